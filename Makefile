@@ -1,0 +1,34 @@
+# The two commands of the README: `make demo` runs the console on the sample script,
+# `make test` builds and runs every test (sanitizer build and 32-bit build).
+JOBS ?= $(shell nproc)
+
+.PHONY: demo test deps dev bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+demo: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+	@scripts/demo.sh build/dev
+
+test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+	cmake --preset m32
+	cmake --build --preset m32 -j $(JOBS)
+	ctest --preset m32 -j $(JOBS)
+
+dev: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS)
+
+bench: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	scripts/run-benchmarks.sh build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,53 @@
+# Build conventions shared by every target of the tree.
+#
+#   krs_library(NAME <target> [SHARED|STATIC|INTERFACE] [OUTPUT <file base>] [MODULE_DIR]
+#               SOURCES ... [INCLUDE <public include dirs>] [LIBS <public libs>] [PRIVATE_LIBS ...])
+#
+# Shared libraries that stand for Windows modules (krcore, the host, the deliverables) go to
+# <build>/modules with no "lib" prefix, so the Windows stand-in finds "krcore.dll" as krcore.so.
+
+find_program(KRS_CCACHE ccache)
+if(KRS_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KRS_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KRS_CCACHE})
+endif()
+
+set(KRS_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
+file(MAKE_DIRECTORY ${KRS_MODULE_DIR})
+
+add_compile_options(-Wall -Wextra)
+if(KRS_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(KRS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+# Our own libraries find each other beside themselves; never through the current directory.
+set(CMAKE_BUILD_RPATH "${KRS_MODULE_DIR}")
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+
+function(krs_library)
+  cmake_parse_arguments(K "SHARED;STATIC;INTERFACE;MODULE_DIR" "NAME;OUTPUT" "SOURCES;INCLUDE;LIBS;PRIVATE_LIBS;DEFINES" ${ARGN})
+  if(K_INTERFACE)
+    add_library(${K_NAME} INTERFACE)
+    target_include_directories(${K_NAME} INTERFACE ${K_INCLUDE})
+    target_link_libraries(${K_NAME} INTERFACE ${K_LIBS})
+    target_compile_definitions(${K_NAME} INTERFACE ${K_DEFINES})
+    return()
+  endif()
+  if(K_SHARED)
+    add_library(${K_NAME} SHARED ${K_SOURCES})
+  else()
+    add_library(${K_NAME} STATIC ${K_SOURCES})
+  endif()
+  target_include_directories(${K_NAME} PUBLIC ${K_INCLUDE})
+  target_link_libraries(${K_NAME} PUBLIC ${K_LIBS} PRIVATE ${K_PRIVATE_LIBS})
+  target_compile_definitions(${K_NAME} PUBLIC ${K_DEFINES})
+  if(K_SHARED AND K_MODULE_DIR)
+    set_target_properties(${K_NAME} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KRS_MODULE_DIR})
+  endif()
+  if(K_OUTPUT)
+    set_target_properties(${K_NAME} PROPERTIES OUTPUT_NAME ${K_OUTPUT})
+  endif()
+endfunction()

@@ -1,0 +1,60 @@
+# Test conventions: one GoogleTest executable per area, registered with ctest under labels.
+#
+#   krs_test(NAME <exe> LABELS <label...> SOURCES ... [LIBS ...] [ENV <VAR=value...>] [NO_MAIN]
+#            [WORKING_DIRECTORY dir])
+#
+# The 32-bit build has no prebuilt 32-bit GoogleTest, so it builds it from /usr/src/googletest.
+
+if(KRS_GTEST_FROM_SOURCE OR CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
+  # GoogleTest's own code is not ours to keep warning-free.
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE -w)
+  endforeach()
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+  add_library(GTest::gmock ALIAS gmock)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+function(krs_test)
+  cmake_parse_arguments(K "NO_MAIN" "NAME;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${K_NAME} ${K_SOURCES})
+  target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock)
+  if(NOT K_NO_MAIN)
+    target_link_libraries(${K_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  set(env "KRS_MODULE_PATH=${KRS_MODULE_DIR}" ${K_ENV})
+  if(NOT K_WORKING_DIRECTORY)
+    set(K_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  gtest_discover_tests(${K_NAME}
+    WORKING_DIRECTORY ${K_WORKING_DIRECTORY}
+    PROPERTIES LABELS "${K_LABELS}" ENVIRONMENT "${env}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A plain executable run once by ctest (once-per-process behaviour: state read at load, fatal paths).
+#   krs_process_test(NAME <exe> LABELS ... SOURCES ... [LIBS ...] [ENV ...] [ARGS ...]
+#                    [WILL_FAIL] [PASS_REGEX re] [WORKING_DIRECTORY dir])
+function(krs_process_test)
+  cmake_parse_arguments(K "WILL_FAIL" "NAME;PASS_REGEX;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV;ARGS" ${ARGN})
+  add_executable(${K_NAME} ${K_SOURCES})
+  target_link_libraries(${K_NAME} PRIVATE ${K_LIBS})
+  if(NOT K_WORKING_DIRECTORY)
+    set(K_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${K_NAME} COMMAND ${K_NAME} ${K_ARGS} WORKING_DIRECTORY ${K_WORKING_DIRECTORY})
+  set_tests_properties(${K_NAME} PROPERTIES LABELS "${K_LABELS}"
+    ENVIRONMENT "KRS_MODULE_PATH=${KRS_MODULE_DIR};${K_ENV}")
+  if(K_WILL_FAIL)
+    set_tests_properties(${K_NAME} PROPERTIES WILL_FAIL ON)
+  endif()
+  if(K_PASS_REGEX)
+    set_tests_properties(${K_NAME} PROPERTIES PASS_REGULAR_EXPRESSION "${K_PASS_REGEX}")
+  endif()
+endfunction()

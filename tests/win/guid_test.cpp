@@ -1,0 +1,34 @@
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Guid, TextRoundTrip) {
+    const GUID g = {0x00000012, 0x0001, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
+    wchar_t text[39];
+    ASSERT_EQ(StringFromGUID2(g, text, 39), 39);
+    EXPECT_STREQ(text, L"{00000012-0001-AAAA-AAAA-050B00000000}");
+    GUID back{};
+    ASSERT_EQ(CLSIDFromString(text, &back), S_OK);
+    EXPECT_TRUE(IsEqualGUID(g, back));
+    ASSERT_EQ(CLSIDFromString(L"{00000012-0001-aaaa-aaaa-050b00000000}", &back), S_OK);
+    EXPECT_TRUE(IsEqualGUID(g, back));
+    EXPECT_EQ(StringFromGUID2(g, text, 38), 0);
+}
+
+TEST(Guid, BadTextRefused) {
+    const wchar_t* bad[] = {
+        nullptr, L"", L"00000012-0001-AAAA-AAAA-050B00000000", L"{00000012-0001-AAAA-AAAA-050B0000000}",
+        L"{00000012-0001-AAAA-AAAA-050B000000000}", L"{0000001G-0001-AAAA-AAAA-050B00000000}",
+        L"{00000012+0001-AAAA-AAAA-050B00000000}", L"{00000012-0001-AAAA-AAAA-050B00000000",
+    };
+    for (const wchar_t* text : bad) {
+        SCOPED_TRACE(text ? text : L"(null)");
+        GUID g = IID_IUnknown;
+        EXPECT_EQ(CLSIDFromString(text, &g), E_INVALIDARG);
+        EXPECT_TRUE(IsEqualGUID(g, IID_IUnknown)); // untouched
+    }
+}
+
+} // namespace

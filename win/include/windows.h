@@ -1,0 +1,288 @@
+// The Windows surface the system is written against, provided over Linux by the win stand-in.
+// Every declaration here is our own; only what the system calls is present.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cwchar>
+
+// ---------------------------------------------------------------------------------------------
+// Basic types. Text is wchar_t (32-bit here); HRESULT/LONG are 32-bit signed on every build.
+// ---------------------------------------------------------------------------------------------
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using ULONG = uint32_t;
+using LONG = int32_t;
+using UINT = unsigned int;
+using INT = int;
+using BOOL = int32_t;
+using HRESULT = int32_t;
+using LONGLONG = int64_t;
+using ULONGLONG = uint64_t;
+using __int64 = int64_t;
+using CHAR = char;
+using WCHAR = wchar_t;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPWSTR = wchar_t*;
+using LPCWSTR = const wchar_t*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using UINT_PTR = uintptr_t;
+using INT_PTR = intptr_t;
+using LONG_PTR = intptr_t;
+using ULONG_PTR = uintptr_t;
+using DWORD_PTR = uintptr_t;
+using SIZE_T = size_t;
+using WPARAM = UINT_PTR;
+using LPARAM = LONG_PTR;
+using LRESULT = LONG_PTR;
+using COLORREF = DWORD;
+using OLECHAR = wchar_t;
+using BSTR = OLECHAR*;
+using LPOLESTR = OLECHAR*;
+using LPCOLESTR = const OLECHAR*;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+#define WINAPI
+#define CALLBACK
+#define STDMETHODCALLTYPE
+#define __stdcall
+#define __cdecl
+
+// Handles are opaque pointers to distinct incomplete types, as in the original API.
+#define KRS_DECLARE_HANDLE(name)                                                                             \
+    struct name##__;                                                                                         \
+    using name = name##__*
+KRS_DECLARE_HANDLE(HWND);
+KRS_DECLARE_HANDLE(HINSTANCE);
+KRS_DECLARE_HANDLE(HMENU);
+KRS_DECLARE_HANDLE(HICON);
+KRS_DECLARE_HANDLE(HBITMAP);
+KRS_DECLARE_HANDLE(HDC);
+KRS_DECLARE_HANDLE(HENHMETAFILE);
+KRS_DECLARE_HANDLE(HHOOK);
+KRS_DECLARE_HANDLE(HKEY);
+KRS_DECLARE_HANDLE(HCURSOR);
+KRS_DECLARE_HANDLE(HBRUSH);
+KRS_DECLARE_HANDLE(HPEN);
+KRS_DECLARE_HANDLE(HFONT);
+using HMODULE = HINSTANCE;
+using HANDLE = void*;
+using HGLOBAL = HANDLE;
+using FARPROC = void (*)(); // the generic function pointer; callers cast to the real type
+
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define MAKEINTRESOURCEW(i) (reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
+
+#define MAX_PATH 260
+
+// ---------------------------------------------------------------------------------------------
+// HRESULT codes
+// ---------------------------------------------------------------------------------------------
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+#define MAKE_HRESULT(sev, fac, code)                                                                         \
+    static_cast<HRESULT>((static_cast<uint32_t>(sev) << 31) | (static_cast<uint32_t>(fac) << 16) |           \
+                         static_cast<uint32_t>(code))
+#define HRESULT_FROM_WIN32(x)                                                                                \
+    (static_cast<HRESULT>(x) <= 0 ? static_cast<HRESULT>(x)                                                  \
+                                  : static_cast<HRESULT>((static_cast<uint32_t>(x) & 0x0000FFFF) | 0x80070000u))
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
+constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
+constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
+constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
+constexpr HRESULT DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u);
+constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
+constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
+
+// System error codes (GetLastError)
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+
+// ---------------------------------------------------------------------------------------------
+// GUIDs and IUnknown
+// ---------------------------------------------------------------------------------------------
+struct GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+};
+static_assert(sizeof(GUID) == 16);
+using IID = GUID;
+using CLSID = GUID;
+using REFGUID = const GUID&;
+using REFIID = const IID&;
+using REFCLSID = const CLSID&;
+
+inline bool IsEqualGUID(REFGUID a, REFGUID b) {
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && a.Data4[0] == b.Data4[0] &&
+           a.Data4[1] == b.Data4[1] && a.Data4[2] == b.Data4[2] && a.Data4[3] == b.Data4[3] &&
+           a.Data4[4] == b.Data4[4] && a.Data4[5] == b.Data4[5] && a.Data4[6] == b.Data4[6] &&
+           a.Data4[7] == b.Data4[7];
+}
+#define IsEqualIID(a, b) IsEqualGUID(a, b)
+#define IsEqualCLSID(a, b) IsEqualGUID(a, b)
+inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
+inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
+
+extern const GUID GUID_NULL;
+extern const IID IID_IUnknown;
+
+// Text form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper-case hexadecimal, 38 characters + NUL).
+// StringFromGUID2 answers the characters written including the NUL, 0 when the buffer is too small.
+int StringFromGUID2(REFGUID guid, LPOLESTR text, int cchMax);
+// Parses the braced text form; anything else is refused with E_INVALIDARG (CO_E_CLASSSTRING on Windows).
+HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
+HRESULT IIDFromString(LPCOLESTR text, IID* iid);
+
+struct IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) = 0;
+    virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
+    virtual ULONG STDMETHODCALLTYPE Release() = 0;
+
+protected:
+    ~IUnknown() = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Process, threads, errors
+// ---------------------------------------------------------------------------------------------
+DWORD GetCurrentProcessId();
+DWORD GetCurrentThreadId();
+DWORD GetLastError();
+void SetLastError(DWORD code);
+[[noreturn]] void ExitProcess(UINT exitCode);
+// Cheap and safe probe: true when [p, p+size) is not readable memory of this process.
+BOOL IsBadReadPtr(const void* p, UINT_PTR size);
+DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
+BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
+
+// ---------------------------------------------------------------------------------------------
+// Modules. A module name as the system spells it ("krcore.dll", "kradapi.arx") names the shared
+// object "<base>.so", matched case-insensitively in the directories of the module search path:
+// KRS_MODULE_PATH (':'-separated), the executable's folder, and folders added with
+// KrsWinAddModuleDirectory. The current directory is never searched. Paths are presented in
+// Windows form, with backslashes.
+// ---------------------------------------------------------------------------------------------
+HMODULE LoadLibraryW(LPCWSTR name);
+HMODULE LoadLibraryA(LPCSTR name);
+HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
+HMODULE GetModuleHandleW(LPCWSTR name); // already-loaded modules only; null name: the executable
+HMODULE GetModuleHandleA(LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+// By name, or by ordinal through MAKEINTRESOURCEA(n).
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x2
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x4
+// The module that holds an address (with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS).
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module);
+
+// Memory query: the allocation base of an address is the module that holds it.
+struct MEMORY_BASIC_INFORMATION {
+    void* BaseAddress;
+    void* AllocationBase;
+    DWORD AllocationProtect;
+    SIZE_T RegionSize;
+    DWORD State;
+    DWORD Protect;
+    DWORD Type;
+};
+SIZE_T VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, SIZE_T length);
+
+// ---------------------------------------------------------------------------------------------
+// Windows and messages (an in-process window registry; SendMessage calls the procedure directly)
+// ---------------------------------------------------------------------------------------------
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+BOOL IsWindow(HWND window);
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL DestroyWindow(HWND window);
+
+// Message box styles and answers
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONSTOP = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_TASKMODAL = 0x2000;
+constexpr UINT MB_SETFOREGROUND = 0x10000;
+constexpr UINT MB_TOPMOST = 0x40000;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+// Written to stderr and recorded (see KrsWinMessageBoxes); answers IDOK, or the scripted answer.
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// ---------------------------------------------------------------------------------------------
+// Strings and code pages
+// ---------------------------------------------------------------------------------------------
+constexpr UINT CP_ACP = 0; // UTF-8 on this platform
+constexpr UINT CP_OEMCP = 1;
+constexpr UINT CP_UTF8 = 65001;
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
+int lstrlenW(LPCWSTR text); // null counts as empty
+int lstrlenA(LPCSTR text);
+// Ordinal and case-insensitive comparisons; the case rule folds ASCII, Latin-1 and Cyrillic.
+int lstrcmpW(LPCWSTR a, LPCWSTR b);
+int lstrcmpiW(LPCWSTR a, LPCWSTR b);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR target,
+                        int targetLength);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR target,
+                        int targetLength, LPCSTR defaultChar, BOOL* usedDefaultChar);
+
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+                     DWORD size, void* arguments);
+
+// ---------------------------------------------------------------------------------------------
+// Private settings files (INI): section and key names compare case-insensitively.
+// ---------------------------------------------------------------------------------------------
+UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName);
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
+                               LPCWSTR fileName);
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);

@@ -1,0 +1,69 @@
+// GUIDs and their braced text form.
+#include "windows.h"
+
+#include <cwctype>
+
+const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+int StringFromGUID2(REFGUID g, LPOLESTR text, int cchMax) {
+    constexpr int kLength = 39; // 38 characters and the terminator
+    if (!text || cchMax < kLength)
+        return 0;
+    swprintf(text, kLength, L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
+             g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    return kLength;
+}
+
+namespace {
+int hexValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// Reads `digits` hexadecimal digits at text[pos]; false on any other character.
+bool readHex(LPCOLESTR text, int pos, int digits, uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < digits; ++i) {
+        int v = hexValue(text[pos + i]);
+        if (v < 0)
+            return false;
+        value = (value << 4) | static_cast<uint64_t>(v);
+    }
+    return true;
+}
+} // namespace
+
+HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid) {
+    if (!clsid)
+        return E_INVALIDARG;
+    if (!text || wcslen(text) != 38 || text[0] != L'{' || text[37] != L'}' || text[9] != L'-' ||
+        text[14] != L'-' || text[19] != L'-' || text[24] != L'-')
+        return E_INVALIDARG;
+    GUID g{};
+    uint64_t v = 0;
+    if (!readHex(text, 1, 8, v))
+        return E_INVALIDARG;
+    g.Data1 = static_cast<uint32_t>(v);
+    if (!readHex(text, 10, 4, v))
+        return E_INVALIDARG;
+    g.Data2 = static_cast<uint16_t>(v);
+    if (!readHex(text, 15, 4, v))
+        return E_INVALIDARG;
+    g.Data3 = static_cast<uint16_t>(v);
+    const int bytePos[8] = {20, 22, 25, 27, 29, 31, 33, 35};
+    for (int i = 0; i < 8; ++i) {
+        if (!readHex(text, bytePos[i], 2, v))
+            return E_INVALIDARG;
+        g.Data4[i] = static_cast<uint8_t>(v);
+    }
+    *clsid = g;
+    return S_OK;
+}
+
+HRESULT IIDFromString(LPCOLESTR text, IID* iid) { return CLSIDFromString(text, iid); }
