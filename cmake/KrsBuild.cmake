@@ -16,6 +16,8 @@ set(KRS_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 file(MAKE_DIRECTORY ${KRS_MODULE_DIR})
 
 add_compile_options(-Wall -Wextra)
+# Large-file interfaces on 32-bit builds too (readdir fails on 64-bit inode numbers otherwise).
+add_compile_definitions(_FILE_OFFSET_BITS=64)
 if(KRS_WERROR)
   add_compile_options(-Werror)
 endif()
