@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -106,6 +108,9 @@ public:
         std::lock_guard guard(s.lock);
         if (takeInjectedFailure(s))
             return nullptr;
+        // No block can be that large; answer null as an allocator does (the C heap may abort instead).
+        if (size > static_cast<size_t>(PTRDIFF_MAX))
+            return nullptr;
         void* block = std::malloc(size ? size : 1);
         if (!block)
             return nullptr;
@@ -132,7 +137,7 @@ public:
             Free(block, file, line, flag);
             return nullptr;
         }
-        if (takeInjectedFailure(s))
+        if (takeInjectedFailure(s) || newSize > static_cast<size_t>(PTRDIFF_MAX))
             return nullptr;
         // The C realloc grows in place where it can; on failure the old block stays as it was.
         void* moved = std::realloc(block, newSize);
