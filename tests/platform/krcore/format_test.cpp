@@ -57,6 +57,8 @@ TEST(KrcoreFormat, Conversions) {
          L"0.0001 1E+20 1.2e+03 100000"},
         {"wide text", [] { return formatV(L"%s, %ls, %ws", L"one", L"two", L"three"); }, L"one, two, three"},
         {"narrow text", [] { return formatV(L"%hs %S", "narrow", "N2"); }, L"narrow N2"},
+        {"narrow precision counts characters", [] { return formatV(L"%.2hs|", "\xD0\x96\xD0\x97\xD0\x98"); },
+         L"\x0416\x0417|"},
         {"narrow text is UTF-8", [] { return formatV(L"%hs", "\xD0\x96"); }, L"\x0416"},
         {"text width and precision",
          [] { return formatV(L"%-6s|%6s|%.2s|%.3hs", L"ab", L"cd", L"abcdef", "xyzw"); },
@@ -82,6 +84,13 @@ TEST(KrcoreFormat, Conversions) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(row.format(), row.expected);
     }
+}
+
+// With a precision a text need not be terminated: nothing past it is read.
+TEST(KrcoreFormat, PrecisionBoundsTheTextRead) {
+    const char narrow[3] = {'a', 'b', 'c'};
+    const wchar_t wide[2] = {L'x', L'y'};
+    EXPECT_EQ(formatV(L"%.3hs|%.2s", narrow, wide), L"abc|xy");
 }
 
 TEST(KrcoreFormat, PointersUseTheFullWidthInUpperCase) {
