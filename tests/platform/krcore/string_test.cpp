@@ -156,7 +156,7 @@ TEST_F(KrcoreStrings, OutOfMemoryThrowsAndKeepsTheString) {
 }
 
 // Code page 1251 converts exactly; the ANSI code page is UTF-8.
-TEST_F(KrcoreStrings, DISABLED_ToWideConvertsInTheGivenCodePage) {
+TEST_F(KrcoreStrings, ToWideConvertsInTheGivenCodePage) {
     const wchar_t* privet = L"\x041F\x0440\x0438\x0432\x0435\x0442, \x0401\x0436!";
     AString cp1251("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6!");
     WString wide(L"replaced");
@@ -169,7 +169,17 @@ TEST_F(KrcoreStrings, DISABLED_ToWideConvertsInTheGivenCodePage) {
     KrsStringA_ToWide(utf8.get(), &fromAcp, CP_ACP);
     EXPECT_EQ(fromAcp.text(), privet);
 
+    // And back: the wide text in code page 1251 is the bytes it came from.
+    std::string back(64, '\0');
+    int n = WideCharToMultiByte(1251, 0, wide.data(), wide.length(), back.data(), 64, nullptr, nullptr);
+    back.resize(static_cast<size_t>(n > 0 ? n : 0));
+    EXPECT_EQ(back, cp1251.text());
+
+    KrsStringA_ToWide(cp1251.get(), &wide, 4711); // a code page that does not exist converts nothing
+    EXPECT_EQ(wide.data(), *KrsStringW_Nil());
+
     AString empty;
+    KrsStringW_AssignText(&wide, L"again");
     KrsStringA_ToWide(empty.get(), &wide, 1251);
     EXPECT_EQ(wide.data(), *KrsStringW_Nil());
 }
