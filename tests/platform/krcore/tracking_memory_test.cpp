@@ -89,6 +89,16 @@ TEST_F(TrackingMemory, SecondReleaseAndForeignBlocksAreReportedNotReleased) {
     EXPECT_EQ(findings[1].address, &onStack);
     EXPECT_EQ(findings[2].kind, FindingKind::UnknownBlock);
     EXPECT_EQ(findings[2].line, 5);
+
+    // A checkpoint sees only what comes after it, whether or not the record was cleared since.
+    MemoryCheckpoint later;
+    krcore_testing::ClearMemoryFindings();
+    EXPECT_TRUE(later.NewFindings().empty());
+    mem()->Free(&onStack, "b.cpp", 7, 0);
+    auto fresh = later.NewFindings();
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].line, 7);
+    EXPECT_EQ(checkpoint.NewFindings().size(), 1u);
 }
 
 TEST_F(TrackingMemory, InjectedFailuresAnswerNull) {
