@@ -26,14 +26,19 @@ function(krs_test)
   if(NOT K_NO_MAIN)
     target_link_libraries(${K_NAME} PRIVATE GTest::gtest_main)
   endif()
-  set(env "KRS_MODULE_PATH=${KRS_MODULE_DIR}" ${K_ENV})
   if(NOT K_WORKING_DIRECTORY)
     set(K_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   gtest_discover_tests(${K_NAME}
     WORKING_DIRECTORY ${K_WORKING_DIRECTORY}
-    PROPERTIES LABELS "${K_LABELS}" ENVIRONMENT "${env}"
+    PROPERTIES LABELS "${K_LABELS}"
     DISCOVERY_TIMEOUT 60)
+  # The environment goes on the discovered tests afterwards: the discovery step would split a list
+  # of variables apart. A developer's KRS_TRACE must not start a debug monitor inside the tests.
+  set(env "KRS_MODULE_PATH=${KRS_MODULE_DIR}" "KRS_TRACE=" ${K_ENV})
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${K_NAME}_environment.cmake)
+  file(WRITE ${env_file} "if(${K_NAME}_TESTS)\n  set_tests_properties(\${${K_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
 
 # A plain executable run once by ctest (once-per-process behaviour: state read at load, fatal paths).
@@ -48,7 +53,7 @@ function(krs_process_test)
   endif()
   add_test(NAME ${K_NAME} COMMAND ${K_NAME} ${K_ARGS} WORKING_DIRECTORY ${K_WORKING_DIRECTORY})
   set_tests_properties(${K_NAME} PROPERTIES LABELS "${K_LABELS}"
-    ENVIRONMENT "KRS_MODULE_PATH=${KRS_MODULE_DIR};${K_ENV}")
+    ENVIRONMENT "KRS_MODULE_PATH=${KRS_MODULE_DIR};KRS_TRACE=;${K_ENV}")
   if(K_WILL_FAIL)
     set_tests_properties(${K_NAME} PROPERTIES WILL_FAIL ON)
   endif()
