@@ -1,0 +1,2 @@
+#include "KrGeL.h"
+#include <gtest/gtest.h>
