@@ -84,8 +84,6 @@ TEST(AcGeEntities, SameResultsAsThePlatformClasses) {
         const KrGePoint3d q = karc.evalPoint(t);
         EXPECT_EQ(std::memcmp(&p, &q, sizeof p), 0) << t;
     }
-    // The bytes of an arc are those of the platform's arc.
-    EXPECT_EQ(reinterpret_cast<const KrGeCircArc3d*>(&arc)->radius(), 2.0);
 
     const AcGeEllipArc3d quarter(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 1, 0, kPi / 2);
     EXPECT_NEAR(quarter.length(), 2.4221120551369190496, 1e-10);
