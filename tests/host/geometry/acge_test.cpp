@@ -98,3 +98,32 @@ TEST(AcGeEntities, SameResultsAsThePlatformClasses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AcGeNurbCurve3d, FitDataReadAnswersAStatusWithZeroForSuccess) {
+    AcGeNurbCurve3d curve;
+    AcGePoint3dArray points;
+    AcGeTol tol;
+    bool tangents = true;
+    AcGeVector3d start, end;
+    EXPECT_NE(curve.getFitData(points, tol, tangents, start, end), 0);
+    ASSERT_TRUE(curve.setFitData(3, AcGePoint3dArray{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}));
+    EXPECT_EQ(curve.getFitData(points, tol, tangents, start, end), 0);
+    EXPECT_EQ(points.size(), 4u);
+    EXPECT_FALSE(tangents);
+    // The platform's curve answers true for the same read.
+    KrGeNurbCurve3d platform;
+    ASSERT_TRUE(platform.setFitData(3, KrGePoint3dArray{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}));
+    KrGePoint3dArray kpoints;
+    KrGeTol ktol;
+    KrGeVector3d ks, ke;
+    EXPECT_TRUE(platform.getFitData(kpoints, ktol, tangents, ks, ke));
+    for (double t : {0.0, 0.3, 0.8, 1.0}) {
+        const AcGePoint3d a = curve.evalPoint(t);
+        const KrGePoint3d k = platform.evalPoint(t);
+        EXPECT_EQ(std::memcmp(&a, &k, sizeof a), 0) << t;
+    }
+}
+
+} // namespace

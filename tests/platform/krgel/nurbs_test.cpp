@@ -234,3 +234,84 @@ TEST(KrGeNurbSurface, InconsistentDefinitionsAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KrGeNurbCurve3d, FitDataInterpolatesThePoints) {
+    const KrGePoint3dArray fit{{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {4, 0, 2}, {6, 1, 0}, {7, 3, 3}};
+    for (int degree : {1, 2, 3, 5}) {
+        SCOPED_TRACE(degree);
+        KrGeNurbCurve3d curve;
+        ASSERT_TRUE(curve.setFitData(degree, fit, KrGeTol(1e-6, 1e-9)));
+        EXPECT_EQ(curve.degree(), degree);
+        EXPECT_FALSE(curve.isRational());
+        EXPECT_TRUE(curve.hasFitData());
+        EXPECT_EQ(curve.numFitPoints(), 6);
+        EXPECT_EQ(curve.fitTolerance().equalPoint(), 1e-6);
+        EXPECT_TRUE(curve.startPoint().isEqualTo(fit.front(), kTight));
+        EXPECT_TRUE(curve.endPoint().isEqualTo(fit.back(), kTight));
+        for (const KrGePoint3d& p : fit)
+            EXPECT_TRUE(curve.isOn(p, KrGeTol(1e-8, 1e-8))) << p.x;
+        KrGeVector3d s, e;
+        EXPECT_FALSE(curve.getFitTangents(s, e));
+    }
+    KrGeNurbCurve3d twoPoints;
+    ASSERT_TRUE(twoPoints.setFitData(3, KrGePoint3dArray{{0, 0, 0}, {2, 0, 0}}));
+    EXPECT_EQ(twoPoints.degree(), 1); // too few points for a cubic
+    EXPECT_TRUE(twoPoints.evalPoint(0.5).isEqualTo({1, 0, 0}, kTight));
+}
+
+TEST(KrGeNurbCurve3d, FitTangentsFixTheEndDirections) {
+    const KrGePoint3dArray fit{{0, 0, 0}, {2, 1, 0}, {4, 0, 0}, {6, 1, 0}};
+    KrGeNurbCurve3d curve;
+    ASSERT_TRUE(curve.setFitData(fit, KrGeVector3d(0, 1, 0), KrGeVector3d(1, -1, 0)));
+    EXPECT_EQ(curve.degree(), 3);
+    EXPECT_EQ(curve.numControlPoints(), 6);
+    EXPECT_TRUE(curve.firstDeriv(0).isCodirectionalTo({0, 1, 0}, KrGeTol(1e-9, 1e-9)));
+    EXPECT_TRUE(curve.firstDeriv(1).isCodirectionalTo({1, -1, 0}, KrGeTol(1e-9, 1e-9)));
+    for (const KrGePoint3d& p : fit)
+        EXPECT_TRUE(curve.isOn(p, KrGeTol(1e-8, 1e-8)));
+
+    KrGePoint3dArray points;
+    KrGeTol tol(1, 1);
+    bool tangents = false;
+    KrGeVector3d start, end;
+    EXPECT_TRUE(curve.getFitData(points, tol, tangents, start, end));
+    EXPECT_EQ(points.size(), 4u);
+    EXPECT_TRUE(tangents);
+    EXPECT_TRUE(start.isEqualTo({0, 1, 0}) && end.isEqualTo({1, -1, 0}));
+    EXPECT_EQ(tol.equalPoint(), KrGeContext::gTol.equalPoint());
+
+    // Tangents added afterwards rebuild the same curve.
+    KrGeNurbCurve3d later;
+    ASSERT_TRUE(later.setFitData(3, fit));
+    ASSERT_TRUE(later.setFitTangents(KrGeVector3d(0, 1, 0), KrGeVector3d(1, -1, 0)));
+    EXPECT_TRUE(later.isEqualTo(curve));
+}
+
+TEST(KrGeNurbCurve3d, FitDataEdgeCases) {
+    KrGeNurbCurve3d curve = unitCircle(KrGePoint3d::kOrigin, 1);
+    const KrGeNurbCurve3d before = curve;
+    EXPECT_FALSE(curve.setFitData(3, KrGePoint3dArray{{1, 1, 1}}));
+    EXPECT_FALSE(curve.setFitData(3, KrGePoint3dArray{{1, 1, 1}, {1, 1, 1}}));
+    EXPECT_FALSE(curve.setFitData(0, KrGePoint3dArray{{0, 0, 0}, {1, 1, 1}}));
+    EXPECT_FALSE(curve.setFitTangents(KrGeVector3d::kXAxis, KrGeVector3d::kXAxis)); // no fit data
+    EXPECT_TRUE(curve.isEqualTo(before));
+    KrGePoint3dArray points;
+    KrGeTol tol;
+    bool tangents;
+    KrGeVector3d s, e;
+    EXPECT_FALSE(curve.getFitData(points, tol, tangents, s, e));
+
+    // Repeated neighbours are passed over; the fit points are kept as given.
+    ASSERT_TRUE(curve.setFitData(2, KrGePoint3dArray{{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {2, 0, 0}}));
+    EXPECT_EQ(curve.numFitPoints(), 4);
+    EXPECT_TRUE(curve.isOn({1, 1, 0}, KrGeTol(1e-8, 1e-8)));
+    // Moving the curve moves its fit data; editing the definition drops it.
+    curve.transformBy(KrGeMatrix3d::translation({0, 0, 5}));
+    EXPECT_TRUE(curve.fitPointAt(2).isEqualTo({1, 1, 5}));
+    ASSERT_TRUE(curve.setControlPointAt(0, {9, 9, 9}));
+    EXPECT_FALSE(curve.hasFitData());
+}
+
+} // namespace

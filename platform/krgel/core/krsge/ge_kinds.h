@@ -40,4 +40,17 @@ struct GeKinds {
     };
 };
 
+// Result of the fit-data read of a NURBS curve: the platform's library answers true on success, the
+// host's answers a status whose success value is 0, as its other status codes.
+template <class Tag> struct GeStatusT {
+    using Type = bool;
+    static constexpr Type kOk = true;
+    static constexpr Type kFailed = false;
+};
+template <> struct GeStatusT<AcGeTag> {
+    using Type = int;
+    static constexpr Type kOk = 0;
+    static constexpr Type kFailed = 1;
+};
+
 } // namespace krsge

@@ -5,6 +5,7 @@
 #include "ge_arcs.h"
 #include "ge_buffer.h"
 #include "ge_entity.h"
+#include "ge_interp.h"
 #include "ge_linear.h"
 
 namespace krsge {
@@ -167,7 +168,58 @@ public:
         mKnots.assign(knots.data(), knots.length());
         mControlPoints.assign(controlPoints.data(), nCtrl);
         mWeights.assign(weights.data(), nWeights);
+        purgeFitData();
         return true;
+    }
+
+    // Fit data: the curve becomes the non-rational B-spline of the given degree through the fit points
+    // (chord-length parameters on [0, 1]; the degree is lowered when there are too few points). The
+    // interpolation is exact; the fit tolerance is kept with the data. False (and the curve unchanged)
+    // for fewer than two distinct points or a degree below 1.
+    bool setFitData(int degree, const PointArray& fitPoints, const Tol& fitTolerance = GeContextT<Tag>::gTol) {
+        return buildFromFit(degree, fitPoints, fitTolerance, false, Vector(), Vector());
+    }
+    // Cubic through the fit points with the given end tangents (a zero tangent leaves that end free).
+    bool setFitData(const PointArray& fitPoints, const Vector& startTangent, const Vector& endTangent,
+                    const Tol& fitTolerance = GeContextT<Tag>::gTol) {
+        return buildFromFit(3, fitPoints, fitTolerance, true, startTangent, endTangent);
+    }
+    // Adds end tangents to existing fit data and rebuilds the curve; false without fit data.
+    bool setFitTangents(const Vector& startTangent, const Vector& endTangent) {
+        if (!hasFitData())
+            return false;
+        const PointArray points(mFitPoints.begin(), mFitPoints.end());
+        return buildFromFit(mDegree, points, mFitTol, true, startTangent, endTangent);
+    }
+    bool hasFitData() const { return !mFitPoints.empty(); }
+    int numFitPoints() const { return mFitPoints.size(); }
+    Point fitPointAt(int i) const { return i >= 0 && i < mFitPoints.size() ? mFitPoints[i] : Point(); }
+    void getFitPoints(PointArray& points) const { points.assign(mFitPoints.begin(), mFitPoints.end()); }
+    Tol fitTolerance() const { return mFitTol; }
+    bool getFitTangents(Vector& startTangent, Vector& endTangent) const {
+        if (!hasFitData() || !mHasFitTangents)
+            return false;
+        startTangent = mStartTangent;
+        endTangent = mEndTangent;
+        return true;
+    }
+    // The whole fit data; fails for a curve defined without it.
+    typename GeStatusT<Tag>::Type getFitData(PointArray& fitPoints, Tol& fitTolerance, bool& tangentsExist,
+                                             Vector& startTangent, Vector& endTangent) const {
+        if (!hasFitData())
+            return GeStatusT<Tag>::kFailed;
+        getFitPoints(fitPoints);
+        fitTolerance = mFitTol;
+        tangentsExist = mHasFitTangents;
+        startTangent = mStartTangent;
+        endTangent = mEndTangent;
+        return GeStatusT<Tag>::kOk;
+    }
+    // Forgets the fit data; the curve keeps its shape.
+    void purgeFitData() {
+        mFitPoints.clear();
+        mHasFitTangents = false;
+        mStartTangent = mEndTangent = Vector();
     }
 
     bool isValid() const { return mControlPoints.size() > mDegree && mDegree >= 1; }
@@ -179,13 +231,21 @@ public:
     int numWeights() const { return mWeights.size(); }
     int numKnots() const { return mKnots.size(); }
     Point controlPointAt(int i) const { return inRange(i) ? mControlPoints[i] : Point(); }
-    bool setControlPointAt(int i, const Point& p) { return inRange(i) ? (mControlPoints[i] = p, true) : false; }
+    // Editing the definition drops the fit data, which no longer describes the curve.
+    bool setControlPointAt(int i, const Point& p) {
+        if (!inRange(i))
+            return false;
+        mControlPoints[i] = p;
+        purgeFitData();
+        return true;
+    }
     // 1 for a curve without weights.
     double weightAt(int i) const { return inRange(i) && isRational() ? mWeights[i] : 1.0; }
     bool setWeightAt(int i, double w) {
         if (!inRange(i) || !(w > 0.0) || !isRational())
             return false;
         mWeights[i] = w;
+        purgeFitData();
         return true;
     }
     double knotAt(int i) const { return i >= 0 && i < mKnots.size() ? mKnots[i] : 0.0; }
@@ -223,10 +283,15 @@ public:
                 return false;
         return true;
     }
-    // Exact for affine matrices: the control points are transformed, the weights kept.
+    // Exact for affine matrices: the control points are transformed, the weights kept; fit points and
+    // tangents move along.
     GeNurbCurve3dT& transformBy(const Matrix& m) override {
         for (int i = 0; i < mControlPoints.size(); ++i)
             mControlPoints[i].transformBy(m);
+        for (int i = 0; i < mFitPoints.size(); ++i)
+            mFitPoints[i].transformBy(m);
+        mStartTangent.transformBy(m);
+        mEndTangent.transformBy(m);
         return *this;
     }
 
@@ -315,12 +380,53 @@ private:
         set(2, KnotVector(knots), points, weights);
     }
 
+    bool buildFromFit(int degree, const PointArray& fitPoints, const Tol& fitTolerance, bool withTangents,
+                      const Vector& startTangent, const Vector& endTangent) {
+        if (degree < 1)
+            return false;
+        std::vector<interp::Vec3> distinct;
+        const Point* previous = nullptr;
+        for (const Point& p : fitPoints) {
+            if (previous && p.isEqualTo(*previous, fitTolerance))
+                continue;
+            distinct.push_back({{p.x, p.y, p.z}});
+            previous = &p;
+        }
+        const interp::Vec3 start{{startTangent.x, startTangent.y, startTangent.z}};
+        const interp::Vec3 end{{endTangent.x, endTangent.y, endTangent.z}};
+        // Tangents need a curve that can bend at its ends.
+        const bool useStart = withTangents && degree >= 2 && !startTangent.isZeroLength();
+        const bool useEnd = withTangents && degree >= 2 && !endTangent.isZeroLength();
+        GeDoubleArray knots;
+        std::vector<interp::Vec3> control;
+        if (distinct.size() < 2 ||
+            !interp::interpolate(distinct, degree, useStart ? &start : nullptr, useEnd ? &end : nullptr, knots, control))
+            return false;
+        PointArray points;
+        for (const interp::Vec3& c : control)
+            points.push_back({c.v[0], c.v[1], c.v[2]});
+        const int usedDegree = static_cast<int>(knots.size() - points.size()) - 1;
+        if (!set(usedDegree, KnotVector(knots, mKnotTol), points, GeDoubleArray()))
+            return false;
+        mFitPoints.assign(fitPoints.data(), static_cast<int>(fitPoints.size()));
+        mFitTol = fitTolerance;
+        mHasFitTangents = withTangents;
+        mStartTangent = withTangents ? startTangent : Vector();
+        mEndTangent = withTangents ? endTangent : Vector();
+        return true;
+    }
+
     std::int32_t mDegree = 0;
     bool mPeriodic = false;
+    bool mHasFitTangents = false;
     double mKnotTol = 1e-9;
     GeBuffer<double> mKnots;
     GeBuffer<Point> mControlPoints;
     GeBuffer<double> mWeights;
+    GeBuffer<Point> mFitPoints;
+    Tol mFitTol;
+    Vector mStartTangent;
+    Vector mEndTangent;
 };
 
 template <class Tag> class GeNurbSurfaceT : public GeSurfaceT<Tag> {
