@@ -15,8 +15,12 @@ KRSGE_FOR_EACH_ENTITY_TEMPLATE(ACGE_EXTERN_TEMPLATE)
 #undef ACGE_EXTERN_TEMPLATE
 
 // Scalar times vector, which the host's library offers (found by argument-dependent lookup).
-inline GeVector3dT<AcGeTag> operator*(double s, const GeVector3dT<AcGeTag>& v) { return v * s; }
-inline GeVector2dT<AcGeTag> operator*(double s, const GeVector2dT<AcGeTag>& v) { return v * s; }
+inline GeVector3dT<AcGeTag> operator*(double s, const GeVector3dT<AcGeTag>& v) {
+    return v * s;
+}
+inline GeVector2dT<AcGeTag> operator*(double s, const GeVector2dT<AcGeTag>& v) {
+    return v * s;
+}
 } // namespace krsge
 
 // Kind codes: AcGe::kNurbCurve3d and so on, answered by AcGeEntity3d::type().

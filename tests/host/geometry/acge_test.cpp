@@ -23,13 +23,15 @@ static_assert(sameShape<AcGeMatrix3d, KrGeMatrix3d> && sameShape<AcGeTol, KrGeTo
 static_assert(sameShape<AcGeLineSeg3d, KrGeLineSeg3d> && sameShape<AcGeCircArc3d, KrGeCircArc3d>);
 static_assert(sameShape<AcGeEllipArc3d, KrGeEllipArc3d> && sameShape<AcGeNurbCurve3d, KrGeNurbCurve3d>);
 static_assert(sameShape<AcGePlane, KrGePlane> && sameShape<AcGeNurbSurface, KrGeNurbSurface>);
-static_assert(offsetof(AcGePoint3d, z) == offsetof(KrGePoint3d, z) && offsetof(AcGeVector3d, z) == offsetof(KrGeVector3d, z));
+static_assert(offsetof(AcGePoint3d, z) == offsetof(KrGePoint3d, z) &&
+              offsetof(AcGeVector3d, z) == offsetof(KrGeVector3d, z));
 static_assert(offsetof(AcGePoint2d, y) == offsetof(KrGePoint2d, y));
 static_assert(offsetof(AcGeMatrix3d, entry) == offsetof(KrGeMatrix3d, entry));
 static_assert(std::is_trivially_copyable_v<AcGePoint3d> && std::is_trivially_copyable_v<AcGeMatrix3d>);
 // Distinct types: passing a platform point where a host point is expected needs an explicit conversion.
 static_assert(!std::is_same_v<AcGePoint3d, KrGePoint3d>);
-static_assert(!std::is_convertible_v<KrGePoint3d, AcGePoint3d> && !std::is_convertible_v<AcGeVector3d, KrGeVector3d>);
+static_assert(!std::is_convertible_v<KrGePoint3d, AcGePoint3d> &&
+              !std::is_convertible_v<AcGeVector3d, KrGeVector3d>);
 
 TEST(AcGeLayout, ReinterpretedPointsAndMatricesReadTheSameValues) {
     const KrGePoint3d kp(1.5, -2, 3.25);
@@ -85,7 +87,8 @@ TEST(AcGeEntities, SameResultsAsThePlatformClasses) {
         EXPECT_EQ(std::memcmp(&p, &q, sizeof p), 0) << t;
     }
 
-    const AcGeEllipArc3d quarter(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 1, 0, kPi / 2);
+    const AcGeEllipArc3d quarter(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, 2, 1, 0,
+                                 kPi / 2);
     EXPECT_NEAR(quarter.length(), 2.4221120551369190496, 1e-10);
 
     std::unique_ptr<AcGeEntity3d> clone(arc.copy());

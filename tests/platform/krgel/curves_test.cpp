@@ -71,7 +71,10 @@ TEST(KrGeCircArc3d, PointsAtParameters) {
         double t;
         KrGePoint3d p;
     };
-    const Row rows[] = {{0, {3, 1, 0}}, {kPi / 2, {1, 3, 0}}, {kPi, {-1, 1, 0}}, {kPi / 4, {1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0}}};
+    const Row rows[] = {{0, {3, 1, 0}},
+                        {kPi / 2, {1, 3, 0}},
+                        {kPi, {-1, 1, 0}},
+                        {kPi / 4, {1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.t);
         EXPECT_TRUE(arc.evalPoint(row.t).isEqualTo(row.p, kTight));
@@ -90,7 +93,8 @@ TEST(KrGeCircArc3d, PointsAtParameters) {
 
 TEST(KrGeCircArc3d, NormalDecidesTheSenseOfTurning) {
     const KrGeCircArc3d up(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0, kPi / 2);
-    const KrGeCircArc3d down(KrGePoint3d::kOrigin, -KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0, kPi / 2);
+    const KrGeCircArc3d down(KrGePoint3d::kOrigin, -KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0,
+                             kPi / 2);
     EXPECT_TRUE(up.endPoint().isEqualTo({0, 1, 0}, kTight));
     EXPECT_TRUE(down.endPoint().isEqualTo({0, -1, 0}, kTight));
 }
@@ -110,7 +114,8 @@ TEST(KrGeCircArc3d, AnglesAndClosure) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.start << " " << row.end);
-        const KrGeCircArc3d arc(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 3, row.start, row.end);
+        const KrGeCircArc3d arc(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 3,
+                                row.start, row.end);
         EXPECT_NEAR(arc.endAng(), row.storedEnd, 1e-12);
         EXPECT_EQ(arc.isClosed(), row.closed);
     }
@@ -136,7 +141,8 @@ TEST(KrGeCircArc3d, ThroughThreePoints) {
 }
 
 TEST(KrGeEllipArc3d, PointsAndNumericLength) {
-    const KrGeEllipArc3d quarter(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1, 0, kPi / 2);
+    const KrGeEllipArc3d quarter(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1, 0,
+                                 kPi / 2);
     EXPECT_TRUE(quarter.startPoint().isEqualTo({2, 0, 0}));
     EXPECT_TRUE(quarter.endPoint().isEqualTo({0, 1, 0}, kTight));
     EXPECT_TRUE(quarter.evalPoint(kPi / 3).isEqualTo({1, std::sqrt(3.0) / 2, 0}, kTight));

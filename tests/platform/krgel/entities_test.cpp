@@ -29,24 +29,38 @@ struct CurveRow {
 };
 
 const CurveRow kCurves[] = {
-    {"segment", [] { return std::make_unique<KrGeLineSeg3d>(KrGePoint3d(1, 2, 3), KrGePoint3d(4, 0, 1)); }, {0, 0.3, 1}},
-    {"line", [] { return std::make_unique<KrGeLine3d>(KrGePoint3d(1, 2, 3), KrGeVector3d(1, 1, 0)); }, {-2, 0, 5}},
-    {"ray", [] { return std::make_unique<KrGeRay3d>(KrGePoint3d(1, 2, 3), KrGeVector3d(0, 1, 1)); }, {0, 1, 7}},
+    {"segment",
+     [] { return std::make_unique<KrGeLineSeg3d>(KrGePoint3d(1, 2, 3), KrGePoint3d(4, 0, 1)); },
+     {0, 0.3, 1}},
+    {"line",
+     [] { return std::make_unique<KrGeLine3d>(KrGePoint3d(1, 2, 3), KrGeVector3d(1, 1, 0)); },
+     {-2, 0, 5}},
+    {"ray",
+     [] { return std::make_unique<KrGeRay3d>(KrGePoint3d(1, 2, 3), KrGeVector3d(0, 1, 1)); },
+     {0, 1, 7}},
     {"arc",
-     [] { return std::make_unique<KrGeCircArc3d>(KrGePoint3d(1, 1, 1), KrGeVector3d(0, 1, 1), KrGeVector3d(1, 0, 0), 2, 0.5, 3); },
+     [] {
+         return std::make_unique<KrGeCircArc3d>(KrGePoint3d(1, 1, 1), KrGeVector3d(0, 1, 1),
+                                                KrGeVector3d(1, 0, 0), 2, 0.5, 3);
+     },
      {0.5, 1.2, 3}},
     {"ellipse",
-     [] { return std::make_unique<KrGeEllipArc3d>(KrGePoint3d(0, 1, 0), KrGeVector3d(1, 1, 0), KrGeVector3d(-1, 1, 0), 3, 1, 0.2, 5); },
+     [] {
+         return std::make_unique<KrGeEllipArc3d>(KrGePoint3d(0, 1, 0), KrGeVector3d(1, 1, 0),
+                                                 KrGeVector3d(-1, 1, 0), 3, 1, 0.2, 5);
+     },
      {0.2, 2.5, 5}},
     {"spline", [] { return std::make_unique<KrGeNurbCurve3d>(sampleSpline()); }, {0, 0.8, 2}},
 };
 
 KrGeMatrix3d conformal() {
-    return KrGeMatrix3d::translation({3, -1, 2}) * KrGeMatrix3d::rotation(0.9, {1, 2, 3}) * KrGeMatrix3d::scaling(1.5);
+    return KrGeMatrix3d::translation({3, -1, 2}) * KrGeMatrix3d::rotation(0.9, {1, 2, 3}) *
+           KrGeMatrix3d::scaling(1.5);
 }
 
 TEST(KrGeEntity3d, ConformalTransformKeepsParameters) {
-    for (const KrGeMatrix3d& m : {conformal(), KrGeMatrix3d::mirroring(KrGePlane({0, 0, 1}, KrGeVector3d(1, 0, 1))) * conformal()})
+    for (const KrGeMatrix3d& m :
+         {conformal(), KrGeMatrix3d::mirroring(KrGePlane({0, 0, 1}, KrGeVector3d(1, 0, 1))) * conformal()})
         for (const CurveRow& row : kCurves) {
             SCOPED_TRACE(row.name);
             const auto original = row.make();
@@ -101,7 +115,8 @@ TEST(KrGeEntity3d, SurfacesTransform) {
     EXPECT_TRUE(plane.normal().isEqualTo((m * planeBefore.normal()).normal(), kLoose));
 
     const KrGeKnotVector knots(KrGeDoubleArray{0, 0, 1, 1});
-    KrGeNurbSurface patch(1, 1, 2, 2, KrGePoint3dArray{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, {}, knots, knots);
+    KrGeNurbSurface patch(1, 1, 2, 2, KrGePoint3dArray{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, {}, knots,
+                          knots);
     const KrGeNurbSurface patchBefore = patch;
     patch.transformBy(m);
     EXPECT_TRUE(patch.evalPoint(0.3, 0.6).isEqualTo(m * patchBefore.evalPoint(0.3, 0.6), kLoose));
@@ -114,7 +129,8 @@ TEST(KrGeEntity3d, CopyClonesTheSameClass) {
     entities.push_back(std::make_unique<KrGePlane>(KrGePoint3d(0, 0, 1), KrGeVector3d(1, 1, 1)));
     const KrGeKnotVector knots(KrGeDoubleArray{0, 0, 1, 1});
     entities.push_back(std::make_unique<KrGeNurbSurface>(
-        1, 1, 2, 2, KrGePoint3dArray{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, KrGeDoubleArray{}, knots, knots));
+        1, 1, 2, 2, KrGePoint3dArray{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, KrGeDoubleArray{}, knots,
+        knots));
     for (const auto& entity : entities) {
         SCOPED_TRACE(entity->type());
         std::unique_ptr<KrGeEntity3d> clone(entity->copy());
@@ -148,28 +164,37 @@ template <class T> void relocateAndCheck(const T& value, const std::function<voi
 }
 
 TEST(KrGeEntity3d, EntitiesStayValidWhenTheirBytesMove) {
-    relocateAndCheck<KrGeLineSeg3d>(KrGeLineSeg3d({1, 2, 3}, KrGePoint3d(4, 5, 6)), [](const KrGeLineSeg3d& s) {
-        EXPECT_EQ(s.type(), KrGe::kLineSeg3d);
-        EXPECT_TRUE(s.endPoint().isEqualTo({4, 5, 6}));
+    relocateAndCheck<KrGeLineSeg3d>(KrGeLineSeg3d({1, 2, 3}, KrGePoint3d(4, 5, 6)),
+                                    [](const KrGeLineSeg3d& s) {
+                                        EXPECT_EQ(s.type(), KrGe::kLineSeg3d);
+                                        EXPECT_TRUE(s.endPoint().isEqualTo({4, 5, 6}));
+                                    });
+    relocateAndCheck<KrGeLine3d>(KrGeLine3d({1, 2, 3}, KrGeVector3d(0, 0, 1)), [](const KrGeLine3d& l) {
+        EXPECT_TRUE(l.isOn({1, 2, -40}));
     });
-    relocateAndCheck<KrGeLine3d>(KrGeLine3d({1, 2, 3}, KrGeVector3d(0, 0, 1)),
-                                 [](const KrGeLine3d& l) { EXPECT_TRUE(l.isOn({1, 2, -40})); });
-    relocateAndCheck<KrGeRay3d>(KrGeRay3d({1, 2, 3}, KrGeVector3d(0, 0, 1)),
-                                [](const KrGeRay3d& r) { EXPECT_FALSE(r.isOn({1, 2, -40})); });
+    relocateAndCheck<KrGeRay3d>(KrGeRay3d({1, 2, 3}, KrGeVector3d(0, 0, 1)), [](const KrGeRay3d& r) {
+        EXPECT_FALSE(r.isOn({1, 2, -40}));
+    });
     relocateAndCheck<KrGeCircArc3d>(KrGeCircArc3d({1, 2, 3}, KrGeVector3d::kZAxis, 2),
                                     [](const KrGeCircArc3d& a) { EXPECT_NEAR(a.length(), 4 * kPi, 1e-12); });
-    relocateAndCheck<KrGeEllipArc3d>(KrGeEllipArc3d(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1),
-                                     [](const KrGeEllipArc3d& e) { EXPECT_TRUE(e.isClosed()); });
+    relocateAndCheck<KrGeEllipArc3d>(
+        KrGeEllipArc3d(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1),
+        [](const KrGeEllipArc3d& e) { EXPECT_TRUE(e.isClosed()); });
     relocateAndCheck<KrGeNurbCurve3d>(sampleSpline(), [](const KrGeNurbCurve3d& c) {
         EXPECT_TRUE(c.isEqualTo(sampleSpline()));
         EXPECT_TRUE(c.evalPoint(2).isEqualTo({5, 0, 2}, kLoose));
     });
     relocateAndCheck<KrGePlane>(KrGePlane(KrGePoint3d(0, 0, 1), KrGeVector3d::kZAxis),
-                                [](const KrGePlane& p) { EXPECT_TRUE(p.isOn({5, 5, 1})); });
+                                [](const KrGePlane& p) {
+                                    EXPECT_TRUE(p.isOn({5, 5, 1}));
+                                });
     const KrGeKnotVector knots(KrGeDoubleArray{0, 0, 1, 1});
     relocateAndCheck<KrGeNurbSurface>(
-        KrGeNurbSurface(1, 1, 2, 2, KrGePoint3dArray{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, {}, knots, knots),
-        [](const KrGeNurbSurface& s) { EXPECT_TRUE(s.evalPoint(1, 1).isEqualTo({1, 1, 1})); });
+        KrGeNurbSurface(1, 1, 2, 2, KrGePoint3dArray{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, {}, knots,
+                        knots),
+        [](const KrGeNurbSurface& s) {
+            EXPECT_TRUE(s.evalPoint(1, 1).isEqualTo({1, 1, 1}));
+        });
 }
 
 TEST(KrGePlane, DistancesAndProjection) {

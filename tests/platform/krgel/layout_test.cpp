@@ -15,8 +15,10 @@ static_assert(sizeof(KrGePoint2d) == 2 * sizeof(double));
 static_assert(sizeof(KrGeVector2d) == 2 * sizeof(double));
 static_assert(sizeof(KrGeMatrix3d) == 16 * sizeof(double));
 static_assert(sizeof(KrGeTol) == 2 * sizeof(double));
-static_assert(offsetof(KrGePoint3d, x) == 0 && offsetof(KrGePoint3d, y) == 8 && offsetof(KrGePoint3d, z) == 16);
-static_assert(offsetof(KrGeVector3d, x) == 0 && offsetof(KrGeVector3d, y) == 8 && offsetof(KrGeVector3d, z) == 16);
+static_assert(offsetof(KrGePoint3d, x) == 0 && offsetof(KrGePoint3d, y) == 8 &&
+              offsetof(KrGePoint3d, z) == 16);
+static_assert(offsetof(KrGeVector3d, x) == 0 && offsetof(KrGeVector3d, y) == 8 &&
+              offsetof(KrGeVector3d, z) == 16);
 static_assert(offsetof(KrGePoint2d, y) == 8 && offsetof(KrGeVector2d, y) == 8);
 static_assert(std::is_standard_layout_v<KrGePoint3d> && std::is_trivially_copyable_v<KrGePoint3d>);
 static_assert(std::is_standard_layout_v<KrGeVector3d> && std::is_trivially_copyable_v<KrGeVector3d>);

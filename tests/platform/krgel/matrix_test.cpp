@@ -91,14 +91,22 @@ TEST(KrGeMatrix3d, StandardTransformationsMovePoints) {
     };
     const Row rows[] = {
         {"translation", KrGeMatrix3d::translation({1, 2, 3}), {1, 1, 1}, {2, 3, 4}},
-        {"rotation about centre", KrGeMatrix3d::rotation(kPi, KrGeVector3d::kZAxis, {1, 1, 0}), {2, 1, 5}, {0, 1, 5}},
+        {"rotation about centre",
+         KrGeMatrix3d::rotation(kPi, KrGeVector3d::kZAxis, {1, 1, 0}),
+         {2, 1, 5},
+         {0, 1, 5}},
         {"rotation about X", KrGeMatrix3d::rotation(kPi / 2, KrGeVector3d::kXAxis), {0, 1, 0}, {0, 0, 1}},
         {"scaling about centre", KrGeMatrix3d::scaling(3, {1, 0, 0}), {2, 1, 0}, {4, 3, 0}},
         {"point mirroring", KrGeMatrix3d::mirroring(KrGePoint3d(1, 1, 1)), {2, 3, 4}, {0, -1, -2}},
-        {"plane mirroring", KrGeMatrix3d::mirroring(KrGePlane({0, 0, 2}, KrGeVector3d::kZAxis)), {1, 2, 5}, {1, 2, -1}},
-        {"align", KrGeMatrix3d::alignCoordSys({1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 5}, {0, 1, 0},
-                                              {-1, 0, 0}, {0, 0, 1}),
-         {2, 0, 0}, {0, 1, 5}},
+        {"plane mirroring",
+         KrGeMatrix3d::mirroring(KrGePlane({0, 0, 2}, KrGeVector3d::kZAxis)),
+         {1, 2, 5},
+         {1, 2, -1}},
+        {"align",
+         KrGeMatrix3d::alignCoordSys({1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 5}, {0, 1, 0},
+                                     {-1, 0, 0}, {0, 0, 1}),
+         {2, 0, 0},
+         {0, 1, 5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -138,7 +146,8 @@ TEST(KrGeMatrix3d, CoordSystemRoundTripAndScale) {
     KrGePoint3d o;
     KrGeVector3d x, y, z;
     m.getCoordSystem(o, x, y, z);
-    EXPECT_TRUE(o.isEqualTo({1, 2, 3}) && x.isEqualTo({0, 2, 0}) && y.isEqualTo({-2, 0, 0}) && z.isEqualTo({0, 0, 2}));
+    EXPECT_TRUE(o.isEqualTo({1, 2, 3}) && x.isEqualTo({0, 2, 0}) && y.isEqualTo({-2, 0, 0}) &&
+                z.isEqualTo({0, 0, 2}));
     EXPECT_TRUE(m.translation().isEqualTo({1, 2, 3}));
     EXPECT_DOUBLE_EQ(m.scale(), 2.0);
     EXPECT_TRUE(m.isUniScaledOrtho());

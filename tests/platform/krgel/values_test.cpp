@@ -36,7 +36,7 @@ TEST(KrGeTol, PointsAreEqualWithinTheEqualPointDistance) {
         bool equal;
     };
     const Row rows[] = {
-        {{0, 0, 0}, true},      {{1e-3, 0, 0}, true},   {{0, 0, -0.99e-3}, true},
+        {{0, 0, 0}, true},        {{1e-3, 0, 0}, true},     {{0, 0, -0.99e-3}, true},
         {{1.01e-3, 0, 0}, false}, {{8e-4, 8e-4, 0}, false}, // distance 1.13e-3
     };
     for (const Row& row : rows) {
@@ -96,7 +96,7 @@ TEST(KrGeVector3d, AngleToWithReferenceRunsCounterclockwise) {
         KrGeVector3d to;
         double angle;
     };
-    const Row rows[] = {{{1, 0, 0}, 0.0},      {{0, 1, 0}, kPi / 2}, {{-1, 0, 0}, kPi},
+    const Row rows[] = {{{1, 0, 0}, 0.0},        {{0, 1, 0}, kPi / 2}, {{-1, 0, 0}, kPi},
                         {{0, -1, 0}, 1.5 * kPi}, {{1, 1, 0}, kPi / 4}, {{1, -1, 0}, 1.75 * kPi}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.angle);
@@ -113,9 +113,9 @@ TEST(KrGeVector3d, PerpVectorFollowsTheArbitraryAxisRule) {
         KrGeVector3d expected;
     };
     const Row rows[] = {
-        {{0, 0, 1}, {1, 0, 0}},   // near Z: world Y x N
+        {{0, 0, 1}, {1, 0, 0}}, // near Z: world Y x N
         {{0, 0, -1}, {-1, 0, 0}},
-        {{1, 0, 0}, {0, 1, 0}},   // otherwise: world Z x N
+        {{1, 0, 0}, {0, 1, 0}}, // otherwise: world Z x N
         {{0, 1, 0}, {-1, 0, 0}},
     };
     for (const Row& row : rows) {

@@ -33,13 +33,13 @@ template <class Tag> class GeCircArc3dT : public GeCurve3dT<Tag> {
     using Base = GeCurve3dT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
-    using typename Base::Matrix;
+    using Base::length;
     using typename Base::EntityId;
     using typename Base::Interval;
-    using Base::length;
+    using typename Base::Matrix;
+    using typename Base::Point;
+    using typename Base::Tol;
+    using typename Base::Vector;
 
     GeCircArc3dT() = default; // unit circle about the origin in the XY plane
     GeCircArc3dT(const Point& center, const Vector& normal, double radius) { set(center, normal, radius); }
@@ -70,7 +70,8 @@ public:
         const double n2 = n.lengthSqrd();
         if (!(n2 > 1e-24 * a.lengthSqrd() * b.lengthSqrd()) || n2 == 0.0)
             return false;
-        const Vector toCenter = (b.crossProduct(n) * a.lengthSqrd() + n.crossProduct(a) * b.lengthSqrd()) / (2.0 * n2);
+        const Vector toCenter =
+            (b.crossProduct(n) * a.lengthSqrd() + n.crossProduct(a) * b.lengthSqrd()) / (2.0 * n2);
         const Point center = p1 + toCenter;
         const Vector normal = n.normal();
         const Vector ref = (p1 - center).normal();
@@ -101,7 +102,9 @@ public:
     }
 
     EntityId type() const override { return GeKinds::kCircArc3d; }
-    bool isKindOf(EntityId kind) const override { return kind == GeKinds::kCircArc3d || Base::isKindOf(kind); }
+    bool isKindOf(EntityId kind) const override {
+        return kind == GeKinds::kCircArc3d || Base::isKindOf(kind);
+    }
     GeCircArc3dT* copy() const override { return new GeCircArc3dT(*this); }
     bool isEqualTo(const GeEntity3dT<Tag>& other, const Tol& tol = GeContextT<Tag>::gTol) const override {
         if (other.type() != type())
@@ -119,7 +122,8 @@ public:
         const Vector v = Vector(perpVec() * mRadius).transformBy(m);
         const double lu = u.length(), lv = v.length();
         const double scale = std::fmax(lu, lv);
-        if (!(scale > 0.0) || std::fabs(lu - lv) > 1e-9 * scale || std::fabs(u.dotProduct(v)) > 1e-9 * scale * scale)
+        if (!(scale > 0.0) || std::fabs(lu - lv) > 1e-9 * scale ||
+            std::fabs(u.dotProduct(v)) > 1e-9 * scale * scale)
             return *this;
         mCenter.transformBy(m);
         mRadius = lu;
@@ -135,7 +139,9 @@ public:
     Vector firstDeriv(double t) const override {
         return mRefVec * (-mRadius * std::sin(t)) + perpVec() * (mRadius * std::cos(t));
     }
-    double length(double from, double to, double = 1e-10) const override { return mRadius * std::fabs(to - from); }
+    double length(double from, double to, double = 1e-10) const override {
+        return mRadius * std::fabs(to - from);
+    }
     // Exact: the angle of the point's projection, or the nearer end when that angle lies off the arc.
     double paramOf(const Point& p, const Tol& tol = GeContextT<Tag>::gTol) const override {
         Vector q = p - mCenter;
@@ -145,7 +151,8 @@ public:
         const double a = detail::angleFrom(mStartAng, mRefVec.angleTo(q, mNormal));
         if (a <= mEndAng)
             return a;
-        return evalPoint(mStartAng).distanceSqrd(p) <= evalPoint(mEndAng).distanceSqrd(p) ? mStartAng : mEndAng;
+        return evalPoint(mStartAng).distanceSqrd(p) <= evalPoint(mEndAng).distanceSqrd(p) ? mStartAng
+                                                                                          : mEndAng;
     }
     // A full turn, within the tolerance's point distance at the radius.
     bool isClosed(const Tol& tol = GeContextT<Tag>::gTol) const override {
@@ -167,13 +174,13 @@ template <class Tag> class GeEllipArc3dT : public GeCurve3dT<Tag> {
     using Base = GeCurve3dT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
-    using typename Base::Matrix;
+    using Base::length;
     using typename Base::EntityId;
     using typename Base::Interval;
-    using Base::length;
+    using typename Base::Matrix;
+    using typename Base::Point;
+    using typename Base::Tol;
+    using typename Base::Vector;
 
     GeEllipArc3dT() = default; // unit circle about the origin in the XY plane
     GeEllipArc3dT(const Point& center, const Vector& majorAxis, const Vector& minorAxis, double majorRadius,
@@ -185,8 +192,9 @@ public:
             arc.startAng(), arc.endAng());
     }
 
-    GeEllipArc3dT& set(const Point& center, const Vector& majorAxis, const Vector& minorAxis, double majorRadius,
-                       double minorRadius, double startAng = 0.0, double endAng = 2.0 * kGePi) {
+    GeEllipArc3dT& set(const Point& center, const Vector& majorAxis, const Vector& minorAxis,
+                       double majorRadius, double minorRadius, double startAng = 0.0,
+                       double endAng = 2.0 * kGePi) {
         mCenter = center;
         mMajorAxis = majorAxis.isZeroLength() ? Vector::kXAxis : majorAxis.normal();
         const Vector n = mMajorAxis.crossProduct(minorAxis);
@@ -218,17 +226,22 @@ public:
     }
 
     EntityId type() const override { return GeKinds::kEllipArc3d; }
-    bool isKindOf(EntityId kind) const override { return kind == GeKinds::kEllipArc3d || Base::isKindOf(kind); }
+    bool isKindOf(EntityId kind) const override {
+        return kind == GeKinds::kEllipArc3d || Base::isKindOf(kind);
+    }
     GeEllipArc3dT* copy() const override { return new GeEllipArc3dT(*this); }
     bool isEqualTo(const GeEntity3dT<Tag>& other, const Tol& tol = GeContextT<Tag>::gTol) const override {
         if (other.type() != type())
             return false;
         const auto& e = static_cast<const GeEllipArc3dT&>(other);
         const bool axesMatch = isCircular(tol) || mMajorAxis.isParallelTo(e.mMajorAxis, tol);
-        return mCenter.isEqualTo(e.mCenter, tol) && std::fabs(mMajorRadius - e.mMajorRadius) <= tol.equalPoint() &&
-               std::fabs(mMinorRadius - e.mMinorRadius) <= tol.equalPoint() && normal().isEqualTo(e.normal(), tol) &&
-               axesMatch && startPoint().isEqualTo(e.startPoint(), tol) && endPoint().isEqualTo(e.endPoint(), tol) &&
-               std::fabs((mEndAng - mStartAng) - (e.mEndAng - e.mStartAng)) * mMajorRadius <= tol.equalPoint();
+        return mCenter.isEqualTo(e.mCenter, tol) &&
+               std::fabs(mMajorRadius - e.mMajorRadius) <= tol.equalPoint() &&
+               std::fabs(mMinorRadius - e.mMinorRadius) <= tol.equalPoint() &&
+               normal().isEqualTo(e.normal(), tol) && axesMatch &&
+               startPoint().isEqualTo(e.startPoint(), tol) && endPoint().isEqualTo(e.endPoint(), tol) &&
+               std::fabs((mEndAng - mStartAng) - (e.mEndAng - e.mStartAng)) * mMajorRadius <=
+                   tol.equalPoint();
     }
     // Exact for every affine matrix that keeps the ellipse flat: the images of the two semi-axes are
     // conjugate semi-diameters, turned back into principal axes (the angles shift accordingly). A
@@ -254,7 +267,8 @@ public:
 
     void getInterval(Interval& interval) const override { interval.set(mStartAng, mEndAng); }
     Point evalPoint(double t) const override {
-        return mCenter + mMajorAxis * (mMajorRadius * std::cos(t)) + mMinorAxis * (mMinorRadius * std::sin(t));
+        return mCenter + mMajorAxis * (mMajorRadius * std::cos(t)) +
+               mMinorAxis * (mMinorRadius * std::sin(t));
     }
     Vector firstDeriv(double t) const override {
         return mMajorAxis * (-mMajorRadius * std::sin(t)) + mMinorAxis * (mMinorRadius * std::cos(t));

@@ -144,9 +144,7 @@ public:
         return std::fabs(normal(tol).dotProduct(v.normal(tol))) <= tol.equalVector();
     }
     // Unsigned angle in [0, pi].
-    double angleTo(const GeVector3dT& v) const {
-        return std::atan2(crossProduct(v).length(), dotProduct(v));
-    }
+    double angleTo(const GeVector3dT& v) const { return std::atan2(crossProduct(v).length(), dotProduct(v)); }
     // Angle in [0, 2 pi) measured counterclockwise about the reference vector.
     double angleTo(const GeVector3dT& v, const GeVector3dT& reference) const {
         const double a = angleTo(v);

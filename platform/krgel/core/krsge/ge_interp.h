@@ -138,7 +138,8 @@ inline bool interpolate(const std::vector<Vec3>& points, int degree, const Vec3*
         knots[j + p] = s / p;
     }
 
-    std::vector<std::vector<double>> A(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0.0));
+    std::vector<std::vector<double>> A(static_cast<size_t>(n),
+                                       std::vector<double>(static_cast<size_t>(n), 0.0));
     std::vector<Vec3> B(static_cast<size_t>(n));
     std::vector<double> value, deriv;
     for (int r = 0; r < n; ++r) {

@@ -61,10 +61,10 @@ template <class Tag> class GeLine3dT : public GeLinearEnt3dT<Tag> {
     using Base = GeLinearEnt3dT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
     using typename Base::EntityId;
+    using typename Base::Point;
+    using typename Base::Tol;
+    using typename Base::Vector;
     using Interval = GeIntervalT<Tag>;
 
     GeLine3dT() = default; // the X axis
@@ -95,10 +95,10 @@ template <class Tag> class GeRay3dT : public GeLinearEnt3dT<Tag> {
     using Base = GeLinearEnt3dT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
     using typename Base::EntityId;
+    using typename Base::Point;
+    using typename Base::Tol;
+    using typename Base::Vector;
     using Interval = GeIntervalT<Tag>;
 
     GeRay3dT() = default; // the positive X axis
@@ -120,7 +120,8 @@ public:
         if (other.type() != type())
             return false;
         const auto& ray = static_cast<const GeRay3dT&>(other);
-        return this->mPoint.isEqualTo(ray.mPoint, tol) && this->mDirection.isCodirectionalTo(ray.mDirection, tol);
+        return this->mPoint.isEqualTo(ray.mPoint, tol) &&
+               this->mDirection.isCodirectionalTo(ray.mDirection, tol);
     }
     void getInterval(Interval& interval) const override { interval.set(true, 0.0); }
     double paramOf(const Point& p, const Tol& = GeContextT<Tag>::gTol) const override {
@@ -133,10 +134,10 @@ template <class Tag> class GeLineSeg3dT : public GeLinearEnt3dT<Tag> {
     using Base = GeLinearEnt3dT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
     using typename Base::EntityId;
+    using typename Base::Point;
+    using typename Base::Tol;
+    using typename Base::Vector;
     using Interval = GeIntervalT<Tag>;
 
     // The parameter runs from 0 at the start point to 1 at the end point.
@@ -156,7 +157,9 @@ public:
     using Base::length;
 
     EntityId type() const override { return GeKinds::kLineSeg3d; }
-    bool isKindOf(EntityId kind) const override { return kind == GeKinds::kLineSeg3d || Base::isKindOf(kind); }
+    bool isKindOf(EntityId kind) const override {
+        return kind == GeKinds::kLineSeg3d || Base::isKindOf(kind);
+    }
     GeLineSeg3dT* copy() const override { return new GeLineSeg3dT(*this); }
     bool isEqualTo(const GeEntity3dT<Tag>& other, const Tol& tol = GeContextT<Tag>::gTol) const override {
         if (other.type() != type())

@@ -125,18 +125,19 @@ template <class Tag> class GeNurbCurve3dT : public GeCurve3dT<Tag> {
     using Base = GeCurve3dT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
-    using typename Base::Matrix;
     using typename Base::EntityId;
     using typename Base::Interval;
+    using typename Base::Matrix;
+    using typename Base::Point;
     using typename Base::PointArray;
+    using typename Base::Tol;
+    using typename Base::Vector;
     using KnotVector = GeKnotVectorT<Tag>;
     using Base::length;
 
     GeNurbCurve3dT() = default; // empty: no control points
-    GeNurbCurve3dT(int degree, const KnotVector& knots, const PointArray& controlPoints, bool periodic = false) {
+    GeNurbCurve3dT(int degree, const KnotVector& knots, const PointArray& controlPoints,
+                   bool periodic = false) {
         set(degree, knots, controlPoints, GeDoubleArray(), periodic);
     }
     GeNurbCurve3dT(int degree, const KnotVector& knots, const PointArray& controlPoints,
@@ -155,8 +156,8 @@ public:
     // Replaces the definition; false (and the curve unchanged) for inconsistent data: degree below 1,
     // too few control points, a knot count other than points + degree + 1, decreasing knots, an empty
     // domain, or weights that are not one positive value per control point. No weights: not rational.
-    bool set(int degree, const KnotVector& knots, const PointArray& controlPoints, const GeDoubleArray& weights,
-             bool periodic = false) {
+    bool set(int degree, const KnotVector& knots, const PointArray& controlPoints,
+             const GeDoubleArray& weights, bool periodic = false) {
         const int nCtrl = static_cast<int>(controlPoints.size());
         const int nWeights = static_cast<int>(weights.size());
         if (!detail::validKnots(knots.data(), knots.length(), degree, nCtrl) ||
@@ -176,7 +177,8 @@ public:
     // (chord-length parameters on [0, 1]; the degree is lowered when there are too few points). The
     // interpolation is exact; the fit tolerance is kept with the data. False (and the curve unchanged)
     // for fewer than two distinct points or a degree below 1.
-    bool setFitData(int degree, const PointArray& fitPoints, const Tol& fitTolerance = GeContextT<Tag>::gTol) {
+    bool setFitData(int degree, const PointArray& fitPoints,
+                    const Tol& fitTolerance = GeContextT<Tag>::gTol) {
         return buildFromFit(degree, fitPoints, fitTolerance, false, Vector(), Vector());
     }
     // Cubic through the fit points with the given end tangents (a zero tangent leaves that end free).
@@ -250,7 +252,9 @@ public:
     }
     double knotAt(int i) const { return i >= 0 && i < mKnots.size() ? mKnots[i] : 0.0; }
     KnotVector knots() const { return KnotVector(mKnots.size(), mKnots.data(), mKnotTol); }
-    void getControlPoints(PointArray& points) const { points.assign(mControlPoints.begin(), mControlPoints.end()); }
+    void getControlPoints(PointArray& points) const {
+        points.assign(mControlPoints.begin(), mControlPoints.end());
+    }
     void getWeights(GeDoubleArray& weights) const { weights.assign(mWeights.begin(), mWeights.end()); }
     void getDefinitionData(int& degree, bool& rational, bool& periodic, KnotVector& knots, PointArray& points,
                            GeDoubleArray& weights) const {
@@ -265,14 +269,16 @@ public:
     Point endPoint() const { return evalPoint(domainEnd()); }
 
     EntityId type() const override { return GeKinds::kNurbCurve3d; }
-    bool isKindOf(EntityId kind) const override { return kind == GeKinds::kNurbCurve3d || Base::isKindOf(kind); }
+    bool isKindOf(EntityId kind) const override {
+        return kind == GeKinds::kNurbCurve3d || Base::isKindOf(kind);
+    }
     GeNurbCurve3dT* copy() const override { return new GeNurbCurve3dT(*this); }
     bool isEqualTo(const GeEntity3dT<Tag>& other, const Tol& tol = GeContextT<Tag>::gTol) const override {
         if (other.type() != type())
             return false;
         const auto& c = static_cast<const GeNurbCurve3dT&>(other);
-        if (c.mDegree != mDegree || c.mKnots.size() != mKnots.size() || c.numControlPoints() != numControlPoints() ||
-            c.isRational() != isRational())
+        if (c.mDegree != mDegree || c.mKnots.size() != mKnots.size() ||
+            c.numControlPoints() != numControlPoints() || c.isRational() != isRational())
             return false;
         for (int i = 0; i < mKnots.size(); ++i)
             if (std::fabs(c.mKnots[i] - mKnots[i]) > mKnotTol)
@@ -399,8 +405,8 @@ private:
         const bool useEnd = withTangents && degree >= 2 && !endTangent.isZeroLength();
         GeDoubleArray knots;
         std::vector<interp::Vec3> control;
-        if (distinct.size() < 2 ||
-            !interp::interpolate(distinct, degree, useStart ? &start : nullptr, useEnd ? &end : nullptr, knots, control))
+        if (distinct.size() < 2 || !interp::interpolate(distinct, degree, useStart ? &start : nullptr,
+                                                        useEnd ? &end : nullptr, knots, control))
             return false;
         PointArray points;
         for (const interp::Vec3& c : control)
@@ -433,12 +439,12 @@ template <class Tag> class GeNurbSurfaceT : public GeSurfaceT<Tag> {
     using Base = GeSurfaceT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
-    using typename Base::Matrix;
     using typename Base::EntityId;
     using typename Base::Interval;
+    using typename Base::Matrix;
+    using typename Base::Point;
+    using typename Base::Tol;
+    using typename Base::Vector;
     using PointArray = GePoint3dArrayT<Tag>;
     using KnotVector = GeKnotVectorT<Tag>;
 
@@ -452,7 +458,8 @@ public:
     // false (and the surface unchanged) for inconsistent data, as for the curve.
     bool set(int degreeU, int degreeV, int countU, int countV, const PointArray& controlPoints,
              const GeDoubleArray& weights, const KnotVector& knotsU, const KnotVector& knotsV) {
-        if (countU < 1 || countV < 1 || static_cast<long long>(countU) * countV != static_cast<long long>(controlPoints.size()) ||
+        if (countU < 1 || countV < 1 ||
+            static_cast<long long>(countU) * countV != static_cast<long long>(controlPoints.size()) ||
             !detail::validKnots(knotsU.data(), knotsU.length(), degreeU, countU) ||
             !detail::validKnots(knotsV.data(), knotsV.length(), degreeV, countV) ||
             !detail::validWeights(weights.data(), static_cast<int>(weights.size()), countU * countV))
@@ -474,7 +481,9 @@ public:
     int numControlPointsInU() const { return mCountU; }
     int numControlPointsInV() const { return mCountV; }
     bool isRational() const { return !mWeights.empty(); }
-    Point controlPointAt(int iu, int iv) const { return inRange(iu, iv) ? mControlPoints[iu * mCountV + iv] : Point(); }
+    Point controlPointAt(int iu, int iv) const {
+        return inRange(iu, iv) ? mControlPoints[iu * mCountV + iv] : Point();
+    }
     double weightAt(int iu, int iv) const {
         return inRange(iu, iv) && isRational() ? mWeights[iu * mCountV + iv] : 1.0;
     }
@@ -482,14 +491,17 @@ public:
     KnotVector knotsInV() const { return KnotVector(mKnotsV.size(), mKnotsV.data()); }
 
     EntityId type() const override { return GeKinds::kNurbSurface; }
-    bool isKindOf(EntityId kind) const override { return kind == GeKinds::kNurbSurface || Base::isKindOf(kind); }
+    bool isKindOf(EntityId kind) const override {
+        return kind == GeKinds::kNurbSurface || Base::isKindOf(kind);
+    }
     GeNurbSurfaceT* copy() const override { return new GeNurbSurfaceT(*this); }
     bool isEqualTo(const GeEntity3dT<Tag>& other, const Tol& tol = GeContextT<Tag>::gTol) const override {
         if (other.type() != type())
             return false;
         const auto& s = static_cast<const GeNurbSurfaceT&>(other);
-        if (s.mDegreeU != mDegreeU || s.mDegreeV != mDegreeV || s.mCountU != mCountU || s.mCountV != mCountV ||
-            s.isRational() != isRational() || !sameKnots(s.mKnotsU, mKnotsU) || !sameKnots(s.mKnotsV, mKnotsV))
+        if (s.mDegreeU != mDegreeU || s.mDegreeV != mDegreeV || s.mCountU != mCountU ||
+            s.mCountV != mCountV || s.isRational() != isRational() || !sameKnots(s.mKnotsU, mKnotsU) ||
+            !sameKnots(s.mKnotsV, mKnotsV))
             return false;
         for (int i = 0; i < mControlPoints.size(); ++i)
             if (!s.mControlPoints[i].isEqualTo(mControlPoints[i], tol) ||
@@ -560,7 +572,8 @@ private:
     GeBuffer<double> mWeights;
 };
 
-template <class Tag> typename GeNurbSurfaceT<Tag>::Point GeNurbSurfaceT<Tag>::closestPointTo(const Point& p) const {
+template <class Tag>
+typename GeNurbSurfaceT<Tag>::Point GeNurbSurfaceT<Tag>::closestPointTo(const Point& p) const {
     if (!isValid())
         return Point();
     Interval iu, iv;
@@ -569,7 +582,8 @@ template <class Tag> typename GeNurbSurfaceT<Tag>::Point GeNurbSurfaceT<Tag>::cl
     double bu = iu.lowerBound(), bv = iv.lowerBound(), best = evalPoint(bu, bv).distanceSqrd(p);
     for (int a = 0; a <= grid; ++a)
         for (int b = 0; b <= grid; ++b) {
-            const double u = iu.lowerBound() + iu.length() * a / grid, v = iv.lowerBound() + iv.length() * b / grid;
+            const double u = iu.lowerBound() + iu.length() * a / grid,
+                         v = iv.lowerBound() + iv.length() * b / grid;
             const double d = evalPoint(u, v).distanceSqrd(p);
             if (d < best)
                 best = d, bu = u, bv = v;

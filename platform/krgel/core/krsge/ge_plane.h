@@ -10,12 +10,12 @@ template <class Tag> class GePlaneT : public GeSurfaceT<Tag> {
     using Base = GeSurfaceT<Tag>;
 
 public:
-    using typename Base::Point;
-    using typename Base::Vector;
-    using typename Base::Tol;
-    using typename Base::Matrix;
     using typename Base::EntityId;
     using typename Base::Interval;
+    using typename Base::Matrix;
+    using typename Base::Point;
+    using typename Base::Tol;
+    using typename Base::Vector;
 
     static const GePlaneT kXYPlane;
     static const GePlaneT kYZPlane;
@@ -87,7 +87,8 @@ public:
     // Plane parameters (u, v) of the foot of the perpendicular from p.
     void paramOf(const Point& p, double& u, double& v) const {
         const Vector q = closestPointTo(p) - mOrigin;
-        const double uu = mUAxis.dotProduct(mUAxis), uv = mUAxis.dotProduct(mVAxis), vv = mVAxis.dotProduct(mVAxis);
+        const double uu = mUAxis.dotProduct(mUAxis), uv = mUAxis.dotProduct(mVAxis),
+                     vv = mVAxis.dotProduct(mVAxis);
         const double qu = q.dotProduct(mUAxis), qv = q.dotProduct(mVAxis);
         const double det = uu * vv - uv * uv;
         u = det != 0.0 ? (qu * vv - qv * uv) / det : 0.0;
@@ -121,9 +122,15 @@ private:
     Vector mVAxis{0.0, 1.0, 0.0};
 };
 
-template <class Tag> inline const GePlaneT<Tag> GePlaneT<Tag>::kXYPlane{GePoint3dT<Tag>::kOrigin, GeVector3dT<Tag>::kXAxis, GeVector3dT<Tag>::kYAxis};
-template <class Tag> inline const GePlaneT<Tag> GePlaneT<Tag>::kYZPlane{GePoint3dT<Tag>::kOrigin, GeVector3dT<Tag>::kYAxis, GeVector3dT<Tag>::kZAxis};
-template <class Tag> inline const GePlaneT<Tag> GePlaneT<Tag>::kZXPlane{GePoint3dT<Tag>::kOrigin, GeVector3dT<Tag>::kZAxis, GeVector3dT<Tag>::kXAxis};
+template <class Tag>
+inline const GePlaneT<Tag> GePlaneT<Tag>::kXYPlane{GePoint3dT<Tag>::kOrigin, GeVector3dT<Tag>::kXAxis,
+                                                   GeVector3dT<Tag>::kYAxis};
+template <class Tag>
+inline const GePlaneT<Tag> GePlaneT<Tag>::kYZPlane{GePoint3dT<Tag>::kOrigin, GeVector3dT<Tag>::kYAxis,
+                                                   GeVector3dT<Tag>::kZAxis};
+template <class Tag>
+inline const GePlaneT<Tag> GePlaneT<Tag>::kZXPlane{GePoint3dT<Tag>::kOrigin, GeVector3dT<Tag>::kZAxis,
+                                                   GeVector3dT<Tag>::kXAxis};
 
 // ---- members of the value types that need the plane ----
 

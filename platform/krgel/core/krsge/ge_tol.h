@@ -25,8 +25,6 @@ private:
 
 // The library's global tolerance, used wherever a caller gives none. Each library defines its own
 // (one per process), so the platform and the host keep separate tolerances.
-template <class Tag> struct GeContextT {
-    static GeTolT<Tag> gTol;
-};
+template <class Tag> struct GeContextT { static GeTolT<Tag> gTol; };
 
 } // namespace krsge
