@@ -51,3 +51,11 @@ using AcGeEllipArc3d = krsge::GeEllipArc3dT<krsge::AcGeTag>;
 using AcGeNurbCurve3d = krsge::GeNurbCurve3dT<krsge::AcGeTag>;
 using AcGePlane = krsge::GePlaneT<krsge::AcGeTag>;
 using AcGeNurbSurface = krsge::GeNurbSurfaceT<krsge::AcGeTag>;
+
+using AcGePoint2dArray = std::vector<AcGePoint2d>;
+using AcGeEntity2d = krsge::GeEntity2dT<krsge::AcGeTag>;
+using AcGeCurve2d = krsge::GeCurve2dT<krsge::AcGeTag>;
+using AcGeLineSeg2d = krsge::GeLineSeg2dT<krsge::AcGeTag>;
+using AcGeCircArc2d = krsge::GeCircArc2dT<krsge::AcGeTag>;
+using AcGeEllipArc2d = krsge::GeEllipArc2dT<krsge::AcGeTag>;
+using AcGeNurbCurve2d = krsge::GeNurbCurve2dT<krsge::AcGeTag>;

@@ -42,3 +42,11 @@ using KrGeEllipArc3d = krsge::GeEllipArc3dT<krsge::KrGeTag>;
 using KrGeNurbCurve3d = krsge::GeNurbCurve3dT<krsge::KrGeTag>;
 using KrGePlane = krsge::GePlaneT<krsge::KrGeTag>;
 using KrGeNurbSurface = krsge::GeNurbSurfaceT<krsge::KrGeTag>;
+
+using KrGePoint2dArray = std::vector<KrGePoint2d>;
+using KrGeEntity2d = krsge::GeEntity2dT<krsge::KrGeTag>;
+using KrGeCurve2d = krsge::GeCurve2dT<krsge::KrGeTag>;
+using KrGeLineSeg2d = krsge::GeLineSeg2dT<krsge::KrGeTag>;
+using KrGeCircArc2d = krsge::GeCircArc2dT<krsge::KrGeTag>;
+using KrGeEllipArc2d = krsge::GeEllipArc2dT<krsge::KrGeTag>;
+using KrGeNurbCurve2d = krsge::GeNurbCurve2dT<krsge::KrGeTag>;

@@ -130,3 +130,97 @@ TEST(AcGeNurbCurve3d, FitDataReadAnswersAStatusWithZeroForSuccess) {
 }
 
 } // namespace
+
+namespace {
+
+const AcGeTol kTight2d(1e-9, 1e-9);
+
+TEST(AcGeCurve2d, KindsAndBasicShapes) {
+    const AcGeLineSeg2d seg(AcGePoint2d(1, 1), AcGePoint2d(4, 5));
+    EXPECT_EQ(seg.type(), AcGe::kLineSeg2d);
+    EXPECT_TRUE(seg.isKindOf(AcGe::kCurve2d) && seg.isKindOf(AcGe::kEntity2d));
+    EXPECT_DOUBLE_EQ(seg.length(), 5.0);
+    EXPECT_TRUE(seg.evalPoint(0.5).isEqualTo({2.5, 3}));
+
+    const AcGeEllipArc2d ellipse(AcGePoint2d(0, 0), AcGeVector2d(1, 0), AcGeVector2d(0, 1), 2, 1, 0, kPi / 2);
+    EXPECT_EQ(ellipse.type(), AcGe::kEllipArc2d);
+    EXPECT_NEAR(ellipse.length(), 2.4221120551369190496, 1e-10);
+    EXPECT_FALSE(ellipse.isClockWise());
+    const AcGeEllipArc2d turnedBack(AcGePoint2d(0, 0), AcGeVector2d(1, 0), AcGeVector2d(0, -1), 2, 1, 0,
+                                    kPi / 2);
+    EXPECT_TRUE(turnedBack.isClockWise());
+    EXPECT_TRUE(turnedBack.evalPoint(kPi / 2).isEqualTo({0, -1}, kTight2d));
+}
+
+TEST(AcGeCircArc2d, ClockwiseArcsTurnTheOtherWay) {
+    const AcGeCircArc2d ccw(AcGePoint2d(1, 1), 2, 0, kPi / 2);
+    const AcGeCircArc2d cw(AcGePoint2d(1, 1), 2, 0, kPi / 2, AcGeVector2d::kXAxis, true);
+    EXPECT_EQ(ccw.type(), AcGe::kCircArc2d);
+    EXPECT_FALSE(ccw.isClockWise());
+    EXPECT_TRUE(cw.isClockWise());
+    EXPECT_TRUE(ccw.endPoint().isEqualTo({1, 3}, kTight2d));
+    EXPECT_TRUE(cw.endPoint().isEqualTo({1, -1}, kTight2d));
+    EXPECT_NEAR(cw.length(), kPi, 1e-12);
+}
+
+TEST(AcGeCircArc2d, FromEndPointsAndBulge) {
+    struct Row {
+        double bulge;
+        AcGePoint2d center;
+        double radius;
+        bool clockwise;
+        AcGePoint2d middle; // the point halfway along the arc
+    };
+    const double quarter = std::tan(kPi / 8); // 90 degrees
+    const Row rows[] = {
+        {1.0, {1, 0}, 1.0, false, {1, -1}}, // half circle below the chord, counterclockwise
+        {-1.0, {1, 0}, 1.0, true, {1, 1}},  // the other half
+        {quarter, {1, 1}, std::sqrt(2.0), false, {1, 1 - std::sqrt(2.0)}},
+        {-quarter, {1, -1}, std::sqrt(2.0), true, {1, -1 + std::sqrt(2.0)}},
+        {1.0 / quarter, {1, -1}, std::sqrt(2.0), false, {1, -1 - std::sqrt(2.0)}}, // 270 degrees
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bulge);
+        AcGeCircArc2d arc;
+        ASSERT_TRUE(arc.set(AcGePoint2d(0, 0), AcGePoint2d(2, 0), row.bulge));
+        EXPECT_TRUE(arc.center().isEqualTo(row.center, kTight2d));
+        EXPECT_NEAR(arc.radius(), row.radius, 1e-12);
+        EXPECT_EQ(arc.isClockWise(), row.clockwise);
+        EXPECT_TRUE(arc.startPoint().isEqualTo({0, 0}, kTight2d));
+        EXPECT_TRUE(arc.endPoint().isEqualTo({2, 0}, kTight2d));
+        EXPECT_TRUE(arc.evalPoint(0.5 * (arc.startAng() + arc.endAng())).isEqualTo(row.middle, kTight2d));
+    }
+    AcGeCircArc2d arc;
+    EXPECT_FALSE(arc.set(AcGePoint2d(0, 0), AcGePoint2d(2, 0), 0.0));
+    EXPECT_FALSE(arc.set(AcGePoint2d(1, 1), AcGePoint2d(1, 1), 0.5));
+}
+
+TEST(AcGeNurbCurve2d, DefinitionAndFitData) {
+    AcGeNurbCurve2d spline(2, AcGeKnotVector(AcGeDoubleArray{0, 0, 0, 1, 1, 1}),
+                           AcGePoint2dArray{{1, 0}, {1, 1}, {0, 1}}, AcGeDoubleArray{1, std::sqrt(0.5), 1});
+    EXPECT_EQ(spline.type(), AcGe::kNurbCurve2d);
+    EXPECT_TRUE(spline.isRational());
+    for (double t : {0.0, 0.25, 0.5, 1.0})
+        EXPECT_NEAR(spline.evalPoint(t).asVector().length(), 1.0, 1e-12) << t;
+    AcGePoint2dArray fit;
+    AcGeTol tol;
+    bool tangents;
+    AcGeVector2d start, end;
+    EXPECT_NE(spline.getFitData(fit, tol, tangents, start, end), 0);
+
+    ASSERT_TRUE(spline.setFitData(AcGePoint2dArray{{0, 0}, {1, 1}, {2, 0}, {3, 1}}, AcGeVector2d(1, 0),
+                                  AcGeVector2d(0, 1), AcGeTol(1e-4, 1e-9)));
+    EXPECT_EQ(spline.getFitData(fit, tol, tangents, start, end), 0);
+    EXPECT_EQ(fit.size(), 4u);
+    EXPECT_TRUE(tangents);
+    EXPECT_TRUE(end.isEqualTo({0, 1}));
+    EXPECT_EQ(tol.equalPoint(), 1e-4);
+    EXPECT_TRUE(spline.isOn({1, 1}, AcGeTol(1e-8, 1e-8)));
+    EXPECT_TRUE(spline.firstDeriv(0).normal().isEqualTo({1, 0}, kTight2d));
+
+    std::unique_ptr<AcGeEntity2d> clone(spline.copy());
+    EXPECT_TRUE(clone->isEqualTo(spline));
+    EXPECT_FALSE(clone->isEqualTo(AcGeLineSeg2d()));
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "ge_basic2d.h"
 #include "ge_basic3d.h"
 #include "ge_buffer.h"
+#include "ge_curves2d.h"
 #include "ge_entity.h"
 #include "ge_interval.h"
 #include "ge_kinds.h"
@@ -26,4 +27,10 @@
     X(GeEllipArc3dT)                                                                                         \
     X(GeNurbCurve3dT)                                                                                        \
     X(GePlaneT)                                                                                              \
-    X(GeNurbSurfaceT)
+    X(GeNurbSurfaceT)                                                                                        \
+    X(GeEntity2dT)                                                                                           \
+    X(GeCurve2dT)                                                                                            \
+    X(GeLineSeg2dT)                                                                                          \
+    X(GeCircArc2dT)                                                                                          \
+    X(GeEllipArc2dT)                                                                                         \
+    X(GeNurbCurve2dT)
