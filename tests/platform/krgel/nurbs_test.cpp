@@ -315,3 +315,21 @@ TEST(KrGeNurbCurve3d, FitDataEdgeCases) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KrGeNurbCurve3d, ManyFitPointsInterpolateInBandedTime) {
+    KrGePoint3dArray fit;
+    for (int i = 0; i < 5000; ++i)
+        fit.push_back({0.01 * i, std::sin(0.01 * i), 0.0});
+    KrGeNurbCurve3d curve;
+    ASSERT_TRUE(curve.setFitData(3, fit));
+    EXPECT_EQ(curve.numControlPoints(), 5000);
+    for (int i : {0, 1, 1234, 2500, 4998, 4999}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(curve.isOn(fit[i], KrGeTol(1e-8, 1e-8)));
+    }
+    EXPECT_NEAR(curve.evalPoint(0.5).y, std::sin(curve.evalPoint(0.5).x), 1e-6);
+}
+
+} // namespace

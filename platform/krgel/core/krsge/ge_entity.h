@@ -95,6 +95,9 @@ protected:
     GeCurve3dT() = default;
     GeCurve3dT(const GeCurve3dT&) = default;
     GeCurve3dT& operator=(const GeCurve3dT&) = default;
+
+    // The nearest of `samples` + 1 evenly spread points, refined by Gauss-Newton steps.
+    double paramOfSampled(const Point& p, int samples) const;
 };
 
 template <class Tag> class GeSurfaceT : public GeEntity3dT<Tag> {
@@ -123,12 +126,15 @@ protected:
 namespace krsge {
 
 template <class Tag> double GeCurve3dT<Tag>::paramOf(const Point& p, const Tol&) const {
+    return paramOfSampled(p, 128);
+}
+
+template <class Tag> double GeCurve3dT<Tag>::paramOfSampled(const Point& p, int samples) const {
     // Bounded curves only; unbounded ones answer exactly in their own classes.
     const Interval range = interval();
     if (!range.isBounded())
         return 0.0;
     const double lo = range.lowerBound(), hi = range.upperBound();
-    const int samples = 128;
     double best = lo, bestDist = evalPoint(lo).distanceSqrd(p);
     for (int i = 1; i <= samples; ++i) {
         const double t = lo + (hi - lo) * i / samples;

@@ -48,34 +48,53 @@ inline void basisWithDerivs(const double* U, int span, int p, double u, std::vec
     }
 }
 
-// Solves A X = B (n x n, three right-hand sides) by Gaussian elimination with partial pivoting.
-inline bool solve(std::vector<std::vector<double>>& A, std::vector<Vec3>& B) {
-    const int n = static_cast<int>(A.size());
+// One row of the collocation system: the p + 1 coefficients of columns first .. first + p.
+struct BandRow {
+    int first = 0;
+    std::vector<double> coefficient;
+    double at(int column) const {
+        const int i = column - first;
+        return i >= 0 && i < static_cast<int>(coefficient.size()) ? coefficient[static_cast<size_t>(i)] : 0.0;
+    }
+};
+
+// Solves the banded collocation system in place (right-hand sides in B) by elimination without row
+// exchanges, which B-spline collocation matrices with averaged knots allow; O(n p^2). False when a pivot
+// vanishes.
+inline bool solveBanded(std::vector<BandRow>& rows, std::vector<Vec3>& B) {
+    const int n = static_cast<int>(rows.size());
     for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int r = col + 1; r < n; ++r)
-            if (std::fabs(A[r][col]) > std::fabs(A[pivot][col]))
-                pivot = r;
-        if (std::fabs(A[pivot][col]) < 1e-300)
+        BandRow& pivotRow = rows[static_cast<size_t>(col)];
+        const double pivot = pivotRow.at(col);
+        if (!(std::fabs(pivot) > 1e-300))
             return false;
-        std::swap(A[pivot], A[col]);
-        std::swap(B[pivot], B[col]);
-        for (int r = col + 1; r < n; ++r) {
-            const double f = A[r][col] / A[col][col];
+        const int last = pivotRow.first + static_cast<int>(pivotRow.coefficient.size()) - 1;
+        for (int r = col + 1; r < n && rows[static_cast<size_t>(r)].first <= col; ++r) {
+            BandRow& row = rows[static_cast<size_t>(r)];
+            const double f = row.at(col) / pivot;
             if (f == 0.0)
                 continue;
-            for (int c = col; c < n; ++c)
-                A[r][c] -= f * A[col][c];
+            for (int c = col; c <= last; ++c) {
+                const int i = c - row.first;
+                if (i < 0 || i >= static_cast<int>(row.coefficient.size())) {
+                    if (pivotRow.at(c) != 0.0)
+                        return false; // would fill outside the band: not a collocation system
+                    continue;
+                }
+                row.coefficient[static_cast<size_t>(i)] -= f * pivotRow.at(c);
+            }
             for (int k = 0; k < 3; ++k)
-                B[r].v[k] -= f * B[col].v[k];
+                B[static_cast<size_t>(r)].v[k] -= f * B[static_cast<size_t>(col)].v[k];
         }
     }
     for (int r = n - 1; r >= 0; --r) {
+        const BandRow& row = rows[static_cast<size_t>(r)];
+        const int last = row.first + static_cast<int>(row.coefficient.size()) - 1;
         for (int k = 0; k < 3; ++k) {
-            double s = B[r].v[k];
-            for (int c = r + 1; c < n; ++c)
-                s -= A[r][c] * B[c].v[k];
-            B[r].v[k] = s / A[r][r];
+            double s = B[static_cast<size_t>(r)].v[k];
+            for (int c = r + 1; c <= last && c < n; ++c)
+                s -= row.at(c) * B[static_cast<size_t>(c)].v[k];
+            B[static_cast<size_t>(r)].v[k] = s / row.at(r);
         }
     }
     return true;
@@ -138,13 +157,12 @@ inline bool interpolate(const std::vector<Vec3>& points, int degree, const Vec3*
         knots[j + p] = s / p;
     }
 
-    std::vector<std::vector<double>> A(static_cast<size_t>(n),
-                                       std::vector<double>(static_cast<size_t>(n), 0.0));
+    std::vector<BandRow> A(static_cast<size_t>(n));
     std::vector<Vec3> B(static_cast<size_t>(n));
     std::vector<double> value, deriv;
+    int span = p;
     for (int r = 0; r < n; ++r) {
         const double u = rows[r].param;
-        int span = p;
         if (u >= 1.0) {
             span = n - 1;
         } else {
@@ -152,11 +170,11 @@ inline bool interpolate(const std::vector<Vec3>& points, int degree, const Vec3*
                 ++span;
         }
         basisWithDerivs(knots.data(), span, p, u, value, deriv);
-        for (int k = 0; k <= p; ++k)
-            A[r][span - p + k] = rows[r].kind == 0 ? value[k] : deriv[k];
+        A[r].first = span - p;
+        A[r].coefficient = rows[r].kind == 0 ? value : deriv;
         B[r] = rows[r].value;
     }
-    if (!solve(A, B))
+    if (!solveBanded(A, B))
         return false;
     control = std::move(B);
     return true;

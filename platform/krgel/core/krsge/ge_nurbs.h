@@ -323,6 +323,11 @@ public:
         const Vector c(a.x / a.w, a.y / a.w, a.z / a.w);
         return (Vector(d.x, d.y, d.z) - c * d.w) / a.w;
     }
+    // Numeric: a few samples per knot span, then Gauss-Newton steps.
+    double paramOf(const Point& p, const Tol& = GeContextT<Tag>::gTol) const override {
+        const int spans = isValid() ? numControlPoints() - mDegree : 0;
+        return Base::paramOfSampled(p, std::max(128, 4 * spans));
+    }
     // Numeric, span by span (the derivative may kink at knots).
     double length(double from, double to, double tol = 1e-10) const override {
         if (!isValid())
