@@ -181,3 +181,18 @@ TEST(KrGeCurve3d, SamplePointsCoverTheInterval) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KrGeCurve3d, NumbersThatAreNotNumbersEndQuickly) {
+    const double nan = std::nan("");
+    const KrGeEllipArc3d ellipse(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1);
+    EXPECT_EQ(ellipse.length(0.0, nan), 0.0); // the missing bound is dropped
+    const KrGeEllipArc3d broken(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, nan, 1);
+    EXPECT_TRUE(std::isnan(broken.length()));
+    KrGeMatrix3d m;
+    m(0, 0) = nan;
+    EXPECT_TRUE(m.isSingular());
+}
+
+} // namespace

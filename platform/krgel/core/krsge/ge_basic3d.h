@@ -224,8 +224,8 @@ public:
         return t;
     }
     double det() const;
-    // Inverse by Gauss-Jordan elimination with partial pivoting; false (and `out` untouched) for a
-    // matrix whose pivot falls to the tolerance's vector-equality value.
+    // Inverse by Gauss-Jordan elimination with partial pivoting; false (and `out` untouched) when a
+    // pivot falls to `tol` times the largest entry, or an entry is not a finite number.
     bool inverse(GeMatrix3dT& out, double tol = 1e-14) const;
     // The inverse; a singular matrix is returned unchanged (see isSingular).
     GeMatrix3dT inverse() const {
@@ -364,6 +364,8 @@ template <class Tag> bool GeMatrix3dT<Tag>::inverse(GeMatrix3dT& out, double tol
         for (int c = 0; c < 4; ++c) {
             a[r][c] = entry[r][c];
             a[r][c + 4] = r == c ? 1.0 : 0.0;
+            if (!std::isfinite(entry[r][c]))
+                return false;
             largest = std::fmax(largest, std::fabs(entry[r][c]));
         }
     if (!(largest > 0.0) || !std::isfinite(largest))

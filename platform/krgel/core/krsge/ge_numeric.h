@@ -55,7 +55,8 @@ template <class F> double gaussOnce(const F& f, double a, double b) {
 template <class F> double gaussAdaptive(const F& f, double a, double b, double whole, double tol, int depth) {
     const double mid = 0.5 * (a + b);
     const double left = gaussOnce(f, a, mid), right = gaussOnce(f, mid, b);
-    if (depth <= 0 || std::fabs(left + right - whole) <= tol)
+    // A value that is not a number never converges: give it back at once.
+    if (depth <= 0 || std::fabs(left + right - whole) <= tol || !std::isfinite(left + right))
         return left + right;
     return gaussAdaptive(f, a, mid, left, 0.5 * tol, depth - 1) +
            gaussAdaptive(f, mid, b, right, 0.5 * tol, depth - 1);
@@ -65,6 +66,8 @@ template <class F> double gaussAdaptive(const F& f, double a, double b, double w
 template <class F> double integrate(const F& f, double a, double b, double tol) {
     if (a == b)
         return 0.0;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return std::nan("");
     if (b < a)
         return -integrate(f, b, a, tol);
     return gaussAdaptive(f, a, b, gaussOnce(f, a, b), tol, 24);
