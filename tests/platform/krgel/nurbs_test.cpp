@@ -333,3 +333,29 @@ TEST(KrGeNurbCurve3d, ManyFitPointsInterpolateInBandedTime) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KrGeNurbCurve3d, MakeClosedAddsAStraightPieceBack) {
+    KrGeNurbCurve3d open(2, KrGeKnotVector(KrGeDoubleArray{0, 0, 0, 1, 1, 1}),
+                         KrGePoint3dArray{{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, KrGeDoubleArray{1, 0.5, 1});
+    ASSERT_FALSE(open.isClosed());
+    const KrGeNurbCurve3d before = open;
+    ASSERT_TRUE(open.makeClosed());
+    EXPECT_TRUE(open.isClosed());
+    EXPECT_EQ(open.numControlPoints(), 5);
+    for (double t : {0.0, 0.3, 0.7, 1.0})
+        EXPECT_TRUE(open.evalPoint(t).isEqualTo(before.evalPoint(t), kTight)) << t;
+    EXPECT_TRUE(open.isOn({1, 0, 0})); // on the closing piece
+    EXPECT_NEAR(open.length(1, 2), 2.0, 1e-9);
+
+    KrGeNurbCurve3d circle = unitCircle(KrGePoint3d::kOrigin, 1);
+    ASSERT_TRUE(circle.makeClosed());
+    EXPECT_EQ(circle.numControlPoints(), 9); // already closed
+    EXPECT_FALSE(KrGeNurbCurve3d().makeClosed());
+    KrGeNurbCurve3d unclamped(2, KrGeKnotVector(KrGeDoubleArray{0, 1, 2, 3, 4, 5}),
+                              KrGePoint3dArray{{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
+    EXPECT_FALSE(unclamped.makeClosed());
+}
+
+} // namespace

@@ -217,6 +217,32 @@ public:
         endTangent = mEndTangent;
         return GeStatusT<Tag>::kOk;
     }
+    // Closes an open curve with a straight piece from its end back to its start (the curve keeps its
+    // shape and gains a corner at the old end); a closed curve stays as it is. False, and the curve
+    // unchanged, for an empty curve or one whose end knot is not clamped.
+    bool makeClosed(const Tol& tol = GeContextT<Tag>::gTol) {
+        if (!isValid())
+            return false;
+        if (this->isClosed(tol))
+            return true;
+        const int p = mDegree, m = mKnots.size();
+        for (int i = m - p - 1; i < m; ++i)
+            if (mKnots[i] != mKnots[m - 1])
+                return false;
+        const Point from = endPoint(), to = startPoint();
+        const double end = mKnots[m - 1];
+        const double step = std::fmax(domainEnd() - domainStart(), 1e-9);
+        GeDoubleArray knots(mKnots.begin(), mKnots.end() - 1);
+        knots.insert(knots.end(), p + 1, end + step);
+        PointArray points(mControlPoints.begin(), mControlPoints.end());
+        GeDoubleArray weights(mWeights.begin(), mWeights.end());
+        for (int k = 1; k <= p; ++k) {
+            points.push_back(from + (to - from) * (static_cast<double>(k) / p));
+            if (isRational())
+                weights.push_back(1.0);
+        }
+        return set(p, KnotVector(knots, mKnotTol), points, weights, mPeriodic);
+    }
     // Forgets the fit data; the curve keeps its shape.
     void purgeFitData() {
         mFitPoints.clear();
