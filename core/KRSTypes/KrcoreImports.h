@@ -17,8 +17,7 @@ HMODULE module();
 void* exportAddress(krcore_abi::Ordinal ordinal);
 
 // A function export, bound once per call site: `static const auto f = bind<Sig>(kOrdinal);`.
-template <class Signature>
-Signature bind(krcore_abi::Ordinal ordinal) {
+template <class Signature> Signature bind(krcore_abi::Ordinal ordinal) {
     return reinterpret_cast<Signature>(exportAddress(ordinal));
 }
 

@@ -47,7 +47,8 @@ void krsAssertionFailed(const char* expression, const char* file, int line) {
     constexpr size_t kTextSize = 2048;
     std::unique_ptr<char[]> text(new char[kTextSize]);
     // The expression is an argument, not part of the format: a '%' in it is copied as it stands.
-    std::snprintf(text.get(), kTextSize, "KrsAssertion failed;\r\nExpression: '%s'\r\nFile: '%s; Line: %d;\nDebug?",
+    std::snprintf(text.get(), kTextSize,
+                  "KrsAssertion failed;\r\nExpression: '%s'\r\nFile: '%s; Line: %d;\nDebug?",
                   expression ? expression : "", file ? file : "", line);
     krsReportAssertion(text.get(), KRS_TRACE_FLAGS_PLAIN, KRS_COLOUR_ERROR, file, line);
 }
@@ -139,7 +140,15 @@ LoadTimeSwitches takeSwitches() {
 const LoadTimeSwitches gSwitches = takeSwitches();
 } // namespace
 
-bool krsAssertionsOn() { return gSwitches.assertionsOn; }
-bool krsJumpArrOnAdd() { return gSwitches.jumpArrOnAdd; }
-bool krsJumpArrOnRemove() { return gSwitches.jumpArrOnRemove; }
-bool krsDefecateMem() { return gSwitches.defecateMem; }
+bool krsAssertionsOn() {
+    return gSwitches.assertionsOn;
+}
+bool krsJumpArrOnAdd() {
+    return gSwitches.jumpArrOnAdd;
+}
+bool krsJumpArrOnRemove() {
+    return gSwitches.jumpArrOnRemove;
+}
+bool krsDefecateMem() {
+    return gSwitches.defecateMem;
+}

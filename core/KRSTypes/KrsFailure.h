@@ -125,7 +125,8 @@ void krsAssertionFailed(const char* expression, const char* file, int line);
     KRS_ON_FAILURE_(krsLogError, KRS_CALL_TEXT("ERRRET3", expression), expression, return result)
 #define ERRTHROW2(expression)                                                                                \
     KRS_ON_FAILURE_(krsLogError, KRS_CALL_TEXT("ERRTHROW2", expression), expression, throw krs_hr_)
-#define LOGERR2(expression) KRS_ON_FAILURE_(krsLogError, KRS_CALL_TEXT("LOGERR2", expression), expression, (void)0)
+#define LOGERR2(expression)                                                                                  \
+    KRS_ON_FAILURE_(krsLogError, KRS_CALL_TEXT("LOGERR2", expression), expression, (void)0)
 #define LOGWARN2(expression)                                                                                 \
     KRS_ON_FAILURE_(krsLogWarning, KRS_CALL_TEXT("LOGWARN2", expression), expression, (void)0)
 // inside a loop: on failure report and continue

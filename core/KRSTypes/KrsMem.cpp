@@ -32,7 +32,9 @@ IKrsMem* KrsMem() {
     return allocator;
 }
 
-void* operator new(size_t size, const char* file, int line) noexcept { return KrsMem()->Alloc(size, file, line, 1); }
+void* operator new(size_t size, const char* file, int line) noexcept {
+    return KrsMem()->Alloc(size, file, line, 1);
+}
 
 void* operator new[](size_t size, const char* file, int line) noexcept {
     return KrsMem()->Alloc(size, file, line, 1);

@@ -25,8 +25,7 @@ void operator delete[](void* block, const char* file, int line) noexcept;
 
 // Releases a block of the file-and-line operator new (kind 1); does nothing for null. Runs no
 // destructor: the maps keep raw tables in such blocks.
-template <class TYPE>
-void krsDeleteDbg(TYPE* block, const char* file, int line) {
+template <class TYPE> void krsDeleteDbg(TYPE* block, const char* file, int line) {
     if (!block)
         return;
     KrsMem()->Free(const_cast<void*>(static_cast<const volatile void*>(block)), file, line, 1);
@@ -73,8 +72,7 @@ inline constexpr KrsAllocTag krsRepeatedShape{"KRSGeometry", 2438};
 // The deleting destructor of the platform's classes: destroys the object and, when bit 0 of the
 // flags is set, releases its memory through the class's own operator delete (the most derived
 // class's, for a class with a virtual destructor). Answers the object's address.
-template <class T>
-void* krsDeletingDestructor(T* object, unsigned flags) {
+template <class T> void* krsDeletingDestructor(T* object, unsigned flags) {
     if (flags & 1)
         delete object;
     else

@@ -10,8 +10,7 @@ constexpr const wchar_t* kMonitorClassW = L"_indebmon";
 constexpr const char* kMonitorClassA = "_indebmon";
 constexpr DWORD kSystemDefaultLanguage = 0x0800; // neutral language, system default sublanguage
 
-template <class T>
-auto addressOf(const T* p) {
+template <class T> auto addressOf(const T* p) {
     return static_cast<decltype(KrsTraceRecord::textAddress)>(reinterpret_cast<uintptr_t>(p));
 }
 } // namespace
@@ -54,7 +53,8 @@ bool KrsTraceClient::send(const wchar_t* text, const char* file, int line, int f
     record.version = KRS_TRACE_RECORD_VERSION;
     record.shortNameAddress = addressOf(m_shortName);
     record.shortNameLength = m_shortNameLength;
-    SendMessageW(m_hWnd, KRS_TRACE_MESSAGE, reinterpret_cast<WPARAM>(&record), static_cast<LPARAM>(m_processId));
+    SendMessageW(m_hWnd, KRS_TRACE_MESSAGE, reinterpret_cast<WPARAM>(&record),
+                 static_cast<LPARAM>(m_processId));
     return true;
 }
 
@@ -196,8 +196,8 @@ KrsTraceStream& KrsTraceStream::AppendError(HRESULT code) {
         m_colour = 0xFF0A0A;
     wchar_t message[256];
     std::wcscpy(message, L"Unknown error");
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code),
-                   kSystemDefaultLanguage, message, 256, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   static_cast<DWORD>(code), kSystemDefaultLanguage, message, 256, nullptr);
     message[255] = 0;
     return Format(L"[%08X]: %s", static_cast<unsigned>(code), message);
 }

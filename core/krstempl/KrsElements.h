@@ -30,24 +30,22 @@ bool acceptBlock(TYPE* pElements, intptr_t nCount, int negativeLine, int unreada
     KRS_ASSERT_AT(!(nCount < 0), "(nCount<0)", KRS_TEMPL_FILE, negativeLine);
     if (nCount <= 0)
         return false;
-    KRS_ASSERT_AT(!IsBadReadPtr(pElements, nCount * sizeof(TYPE)), unreadableText, KRS_TEMPL_FILE, unreadableLine);
+    KRS_ASSERT_AT(!IsBadReadPtr(pElements, nCount * sizeof(TYPE)), unreadableText, KRS_TEMPL_FILE,
+                  unreadableLine);
     return !IsBadReadPtr(pElements, nCount * sizeof(TYPE));
 }
 
-template <class TYPE>
-bool acceptConstruct(TYPE* pElements, intptr_t nCount) {
+template <class TYPE> bool acceptConstruct(TYPE* pElements, intptr_t nCount) {
     return acceptBlock(pElements, nCount, 205, 208,
                        "((!IsBadReadPtr((const void*)(pElements), nCount * sizeof(TYPE))))");
 }
 
-template <class TYPE>
-bool acceptDestruct(TYPE* pElements, intptr_t nCount) {
+template <class TYPE> bool acceptDestruct(TYPE* pElements, intptr_t nCount) {
     return acceptBlock(pElements, nCount, 223, 229,
                        "(nCount == 0 || (!IsBadReadPtr((const void*)(pElements), nCount * sizeof(TYPE))))");
 }
 
-template <class TYPE>
-bool acceptCopy(TYPE* pDest, const TYPE* pSrc, intptr_t nCount) {
+template <class TYPE> bool acceptCopy(TYPE* pDest, const TYPE* pSrc, intptr_t nCount) {
     KRS_ASSERT_AT(!(nCount < 0), "(nCount<0)", KRS_TEMPL_FILE, 248);
     if (nCount <= 0)
         return false;
@@ -61,15 +59,13 @@ bool acceptCopy(TYPE* pDest, const TYPE* pSrc, intptr_t nCount) {
 }
 
 // With DefecateMem: storage just emptied reads 0xFC.
-template <class TYPE>
-void defecate(TYPE* pElements, intptr_t nCount) {
+template <class TYPE> void defecate(TYPE* pElements, intptr_t nCount) {
     if (krsDefecateMem())
         std::memset(static_cast<void*>(pElements), kDefecateByte, nCount * sizeof(TYPE));
 }
 
 // The core library's helpers take an int count; larger blocks go in int-sized pieces.
-template <class TYPE, class Helper>
-void inPieces(TYPE* pElements, intptr_t nCount, Helper helper) {
+template <class TYPE, class Helper> void inPieces(TYPE* pElements, intptr_t nCount, Helper helper) {
     while (nCount > 0) {
         int piece = nCount > INT32_MAX ? INT32_MAX : static_cast<int>(nCount);
         helper(pElements, piece);
@@ -96,8 +92,7 @@ inline int64_t readInt64(const unsigned char* bytes) {
 // ---------------------------------------------------------------------------------------------
 // Generic forms
 // ---------------------------------------------------------------------------------------------
-template <class TYPE>
-void KrsConstructElements(TYPE* pElements, intptr_t nCount) {
+template <class TYPE> void KrsConstructElements(TYPE* pElements, intptr_t nCount) {
     if (!krs::elements::acceptConstruct(pElements, nCount))
         return;
     // Zero first: members a default constructor leaves unset read zero, plain values stay zero.
@@ -107,8 +102,7 @@ void KrsConstructElements(TYPE* pElements, intptr_t nCount) {
             ::new (static_cast<void*>(pElements + i)) TYPE;
 }
 
-template <class TYPE>
-void KrsDestructElements(TYPE* pElements, intptr_t nCount) {
+template <class TYPE> void KrsDestructElements(TYPE* pElements, intptr_t nCount) {
     if (!krs::elements::acceptDestruct(pElements, nCount))
         return;
     if constexpr (!std::is_trivially_destructible_v<TYPE>) {
@@ -117,15 +111,13 @@ void KrsDestructElements(TYPE* pElements, intptr_t nCount) {
             for (int i = 0; i < nCount; ++i)
                 pElements[i].~TYPE();
         } catch (...) {
-            KRS_ASSERT_AT(false, "(\"FATAL in KrsDestructElements\")", KRS_TEMPL_FILE,
-                          237);
+            KRS_ASSERT_AT(false, "(\"FATAL in KrsDestructElements\")", KRS_TEMPL_FILE, 237);
         }
     }
     krs::elements::defecate(pElements, nCount);
 }
 
-template <class TYPE>
-void KrsCopyElements(TYPE* pDest, const TYPE* pSrc, intptr_t nCount) {
+template <class TYPE> void KrsCopyElements(TYPE* pDest, const TYPE* pSrc, intptr_t nCount) {
     if (!krs::elements::acceptCopy(pDest, pSrc, nCount))
         return;
     for (intptr_t i = 0; i < nCount; ++i)
@@ -133,8 +125,7 @@ void KrsCopyElements(TYPE* pDest, const TYPE* pSrc, intptr_t nCount) {
 }
 
 // pElement1: the key stored in a map node; pElement2: a pointer to the lookup's argument key.
-template <class TYPE, class ARG_TYPE>
-bool KrsCompareElements(const TYPE* pElement1, ARG_TYPE pElement2) {
+template <class TYPE, class ARG_TYPE> bool KrsCompareElements(const TYPE* pElement1, ARG_TYPE pElement2) {
     static_assert(std::is_pointer_v<ARG_TYPE>, "the argument key is passed by its address");
     KRS_ASSERT_AT(!IsBadReadPtr(pElement1, sizeof(TYPE)),
                   "((!IsBadReadPtr((const void*)(pElement1), sizeof(TYPE))))", KRS_TEMPL_FILE, 262);
@@ -147,14 +138,12 @@ bool KrsCompareElements(const TYPE* pElement1, ARG_TYPE pElement2) {
     return *pElement1 == *pElement2;
 }
 
-template <class TYPE>
-TYPE* KrsAddressOf(TYPE& element) {
+template <class TYPE> TYPE* KrsAddressOf(TYPE& element) {
     return std::addressof(element);
 }
 
 // Generic hash: the low 32 bits of the value (pointers, int and other integers).
-template <class ARG_KEY>
-uint32_t KrsHashKey(ARG_KEY key) {
+template <class ARG_KEY> uint32_t KrsHashKey(ARG_KEY key) {
     using Plain = std::remove_cv_t<std::remove_reference_t<ARG_KEY>>;
     if constexpr (std::is_pointer_v<Plain>)
         return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key));
@@ -167,49 +156,39 @@ uint32_t KrsHashKey(ARG_KEY key) {
 // ---------------------------------------------------------------------------------------------
 // Hash forms by key type
 // ---------------------------------------------------------------------------------------------
-template <>
-inline uint32_t KrsHashKey<int64_t>(int64_t key) {
+template <> inline uint32_t KrsHashKey<int64_t>(int64_t key) {
     return krs::elements::hashInt64(key);
 }
-template <>
-inline uint32_t KrsHashKey<short>(short key) {
+template <> inline uint32_t KrsHashKey<short>(short key) {
     return static_cast<uint16_t>(key);
 }
-template <>
-inline uint32_t KrsHashKey<unsigned short>(unsigned short key) {
+template <> inline uint32_t KrsHashKey<unsigned short>(unsigned short key) {
     return key;
 }
-template <>
-inline uint32_t KrsHashKey<const GUID&>(const GUID& key) {
+template <> inline uint32_t KrsHashKey<const GUID&>(const GUID& key) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
     return krs::elements::hashInt64(krs::elements::readInt64(bytes + 8)) ^
            krs::elements::hashInt64(krs::elements::readInt64(bytes));
 }
-template <>
-inline uint32_t KrsHashKey<GUID>(GUID key) {
+template <> inline uint32_t KrsHashKey<GUID>(GUID key) {
     return KrsHashKey<const GUID&>(key);
 }
 // Texts: the core library's string hash; a KrsStringW key hashes like its text.
-template <>
-inline uint32_t KrsHashKey<const wchar_t*>(const wchar_t* key) {
+template <> inline uint32_t KrsHashKey<const wchar_t*>(const wchar_t* key) {
     return KRS_KRCORE(HashKeyText, kHashKeyText)(key ? key : L"");
 }
-template <>
-inline uint32_t KrsHashKey<wchar_t*>(wchar_t* key) {
+template <> inline uint32_t KrsHashKey<wchar_t*>(wchar_t* key) {
     return KrsHashKey<const wchar_t*>(key);
 }
-template <>
-inline uint32_t KrsHashKey<const KrsStringW&>(const KrsStringW& key) {
+template <> inline uint32_t KrsHashKey<const KrsStringW&>(const KrsStringW& key) {
     return KrsHashKey<const wchar_t*>(key.m_pchData);
 }
-template <>
-inline uint32_t KrsHashKey<KrsStringW>(KrsStringW key) {
+template <> inline uint32_t KrsHashKey<KrsStringW>(KrsStringW key) {
     return KrsHashKey<const wchar_t*>(key.m_pchData);
 }
 
 // GUID keys compare both 8-byte halves.
-template <>
-inline bool KrsCompareElements<GUID, const GUID*>(const GUID* pElement1, const GUID* pElement2) {
+template <> inline bool KrsCompareElements<GUID, const GUID*>(const GUID* pElement1, const GUID* pElement2) {
     KRS_ASSERT_AT(!IsBadReadPtr(pElement1, sizeof(GUID)),
                   "((!IsBadReadPtr((const void*)(pElement1), sizeof(TYPE))))", KRS_TEMPL_FILE, 262);
     if (IsBadReadPtr(pElement1, sizeof(GUID)))
@@ -225,23 +204,24 @@ inline bool KrsCompareElements<GUID, const GUID*>(const GUID* pElement1, const G
 // Types served by the core library: the header checks, then krcore's helper for the type.
 // ---------------------------------------------------------------------------------------------
 #define KRS_KRCORE_ELEMENT_CONSTRUCT(TYPE, signature, ordinal)                                               \
-    template <>                                                                                              \
-    inline void KrsConstructElements<TYPE>(TYPE * pElements, intptr_t nCount) {                              \
+    template <> inline void KrsConstructElements<TYPE>(TYPE * pElements, intptr_t nCount) {                  \
         if (!krs::elements::acceptConstruct(pElements, nCount))                                              \
             return;                                                                                          \
-        krs::elements::inPieces(pElements, nCount, [](TYPE* p, int n) { KRS_KRCORE(signature, ordinal)(p, n); }); \
+        krs::elements::inPieces(pElements, nCount, [](TYPE* p, int n) {                                      \
+            KRS_KRCORE(signature, ordinal)(p, n);                                                            \
+        });                                                                                                  \
     }
 #define KRS_KRCORE_ELEMENT_DESTRUCT(TYPE, signature, ordinal)                                                \
-    template <>                                                                                              \
-    inline void KrsDestructElements<TYPE>(TYPE * pElements, intptr_t nCount) {                               \
+    template <> inline void KrsDestructElements<TYPE>(TYPE * pElements, intptr_t nCount) {                   \
         if (!krs::elements::acceptDestruct(pElements, nCount))                                               \
             return;                                                                                          \
-        krs::elements::inPieces(pElements, nCount, [](TYPE* p, int n) { KRS_KRCORE(signature, ordinal)(p, n); }); \
+        krs::elements::inPieces(pElements, nCount, [](TYPE* p, int n) {                                      \
+            KRS_KRCORE(signature, ordinal)(p, n);                                                            \
+        });                                                                                                  \
         krs::elements::defecate(pElements, nCount);                                                          \
     }
 #define KRS_KRCORE_ELEMENT_COPY(TYPE, signature, ordinal)                                                    \
-    template <>                                                                                              \
-    inline void KrsCopyElements<TYPE>(TYPE * pDest, const TYPE* pSrc, intptr_t nCount) {                     \
+    template <> inline void KrsCopyElements<TYPE>(TYPE * pDest, TYPE const* pSrc, intptr_t nCount) {         \
         if (!krs::elements::acceptCopy(pDest, pSrc, nCount))                                                 \
             return;                                                                                          \
         while (nCount > 0) {                                                                                 \
@@ -305,7 +285,8 @@ inline uint32_t hashWorkIdFirstWord(const void* id) {
     KRS_KRCORE_ELEMENT_COPY(WORKID, Elements_Copy, kCopyWorkIds)                                             \
     KRS_KRCORE_ELEMENT_DESTRUCT(WORKID, Elements_Destroy, kDestroyWorkIds)                                   \
     template <>                                                                                              \
-    inline bool KrsCompareElements<WORKID, const WORKID*>(const WORKID* pElement1, const WORKID* pElement2) { \
+    inline bool KrsCompareElements<WORKID, const WORKID*>(const WORKID* pElement1,                           \
+                                                          const WORKID* pElement2) {                         \
         KRS_ASSERT_AT(!IsBadReadPtr(pElement1, sizeof(WORKID)),                                              \
                       "((!IsBadReadPtr((const void*)(pElement1), sizeof(TYPE))))", KRS_TEMPL_FILE, 262);     \
         if (IsBadReadPtr(pElement1, sizeof(WORKID)))                                                         \
@@ -316,11 +297,9 @@ inline uint32_t hashWorkIdFirstWord(const void* id) {
             return false;                                                                                    \
         return std::memcmp(pElement1, pElement2, sizeof(GUID)) == 0;                                         \
     }                                                                                                        \
-    template <>                                                                                              \
-    inline uint32_t KrsHashKey<const WORKID&>(const WORKID& key) {                                           \
+    template <> inline uint32_t KrsHashKey<const WORKID&>(const WORKID& key) {                               \
         return krs::elements::hashWorkIdWords(&key);                                                         \
     }                                                                                                        \
-    template <>                                                                                              \
-    inline uint32_t KrsHashKey<WORKID>(WORKID key) {                                                         \
+    template <> inline uint32_t KrsHashKey<WORKID>(WORKID key) {                                             \
         return krs::elements::hashWorkIdFirstWord(&key);                                                     \
     }

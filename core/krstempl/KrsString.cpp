@@ -1,10 +1,18 @@
 #include "krstempl/KrsString.h"
 
 namespace {
-krcore_abi::WStr* self(KrsStringW* s) { return &s->m_pchData; }
-const krcore_abi::WStr* self(const KrsStringW* s) { return &s->m_pchData; }
-krcore_abi::AStr* self(KrsStringA* s) { return &s->m_pchData; }
-const krcore_abi::AStr* self(const KrsStringA* s) { return &s->m_pchData; }
+krcore_abi::WStr* self(KrsStringW* s) {
+    return &s->m_pchData;
+}
+const krcore_abi::WStr* self(const KrsStringW* s) {
+    return &s->m_pchData;
+}
+krcore_abi::AStr* self(KrsStringA* s) {
+    return &s->m_pchData;
+}
+const krcore_abi::AStr* self(const KrsStringA* s) {
+    return &s->m_pchData;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -12,7 +20,8 @@ const krcore_abi::AStr* self(const KrsStringA* s) { return &s->m_pchData; }
 // ---------------------------------------------------------------------------------------------
 const KrsStringW& KrsStringW::NilString() {
     // krcore's empty string object is one pointer, laid out as a KrsStringW.
-    static const KrsStringW* const nil = reinterpret_cast<const KrsStringW*>(KRS_KRCORE(StrW_Nil, kStrW_Nil)());
+    static const KrsStringW* const nil =
+        reinterpret_cast<const KrsStringW*>(KRS_KRCORE(StrW_Nil, kStrW_Nil)());
     return *nil;
 }
 
@@ -21,9 +30,13 @@ KrsStringW::KrsStringW(const wchar_t* text) : m_pchData(NilString().m_pchData) {
         KRS_KRCORE(StrW_FromText, kStrW_FromText)(self(this), text, nullptr);
 }
 
-KrsStringW::KrsStringW(const KrsStringW& other) { KRS_KRCORE(StrW_Copy, kStrW_Copy)(self(this), self(&other)); }
+KrsStringW::KrsStringW(const KrsStringW& other) {
+    KRS_KRCORE(StrW_Copy, kStrW_Copy)(self(this), self(&other));
+}
 
-KrsStringW::~KrsStringW() { KRS_KRCORE(StrW_Destroy, kStrW_Destroy)(self(this)); }
+KrsStringW::~KrsStringW() {
+    KRS_KRCORE(StrW_Destroy, kStrW_Destroy)(self(this));
+}
 
 KrsStringW& KrsStringW::operator=(const wchar_t* text) {
     if (!text)
@@ -65,15 +78,25 @@ void KrsStringW::FormatV(const wchar_t* format, va_list args) {
     KRS_KRCORE(StrW_FormatV, kStrW_FormatV)(self(this), format ? format : L"", args);
 }
 
-int KrsStringW::GetLength() const { return KRS_KRCORE(StrW_Length, kStrW_Length)(self(this)); }
+int KrsStringW::GetLength() const {
+    return KRS_KRCORE(StrW_Length, kStrW_Length)(self(this));
+}
 
-void KrsStringW::Empty() { KRS_KRCORE(StrW_Empty, kStrW_Empty)(self(this)); }
+void KrsStringW::Empty() {
+    KRS_KRCORE(StrW_Empty, kStrW_Empty)(self(this));
+}
 
-int KrsStringW::Find(wchar_t c) const { return KRS_KRCORE(StrW_FindChar, kStrW_FindChar)(self(this), c); }
+int KrsStringW::Find(wchar_t c) const {
+    return KRS_KRCORE(StrW_FindChar, kStrW_FindChar)(self(this), c);
+}
 
-KrsStringW::operator const wchar_t*() const { return KRS_KRCORE(StrW_Text, kStrW_Text)(self(this)); }
+KrsStringW::operator const wchar_t*() const {
+    return KRS_KRCORE(StrW_Text, kStrW_Text)(self(this));
+}
 
-KrsStringW KrsStringW::asW(UINT) const { return *this; }
+KrsStringW KrsStringW::asW(UINT) const {
+    return *this;
+}
 
 wchar_t& KrsStringW::at(intptr_t index) {
     // Written through by callers that got a bad index; harmless, and reset on every bad access.
@@ -103,7 +126,8 @@ wchar_t& KrsStringW::at(intptr_t index) {
 // KrsStringA
 // ---------------------------------------------------------------------------------------------
 const KrsStringA& KrsStringA::NilString() {
-    static const KrsStringA* const nil = reinterpret_cast<const KrsStringA*>(KRS_KRCORE(StrA_Nil, kStrA_Nil)());
+    static const KrsStringA* const nil =
+        reinterpret_cast<const KrsStringA*>(KRS_KRCORE(StrA_Nil, kStrA_Nil)());
     return *nil;
 }
 
@@ -116,7 +140,9 @@ KrsStringA::KrsStringA(const KrsStringA& other) : m_pchData(NilString().m_pchDat
     KRS_KRCORE(StrA_AssignString, kStrA_AssignString)(self(this), self(&other));
 }
 
-KrsStringA::~KrsStringA() { KRS_KRCORE(StrA_Destroy, kStrA_Destroy)(self(this)); }
+KrsStringA::~KrsStringA() {
+    KRS_KRCORE(StrA_Destroy, kStrA_Destroy)(self(this));
+}
 
 KrsStringA& KrsStringA::operator=(const char* text) {
     KRS_KRCORE(StrA_AssignText, kStrA_AssignText)(self(this), text ? text : "");
@@ -128,7 +154,9 @@ KrsStringA& KrsStringA::operator=(const KrsStringA& other) {
     return *this;
 }
 
-KrsStringA::operator const char*() const { return KRS_KRCORE(StrA_Text, kStrA_Text)(self(this)); }
+KrsStringA::operator const char*() const {
+    return KRS_KRCORE(StrA_Text, kStrA_Text)(self(this));
+}
 
 KrsStringW KrsStringA::ToWide(UINT codePage) const {
     KrsStringW result;

@@ -68,7 +68,9 @@ public:
     // memory.
     wchar_t& operator[](int index) { return at(static_cast<intptr_t>(index)); }
 #if INTPTR_MAX > INT32_MAX
-    wchar_t& operator[](intptr_t index) { return at(index); }
+    wchar_t& operator[](intptr_t index) {
+        return at(index);
+    }
 #endif
 
     // A copy (the code page plays no part for wide text).
@@ -103,7 +105,9 @@ public:
     KrsStringA& operator=(const KrsStringA& other);
     operator const char*() const;
 
-    KrsStringData* GetData() const { return m_pchData ? reinterpret_cast<KrsStringData*>(m_pchData) - 1 : nullptr; }
+    KrsStringData* GetData() const {
+        return m_pchData ? reinterpret_cast<KrsStringData*>(m_pchData) - 1 : nullptr;
+    }
     bool IsEmpty() const { return GetData()->nDataLength == 0; }
 
     // The text converted to wide with the given code page (callers pass the ANSI code page).
