@@ -51,7 +51,7 @@ struct KrsWinMessageBoxRecord {
     UINT type;
 };
 std::vector<KrsWinMessageBoxRecord> KrsWinMessageBoxes();
-void KrsWinClearMessageBoxes();
+void KrsWinClearMessageBoxes(); // also drops answers still queued
 void KrsWinQueueMessageBoxAnswer(int answer);
 
 // ---------------------------------------------------------------------------------------------
