@@ -14,6 +14,7 @@
 namespace {
 
 void printBoxesAtExit() {
+    (void)KrsWinMessageBoxes(); // the record outlives the handler registered after it
     std::atexit([] {
         for (const auto& box : KrsWinMessageBoxes())
             std::fprintf(stderr, "BOX caption=[%s] type=%#x text=[%s]\n", KrsWinToUtf8(box.caption).c_str(),

@@ -76,7 +76,9 @@ TEST(Allocator, ClassNewAnswersNullWhenTheAllocatorHasNoMemory) {
     auto* record = new PlatformRecord;
     krcore_testing::ClearAllocationFailures();
     EXPECT_EQ(record, nullptr);
-    EXPECT_EQ(new ("x.cpp", 1) char[4], nullptr) << "injected failures are over";
+    char* later = new ("x.cpp", 1) char[4]; // the injected failure is used up
+    EXPECT_NE(later, nullptr);
+    krsDeleteDbg(later, "x.cpp", 2);
 }
 
 TEST(Allocator, HeapStringUsesTheStringPosition) {

@@ -128,17 +128,18 @@ TEST_F(ElementHelpersTest, UnreadableBlocksAreReportedAndRefused) {
 }
 
 TEST_F(ElementHelpersTest, ThrowingDestructorStopsTheLoopAndTheBlockIsStillFilled) {
-    alignas(ThrowsOnTwo) std::array<ThrowsOnTwo, 5> storage;
+    alignas(ThrowsOnTwo) unsigned char raw[5 * sizeof(ThrowsOnTwo)];
+    auto* storage = reinterpret_cast<ThrowsOnTwo*>(raw);
     for (int i = 0; i < 5; ++i)
-        storage[i].index = i;
+        ::new (static_cast<void*>(storage + i)) ThrowsOnTwo{i};
     std::memset(gDestroyed, 0, sizeof gDestroyed);
-    KrsDestructElements(storage.data(), 5);
+    KrsDestructElements(storage, 5);
     EXPECT_EQ(gDestroyed[0], 1);
     EXPECT_EQ(gDestroyed[1], 1);
     EXPECT_EQ(gDestroyed[2], 1); // entered, cut short by its own throw
     EXPECT_EQ(gDestroyed[3], 0);
     EXPECT_EQ(gDestroyed[4], 0);
-    EXPECT_TRUE(allBytes(storage.data(), 5, 0xFC));
+    EXPECT_TRUE(allBytes(storage, 5, 0xFC));
     ExpectOneReport("(\"FATAL in KrsDestructElements\")", 237);
 }
 
@@ -201,17 +202,22 @@ TEST_F(ElementHelpersTest, WorkIdsConstructNullAndCopyThroughKrcore) {
 
 TEST_F(ElementHelpersTest, StringElementsAreServedByKrcore) {
     krcore_testing::MemoryCheckpoint checkpoint;
-    alignas(KrsStringW) std::array<KrsStringW, 3> storage;
-    fill(storage, 0x77);
-    KrsConstructElements(storage.data(), 3);
-    for (const auto& s : storage)
-        EXPECT_EQ(s.m_pchData, KrsStringW::NilString().m_pchData);
-    const KrsStringW source[3] = {L"a", L"bb", L"ccc"};
-    KrsCopyElements(storage.data(), source, 3);
-    EXPECT_EQ(storage[2], L"ccc");
-    EXPECT_NE(storage[2].m_pchData, nullptr);
-    KrsDestructElements(storage.data(), 3);
-    EXPECT_TRUE(allBytes(storage.data(), 3, 0xFC));
+    // Raw storage: the helpers alone construct and destroy these strings.
+    alignas(KrsStringW) unsigned char raw[3 * sizeof(KrsStringW)];
+    std::memset(raw, 0x77, sizeof raw);
+    auto* storage = reinterpret_cast<KrsStringW*>(raw);
+    KrsConstructElements(storage, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(storage[i].m_pchData, KrsStringW::NilString().m_pchData);
+    {
+        const KrsStringW source[3] = {L"a", L"bb", L"ccc"};
+        KrsCopyElements(storage, source, 3);
+    }
+    EXPECT_EQ(std::wstring(storage[2].m_pchData), L"ccc");
+    EXPECT_EQ(storage[1].GetData()->nDataLength, 2);
+    KrsDestructElements(storage, 3);
+    EXPECT_TRUE(allBytes(storage, 3, 0xFC));
+    EXPECT_EQ(checkpoint.LiveSinceMark(), 0u);
     EXPECT_TRUE(checkpoint.NewFindings().empty());
 }
 
