@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #if KRS_PROBE_MONITOR_AT_LOAD
@@ -39,9 +40,12 @@ int main() {
     check(krsDefecateMem() == ((kSwitches & 4) != 0), "DefecateMem copy");
 
     // A monitor started now does not turn assertion reports on; one running at load does.
+    std::unique_ptr<krs::test::TraceCapture> startedNow;
     krs::test::TraceCapture* monitor = krs::test::loadTimeMonitorSlot();
-    if (!monitor)
-        monitor = new krs::test::TraceCapture;
+    if (!monitor) {
+        startedNow = std::make_unique<krs::test::TraceCapture>();
+        monitor = startedNow.get();
+    }
     monitor->Clear();
     int evaluated = 0;
     KRSASSERT((++evaluated, false));
