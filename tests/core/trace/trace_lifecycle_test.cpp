@@ -2,6 +2,7 @@
 // absent then is never found; a monitor that closes is looked up once more and, when found, used.
 // ctest runs every case in a process of its own, so each starts with fresh clients.
 #include "KRSTypes/KrsTrace.h"
+#include "krcore_exports.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+// The process loads krcore before it traces, as every module does; this reference keeps the link.
+[[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
 
 TEST(TraceLifecycle, MonitorAbsentAtFirstCallIsNeverFound) {
     EXPECT_FALSE(krsTraceExA("first", 0, 0, "f.cpp", 1));
