@@ -17,6 +17,7 @@ namespace {
 [[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
 
 TEST(TraceLifecycle, MonitorAbsentAtFirstCallIsNeverFound) {
+    krs::test::CloseAllMonitors();
     EXPECT_FALSE(krsTraceExA("first", 0, 0, "f.cpp", 1));
     krs::test::TraceCapture monitor;
     EXPECT_FALSE(krsTraceExA("second", 0, 0, "f.cpp", 2));
@@ -65,6 +66,7 @@ TEST(TraceLifecycle, FirstCallsFromManyThreadsBuildOneClient) {
 }
 
 TEST(TraceLifecycle, WindowsStandInMonitorReadsOurRecords) {
+    krs::test::CloseAllMonitors();
     std::vector<KrsWinTraceRecordText> received;
     HWND window = KrsWinCreateTraceMonitor([&](const KrsWinTraceRecordText& r) { received.push_back(r); });
     ASSERT_NE(window, nullptr);
