@@ -1,0 +1,49 @@
+// Assertion texts name the expression, the file and the line; the expression is text, never a
+// format. Assertions are off in this process (no krcore.ini beside it, no monitor at load).
+#include "KRSTypes/KrsFailure.h"
+#include "failure_fixture.h"
+
+#include <string>
+
+namespace {
+
+using krs::test::FailureTest;
+
+TEST_F(FailureTest, AssertionTextNamesExpressionFileAndLine) {
+    krsAssertionFailed("(nNewSize >= 0)", "c:\\src\\krstempl.h", 321);
+    auto records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, L"KrsAssertion failed;\r\nExpression: '(nNewSize >= 0)'\r\nFile: "
+                               L"'c:\\src\\krstempl.h; Line: 321;\nDebug?");
+    EXPECT_EQ(records[0].flags, 0x8040100u);
+    EXPECT_EQ(records[0].colour, 190u);
+    EXPECT_EQ(records[0].file, "c:\\src\\krstempl.h");
+    EXPECT_EQ(records[0].line, 321);
+}
+
+TEST_F(FailureTest, PercentSignsInExpressionAreCopiedLiterally) {
+    krsAssertionFailed("(n % 100 == 0 && fmt != \"%s%n%d\")", "a.cpp", 5);
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], L"KrsAssertion failed;\r\nExpression: '(n % 100 == 0 && fmt != \"%s%n%d\")'\r\nFile: "
+                        L"'a.cpp; Line: 5;\nDebug?");
+}
+
+TEST_F(FailureTest, LongAssertionTextIsTruncatedTo2047Characters) {
+    std::string expression = "(" + std::string(3000, 'e') + ")";
+    krsAssertionFailed(expression.c_str(), "a.cpp", 5);
+    auto texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].size(), 2047u);
+    EXPECT_EQ(texts[0].rfind(L"KrsAssertion failed;\r\nExpression: '(eee", 0), 0u);
+}
+
+TEST_F(FailureTest, AssertionSitesEvaluateNothingWhileAssertionsAreOff) {
+    EXPECT_FALSE(krsAssertionsOn());
+    int evaluated = 0;
+    KRSASSERT((++evaluated, false));
+    EXPECT_EQ(evaluated, 0);
+    EXPECT_TRUE(Records().empty());
+}
+
+} // namespace
