@@ -202,7 +202,8 @@ Acad::ErrorStatus AcApDocManager::activateDocument(AcApDocument* document, bool)
         tell([&](AcApDocManagerReactor* r) { r->documentToBeDeactivated(previous); });
     tell([&](AcApDocManagerReactor* r) { r->documentToBeActivated(document); });
     m.active = document;
-    makeCurrent(document);
+    if (m.current != document)
+        makeCurrent(document);
     record("documentActivated(" + titleOf(document) + ")");
     tell([&](AcApDocManagerReactor* r) { r->documentActivated(document); });
     return Acad::eOk;
