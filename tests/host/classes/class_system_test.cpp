@@ -6,14 +6,18 @@ namespace {
 
 using krs::test::HostTest;
 
-AcRxClass* classNamed(const wchar_t* name) { return AcRxClass::cast(acrxClassDictionary()->at(name)); }
+AcRxClass* classNamed(const wchar_t* name) {
+    return AcRxClass::cast(acrxClassDictionary()->at(name));
+}
 
 struct Sample : AcRxObject {
     CADHOST_RX_DECLARE_MEMBERS(Sample)
 };
 CADHOST_RX_DEFINE_MEMBERS(Sample)
 
-AcRxObject* makeSample() { return new Sample; }
+AcRxObject* makeSample() {
+    return new Sample;
+}
 
 class ClassSystemTest : public HostTest {
 protected:

@@ -50,7 +50,9 @@ void asking() {
     gLog->calls.record("asking got " + std::to_string(rc));
 }
 
-void throwing() { throw std::runtime_error("broken"); }
+void throwing() {
+    throw std::runtime_error("broken");
+}
 
 void queueing() {
     acDocManager->sendStringToExecute(acDocManager->curDocument(), L"INNER queued\n", false, false, true);
@@ -64,8 +66,11 @@ protected:
         gLog = &log;
         acedEditor()->addReactor(&log);
         cadhost::newDocument();
-        const std::pair<const wchar_t*, AcRxFunctionPtr> commands[] = {
-            {L"INNER", inner}, {L"OUTER", outer}, {L"ASKING", asking}, {L"THROWING", throwing}, {L"QUEUEING", queueing}};
+        const std::pair<const wchar_t*, AcRxFunctionPtr> commands[] = {{L"INNER", inner},
+                                                                       {L"OUTER", outer},
+                                                                       {L"ASKING", asking},
+                                                                       {L"THROWING", throwing},
+                                                                       {L"QUEUEING", queueing}};
         for (auto [name, fn] : commands)
             acedRegCmds()->addCommand(L"TEST", name, name, ACRX_CMD_MODAL, fn);
     }
@@ -82,16 +87,16 @@ TEST_F(CommandEngineTest, ACommandRunsBetweenItsReactorEvents) {
     EXPECT_FALSE(cadhost::runPendingInput());
     // A blank ends the answer, as Enter does: the rest of the line ("there") reaches the idle command
     // line as a command name.
-    EXPECT_JOURNAL(log.calls, {"willStart INNER", "inner body, CMDNAMES=INNER", "inner got hello", "ended INNER",
-                               "unknown THERE"});
+    EXPECT_JOURNAL(log.calls, {"willStart INNER", "inner body, CMDNAMES=INNER", "inner got hello",
+                               "ended INNER", "unknown THERE"});
     EXPECT_EQ(cadhost::errorCount(), 1);
 }
 
 TEST_F(CommandEngineTest, NestedCommandsRunInsideTheOuterOne) {
     EXPECT_EQ(cadhost::runCommand(L"outer"), RTNORM);
-    EXPECT_JOURNAL(log.calls, {"willStart OUTER", "outer body", "willStart INNER", "inner body, CMDNAMES=OUTER'INNER",
-                               "inner got answer", "ended INNER", "acedCommand 5100", "unknown NOSUCH",
-                               "acedCommand -5001", "ended OUTER"});
+    EXPECT_JOURNAL(log.calls, {"willStart OUTER", "outer body", "willStart INNER",
+                               "inner body, CMDNAMES=OUTER'INNER", "inner got answer", "ended INNER",
+                               "acedCommand 5100", "unknown NOSUCH", "acedCommand -5001", "ended OUTER"});
     EXPECT_EQ(cadhost::errorCount(), 0); // the calling command decides what a failed call means
 }
 
@@ -101,7 +106,8 @@ TEST_F(CommandEngineTest, CommandEchoOffHidesANestedCommandsPrompts) {
     off.resval.rint = 0;
     acedSetVar(L"CMDECHO", &off);
     cadhost::runCommand(L"OUTER");
-    EXPECT_EQ(cadhost::transcript().find(L"Inner:"), std::wstring::npos) << KrsWinToUtf8(cadhost::transcript());
+    EXPECT_EQ(cadhost::transcript().find(L"Inner:"), std::wstring::npos)
+        << KrsWinToUtf8(cadhost::transcript());
 }
 
 TEST_F(CommandEngineTest, EscCancelsTheRunningCommand) {
@@ -131,9 +137,10 @@ TEST_F(CommandEngineTest, AThrowingCommandFailsAndTheRunGoesOn) {
 TEST_F(CommandEngineTest, QueuedStringsRunAfterTheRunningCommand) {
     cadhost::typeScript("QUEUEING\nINNER\nscript\n");
     EXPECT_TRUE(cadhost::runPendingInput());
-    EXPECT_JOURNAL(log.calls, {"willStart QUEUEING", "queueing body ends", "ended QUEUEING", "willStart INNER",
-                               "inner body, CMDNAMES=INNER", "inner got queued", "ended INNER", "willStart INNER",
-                               "inner body, CMDNAMES=INNER", "inner got script", "ended INNER"});
+    EXPECT_JOURNAL(log.calls,
+                   {"willStart QUEUEING", "queueing body ends", "ended QUEUEING", "willStart INNER",
+                    "inner body, CMDNAMES=INNER", "inner got queued", "ended INNER", "willStart INNER",
+                    "inner body, CMDNAMES=INNER", "inner got script", "ended INNER"});
     EXPECT_JOURNAL_IN_ORDER(hostJournal({"sendStringToExecute"}),
                             {"sendStringToExecute(Drawing1.dwg, \"INNER queued|\", 0, 0, 1)"});
 }
@@ -160,8 +167,8 @@ TEST_F(CommandEngineTest, CommandNamesMayCarryTheirPrefixes) {
         const char* typed;
         bool found;
     };
-    for (const Row& row : {Row{"_globalname", true}, Row{"lokal", true}, Row{"._LOKAL", false}, Row{"'INNER", true},
-                           Row{"_.globalname", true}}) {
+    for (const Row& row : {Row{"_globalname", true}, Row{"lokal", true}, Row{"._LOKAL", false},
+                           Row{"'INNER", true}, Row{"_.globalname", true}}) {
         SCOPED_TRACE(row.typed);
         log.calls.clear();
         cadhost::type(KrsWinFromUtf8(std::string(row.typed) + "\nx\n"));

@@ -12,8 +12,9 @@ using CommandStackTest = HostTest;
 
 TEST_F(CommandStackTest, AddsAndFindsCommandsWhateverTheLetterCase) {
     AcEdCommand* command = nullptr;
-    ASSERT_EQ(acedRegCmds()->addCommand(L"Rotana", L"wstest", L"wstest", 4, first, nullptr, -1, nullptr, &command),
-              Acad::eOk);
+    ASSERT_EQ(
+        acedRegCmds()->addCommand(L"Rotana", L"wstest", L"wstest", 4, first, nullptr, -1, nullptr, &command),
+        Acad::eOk);
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(acedRegCmds()->lookupGlobalCmd(L"WSTEST"), command);
     EXPECT_EQ(acedRegCmds()->lookupLocalCmd(L"WsTest"), command);
@@ -21,12 +22,13 @@ TEST_F(CommandStackTest, AddsAndFindsCommandsWhateverTheLetterCase) {
     EXPECT_EQ(command->commandFlags(), 4);
     EXPECT_EQ(command->functionAddr(), &first);
     // Cyrillic and Latin-1 letters fold too.
-    ASSERT_EQ(acedRegCmds()->addCommand(L"Rotana", L"\u0421\u0422\u0415\u041D\u0410", L"\u00C9TAGE", 0, second),
-              Acad::eOk);
+    ASSERT_EQ(
+        acedRegCmds()->addCommand(L"Rotana", L"\u0421\u0422\u0415\u041D\u0410", L"\u00C9TAGE", 0, second),
+        Acad::eOk);
     EXPECT_NE(acedRegCmds()->lookupGlobalCmd(L"\u0441\u0442\u0435\u043D\u0430"), nullptr);
     EXPECT_NE(acedRegCmds()->lookupLocalCmd(L"\u00E9tage"), nullptr);
-    EXPECT_JOURNAL(hostJournal({"addCommand"}), {"addCommand(Rotana, wstest, wstest, 4) = 0",
-                                                 "addCommand(Rotana, СТЕНА, ÉTAGE, 0) = 0"});
+    EXPECT_JOURNAL(hostJournal({"addCommand"}),
+                   {"addCommand(Rotana, wstest, wstest, 4) = 0", "addCommand(Rotana, СТЕНА, ÉTAGE, 0) = 0"});
 }
 
 TEST_F(CommandStackTest, RefusesDuplicatesAndBadArguments) {

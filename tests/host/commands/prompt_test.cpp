@@ -8,7 +8,9 @@ namespace {
 using krs::test::HostTest;
 
 std::function<void()> gBody;
-void body() { gBody(); }
+void body() {
+    gBody();
+}
 
 class PromptTest : public HostTest {
 protected:

@@ -10,7 +10,9 @@ namespace {
 using krs::test::CallJournal;
 using krs::test::HostTest;
 
-std::string title(AcApDocument* document) { return document ? KrsWinToUtf8(document->docTitle()) : "null"; }
+std::string title(AcApDocument* document) {
+    return document ? KrsWinToUtf8(document->docTitle()) : "null";
+}
 
 struct RecordingReactor : AcApDocManagerReactor {
     CallJournal calls;
@@ -88,7 +90,7 @@ TEST_F(DocumentTest, LocksNestAndAnswerTheirStatuses) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         Acad::ErrorStatus es = step.mode == AcAp::kNone ? acDocManager->unlockDocument(document)
-                                                         : acDocManager->lockDocument(document, step.mode);
+                                                        : acDocManager->lockDocument(document, step.mode);
         EXPECT_EQ(es, step.expected);
         EXPECT_EQ(document->lockCount(), step.count);
     }
@@ -135,9 +137,10 @@ TEST_F(DocumentTest, DisabledActivationKeepsTheActiveDocument) {
     EXPECT_EQ(acDocManager->mdiActiveDocument(), first);
     EXPECT_EQ(first->lockCount(), 1);
     acDocManager->unlockDocument(first);
-    EXPECT_JOURNAL(reactor.calls, {"activation off", "current Drawing1.dwg", "activation on",
-                                   "lock Drawing1.dwg 0->4", "toBeDeactivated Drawing2.dwg",
-                                   "toBeActivated Drawing1.dwg", "activated Drawing1.dwg", "lock Drawing1.dwg 4->0"});
+    EXPECT_JOURNAL(reactor.calls,
+                   {"activation off", "current Drawing1.dwg", "activation on", "lock Drawing1.dwg 0->4",
+                    "toBeDeactivated Drawing2.dwg", "toBeActivated Drawing1.dwg", "activated Drawing1.dwg",
+                    "lock Drawing1.dwg 4->0"});
     acDocManager->removeReactor(&reactor);
 }
 

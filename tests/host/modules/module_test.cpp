@@ -19,11 +19,12 @@ TEST_F(ModuleTest, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
     cadhost::newDocument();
     cadhost::newDocument();
     ASSERT_TRUE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
-    EXPECT_JOURNAL(hostJournal({"entryPoint", "unlockApplication", "registerAppMDIAware", "addCommand", "removeGroup"}),
-                   {"entryPoint(hosttestmodule, kInitAppMsg)", "unlockApplication(hosttestmodule)",
-                    "registerAppMDIAware(hosttestmodule)", "addCommand(TESTMOD, TESTCMD, TESTCMD, 0) = 0",
-                    "entryPoint(hosttestmodule, kLoadDwgMsg)", "entryPoint(hosttestmodule, kLoadDwgMsg)",
-                    "entryPoint(hosttestmodule, kUnloadAppMsg)", "removeGroup(TESTMOD) = 0"});
+    EXPECT_JOURNAL(
+        hostJournal({"entryPoint", "unlockApplication", "registerAppMDIAware", "addCommand", "removeGroup"}),
+        {"entryPoint(hosttestmodule, kInitAppMsg)", "unlockApplication(hosttestmodule)",
+         "registerAppMDIAware(hosttestmodule)", "addCommand(TESTMOD, TESTCMD, TESTCMD, 0) = 0",
+         "entryPoint(hosttestmodule, kLoadDwgMsg)", "entryPoint(hosttestmodule, kLoadDwgMsg)",
+         "entryPoint(hosttestmodule, kUnloadAppMsg)", "removeGroup(TESTMOD) = 0"});
     EXPECT_NE(cadhost::transcript().find(L"load Drawing1.dwg\nload Drawing2.dwg\n"), std::wstring::npos);
     EXPECT_FALSE(acrxDynamicLinker()->isModuleLoaded(L"hosttestmodule.arx"));
     EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
@@ -76,7 +77,8 @@ TEST_F(ModuleTest, RefusedLoadsSayWhyAndLeaveNothingBehind) {
         cadhost::reset();
         setBehaviour(row.behaviour);
         EXPECT_FALSE(acrxDynamicLinker()->loadModule(row.module, true));
-        EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos) << KrsWinToUtf8(cadhost::transcript());
+        EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos)
+            << KrsWinToUtf8(cadhost::transcript());
         EXPECT_TRUE(cadhost::loadedModules().empty());
         EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
     }
@@ -104,7 +106,8 @@ TEST_F(ModuleTest, TheReleaseIsConfigurable) {
         int minor;
         const wchar_t* version;
     };
-    for (const Row& row : {Row{16, 0, L"16.0"}, Row{16, 2, L"16.2"}, Row{18, 1, L"18.1"}, Row{19, 1, L"19.1"}}) {
+    for (const Row& row :
+         {Row{16, 0, L"16.0"}, Row{16, 2, L"16.2"}, Row{18, 1, L"18.1"}, Row{19, 1, L"19.1"}}) {
         cadhost::setRelease(row.major, row.minor);
         EXPECT_EQ(acdbHostApplicationServices()->releaseMajorVersion(), row.major);
         EXPECT_EQ(acdbHostApplicationServices()->releaseMinorVersion(), row.minor);

@@ -10,7 +10,9 @@ int behaviour() {
     return acedGetVar(L"USERI1", &value) == RTNORM ? value.resval.rint : 0;
 }
 
-void testCommand() { acutPrintf(L"TESTCMD ran\n"); }
+void testCommand() {
+    acutPrintf(L"TESTCMD ran\n");
+}
 
 AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
     switch (message) {
