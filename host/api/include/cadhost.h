@@ -99,5 +99,8 @@ int variableSetCount(const std::wstring& name);
 std::vector<std::wstring> loadedModules();
 // Unloads every module, last loaded first, locked or not (the host is closing).
 void unloadAllModules();
+// The Options dialog opens: every module gets kInitDialogMsg with `tabExtension` as its packet
+// (the host command OPTIONS does this with no packet).
+void openOptionsDialog(void* tabExtension = nullptr);
 
 } // namespace cadhost

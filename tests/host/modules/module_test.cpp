@@ -30,6 +30,15 @@ TEST_F(ModuleTest, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
     EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
 }
 
+TEST_F(ModuleTest, TheOptionsDialogSendsInitDialogToEveryModule) {
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    int tabExtension = 0;
+    cadhost::openOptionsDialog(&tabExtension);
+    EXPECT_EQ(cadhost::runCommand(L"OPTIONS"), RTNORM);
+    EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kInitDialogMsg)"), 2u);
+    EXPECT_NE(cadhost::transcript().find(L"dialog with packet\ndialog without packet\n"), std::wstring::npos);
+}
+
 TEST_F(ModuleTest, DocumentsOpenBeforeTheModuleGetNoLoadDrawingMessage) {
     cadhost::newDocument();
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));

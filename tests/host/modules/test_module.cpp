@@ -30,6 +30,9 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
     case AcRx::kUnloadDwgMsg:
         acutPrintf(L"unload %s\n", static_cast<AcApDocument*>(applicationRecord)->docTitle());
         break;
+    case AcRx::kInitDialogMsg:
+        acutPrintf(applicationRecord ? L"dialog with packet\n" : L"dialog without packet\n");
+        break;
     case AcRx::kUnloadAppMsg:
         acedRegCmds()->removeGroup(L"TESTMOD");
         break;

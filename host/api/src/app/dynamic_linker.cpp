@@ -236,6 +236,16 @@ std::vector<std::wstring> loadedModules() {
     return names;
 }
 
+void openOptionsDialog(void* tabExtension) {
+    record("openOptionsDialog()");
+    std::vector<ModuleRecord*> snapshot;
+    for (auto& m : modules())
+        snapshot.push_back(m.get());
+    for (ModuleRecord* m : snapshot)
+        if (detail::moduleOfRecord(m))
+            detail::sendToModule(*m, AcRx::kInitDialogMsg, tabExtension);
+}
+
 void unloadAllModules() {
     while (!modules().empty()) {
         ModuleRecord* module = modules().back().get();

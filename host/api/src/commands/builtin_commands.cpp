@@ -38,6 +38,8 @@ void newDrawing() {
     cadhost::newDocument();
 }
 
+void options() { cadhost::openOptionsDialog(nullptr); }
+
 void openDrawing() {
     ACHAR name[kAnswer];
     if (acedGetString(1, L"\nDrawing to open: ", name, kAnswer) != RTNORM)
@@ -120,8 +122,8 @@ void registerBuiltinCommands() {
         AcRxFunctionPtr function;
     };
     constexpr Builtin builtins[] = {
-        {L"APPLOAD", appLoad},  {L"ARXUNLOAD", appUnload}, {L"NEW", newDrawing},
-        {L"OPEN", openDrawing}, {L"CLOSE", closeDrawing},  {L"SETVAR", setVariable},
+        {L"APPLOAD", appLoad},    {L"ARXUNLOAD", appUnload}, {L"NEW", newDrawing},  {L"OPEN", openDrawing},
+        {L"CLOSE", closeDrawing}, {L"SETVAR", setVariable},  {L"OPTIONS", options},
     };
     JournalPause quiet; // the host's own set-up is not an application's call
     for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})

@@ -101,7 +101,12 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* groupName, const ACH
     return status(Acad::eOk);
 }
 
-Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* groupName, const ACHAR* globalName) {
+Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* groupArgument, const ACHAR* globalArgument) {
+    // Copies: the arguments may point into the command that goes away.
+    const std::wstring groupCopy = groupArgument ? groupArgument : L"";
+    const std::wstring globalCopy = globalArgument ? globalArgument : L"";
+    const ACHAR* groupName = groupArgument ? groupCopy.c_str() : nullptr;
+    const ACHAR* globalName = globalArgument ? globalCopy.c_str() : nullptr;
     Acad::ErrorStatus es = Acad::eKeyNotFound;
     if (empty(groupName) || empty(globalName))
         es = Acad::eInvalidInput;
@@ -119,7 +124,10 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* groupName, const ACHA
     return es;
 }
 
-Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName) {
+Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupArgument) {
+    // A copy: the argument may be the name of the group that goes away.
+    const std::wstring groupCopy = groupArgument ? groupArgument : L"";
+    const ACHAR* groupName = groupArgument ? groupCopy.c_str() : nullptr;
     Acad::ErrorStatus es = empty(groupName) ? Acad::eInvalidInput : Acad::eKeyNotFound;
     if (!empty(groupName)) {
         auto& groups = impl_->groups;
