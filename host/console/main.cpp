@@ -33,14 +33,13 @@ void usage(std::FILE* to) {
                to);
 }
 
-// The trace window of the Windows stand-in is registered when it loads with KRS_TRACE=stderr, so
-// the console starts itself again with the variable set.
-void restartWithTrace(char** argv) {
+// --trace: the Windows stand-in's debug monitor window "_indebmon" prints every trace record to
+// stderr. With KRS_TRACE set, the stand-in has started its monitor already at load.
+void startTrace() {
     if (std::getenv("KRS_TRACE"))
         return;
-    setenv("KRS_TRACE", "stderr", 1);
-    execv("/proc/self/exe", argv);
-    std::fprintf(stderr, "cadhost: cannot restart with tracing on; continuing without it\n");
+    if (!KrsWinStartTraceOutput("stderr"))
+        std::fprintf(stderr, "cadhost: the trace monitor could not be started; continuing without it\n");
 }
 
 std::string folderOf(const std::string& path) {
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
         }
     }
     if (trace)
-        restartWithTrace(argv);
+        startTrace();
 
     // Applications are found beside the console's own modules, whatever the current directory is.
     char self[4096] = {};

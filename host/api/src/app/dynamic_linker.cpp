@@ -12,7 +12,8 @@ using cadhost::detail::ModuleRecord;
 using cadhost::detail::narrow;
 
 std::vector<std::unique_ptr<ModuleRecord>>& modules() {
-    static std::vector<std::unique_ptr<ModuleRecord>> list;
+    // Lives as long as the process, as every host state does: modules may call the host at exit.
+    static auto& list = *new std::vector<std::unique_ptr<ModuleRecord>>;
     return list;
 }
 

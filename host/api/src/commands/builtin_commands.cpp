@@ -38,7 +38,9 @@ void newDrawing() {
     cadhost::newDocument();
 }
 
-void options() { cadhost::openOptionsDialog(nullptr); }
+void options() {
+    cadhost::openOptionsDialog(nullptr);
+}
 
 void openDrawing() {
     ACHAR name[kAnswer];

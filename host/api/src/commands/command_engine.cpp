@@ -21,7 +21,8 @@ struct Engine {
 };
 
 Engine& engine() {
-    static Engine e;
+    // Lives as long as the process: reactors of modules may leave at exit.
+    static Engine& e = *new Engine;
     return e;
 }
 

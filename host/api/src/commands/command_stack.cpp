@@ -190,7 +190,7 @@ AcEdCommand* AcEdCommandStack::commandAt(const ACHAR* groupName, int index) cons
 
 namespace {
 std::vector<std::unique_ptr<AcEdCommandStack>>& stacks() {
-    static std::vector<std::unique_ptr<AcEdCommandStack>> list;
+    static auto& list = *new std::vector<std::unique_ptr<AcEdCommandStack>>; // lives as long as the process
     static bool filled = false;
     if (!filled) {
         filled = true;

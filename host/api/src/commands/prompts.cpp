@@ -18,7 +18,7 @@ struct PromptState {
 };
 
 PromptState& state() {
-    static PromptState s;
+    static PromptState& s = *new PromptState; // lives as long as the process
     return s;
 }
 

@@ -32,7 +32,7 @@ struct Manager {
 };
 
 Manager& manager() {
-    static Manager m;
+    static Manager& m = *new Manager; // lives as long as the process
     return m;
 }
 

@@ -23,7 +23,7 @@ struct Control {
 };
 
 Control& control() {
-    static Control c;
+    static Control& c = *new Control; // lives as long as the process: modules may call at exit
     return c;
 }
 

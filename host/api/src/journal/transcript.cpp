@@ -14,7 +14,7 @@ struct CommandLine {
     bool toStdout = false;
 };
 CommandLine& commandLine() {
-    static CommandLine c;
+    static CommandLine& c = *new CommandLine; // lives as long as the process
     return c;
 }
 } // namespace

@@ -147,7 +147,8 @@ struct ClassSystem {
 };
 
 ClassSystem& classSystem() {
-    static ClassSystem system;
+    // Lives as long as the process: descriptors stay readable for modules' objects destroyed at exit.
+    static ClassSystem& system = *new ClassSystem;
     return system;
 }
 

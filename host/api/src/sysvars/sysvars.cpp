@@ -85,7 +85,7 @@ void fill(Store& store) {
 }
 
 Store& store() {
-    static Store s;
+    static Store& s = *new Store; // lives as long as the process
     static bool filled = false;
     if (!filled) {
         filled = true;
