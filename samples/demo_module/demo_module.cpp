@@ -1,5 +1,6 @@
 // A small application for the headless host: it registers the command group "DEMO" with the commands
-// HELLO (asks for a name) and SUM (adds two numbers), and tells what the host sends it.
+// HELLO (asks for a name), SUM (adds two numbers) and AGAIN (queues HELLO), and tells what the host
+// sends it.
 #include "host_api.h"
 
 namespace {
@@ -21,6 +22,12 @@ void sum() {
     acutPrintf(L"%g + %g = %g\n", first, second, first + second);
 }
 
+// Queues HELLO with its answer on the drawing's command line: it runs once AGAIN has ended.
+void again() {
+    acDocManager->sendStringToExecute(acDocManager->curDocument(), L"HELLO\nagain\n", false, false, true);
+    acutPrintf(L"HELLO is queued.\n");
+}
+
 } // namespace
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applicationRecord) {
@@ -30,6 +37,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appli
         acrxDynamicLinker()->registerAppMDIAware(applicationRecord);
         acedRegCmds()->addCommand(L"DEMO", L"HELLO", L"HELLO", ACRX_CMD_MODAL, hello);
         acedRegCmds()->addCommand(L"DEMO", L"SUM", L"SUM", ACRX_CMD_MODAL, sum);
+        acedRegCmds()->addCommand(L"DEMO", L"AGAIN", L"AGAIN", ACRX_CMD_MODAL, again);
         acutPrintf(L"\nDemo module loaded into host release %d.%d.\n",
                    acdbHostApplicationServices()->releaseMajorVersion(),
                    acdbHostApplicationServices()->releaseMinorVersion());

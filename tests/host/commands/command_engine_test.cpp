@@ -177,6 +177,14 @@ TEST_F(CommandEngineTest, CommandNamesMayCarryTheirPrefixes) {
     }
 }
 
+TEST_F(CommandEngineTest, ReactorsHearTheGlobalNameInUpperCase) {
+    acedRegCmds()->addCommand(L"TEST", L"\u0441\u0442\u0435\u043D\u0430", L"wand", 0, inner);
+    cadhost::typeScript("WAND\nx\n");
+    EXPECT_TRUE(cadhost::runPendingInput());
+    EXPECT_JOURNAL_IN_ORDER(
+        log.calls, {"willStart \u0421\u0422\u0415\u041D\u0410", "ended \u0421\u0422\u0415\u041D\u0410"});
+}
+
 TEST_F(CommandEngineTest, MalformedScriptLinesAreReportedAndSkipped) {
     cadhost::typeScript("INNER\n\x01oops\nvalid\n\xff\xfe\n");
     EXPECT_FALSE(cadhost::runPendingInput());

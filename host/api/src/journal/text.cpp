@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cwchar>
+#include <locale.h>
 
 namespace cadhost::detail {
 
@@ -22,11 +23,10 @@ bool sameName(const std::wstring& a, const std::wstring& b) {
 }
 
 std::wstring upper(const std::wstring& text) {
-    // Folding and upper-casing agree for the letters names use (ASCII, Latin-1, Cyrillic).
+    // The case rule of names folds to upper case (ASCII, Latin-1, Cyrillic).
     std::wstring out = text;
     for (auto& c : out)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
+        c = KrsWinFoldCase(c);
     return out;
 }
 
@@ -87,8 +87,25 @@ static std::wstring translateFormat(const wchar_t* format) {
     return out;
 }
 
+// Narrow text arguments are UTF-8 (the ANSI code page); numbers keep the C locale's form.
+static locale_t formattingLocale() {
+    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
 std::wstring vformat(const wchar_t* format, va_list args) {
     const std::wstring translated = translateFormat(format);
+    struct LocaleScope {
+        locale_t previous = static_cast<locale_t>(0);
+        LocaleScope() {
+            if (formattingLocale())
+                previous = uselocale(formattingLocale());
+        }
+        ~LocaleScope() {
+            if (previous)
+                uselocale(previous);
+        }
+    } scope;
     std::vector<wchar_t> buffer(256);
     for (;;) {
         va_list copy;
@@ -97,7 +114,7 @@ std::wstring vformat(const wchar_t* format, va_list args) {
         va_end(copy);
         if (n >= 0 && static_cast<size_t>(n) < buffer.size())
             return std::wstring(buffer.data(), static_cast<size_t>(n));
-        if (buffer.size() >= (1u << 20))
+        if (buffer.size() >= (1u << 20)) // too long, or an argument that is not text
             return L"(unprintable text)";
         buffer.resize(buffer.size() * 4);
     }
