@@ -70,6 +70,12 @@ ModuleRecord* moduleOfRecord(void* applicationRecord);
 void sendToModules(AcRx::AppMsgCode message); // in load order
 AcRx::AppRetCode sendToModule(ModuleRecord& module, AcRx::AppMsgCode message, void* packet = nullptr);
 const char* messageName(AcRx::AppMsgCode message);
+// The loaded module that holds an address (its code or data), or null.
+HMODULE moduleOfAddress(const void* address);
+// Reactors whose class lives in a module that is being unloaded are dropped (with a journal entry
+// and a warning), so that no event calls into an unloaded module.
+void forgetEditorReactorsOf(HMODULE module, const std::wstring& moduleName);
+void forgetDocumentReactorsOf(HMODULE module, const std::wstring& moduleName);
 
 // ---- documents -------------------------------------------------------------------------------------
 void takePendingInput(AcApDocument* document, InputSource& into);

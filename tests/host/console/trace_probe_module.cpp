@@ -6,7 +6,8 @@
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applicationRecord) {
     if (message == AcRx::kInitAppMsg) {
         acrxDynamicLinker()->unlockApplication(applicationRecord);
-        acutPrintf(FindWindowW(L"_indebmon", nullptr) ? L"\nDebug monitor: present\n" : L"\nDebug monitor: absent\n");
+        acutPrintf(FindWindowW(L"_indebmon", nullptr) ? L"\nDebug monitor: present\n"
+                                                      : L"\nDebug monitor: absent\n");
     }
     return AcRx::kRetOK;
 }

@@ -25,7 +25,11 @@ TEST_F(ModuleTest, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
          "registerAppMDIAware(hosttestmodule)", "addCommand(TESTMOD, TESTCMD, TESTCMD, 0) = 0",
          "entryPoint(hosttestmodule, kLoadDwgMsg)", "entryPoint(hosttestmodule, kLoadDwgMsg)",
          "entryPoint(hosttestmodule, kUnloadAppMsg)", "removeGroup(TESTMOD) = 0"});
-    EXPECT_NE(cadhost::transcript().find(L"load Drawing1.dwg\nload Drawing2.dwg\n"), std::wstring::npos);
+    const auto first = cadhost::transcript().find(L"load Drawing1.dwg\n");
+    const auto second = cadhost::transcript().find(L"load Drawing2.dwg\n");
+    EXPECT_NE(first, std::wstring::npos);
+    EXPECT_NE(second, std::wstring::npos);
+    EXPECT_LT(first, second);
     EXPECT_FALSE(acrxDynamicLinker()->isModuleLoaded(L"hosttestmodule.arx"));
     EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
 }
@@ -59,6 +63,23 @@ TEST_F(ModuleTest, ALockedApplicationIsNotUnloaded) {
     cadhost::unloadAllModules();
     EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kUnloadAppMsg)"), 1u);
     EXPECT_TRUE(cadhost::loadedModules().empty());
+}
+
+TEST_F(ModuleTest, WhatAnUnloadedModuleLeftBehindCannotBeCalled) {
+    setBehaviour(3);
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    EXPECT_EQ(cadhost::runCommand(L"TESTCMD"), RTNORM);
+    EXPECT_NE(cadhost::transcript().find(L"module heard TESTCMD end"), std::wstring::npos);
+    ASSERT_TRUE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
+    EXPECT_JOURNAL_IN_ORDER(hostJournal({"reactorLeftBehind"}),
+                            {"reactorLeftBehind(HostTestModule, AcEditorReactor)",
+                             "reactorLeftBehind(HostTestModule, AcApDocManagerReactor)"});
+    // The command stays registered (the module's fault shows) but cannot run.
+    ASSERT_NE(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+    EXPECT_EQ(cadhost::runCommand(L"TESTCMD"), RTERROR);
+    EXPECT_NE(cadhost::transcript().find(L"its module is no longer loaded"), std::wstring::npos);
+    cadhost::newDocument(); // no reactor of the unloaded module is called
+    EXPECT_EQ(cadhost::transcript().find(L"module saw"), std::wstring::npos);
 }
 
 TEST_F(ModuleTest, LoadingTwiceInitialisesOnce) {

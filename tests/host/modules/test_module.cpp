@@ -1,6 +1,7 @@
-// An application module for the host tests. Its behaviour at initialisation follows the host
-// variable USERI1: 1 keeps the application locked, 2 makes the initialisation fail. It registers the
-// command group "TESTMOD" (command TESTCMD) and prints what the host sends it.
+// An application module for the host tests. Its behaviour follows the host variable USERI1: 1 keeps
+// the application locked, 2 makes the initialisation fail, 3 leaves its commands and reactors
+// registered when it is unloaded. It registers the command group "TESTMOD" (command TESTCMD) and an
+// editor and a document manager reactor, and prints what the host sends it.
 #include "host_api.h"
 
 namespace {
@@ -14,6 +15,16 @@ void testCommand() {
     acutPrintf(L"TESTCMD ran\n");
 }
 
+struct EditorReactor : AcEditorReactor {
+    void commandEnded(const ACHAR* name) override { acutPrintf(L"module heard %s end\n", name); }
+} gEditorReactor;
+
+struct DocumentReactor : AcApDocManagerReactor {
+    void documentCreated(AcApDocument* document) override {
+        acutPrintf(L"module saw %s\n", document->docTitle());
+    }
+} gDocumentReactor;
+
 AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
     switch (message) {
     case AcRx::kInitAppMsg:
@@ -23,6 +34,8 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
             acrxDynamicLinker()->unlockApplication(applicationRecord);
         acrxDynamicLinker()->registerAppMDIAware(applicationRecord);
         acedRegCmds()->addCommand(L"TESTMOD", L"TESTCMD", L"TESTCMD", ACRX_CMD_MODAL, testCommand);
+        acedEditor()->addReactor(&gEditorReactor);
+        acDocManager->addReactor(&gDocumentReactor);
         break;
     case AcRx::kLoadDwgMsg:
         acutPrintf(L"load %s\n", static_cast<AcApDocument*>(applicationRecord)->docTitle());
@@ -34,7 +47,11 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
         acutPrintf(applicationRecord ? L"dialog with packet\n" : L"dialog without packet\n");
         break;
     case AcRx::kUnloadAppMsg:
-        acedRegCmds()->removeGroup(L"TESTMOD");
+        if (behaviour() != 3) {
+            acedRegCmds()->removeGroup(L"TESTMOD");
+            acedEditor()->removeReactor(&gEditorReactor);
+            acDocManager->removeReactor(&gDocumentReactor);
+        }
         break;
     default:
         break;

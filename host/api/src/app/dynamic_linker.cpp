@@ -43,7 +43,10 @@ void forget(ModuleRecord* record) {
     if (it == list.end())
         return;
     HMODULE handle = (*it)->handle;
+    const std::wstring name = (*it)->baseName;
     list.erase(it);
+    cadhost::detail::forgetEditorReactorsOf(handle, name);
+    cadhost::detail::forgetDocumentReactorsOf(handle, name);
     FreeLibrary(handle);
 }
 
@@ -66,6 +69,15 @@ ModuleRecord* moduleOfRecord(void* applicationRecord) {
         if (m.get() == applicationRecord)
             return m.get();
     return nullptr;
+}
+
+HMODULE moduleOfAddress(const void* address) {
+    HMODULE module = nullptr;
+    if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                        reinterpret_cast<LPCWSTR>(address), &module))
+        return nullptr;
+    return module;
 }
 
 const char* messageName(AcRx::AppMsgCode message) {

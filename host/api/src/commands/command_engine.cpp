@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <typeinfo>
 
 using namespace cadhost::detail;
 
@@ -53,6 +54,12 @@ int runNamed(const std::wstring& typed, bool nested) {
     // Copied before the call: the command may remove itself or its group while it runs.
     const std::wstring global = upper(command->globalName());
     AcRxFunctionPtr function = command->functionAddr();
+    if (!moduleOfAddress(reinterpret_cast<const void*>(function))) {
+        // Left behind by a module that has been unloaded: running it would jump into unmapped code.
+        writeLine(L"\nCommand " + global + L" cannot run: its module is no longer loaded.\n");
+        cadhost::noteError(L"command " + global + L" of an unloaded module");
+        return RTERROR;
+    }
     Engine& e = engine();
     const bool outerCancelled = e.cancelled;
     e.cancelled = false;
@@ -173,6 +180,19 @@ void fireEditor(const char* event, const std::wstring& commandName) {
 
 const std::vector<std::wstring>& runningCommands() {
     return engine().running;
+}
+
+void forgetEditorReactorsOf(HMODULE module, const std::wstring& moduleName) {
+    auto& list = engine().reactors;
+    for (auto it = list.begin(); it != list.end();) {
+        if (moduleOfAddress(&typeid(**it)) == module) {
+            cadhost::record("reactorLeftBehind(" + narrow(moduleName) + ", AcEditorReactor)");
+            writeLine(L"\nWarning: " + moduleName + L" left an editor reactor registered; it is removed.\n");
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool echoSuppressed() {

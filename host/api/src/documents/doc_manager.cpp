@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <typeinfo>
 
 using namespace cadhost::detail;
 using cadhost::record;
@@ -348,6 +349,20 @@ AcAxDocLock::~AcAxDocLock() {
 // ---- opening and closing (the console's and the tests' side) ------------------------------------------
 
 namespace cadhost::detail {
+
+void forgetDocumentReactorsOf(HMODULE module, const std::wstring& moduleName) {
+    auto& list = manager().reactors;
+    for (auto it = list.begin(); it != list.end();) {
+        if (moduleOfAddress(&typeid(**it)) == module) {
+            record("reactorLeftBehind(" + narrow(moduleName) + ", AcApDocManagerReactor)");
+            writeLine(L"\nWarning: " + moduleName +
+                      L" left a document manager reactor registered; it is removed.\n");
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 void takePendingInput(AcApDocument* document, InputSource& into) {
     auto& pending = document->impl()->pending.chunks;
