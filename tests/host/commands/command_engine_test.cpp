@@ -194,6 +194,12 @@ TEST_F(CommandEngineTest, MalformedScriptLinesAreReportedAndSkipped) {
     EXPECT_NE(cadhost::transcript().find(L"Script line 4 is malformed"), std::wstring::npos);
 }
 
+TEST_F(CommandEngineTest, ScriptsMayHaveWindowsLineEndsAndAByteOrderMark) {
+    cadhost::typeScript("\xEF\xBB\xBFINNER\r\nfirst\r\n\r\n   \r\nINNER\r\nlast");
+    EXPECT_TRUE(cadhost::runPendingInput());
+    EXPECT_JOURNAL_IN_ORDER(log.calls, {"inner got first", "inner got last"});
+}
+
 TEST_F(CommandEngineTest, TheTranscriptShowsPromptsAndAnswers) {
     cadhost::typeScript("INNER\nworld\n");
     cadhost::runPendingInput();

@@ -22,14 +22,14 @@ PromptState& state() {
     return s;
 }
 
-std::vector<std::wstring> keywordList(const std::wstring& spec) {
+std::vector<std::wstring> keywordList(const std::wstring& keywords) {
     std::vector<std::wstring> list;
     size_t i = 0;
-    while (i < spec.size()) {
-        size_t j = spec.find(L' ', i);
+    while (i < keywords.size()) {
+        size_t j = keywords.find(L' ', i);
         if (j == std::wstring::npos)
-            j = spec.size();
-        std::wstring word = spec.substr(i, j - i);
+            j = keywords.size();
+        std::wstring word = keywords.substr(i, j - i);
         if (!word.empty() && word[0] == L'_')
             break; // the global names that follow the local ones
         if (!word.empty())
@@ -40,10 +40,10 @@ std::vector<std::wstring> keywordList(const std::wstring& spec) {
 }
 
 // The keyword an answer stands for: the whole keyword, its capital letters, or a unique beginning.
-std::wstring matchKeyword(const std::wstring& answer, const std::wstring& spec) {
+std::wstring matchKeyword(const std::wstring& answer, const std::wstring& keywords) {
     if (answer.empty())
         return {};
-    const auto list = keywordList(spec);
+    const auto list = keywordList(keywords);
     for (const auto& k : list)
         if (sameName(k, answer))
             return k;

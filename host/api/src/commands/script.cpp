@@ -38,7 +38,7 @@ namespace cadhost {
 
 void typeScript(const std::string& utf8Script) {
     size_t number = 0;
-    size_t start = 0;
+    size_t start = utf8Script.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; // a byte-order mark is no input
     while (start < utf8Script.size()) {
         size_t end = utf8Script.find('\n', start);
         if (end == std::string::npos)
