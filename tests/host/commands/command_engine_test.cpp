@@ -100,6 +100,20 @@ TEST_F(CommandEngineTest, NestedCommandsRunInsideTheOuterOne) {
     EXPECT_EQ(cadhost::errorCount(), 0); // the calling command decides what a failed call means
 }
 
+TEST_F(CommandEngineTest, CommandCallsTakeInjectedFaultsAndRefuseUnknownArgumentTypes) {
+    cadhost::injectFault("acedCommand:_INNER", RTCAN);
+    EXPECT_EQ(acedCommand(RTSTR, L"_INNER", RTSTR, L"x", RTNONE), RTCAN);
+    EXPECT_TRUE(log.calls.entries().empty());
+    EXPECT_EQ(acedCommand(RTSTR, L"_INNER", RTENAME, nullptr, RTNONE), RTERROR);
+    EXPECT_TRUE(log.calls.entries().empty());
+    resbuf* chain = acutBuildList(RTSTR, L"INNER", RTREAL, 1.5, RTNONE);
+    EXPECT_EQ(acedCmd(chain), RTNORM);
+    acutRelRb(chain);
+    EXPECT_JOURNAL_IN_ORDER(log.calls, {"inner got 1.5"});
+    EXPECT_JOURNAL_IN_ORDER(hostJournal({"acedCommand"}),
+                            {"acedCommand(_INNER, x)", "acedCommand(INNER, 1.5)"});
+}
+
 TEST_F(CommandEngineTest, CommandEchoOffHidesANestedCommandsPrompts) {
     resbuf off{};
     off.restype = RTSHORT;
