@@ -43,7 +43,8 @@ bool copyFrom(DWORD processId, uint64_t address, size_t bytes, void* out) {
     auto* source = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
     iovec local{out, bytes};
     iovec remote{const_cast<void*>(source), bytes};
-    long copied = syscall(SYS_process_vm_readv, static_cast<pid_t>(processId), &local, 1UL, &remote, 1UL, 0UL);
+    long copied =
+        syscall(SYS_process_vm_readv, static_cast<pid_t>(processId), &local, 1UL, &remote, 1UL, 0UL);
     if (copied == static_cast<long>(bytes))
         return true;
     if (copied < 0 && errno == ENOSYS && processId == GetCurrentProcessId() && !IsBadReadPtr(source, bytes)) {
