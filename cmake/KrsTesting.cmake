@@ -56,3 +56,19 @@ function(krs_process_test)
     set_tests_properties(${K_NAME} PROPERTIES PASS_REGULAR_EXPRESSION "${K_PASS_REGEX}")
   endif()
 endfunction()
+
+# A Google Benchmark program in bench/. ctest runs it once with tiny sizes (label bench-smoke,
+# no thresholds) so it keeps building and running; scripts/run-benchmarks.sh runs it for real.
+#   krs_benchmark(NAME <exe> SOURCES ... [LIBS ...] [SMOKE_ARGS ...])
+function(krs_benchmark)
+  cmake_parse_arguments(K "" "NAME" "SOURCES;LIBS;SMOKE_ARGS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${K_NAME} ${K_SOURCES})
+  target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} benchmark::benchmark)
+  if(NOT K_SMOKE_ARGS)
+    set(K_SMOKE_ARGS --benchmark_min_time=0)
+  endif()
+  add_test(NAME ${K_NAME}_smoke COMMAND ${K_NAME} ${K_SMOKE_ARGS})
+  set_tests_properties(${K_NAME}_smoke PROPERTIES LABELS bench-smoke
+    ENVIRONMENT "KRS_MODULE_PATH=${KRS_MODULE_DIR};KRS_BENCH_SMOKE=1")
+endfunction()

@@ -7,12 +7,25 @@ for p in cmake ninja-build g++ g++-multilib ccache libgtest-dev libgmock-dev goo
          libbenchmark-dev python3 python3-ezdxf qemu-user; do
   have "$p" || need+=("$p")
 done
-[ ${#need[@]} -eq 0 ] && exit 0
+# A locale with a decimal comma, so tests can show numbers are formatted independently of it.
+need_locale=0
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || need_locale=1
+have locales || need+=(locales)
+if [ ${#need[@]} -eq 0 ] && [ $need_locale -eq 0 ]; then exit 0; fi
 if [ "$(id -u)" -ne 0 ]; then
+  if [ ${#need[@]} -eq 0 ]; then
+    echo "note: no de_DE.UTF-8 locale; the locale-independence test will be skipped" >&2
+    exit 0
+  fi
   echo "missing packages: ${need[*]} (run as root, or install them with apt-get)" >&2
   exit 1
 fi
-echo "installing: ${need[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]}"
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+if [ $need_locale -eq 1 ]; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "could not generate de_DE.UTF-8" >&2
+fi

@@ -93,8 +93,9 @@ using Plex_FreeDataChain = void (*)(KrsPlex* head);
 
 // ---------------------------------------------------------------------------------------------
 // Ordinals: {64-bit, 32-bit}. Strings, node blocks and the string hash: 32-bit = 64-bit - 6.
-// Element helpers that have no listed 32-bit number take the free numbers of 1..21 in the order
-// of their 64-bit numbers; in the 32-bit build the 4-byte value helpers are the pointer-sized ones.
+// The 32-bit build has 21 element-helper ordinals (1..21) with fewer distinct helpers: its 4-byte
+// value helpers are the pointer-sized ones, and the helpers without a fixed 32-bit number fill the
+// free numbers of 1..21.
 // ---------------------------------------------------------------------------------------------
 struct Ordinal {
     uint32_t x64;

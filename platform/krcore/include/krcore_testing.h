@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -54,6 +55,7 @@ struct MemoryFinding {
     std::string allocFile; // for FlagMismatch: the allocation's position and flag
     int allocLine = 0;
     uint8_t allocFlag = 0;
+    uint64_t number = 0; // 1 for the first finding of the process, and so on
 };
 
 struct MemoryStatistics {
@@ -74,6 +76,8 @@ KRCORE_API std::string LeakReport(uint64_t sinceMark = 0);
 
 KRCORE_API std::vector<MemoryFinding> MemoryFindings();
 KRCORE_API void ClearMemoryFindings();
+// Findings recorded so far in the process (clearing does not lower it).
+KRCORE_API uint64_t FindingsRecorded();
 KRCORE_API MemoryStatistics Statistics();
 
 // Injected out-of-memory: the n-th allocation from now (1 = the next one) answers null once;
@@ -91,19 +95,20 @@ KRCORE_API bool IsLightMode();
 // Records every allocation made after the mark; LeaksSinceMark() lists those still live.
 class MemoryCheckpoint {
 public:
-    MemoryCheckpoint() : mark_(MemoryMark()), findings_(MemoryFindings().size()) {}
+    MemoryCheckpoint() : mark_(MemoryMark()), findings_(FindingsRecorded()) {}
     std::vector<LiveBlock> LeaksSinceMark() const { return LiveBlocks(mark_); }
     size_t LiveSinceMark() const { return LiveBlockCount(mark_); }
     std::vector<MemoryFinding> NewFindings() const {
-        auto all = MemoryFindings();
-        return all.size() > findings_
-                   ? std::vector<MemoryFinding>(all.begin() + static_cast<long>(findings_), all.end())
-                   : std::vector<MemoryFinding>{};
+        std::vector<MemoryFinding> found;
+        for (MemoryFinding& f : MemoryFindings())
+            if (f.number > findings_)
+                found.push_back(std::move(f));
+        return found;
     }
 
 private:
     uint64_t mark_;
-    size_t findings_;
+    uint64_t findings_;
 };
 
 } // namespace krcore_testing

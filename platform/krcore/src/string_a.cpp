@@ -10,10 +10,6 @@ using krcore::WideStore;
 using krcore_abi::AStr;
 using krcore_abi::WStr;
 
-// The Windows stand-in's code-page conversion is on its way; until it is linked in, ToWide gives
-// the empty text. (Weak reference: resolves to null while the function does not exist.)
-int MultiByteToWideChar(UINT, DWORD, LPCSTR, int, LPWSTR, int) __attribute__((weak));
-
 namespace {
 char* textOf(const AStr* string) {
     return string && *string ? *string : NarrowStore::nil();
@@ -58,7 +54,7 @@ void KrsStringA_ToWide(const AStr* self, WStr* result, UINT codePage) {
         return;
     const char* text = textOf(self);
     int length = NarrowStore::length(text);
-    if (length == 0 || !&MultiByteToWideChar) {
+    if (length == 0) {
         WideStore::clear(result);
         return;
     }

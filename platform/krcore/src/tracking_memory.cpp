@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -34,6 +36,7 @@ struct MemoryState {
     std::unordered_map<const void*, BlockRecord> live;
     std::unordered_set<const void*> released;
     std::vector<MemoryFinding> findings;
+    uint64_t findingsRecorded = 0;
     uint64_t serial = 0;
     unsigned failCountdown = 0; // 0: none; n: the n-th allocation from now fails
     bool failAll = false;
@@ -80,7 +83,8 @@ bool takeInjectedFailure(MemoryState& s) {
 // Called with the lock held: a release of a block that is not live.
 void recordBadRelease(MemoryState& s, const void* block, const char* file, int line, uint8_t flag) {
     FindingKind kind = s.released.count(block) ? FindingKind::DoubleFree : FindingKind::UnknownBlock;
-    s.findings.push_back(MemoryFinding{kind, block, fileText(file), line, flag, {}, 0, 0});
+    s.findings.push_back(
+        MemoryFinding{kind, block, fileText(file), line, flag, {}, 0, 0, ++s.findingsRecorded});
     std::fprintf(stderr, "krcore memory: %s: block %p released at %s(%d) with flag %u\n", kindText(kind),
                  block, fileText(file).c_str(), line, flag);
 }
@@ -105,6 +109,9 @@ public:
         MemoryState& s = state();
         std::lock_guard guard(s.lock);
         if (takeInjectedFailure(s))
+            return nullptr;
+        // No block can be that large; answer null as an allocator does (the C heap may abort instead).
+        if (size > static_cast<size_t>(PTRDIFF_MAX))
             return nullptr;
         void* block = std::malloc(size ? size : 1);
         if (!block)
@@ -132,7 +139,7 @@ public:
             Free(block, file, line, flag);
             return nullptr;
         }
-        if (takeInjectedFailure(s))
+        if (takeInjectedFailure(s) || newSize > static_cast<size_t>(PTRDIFF_MAX))
             return nullptr;
         // The C realloc grows in place where it can; on failure the old block stays as it was.
         void* moved = std::realloc(block, newSize);
@@ -173,7 +180,7 @@ public:
         if (it->second.flag != flag) {
             const BlockRecord& r = it->second;
             s.findings.push_back(MemoryFinding{FindingKind::FlagMismatch, block, fileText(file), line, flag,
-                                               r.file, r.line, r.flag});
+                                               r.file, r.line, r.flag, ++s.findingsRecorded});
             std::fprintf(
                 stderr,
                 "krcore memory: flag mismatch: block %p released at %s(%d) with flag %u, allocated at "
@@ -255,6 +262,12 @@ void ClearMemoryFindings() {
     MemoryState& s = state();
     std::lock_guard guard(s.lock);
     s.findings.clear();
+}
+
+uint64_t FindingsRecorded() {
+    MemoryState& s = state();
+    std::lock_guard guard(s.lock);
+    return s.findingsRecorded;
 }
 
 MemoryStatistics Statistics() {

@@ -101,11 +101,26 @@ void appendWideText(std::wstring& out, const Spec& s, const wchar_t* text) {
     appendPadded(out, s, text, length);
 }
 
+// Bytes of the first `characters` UTF-8 characters of a text: with a precision the text need not
+// be terminated, so nothing past the characters asked for is read.
+size_t utf8Prefix(const char* text, int characters) {
+    size_t i = 0;
+    for (int n = 0; n < characters && text[i]; ++n) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        size_t k = 1;
+        while (k < length && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80)
+            ++k;
+        i += k;
+    }
+    return i;
+}
+
 // Narrow text is in the ANSI code page (UTF-8 here); the precision counts wide characters.
 void appendNarrowText(std::wstring& out, const Spec& s, const char* text) {
     if (!text)
         text = "(null)";
-    size_t bytes = s.precision >= 0 ? strnlen(text, static_cast<size_t>(s.precision) * 4) : strlen(text);
+    size_t bytes = s.precision >= 0 ? utf8Prefix(text, s.precision) : strlen(text);
     std::wstring wide = KrsWinFromUtf8(std::string(text, bytes));
     if (s.precision >= 0 && wide.size() > static_cast<size_t>(s.precision))
         wide.resize(static_cast<size_t>(s.precision));
