@@ -1,5 +1,6 @@
 #include "KRSTypes/KrsTrace.h"
 
+#include <atomic>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -137,10 +138,10 @@ KrsTraceStream::KrsTraceStream(const char* file, int line)
 KrsTraceStream::~KrsTraceStream() {
     // The text lives in krcore; without it loaded there is nothing to send. A positive answer is
     // kept for the module's life, a negative one asked again.
-    static bool coreLoaded = false;
-    if (!coreLoaded)
-        coreLoaded = GetModuleHandleW(L"krcore.dll") != nullptr;
-    if (coreLoaded && !m_text.IsEmpty())
+    static std::atomic<bool> coreLoaded{false};
+    if (!coreLoaded.load(std::memory_order_relaxed) && GetModuleHandleW(L"krcore.dll"))
+        coreLoaded.store(true, std::memory_order_relaxed);
+    if (coreLoaded.load(std::memory_order_relaxed) && !m_text.IsEmpty())
         krsTraceStringEx(m_text, m_flags, m_colour, m_file, m_line);
 }
 

@@ -48,7 +48,10 @@ public:
         KRS_ASSERT_AT(m_pchData != 0, "(m_pchData != 0)", "krstempl", 4888);
         return m_pchData ? reinterpret_cast<KrsStringData*>(m_pchData) - 1 : nullptr;
     }
-    bool IsEmpty() const { return GetData()->nDataLength == 0; }
+    bool IsEmpty() const {
+        const KrsStringData* data = GetData();
+        return !data || data->nDataLength == 0;
+    }
 
     int Compare(const wchar_t* text) const {
         if (text == m_pchData)
@@ -108,7 +111,10 @@ public:
     KrsStringData* GetData() const {
         return m_pchData ? reinterpret_cast<KrsStringData*>(m_pchData) - 1 : nullptr;
     }
-    bool IsEmpty() const { return GetData()->nDataLength == 0; }
+    bool IsEmpty() const {
+        const KrsStringData* data = GetData();
+        return !data || data->nDataLength == 0;
+    }
 
     // The text converted to wide with the given code page (callers pass the ANSI code page).
     KrsStringW ToWide(UINT codePage) const;

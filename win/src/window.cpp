@@ -23,9 +23,10 @@ struct Registry {
     uintptr_t nextHandle = 0x10010; // above the range of integer resources, steps of 4 like Windows
 };
 
+// Never destroyed: code that runs during exit (late trace records) may still look windows up.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 HWND asWindow(uintptr_t id) {
