@@ -1,0 +1,115 @@
+// Declarations of the platform's object interfaces, each with its id. Interfaces on IKrObject
+// derive from it virtually and carry the parts of KRS_PLATFORM_INTERFACE; IKrTable, IKrTableV2 and
+// IKrEditHandler are plain COM interfaces with IUnknown at the start of the object.
+//
+// Each interface's own operations, in slot order, are declared by the code that owns the
+// interface; until then an interface is declared here with its id and base only. Implementation
+// classes that answer a class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their
+// ids are declared here so that MComQIPtr of those classes asks for the right one.
+#pragma once
+
+#include "IKrObjects/KrsInterfaceIds.h"
+#include "IKrObjects/KrsPlatformInterface.h"
+#include "KRSTypes/IKrObject.h"
+#include "KRSTypes/MComQIPtr.h"
+
+#define KRS_DECLARE_PLATFORM_INTERFACE(Name, Base)                                                           \
+    class Name : public virtual Base {                                                                       \
+        KRS_PLATFORM_INTERFACE(Name, Base)                                                                   \
+    };                                                                                                       \
+    KRS_DECLARE_IID(Name, IID_##Name)
+
+#define KRS_DECLARE_COM_INTERFACE(Name)                                                                      \
+    struct Name : public IUnknown {                                                                          \
+    protected:                                                                                               \
+        ~Name() = default;                                                                                   \
+    };                                                                                                       \
+    KRS_DECLARE_IID(Name, IID_##Name)
+
+// Core interfaces. Operations come with the documents, host-object wrappers and entity code.
+KRS_DECLARE_PLATFORM_INTERFACE(IKrPropertySource, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrDbObject, IKrPropertySource);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrDbEntity, IKrDbObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrEntity, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrCdEntity, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrDocument, IKrObject);
+// The transient graphics' service object; its first own operation is called once per item of a
+// graphics container.
+KRS_DECLARE_PLATFORM_INTERFACE(IKrGraphicsItemService, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrsStream, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrsNativeView, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrGroup, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrGeometry, IKrObject);
+// A property source with four further operations.
+KRS_DECLARE_PLATFORM_INTERFACE(IKrPropertyCarrier, IKrPropertySource);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrDocParams, IKrObject);
+
+// Tables: two different interfaces.
+KRS_DECLARE_COM_INTERFACE(IKrTable);
+KRS_DECLARE_COM_INTERFACE(IKrTableV2);
+
+// Dimensions: the kinds derive from IKrDimension.
+KRS_DECLARE_PLATFORM_INTERFACE(IKrDimension, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrLinearDim, IKrDimension);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrRadialDim, IKrDimension);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrJoggedRadialDim, IKrDimension);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrDiametricDim, IKrDimension);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrAngularDim, IKrDimension);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrArcLengthDim, IKrDimension);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrOrdinateDim, IKrDimension);
+
+// Text conversion (RTF to multi-line text).
+KRS_DECLARE_PLATFORM_INTERFACE(IKrTextConverter, IKrObject);
+
+// Surface bodies.
+KRS_DECLARE_PLATFORM_INTERFACE(IKrBodyBuilder, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrSurfaceBodyExtension, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrSurfaceBody, IKrObject);
+
+// The edit interface of a service object created by class id.
+KRS_DECLARE_COM_INTERFACE(IKrEditHandler);
+
+// Host entities shown as platform entities, and geometry views.
+KRS_DECLARE_PLATFORM_INTERFACE(IKrAlienEntity, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrHatch, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrEllipticArc, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrSpline, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrLine, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrArc, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrPoint, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrCircle, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrPolyline, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrText, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrCurve, IKrObject);
+
+// The dynamic input of the object being dragged, and the albums of a document or object.
+KRS_DECLARE_PLATFORM_INTERFACE(IKrDynInput, IKrObject);
+KRS_DECLARE_PLATFORM_INTERFACE(IKrAlbums, IKrObject);
+
+// Classes that answer an id of their own, declared by their owners.
+class KrDbDimension;
+KRS_DECLARE_IID(KrDbDimension, IID_KrDbDimension);
+class KrAcadSurfaceBodyImpl;
+KRS_DECLARE_IID(KrAcadSurfaceBodyImpl, CLSID_KrAcadSurfaceBodyImpl);
+class CKrImageRef;
+KRS_DECLARE_IID(CKrImageRef, CLSID_CKrImageRef);
+class CKrDocument;
+KRS_DECLARE_IID(CKrDocument, CLSID_CKrDocument);
+class CKrDbObject;
+KRS_DECLARE_IID(CKrDbObject, CLSID_CKrDbObject);
+class CKrDbEntity;
+KRS_DECLARE_IID(CKrDbEntity, CLSID_CKrDbEntity);
+class CKrUnknownEntity;
+KRS_DECLARE_IID(CKrUnknownEntity, CLSID_CKrUnknownEntity);
+class CKrBlockRef;
+KRS_DECLARE_IID(CKrBlockRef, CLSID_CKrBlockRef);
+class CBaseStdGeometry;
+KRS_DECLARE_IID(CBaseStdGeometry, CLSID_CBaseStdGeometry);
+class CKrTextStyle;
+KRS_DECLARE_IID(CKrTextStyle, CLSID_CKrTextStyle);
+class CKrDimStyle;
+KRS_DECLARE_IID(CKrDimStyle, CLSID_CKrDimStyle);
+class CKrLayer;
+KRS_DECLARE_IID(CKrLayer, CLSID_CKrLayer);
+class CKrPropertyListObject;
+KRS_DECLARE_IID(CKrPropertyListObject, CLSID_CKrPropertyListObject);
