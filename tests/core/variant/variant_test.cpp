@@ -8,6 +8,10 @@ using variant_test::ReportingTest;
 
 class VariantTest : public ReportingTest {};
 
+// Natural alignment keeps the content storage 8-byte aligned.
+static_assert(sizeof(KrsEntityGeometry) == (sizeof(void*) == 8 ? 208 : 192));
+static_assert(alignof(KrsEntityGeometry) == 8);
+
 // A curve class the variant does not know.
 class OtherCurve : public KrGeLineSeg3d {
 public:
