@@ -445,6 +445,54 @@ KrGeCurve3d* KrsEntityGeometry::curve() const {
     }
 }
 
+// ---- transformation ----
+
+bool KrsEntityGeometry::transformBy(const krsMatrix& m) {
+    switch (_entType) {
+    case kKrsPoint:
+    case kKrsVertex:
+        inPlace<KrGePoint3d>()->transformBy(m);
+        return true;
+    case kKrsLine:
+    case kKrsCircArc:
+    case kKrsEllipticArc:
+    case kKrsSpline:
+    case kKrsPolyline:
+    case kKrsXLine:
+    case kKrsRay:
+        curve()->transformBy(m);
+        return true;
+    case kKrsPlaneSegment:
+        inPlace<KrGePlane>()->transformBy(m);
+        return true;
+    case kKrsNurbSurface:
+        inPlace<KrGeNurbSurface>()->transformBy(m);
+        return true;
+    case kKrsObjGeomRef:
+        inPlace<krsObjGeomRef>()->transformBy(m);
+        return true;
+    case kKrsCylinderSegment:
+        inPlace<krsCylinder>()->transformBy(m);
+        return true;
+    case kKrsConeSegment:
+        inPlace<krsCone>()->transformBy(m);
+        return true;
+    case kKrsTorusSegment:
+        inPlace<krsTorus>()->transformBy(m);
+        return true;
+    case kKrsSphereSegment:
+        inPlace<krsSphere>()->transformBy(m);
+        return true;
+    default:
+        // Heap contents transform themselves; a content the allocator did not supply has nothing to move.
+        return withHeapClass(_entType, [&](auto* tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            if (T* content = static_cast<T*>(heapContent()))
+                content->transformBy(m);
+        });
+    }
+}
+
 // ---- attributes ----
 
 void KrsEntityGeometry::matchProperties(const KrsEntityGeometry& other, int flags) {

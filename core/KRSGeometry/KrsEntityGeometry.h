@@ -10,6 +10,7 @@
 #include "KrGeL.h"
 #include "KrGeomExtendedProp.h"
 #include "krsGeomRecords.h"
+#include "krsMatrix.h"
 #include "krsPline3d.h"
 #include "krstempl/KrsArray.h"
 
@@ -135,6 +136,9 @@ public:
     KrGeCurve3d* getCurve() const { return curve(); }
     static bool isCurveKind(int32_t kind);
     static bool isHeapKind(int32_t kind);
+
+    // Transforms the content by its own transform; false for kind 0 and codes without content.
+    bool transformBy(const krsMatrix& m);
 
     // Copies colour (flags 1), line weight (2) and line type code (4) from the other variant, then
     // matches the extended properties with the same flags.

@@ -1,15 +1,16 @@
 // Geometry content records of the types library that the geometry variant holds: the reference to
 // another object's geometry, the surface pieces, the triangle, the arrows and the mesh. Each is a
-// plain value (copyable, assignable, valid when its bytes move); the heap-held ones allocate through
-// their class operators with the header "KRSGeometry".
+// plain value (copyable, assignable, valid when its bytes move) with its own transformBy; the
+// heap-held ones and the surface pieces allocate through their class operators ("KRSGeometry").
 #pragma once
 
 #include "KrGeL.h"
 #include "krsGeomAllocTags.h"
+#include "krsMatrix.h"
 #include "krsWorkID.h"
 #include "krstempl/KrsArray.h"
-#include "krstempl/KrsString.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The geometry of another object placed by a matrix.
@@ -18,6 +19,7 @@ struct krsObjGeomRef {
     KrGeMatrix3d matrix; // placement; identity when new
     int32_t index = 0;   // part of the referenced object
 
+    void transformBy(const krsMatrix& m) { matrix = m * matrix; }
     bool operator==(const krsObjGeomRef& o) const {
         return id == o.id && matrix.isEqualTo(o.matrix) && index == o.index;
     }
@@ -27,71 +29,143 @@ struct krsObjGeomRef {
 struct krsTriangle {
     KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsTriangle)
     KrGePoint3d points[3];
-};
 
-// The surface pieces share their frame: an origin, the axis and the reference direction from which
-// the angles are measured about the axis. A full piece runs from 0 to 2*pi.
-struct krsSurfaceFrame {
-    KrGePoint3d origin;
-    KrGeVector3d axis = KrGeVector3d::kZAxis;
-    KrGeVector3d refAxis = KrGeVector3d::kXAxis;
-    double startAngle = 0.0;
-    double endAngle = 2.0 * krsge::kGePi;
-
-    bool operator==(const krsSurfaceFrame& o) const {
-        return origin.isEqualTo(o.origin) && axis.isEqualTo(o.axis) && refAxis.isEqualTo(o.refAxis) &&
-               startAngle == o.startAngle && endAngle == o.endAngle;
+    void transformBy(const krsMatrix& m) {
+        for (KrGePoint3d& p : points)
+            p.transformBy(m);
     }
 };
 
-// A cylinder piece: the axis vector runs from the base centre to the top centre.
-class krsCylinder {
-public:
-    KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsCylinder)
-    virtual ~krsCylinder() = default;
-    bool operator==(const krsCylinder& o) const { return frame == o.frame && radius == o.radius; }
+namespace krs::geometry {
+// The scale a conformal matrix applies to lengths (the length of the image of a unit vector).
+inline double lengthScale(const krsMatrix& m) {
+    KrGeVector3d x = KrGeVector3d::kXAxis;
+    x.transformBy(m);
+    return x.length();
+}
+} // namespace krs::geometry
 
-    krsSurfaceFrame frame;
-    double radius = 1.0;
-};
-
-// A cone piece: radii at the base centre and at the top (axis end).
-class krsCone {
-public:
-    KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsCone)
-    virtual ~krsCone() = default;
-    bool operator==(const krsCone& o) const {
-        return frame == o.frame && baseRadius == o.baseRadius && topRadius == o.topRadius;
-    }
-
-    krsSurfaceFrame frame;
-    double baseRadius = 1.0;
-    double topRadius = 0.0;
-};
-
-// A torus piece about its centre (the frame's origin).
-class krsTorus {
-public:
-    KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsTorus)
-    virtual ~krsTorus() = default;
-    bool operator==(const krsTorus& o) const {
-        return frame == o.frame && majorRadius == o.majorRadius && minorRadius == o.minorRadius;
-    }
-
-    krsSurfaceFrame frame;
-    double majorRadius = 1.0;
-    double minorRadius = 0.25;
-};
-
-// A sphere piece about its centre (the frame's origin; the axis points to the north pole).
+// A sphere about its centre.
 class krsSphere {
 public:
     KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsSphere)
     virtual ~krsSphere() = default;
-    bool operator==(const krsSphere& o) const { return frame == o.frame && radius == o.radius; }
 
-    krsSurfaceFrame frame;
-    double radius = 1.0;
+    void setData(const KrGePoint3d& centre, double radius) {
+        m_center = centre;
+        m_radius = radius;
+    }
+    const KrGePoint3d& center() const { return m_center; }
+    double radius() const { return m_radius; }
+    void transformBy(const krsMatrix& m) {
+        m_center.transformBy(m);
+        m_radius *= krs::geometry::lengthScale(m);
+    }
+    bool operator==(const krsSphere& o) const {
+        return m_center.isEqualTo(o.m_center) && m_radius == o.m_radius;
+    }
+
+private:
+    KrGePoint3d m_center;
+    double m_radius = 1.0;
+};
+
+// A cylinder from its base centre along its axis.
+class krsCylinder {
+public:
+    KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsCylinder)
+    virtual ~krsCylinder() = default;
+
+    void setData(const KrGePoint3d& baseCentre, const KrGeVector3d& axis, double radius, double height) {
+        m_origin = baseCentre;
+        m_axis = axis.normal();
+        m_radius = radius;
+        m_height = height;
+    }
+    const KrGePoint3d& origin() const { return m_origin; }
+    const KrGeVector3d& axis() const { return m_axis; }
+    double radius() const { return m_radius; }
+    double height() const { return m_height; }
+    void transformBy(const krsMatrix& m) {
+        const double scale = krs::geometry::lengthScale(m);
+        m_origin.transformBy(m);
+        m_axis.transformBy(m);
+        m_axis.normalize();
+        m_radius *= scale;
+        m_height *= scale;
+    }
+    bool operator==(const krsCylinder& o) const {
+        return m_origin.isEqualTo(o.m_origin) && m_axis.isEqualTo(o.m_axis) && m_radius == o.m_radius &&
+               m_height == o.m_height;
+    }
+
+private:
+    KrGePoint3d m_origin;
+    KrGeVector3d m_axis = KrGeVector3d::kZAxis;
+    double m_radius = 1.0;
+    double m_height = 1.0;
+};
+
+// A cone from its base circle along its axis to its apex.
+class krsCone {
+public:
+    KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsCone)
+    virtual ~krsCone() = default;
+
+    void setData(const KrGePoint3d& baseCentre, const KrGeVector3d& axis, double baseRadius, double height) {
+        m_baseCenter = baseCentre;
+        m_axis = axis.normal();
+        m_baseRadius = baseRadius;
+        m_height = height;
+    }
+    const KrGePoint3d& baseCenter() const { return m_baseCenter; }
+    const KrGeVector3d& axis() const { return m_axis; }
+    double baseRadius() const { return m_baseRadius; }
+    double height() const { return m_height; }
+    void transformBy(const krsMatrix& m) {
+        const double scale = krs::geometry::lengthScale(m);
+        m_baseCenter.transformBy(m);
+        m_axis.transformBy(m);
+        m_axis.normalize();
+        m_baseRadius *= scale;
+        m_height *= scale;
+    }
+    bool operator==(const krsCone& o) const {
+        return m_baseCenter.isEqualTo(o.m_baseCenter) && m_axis.isEqualTo(o.m_axis) &&
+               m_baseRadius == o.m_baseRadius && m_height == o.m_height;
+    }
+
+private:
+    KrGePoint3d m_baseCenter;
+    KrGeVector3d m_axis = KrGeVector3d::kZAxis;
+    double m_baseRadius = 1.0;
+    double m_height = 1.0;
+};
+
+// A torus piece: its generating circle (centre, symmetry axis as normal, reference vector, major
+// radius, start and end angle) and its minor radius.
+class krsTorus {
+public:
+    KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsTorus)
+    virtual ~krsTorus() = default;
+
+    void setData(const KrGeCircArc3d& circle, double minorRadius) {
+        m_circle = circle;
+        m_minorRadius = minorRadius;
+    }
+    const KrGeCircArc3d& circle() const { return m_circle; }
+    double minorRadius() const { return m_minorRadius; }
+    void transformBy(const krsMatrix& m) {
+        m_minorRadius *= krs::geometry::lengthScale(m);
+        m_circle.transformBy(m);
+    }
+    bool operator==(const krsTorus& o) const {
+        return m_circle.isEqualTo(o.m_circle) && m_minorRadius == o.m_minorRadius;
+    }
+
+private:
+    KrGeCircArc3d m_circle;
+    double m_minorRadius = 0.25;
 };
 
 // A dimension arrow head: its kind, tip, direction and size.
@@ -102,16 +176,32 @@ struct krsDimArrow {
     KrGeVector3d direction = KrGeVector3d::kXAxis;
     double size = 1.0;
     uint32_t flags = 0;
+
+    void transformBy(const krsMatrix& m) {
+        position.transformBy(m);
+        const double before = direction.length();
+        direction.transformBy(m);
+        if (before > 0.0)
+            size *= direction.length() / before;
+    }
 };
 
-// An arrow drawn from a named arrow block.
+// An arrow: tip point, direction, arrow type, size and line width.
 struct krsArrow {
     KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsArrow)
-    KrsStringW blockName;
-    KrGePoint3d position;
+    KrGePoint3d tip;
     KrGeVector3d direction = KrGeVector3d::kXAxis;
+    int32_t arrowType = 0;
     double size = 1.0;
-    int32_t kind = 0;
+    double lineWidth = 0.0;
+
+    void transformBy(const krsMatrix& m) {
+        const double scale = krs::geometry::lengthScale(m);
+        tip.transformBy(m);
+        direction.transformBy(m);
+        size *= scale;
+        lineWidth *= scale;
+    }
 };
 
 // A polygon mesh of rows x columns vertices, stored row by row.
@@ -122,4 +212,9 @@ struct krsMesh {
     bool closedInRows = false;
     bool closedInColumns = false;
     KrsArray<KrGePoint3d> vertices;
+
+    void transformBy(const krsMatrix& m) {
+        for (int i = 0; i < vertices.GetSize(); ++i)
+            vertices[i].transformBy(m);
+    }
 };

@@ -1,20 +1,32 @@
-// krsHatch: the hatch geometry record (the content of a hatch variant): pattern, fill and the
-// boundary loops. The boundary holds the loops' geometries one after another; loopSizes() gives how
-// many belong to each loop. Held on the heap by the variant ("KRSGeometry").
+// krsHatch: the hatch geometry record (the content of a hatch variant): the boundary loops, the
+// pattern definition lines, the pattern name, the fill (background) colour word, the origin and the
+// flags. The boundary holds the loops' geometries one after another; loopSizes() gives how many
+// belong to each loop. Held on the heap by the variant ("KRSGeometry"); copied member by member.
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"
 #include "KrGeL.h"
 #include "krsGeomAllocTags.h"
+#include "krsMatrix.h"
 #include "krstempl/KrsString.h"
 
 #include <cstdint>
+
+// One line family of a hatch pattern: direction angle, a point on the first line, the offset to the
+// next line, and the dash lengths (positive drawn, negative gap, 0 a dot; none: continuous).
+struct krsHatchPatternLine {
+    double angle = 0.0;
+    KrGePoint3d base;
+    KrGeVector3d offset;
+    KrsArray<double> dashes;
+};
 
 class krsHatch {
 public:
     KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsHatch)
 
-    enum FillKind : int32_t { kPattern = 0, kSolid = 1 };
+    // The fill colour word of a hatch without background fill.
+    static constexpr uint32_t kNoFill = 0xFA000000u;
 
     // Appends one loop of boundary geometries.
     void addLoop(const krsGeomEntArray& loop) {
@@ -24,27 +36,33 @@ public:
     }
     int numLoops() const { return m_loopSizes.GetSize(); }
 
-    KrsStringW& patternName() { return m_patternName; }
-    const KrsStringW& patternName() const { return m_patternName; }
-    double& patternScale() { return m_patternScale; }
-    double patternScale() const { return m_patternScale; }
-    double& patternAngle() { return m_patternAngle; }
-    double patternAngle() const { return m_patternAngle; }
-    int32_t& fillKind() { return m_fillKind; }
-    int32_t fillKind() const { return m_fillKind; }
-    KrGeVector3d& normal() { return m_normal; }
-    const KrGeVector3d& normal() const { return m_normal; }
     krsGeomEntArray& boundary() { return m_boundary; }
     const krsGeomEntArray& boundary() const { return m_boundary; }
     KrsArray<int>& loopSizes() { return m_loopSizes; }
     const KrsArray<int>& loopSizes() const { return m_loopSizes; }
+    KrsArray<krsHatchPatternLine>& patternLines() { return m_patternLines; }
+    const KrsArray<krsHatchPatternLine>& patternLines() const { return m_patternLines; }
+    KrsStringW& patternName() { return m_patternName; }
+    const KrsStringW& patternName() const { return m_patternName; }
+    uint32_t& fillColor() { return m_fillColor; }
+    uint32_t fillColor() const { return m_fillColor; }
+    KrGePoint3d& origin() { return m_origin; }
+    const KrGePoint3d& origin() const { return m_origin; }
+    uint32_t& flags() { return m_flags; }
+    uint32_t flags() const { return m_flags; }
+
+    void transformBy(const krsMatrix& m) {
+        for (int i = 0; i < m_boundary.GetSize(); ++i)
+            m_boundary[i].transformBy(m);
+        m_origin.transformBy(m);
+    }
 
 private:
-    KrsStringW m_patternName;
-    double m_patternScale = 1.0;
-    double m_patternAngle = 0.0;
-    int32_t m_fillKind = kPattern;
-    KrGeVector3d m_normal = KrGeVector3d::kZAxis;
     krsGeomEntArray m_boundary;
     KrsArray<int> m_loopSizes;
+    KrsArray<krsHatchPatternLine> m_patternLines;
+    KrsStringW m_patternName;
+    uint32_t m_fillColor = kNoFill;
+    KrGePoint3d m_origin;
+    uint32_t m_flags = 0;
 };

@@ -1,21 +1,30 @@
-// krsRepeatedShape: one shape drawn at several placements (the content of a repeated-shape variant).
+// krsRepeatedShape: elements repeated along a path (the content of a repeated-shape variant): the
+// path curve, the line and space lengths, the arc length at which the first element sits, and the
+// elements in the coordinate system of the path point (origin at the point, X along the tangent).
 // Held on the heap by the variant; its class operators use "KRSGeometry" line 2438.
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"
 #include "KrGeL.h"
 #include "krsGeomAllocTags.h"
+#include "krsMatrix.h"
 
 class krsRepeatedShape {
 public:
     KRS_DECLARE_PLATFORM_ALLOCATOR(krs::geometry_tags::krsRepeatedShape)
 
-    krsGeomEntArray& shape() { return m_shape; }
-    const krsGeomEntArray& shape() const { return m_shape; }
-    KrsArray<KrGeMatrix3d>& placements() { return m_placements; }
-    const KrsArray<KrGeMatrix3d>& placements() const { return m_placements; }
+    // The path moves; the elements stay in their local coordinate system.
+    void transformBy(const krsMatrix& m) {
+        const double scale = krs::geometry::lengthScale(m);
+        path.transformBy(m);
+        rLineLength *= scale;
+        rSpaceLength *= scale;
+        rOffset *= scale;
+    }
 
-private:
-    krsGeomEntArray m_shape;
-    KrsArray<KrGeMatrix3d> m_placements;
+    KrsEntityGeometry path;
+    double rLineLength = 0.0;
+    double rSpaceLength = 0.0;
+    double rOffset = 0.0;
+    krsGeomEntArray elements;
 };

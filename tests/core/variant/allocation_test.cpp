@@ -22,8 +22,8 @@ TEST_F(AllocationTest, HeapContentsUseTheirClassPositions) {
         int32_t kind;
         int line;
     } rows[] = {
-        {kKrsDimArrow, 2310}, {kKrsRepeatedShape, 2438}, {kKrsMesh, 2502}, {kKrsTriangleSegment, 2214},
-        {kKrsText, 2065},     {kKrsHatch, 2126},         {kKrsArrow, 2360}};
+        {kKrsDimArrow, 1807}, {kKrsRepeatedShape, 2438}, {kKrsMesh, 2653}, {kKrsTriangleSegment, 1487},
+        {kKrsText, 1561},     {kKrsHatch, 1717},         {kKrsArrow, 1769}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
         krcore_testing::MemoryCheckpoint checkpoint;
@@ -79,11 +79,12 @@ TEST_F(AllocationTest, NestedContentsAreFreedWithTheirOwner) {
         krsRepeatedShape* shape = g.getRepeatedShape();
         KrsEntityGeometry inner;
         inner.setText(variant_test::MakeText(L"x", L"y"));
-        shape->shape().Add(inner);
-        shape->placements().Add(KrGeMatrix3d());
+        shape->elements.Add(inner);
+        shape->path = inner;
         KrsEntityGeometry copy;
         copy = g;
-        EXPECT_NE(copy.getRepeatedShape()->shape()[0].text(), inner.text());
+        EXPECT_NE(copy.getRepeatedShape()->elements[0].text(), inner.text());
+        EXPECT_NE(copy.getRepeatedShape()->path.text(), shape->path.text());
     }
     EXPECT_EQ(checkpoint.LiveSinceMark(), 0u) << krcore_testing::LeakReport(0);
     EXPECT_TRUE(checkpoint.NewFindings().empty());

@@ -258,3 +258,45 @@ TEST_F(VariantTest, VariantsMoveAsBytesInsideArrays) {
 }
 
 } // namespace
+
+namespace {
+
+class TransformTest : public variant_test::ReportingTest {};
+
+TEST_F(TransformTest, EachKindMovesItsContent) {
+    KrGeMatrix3d move;
+    move.entry[0][3] = 5.0;
+    const int32_t kinds[] = {
+        kKrsPoint,       kKrsVertex,       kKrsDimArrow,      kKrsRepeatedShape,   kKrsObjGeomRef,
+        kKrsMesh,        kKrsLine,         kKrsCircArc,       kKrsEllipticArc,     kKrsSpline,
+        kKrsPolyline,    kKrsXLine,        kKrsRay,           kKrsPlaneSegment,    kKrsCylinderSegment,
+        kKrsConeSegment, kKrsTorusSegment, kKrsSphereSegment, kKrsTriangleSegment, kKrsNurbSurface,
+        kKrsText,        kKrsHatch,        kKrsArrow};
+    for (int32_t kind : kinds) {
+        SCOPED_TRACE(kind);
+        KrsEntityGeometry g;
+        g.setGeometryType(kind);
+        EXPECT_TRUE(g.transformBy(move));
+    }
+    KrsEntityGeometry empty;
+    EXPECT_FALSE(empty.transformBy(move));
+    empty.setGeometryType(0x8);
+    EXPECT_FALSE(empty.transformBy(move));
+
+    KrsEntityGeometry point;
+    point = KrGePoint3d(1, 1, 1);
+    point.transformBy(move);
+    EXPECT_EQ(*point.point(), KrGePoint3d(6, 1, 1));
+    KrsEntityGeometry text;
+    text.setText(variant_test::MakeText(L"t", L"s"));
+    text.transformBy(move);
+    EXPECT_EQ(text.text()->position(), KrGePoint3d(6, 2, 3));
+    EXPECT_EQ(text.text()->geometry()[0].line()->startPoint(), KrGePoint3d(5, 0, 0));
+    KrsEntityGeometry ref;
+    ref.setGeometryType(kKrsObjGeomRef);
+    ref.transformBy(move);
+    EXPECT_DOUBLE_EQ(ref.getObjGeomRef()->matrix.entry[0][3], 5.0);
+    EXPECT_TRUE(Reports().empty());
+}
+
+} // namespace

@@ -67,17 +67,32 @@ TEST(KrTypRecords, BoundBlockAndSurfacesAllocateWithTheirPositions) {
     EXPECT_TRUE(checkpoint.NewFindings().empty());
 }
 
-TEST(KrTypRecords, SurfacePiecesStartAsFullUnitPieces) {
-    const krsCylinder cylinder;
-    const krsCone cone;
-    const krsTorus torus;
-    const krsSphere sphere;
-    EXPECT_DOUBLE_EQ(cylinder.radius, 1.0);
-    EXPECT_DOUBLE_EQ(cone.baseRadius, 1.0);
-    EXPECT_DOUBLE_EQ(torus.majorRadius, 1.0);
-    EXPECT_DOUBLE_EQ(sphere.radius, 1.0);
-    EXPECT_EQ(sphere.frame.axis, KrGeVector3d::kZAxis);
-    EXPECT_DOUBLE_EQ(sphere.frame.endAngle - sphere.frame.startAngle, 2.0 * krsge::kGePi);
+TEST(KrTypRecords, SurfacePiecesAreFilledBySetDataAndTransformed) {
+    krsCylinder cylinder;
+    cylinder.setData(KrGePoint3d(1, 0, 0), KrGeVector3d(0, 0, 5), 2.0, 3.0);
+    EXPECT_EQ(cylinder.axis(), KrGeVector3d::kZAxis);
+    krsCone cone;
+    cone.setData(KrGePoint3d(0, 0, 0), KrGeVector3d::kXAxis, 1.5, 4.0);
+    krsSphere sphere;
+    sphere.setData(KrGePoint3d(1, 2, 3), 2.5);
+    krsTorus torus;
+    torus.setData(KrGeCircArc3d(KrGePoint3d(0, 0, 0), KrGeVector3d::kZAxis, 10.0), 1.0);
+
+    KrGeMatrix3d scaleAndMove;
+    scaleAndMove.entry[0][0] = scaleAndMove.entry[1][1] = scaleAndMove.entry[2][2] = 2.0;
+    scaleAndMove.entry[0][3] = 10.0;
+    cylinder.transformBy(scaleAndMove);
+    cone.transformBy(scaleAndMove);
+    sphere.transformBy(scaleAndMove);
+    torus.transformBy(scaleAndMove);
+    EXPECT_EQ(cylinder.origin(), KrGePoint3d(12, 0, 0));
+    EXPECT_DOUBLE_EQ(cylinder.radius(), 4.0);
+    EXPECT_DOUBLE_EQ(cylinder.height(), 6.0);
+    EXPECT_DOUBLE_EQ(cone.height(), 8.0);
+    EXPECT_EQ(sphere.center(), KrGePoint3d(12, 4, 6));
+    EXPECT_DOUBLE_EQ(sphere.radius(), 5.0);
+    EXPECT_DOUBLE_EQ(torus.circle().radius(), 20.0);
+    EXPECT_DOUBLE_EQ(torus.minorRadius(), 2.0);
     krsCone copy;
     copy = cone;
     EXPECT_TRUE(copy == cone);
