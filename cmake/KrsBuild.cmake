@@ -53,3 +53,15 @@ function(krs_library)
     set_target_properties(${K_NAME} PROPERTIES OUTPUT_NAME ${K_OUTPUT})
   endif()
 endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt, in name order
+# (targets may refer to each other in any order).
+function(krs_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

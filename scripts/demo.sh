@@ -3,8 +3,8 @@
 set -euo pipefail
 build=${1:-build/dev}
 if [ ! -x "$build/host/cadhost" ]; then
-  echo "The cadhost console is not built yet: run 'make test' for the test suites." >&2
-  exit 0
+  echo "The cadhost console is not built in $build: build the preset first (make demo does)." >&2
+  exit 1
 fi
 export KRS_MODULE_PATH="$PWD/$build/modules"
 exec "$build/host/cadhost" --script samples/demo.scr

@@ -38,7 +38,9 @@ inline ::testing::AssertionResult journalEquals(const std::vector<std::string>& 
                                                 const std::vector<std::string>& expected) {
     if (actual == expected)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected:\n" << describe(expected) << "actual:\n" << describe(actual);
+    return ::testing::AssertionFailure() << "expected:\n"
+                                         << describe(expected) << "actual:\n"
+                                         << describe(actual);
 }
 
 // `expected` appears in the journal in that order, other entries may stand between.
@@ -51,7 +53,8 @@ inline ::testing::AssertionResult journalContainsInOrder(const std::vector<std::
     if (next == expected.size())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "missing from [" << next << "] on; expected in order:\n"
-                                         << describe(expected) << "actual:\n" << describe(actual);
+                                         << describe(expected) << "actual:\n"
+                                         << describe(actual);
 }
 
 } // namespace krs::test

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 TEST(Harness, EnvironmentReachesEveryTest) {
-    for (auto [name, value] : {std::pair{"A_ONE", "1"}, std::pair{"B_TWO", "2"}, std::pair{"KRS_TRACE", ""}}) {
+    for (auto [name, value] :
+         {std::pair{"A_ONE", "1"}, std::pair{"B_TWO", "2"}, std::pair{"KRS_TRACE", ""}}) {
         SCOPED_TRACE(name);
         ASSERT_NE(std::getenv(name), nullptr);
         EXPECT_STREQ(std::getenv(name), value);

@@ -8,8 +8,7 @@
 
 namespace krs::test {
 
-template <class T>
-uint32_t refCountOf(T* object) {
+template <class T> uint32_t refCountOf(T* object) {
     if (!object)
         return 0;
     object->AddRef();

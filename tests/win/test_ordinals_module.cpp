@@ -1,7 +1,9 @@
 // A small module published with an ordinal table, as stand-in libraries bound by ordinal are.
 #include "krs_win.h"
 
-extern "C" __attribute__((visibility("default"))) int testOrdinalsAnswer() { return 42; }
+extern "C" __attribute__((visibility("default"))) int testOrdinalsAnswer() {
+    return 42;
+}
 extern "C" {
 __attribute__((visibility("default"))) int testOrdinalsData = 7;
 }

@@ -92,8 +92,9 @@ using FARPROC = void (*)(); // the generic function pointer; callers cast to the
     static_cast<HRESULT>((static_cast<uint32_t>(sev) << 31) | (static_cast<uint32_t>(fac) << 16) |           \
                          static_cast<uint32_t>(code))
 #define HRESULT_FROM_WIN32(x)                                                                                \
-    (static_cast<HRESULT>(x) <= 0 ? static_cast<HRESULT>(x)                                                  \
-                                  : static_cast<HRESULT>((static_cast<uint32_t>(x) & 0x0000FFFF) | 0x80070000u))
+    (static_cast<HRESULT>(x) <= 0                                                                            \
+         ? static_cast<HRESULT>(x)                                                                           \
+         : static_cast<HRESULT>((static_cast<uint32_t>(x) & 0x0000FFFF) | 0x80070000u))
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -156,8 +157,12 @@ inline bool IsEqualGUID(REFGUID a, REFGUID b) {
 }
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
 #define IsEqualCLSID(a, b) IsEqualGUID(a, b)
-inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
-inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
+inline bool operator==(REFGUID a, REFGUID b) {
+    return IsEqualGUID(a, b);
+}
+inline bool operator!=(REFGUID a, REFGUID b) {
+    return !IsEqualGUID(a, b);
+}
 
 extern const GUID GUID_NULL;
 extern const IID IID_IUnknown;

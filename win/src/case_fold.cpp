@@ -34,12 +34,18 @@ int KrsWinCompareNoCase(const wchar_t* a, const wchar_t* b) {
     }
 }
 
-int lstrlenW(LPCWSTR text) { return text ? static_cast<int>(wcslen(text)) : 0; }
-int lstrlenA(LPCSTR text) { return text ? static_cast<int>(strlen(text)) : 0; }
+int lstrlenW(LPCWSTR text) {
+    return text ? static_cast<int>(wcslen(text)) : 0;
+}
+int lstrlenA(LPCSTR text) {
+    return text ? static_cast<int>(strlen(text)) : 0;
+}
 
 int lstrcmpW(LPCWSTR a, LPCWSTR b) {
     int r = wcscmp(a ? a : L"", b ? b : L"");
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
-int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return KrsWinCompareNoCase(a, b); }
+int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
+    return KrsWinCompareNoCase(a, b);
+}

@@ -2,6 +2,7 @@
 // convert exactly through their tables; every other code page is refused. Wide text is wchar_t
 // holding whole code points; a UTF-16 surrogate pair that reaches the wide side is joined.
 #include "code_page_tables.h"
+#include "utf8.h"
 #include "windows.h"
 
 #include <cstring>
@@ -98,24 +99,6 @@ int64_t nextCodePoint(const wchar_t* s, size_t n, size_t& i) {
     return c;
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 int fail(DWORD error) {
     SetLastError(error);
     return 0;
@@ -185,7 +168,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLe
                 usedDefault = true;
                 c = kReplacement;
             }
-            appendUtf8(converted, static_cast<uint32_t>(c));
+            krswin::appendUtf8(converted, static_cast<uint32_t>(c));
         }
     } else {
         const char16_t* high = highHalf(codePage);

@@ -66,4 +66,6 @@ HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid) {
     return S_OK;
 }
 
-HRESULT IIDFromString(LPCOLESTR text, IID* iid) { return CLSIDFromString(text, iid); }
+HRESULT IIDFromString(LPCOLESTR text, IID* iid) {
+    return CLSIDFromString(text, iid);
+}

@@ -166,7 +166,9 @@ std::string pathOfBase(uintptr_t base) {
     return search.path;
 }
 
-HMODULE asModule(uintptr_t base) { return reinterpret_cast<HMODULE>(base); }
+HMODULE asModule(uintptr_t base) {
+    return reinterpret_cast<HMODULE>(base);
+}
 
 } // namespace
 
@@ -233,9 +235,13 @@ HMODULE LoadLibraryW(LPCWSTR name) {
     return asModule(base);
 }
 
-HMODULE LoadLibraryA(LPCSTR name) { return name ? LoadLibraryW(KrsWinFromUtf8(name).c_str()) : LoadLibraryW(nullptr); }
+HMODULE LoadLibraryA(LPCSTR name) {
+    return name ? LoadLibraryW(KrsWinFromUtf8(name).c_str()) : LoadLibraryW(nullptr);
+}
 
-HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) { return LoadLibraryW(name); }
+HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
+    return LoadLibraryW(name);
+}
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
     if (!name) {
@@ -256,7 +262,9 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     return asModule(search.base);
 }
 
-HMODULE GetModuleHandleA(LPCSTR name) { return name ? GetModuleHandleW(KrsWinFromUtf8(name).c_str()) : GetModuleHandleW(nullptr); }
+HMODULE GetModuleHandleA(LPCSTR name) {
+    return name ? GetModuleHandleW(KrsWinFromUtf8(name).c_str()) : GetModuleHandleW(nullptr);
+}
 
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module) {
     if (!module) {
@@ -320,8 +328,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
 }
 
 namespace {
-template <class Char>
-DWORD copyPath(const std::basic_string<Char>& path, Char* buffer, DWORD size) {
+template <class Char> DWORD copyPath(const std::basic_string<Char>& path, Char* buffer, DWORD size) {
     if (!buffer || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

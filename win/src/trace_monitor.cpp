@@ -3,7 +3,11 @@
 #include "krs_win.h"
 #include "windows.h"
 
+#include <sys/syscall.h>
 #include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <map>
@@ -28,24 +32,26 @@ Monitors& monitors() {
 }
 
 // Copies `bytes` from `address` in process `processId`; false when that memory cannot be read.
-// Our own memory is probed first; another process's is read through the kernel, which refuses
-// what it may not or cannot read.
+// The kernel does the copy (also for our own process), so an unreadable or foreign address is
+// refused instead of faulting; the raw system call keeps sanitizers from checking the source as
+// if it were ours. Where the call is missing (some emulators), our own memory is probed and copied.
 bool copyFrom(DWORD processId, uint64_t address, size_t bytes, void* out) {
     if (bytes == 0)
         return true;
     if (address == 0 || address > UINTPTR_MAX)
         return false;
     auto* source = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
-    if (processId == GetCurrentProcessId()) {
-        if (IsBadReadPtr(source, bytes))
-            return false;
+    iovec local{out, bytes};
+    iovec remote{const_cast<void*>(source), bytes};
+    long copied =
+        syscall(SYS_process_vm_readv, static_cast<pid_t>(processId), &local, 1UL, &remote, 1UL, 0UL);
+    if (copied == static_cast<long>(bytes))
+        return true;
+    if (copied < 0 && errno == ENOSYS && processId == GetCurrentProcessId() && !IsBadReadPtr(source, bytes)) {
         std::memcpy(out, source, bytes);
         return true;
     }
-    iovec local{out, bytes};
-    iovec remote{const_cast<void*>(source), bytes};
-    return process_vm_readv(static_cast<pid_t>(processId), &local, 1, &remote, 1, 0) ==
-           static_cast<ssize_t>(bytes);
+    return false;
 }
 
 std::wstring copyWide(DWORD processId, uint64_t address, uint32_t length, uint32_t limit) {

@@ -1,0 +1,63 @@
+// The editor: reactors told about commands, the command calls of applications, prompts answered from
+// the command line (a script), and system variables.
+#pragma once
+
+#include "ads_types.h"
+#include "rx_object.h"
+
+class AcEditorReactor : public AcRxObject {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcEditorReactor)
+
+    ~AcEditorReactor() override;
+    virtual void commandWillStart(const ACHAR* commandName);
+    virtual void commandEnded(const ACHAR* commandName);
+    virtual void commandCancelled(const ACHAR* commandName);
+    virtual void commandFailed(const ACHAR* commandName);
+    virtual void unknownCommand(const ACHAR* commandName);
+};
+
+class AcEditor : public AcRxObject {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcEditor)
+
+    // A reactor is told once per event however often it was added.
+    void addReactor(AcEditorReactor* reactor);
+    void removeReactor(AcEditorReactor* reactor);
+};
+
+// The editor of the system registry ("AcEditor", or "ZcEditor" under the ZWCAD profile).
+AcEditor* acedEditor();
+
+// Runs a command synchronously inside the running one: the arguments are (type, value) pairs ended by
+// RTNONE or 0 (RTSTR text, RTSHORT int, RTLONG int32_t, RTREAL double, RTPOINT/RT3DPOINT const double*);
+// the first is the command name, the others answer its prompts ("" is Enter). RTNORM when the command
+// ended, RTCAN when it was cancelled, RTERROR for an unknown command or one that failed.
+int acedCommand(int type, ...);
+// The same with a result-buffer chain.
+int acedCmd(const resbuf* chain);
+
+// Prompt conditions for the next acedGetXxx call.
+constexpr int RSG_NONULL = 0x1; // an empty answer is not accepted
+constexpr int RSG_NOZERO = 0x2;
+constexpr int RSG_NONEG = 0x4;
+int acedInitGet(int flags, const ACHAR* keywords);
+
+// Prompts. Each reads the next answer of the command line: RTNORM with the value; RTNONE for an empty
+// answer (Enter) where allowed; RTKWORD when a keyword of acedInitGet was typed; RTCAN on ESC or when
+// the input ends. An answer that does not fit is refused with a message and asked again.
+int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t resultLength);
+int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result); // result holds 133 characters
+int acedGetInt(const ACHAR* prompt, int* result);
+int acedGetReal(const ACHAR* prompt, ads_real* result);
+int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
+int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t resultLength);
+int acedGetKword(const ACHAR* prompt, ACHAR* result); // result holds 133 characters
+// The keyword of the last RTKWORD answer.
+int acedGetInput(ACHAR* result, size_t resultLength);
+
+// System variables. acedGetVar fills `result` (a string value is malloc'ed: free it with
+// acutDelString); RTERROR for an unknown or unreadable variable. acedSetVar: RTERROR for an unknown or
+// read-only variable or a value of the wrong type or range.
+int acedGetVar(const ACHAR* name, resbuf* result);
+int acedSetVar(const ACHAR* name, const resbuf* value);

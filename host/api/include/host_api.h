@@ -1,0 +1,11 @@
+// The host API in one include.
+#pragma once
+
+#include "ads_types.h"
+#include "command_stack.h"
+#include "db_database.h"
+#include "documents.h"
+#include "editor.h"
+#include "host_status.h"
+#include "rx_linker.h"
+#include "rx_object.h"

@@ -1,0 +1,49 @@
+// Application modules: the dynamic linker that loads a module, calls its entry point with the
+// application messages and unloads it; and the host application services (release numbers,
+// working database).
+#pragma once
+
+#include "rx_object.h"
+
+class AcDbDatabase;
+
+class AcRxDynamicLinker : public AcRxObject {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcRxDynamicLinker)
+
+    // Loads a module by its Windows-style name ("demo.arx", "krsacloader.dbx"), calls its entry point
+    // with kInitAppMsg and answers true; a module already loaded answers true at once. A missing
+    // module, one without entry point, or an entry point that answers kRetError: false, with a message
+    // on the command line when `printIt`.
+    bool loadModule(const ACHAR* fileName, bool printIt, bool asCmd = false);
+    // Sends kUnloadAppMsg and unloads. Refused for a locked application or an unknown name.
+    bool unloadModule(const ACHAR* fileName, bool asCmd = false);
+    bool isModuleLoaded(const ACHAR* fileName) const;
+
+    // A newly loaded application is locked (cannot be unloaded) until it unlocks itself.
+    bool unlockApplication(void* applicationRecord) const;
+    bool lockApplication(void* applicationRecord) const;
+    bool isApplicationLocked(const ACHAR* fileName) const;
+    bool registerAppMDIAware(void* applicationRecord) const;
+    bool registerAppNotMDIAware(void* applicationRecord) const;
+};
+
+AcRxDynamicLinker* acrxDynamicLinker();
+
+// The host release, as "major.minor" (for instance L"19.0").
+const ACHAR* acrxProductVersion();
+
+class AcDbHostApplicationServices : public AcRxObject {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbHostApplicationServices)
+
+    // The database commands work on: the current document's, unless set otherwise.
+    AcDbDatabase* workingDatabase() const;
+    void setWorkingDatabase(AcDbDatabase* database);
+    int releaseMajorVersion() const;
+    int releaseMinorVersion() const;
+    // The host executable's file name in Windows form.
+    const ACHAR* program() const;
+};
+
+AcDbHostApplicationServices* acdbHostApplicationServices();

@@ -1,0 +1,270 @@
+// The dynamic linker: loads application modules through the Windows module loader, calls their entry
+// point with the application messages, keeps them locked until they unlock themselves, unloads them.
+#include "host_state.h"
+
+#include "krs_win.h"
+
+#include <algorithm>
+
+namespace {
+
+using cadhost::detail::ModuleRecord;
+using cadhost::detail::narrow;
+
+std::vector<std::unique_ptr<ModuleRecord>>& modules() {
+    // Lives as long as the process, as every host state does: modules may call the host at exit.
+    static auto& list = *new std::vector<std::unique_ptr<ModuleRecord>>;
+    return list;
+}
+
+std::wstring baseNameOf(const std::wstring& name) {
+    std::wstring base = name;
+    auto slash = base.find_last_of(L"\\/");
+    if (slash != std::wstring::npos)
+        base.erase(0, slash + 1);
+    auto dot = base.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0)
+        base.erase(dot);
+    return base;
+}
+
+const char* entryPointName() {
+    return cadhost::profile() == cadhost::Profile::ZWCAD ? "zcrxEntryPoint" : "acrxEntryPoint";
+}
+
+void say(bool printIt, const std::wstring& text) {
+    if (printIt)
+        cadhost::detail::writeLine(text);
+}
+
+void forget(ModuleRecord* record) {
+    auto& list = modules();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.get() == record; });
+    if (it == list.end())
+        return;
+    HMODULE handle = (*it)->handle;
+    const std::wstring name = (*it)->baseName;
+    list.erase(it);
+    cadhost::detail::forgetEditorReactorsOf(handle, name);
+    cadhost::detail::forgetDocumentReactorsOf(handle, name);
+    FreeLibrary(handle);
+}
+
+} // namespace
+
+namespace cadhost::detail {
+
+ModuleRecord* findModule(const std::wstring& name) {
+    if (name.empty())
+        return nullptr;
+    const std::wstring base = baseNameOf(name);
+    for (auto& m : modules())
+        if (sameName(m->name, name) || sameName(m->baseName, base))
+            return m.get();
+    return nullptr;
+}
+
+ModuleRecord* moduleOfRecord(void* applicationRecord) {
+    for (auto& m : modules())
+        if (m.get() == applicationRecord)
+            return m.get();
+    return nullptr;
+}
+
+HMODULE moduleOfAddress(const void* address) {
+    HMODULE module = nullptr;
+    if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                        reinterpret_cast<LPCWSTR>(address), &module))
+        return nullptr;
+    return module;
+}
+
+const char* messageName(AcRx::AppMsgCode message) {
+    switch (message) {
+    case AcRx::kInitAppMsg:
+        return "kInitAppMsg";
+    case AcRx::kUnloadAppMsg:
+        return "kUnloadAppMsg";
+    case AcRx::kLoadDwgMsg:
+        return "kLoadDwgMsg";
+    case AcRx::kUnloadDwgMsg:
+        return "kUnloadDwgMsg";
+    case AcRx::kInitDialogMsg:
+        return "kInitDialogMsg";
+    default:
+        return "message";
+    }
+}
+
+AcRx::AppRetCode sendToModule(ModuleRecord& module, AcRx::AppMsgCode message, void* packet) {
+    record("entryPoint(" + narrow(module.baseName) + ", " + messageName(message) + ")");
+    try {
+        return module.entry(message, packet);
+    } catch (...) {
+        writeLine(L"\nModule " + module.baseName + L" failed on " + widen(messageName(message)) + L".\n");
+        noteError(L"module " + module.baseName + L" threw from its entry point");
+        return AcRx::kRetError;
+    }
+}
+
+void sendToModules(AcRx::AppMsgCode message) {
+    // A module may load or unload others while it is told; walk a snapshot and skip departed ones.
+    std::vector<ModuleRecord*> snapshot;
+    for (auto& m : modules())
+        snapshot.push_back(m.get());
+    for (ModuleRecord* m : snapshot)
+        if (moduleOfRecord(m)) {
+            void* packet = message == AcRx::kLoadDwgMsg || message == AcRx::kUnloadDwgMsg
+                               ? static_cast<void*>(acDocManager->curDocument())
+                               : static_cast<void*>(m);
+            sendToModule(*m, message, packet);
+        }
+}
+
+} // namespace cadhost::detail
+
+CADHOST_RX_DEFINE_MEMBERS(AcRxDynamicLinker)
+
+AcRxDynamicLinker* acrxDynamicLinker() {
+    static AcRxDynamicLinker linker;
+    return &linker;
+}
+
+bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
+    using namespace cadhost::detail;
+    std::wstring name = fileName ? fileName : L"";
+    cadhost::record("loadModule(" + narrow(name) + ")");
+    if (name.empty()) {
+        say(printIt, L"\nNo module name given.\n");
+        return false;
+    }
+    if (auto fault = cadhost::takeFault("loadModule", name)) {
+        say(printIt, L"\nCannot load " + name + L" (status " + std::to_wstring(*fault) + L").\n");
+        return false;
+    }
+    HMODULE handle = LoadLibraryW(name.c_str());
+    if (!handle) {
+        say(printIt, L"\nCannot load " + name + L": module not found.\n");
+        return false;
+    }
+    for (auto& m : modules())
+        if (m->handle == handle) {
+            FreeLibrary(handle); // already loaded: keep one reference per record
+            say(printIt, L"\n" + name + L" is already loaded.\n");
+            return true;
+        }
+    auto entry = reinterpret_cast<AcRxEntryPointFunction>(GetProcAddress(handle, entryPointName()));
+    if (!entry) {
+        FreeLibrary(handle);
+        say(printIt,
+            L"\nCannot load " + name + L": it has no entry point " + widen(entryPointName()) + L".\n");
+        return false;
+    }
+    auto record = std::make_unique<ModuleRecord>();
+    record->name = name;
+    record->baseName = baseNameOf(name);
+    record->handle = handle;
+    record->entry = entry;
+    ModuleRecord* module = record.get();
+    modules().push_back(std::move(record));
+    if (sendToModule(*module, AcRx::kInitAppMsg, module) != AcRx::kRetOK) {
+        forget(module);
+        say(printIt, L"\nCannot load " + name + L": its initialisation failed.\n");
+        return false;
+    }
+    say(printIt, L"\n" + name + L" loaded.\n");
+    return true;
+}
+
+bool AcRxDynamicLinker::unloadModule(const ACHAR* fileName, bool) {
+    using namespace cadhost::detail;
+    std::wstring name = fileName ? fileName : L"";
+    cadhost::record("unloadModule(" + narrow(name) + ")");
+    ModuleRecord* module = findModule(name);
+    if (!module)
+        return false;
+    if (module->locked)
+        return false;
+    if (sendToModule(*module, AcRx::kUnloadAppMsg, module) != AcRx::kRetOK)
+        return false;
+    forget(module);
+    return true;
+}
+
+bool AcRxDynamicLinker::isModuleLoaded(const ACHAR* fileName) const {
+    return fileName && cadhost::detail::findModule(fileName);
+}
+
+bool AcRxDynamicLinker::unlockApplication(void* applicationRecord) const {
+    auto* module = cadhost::detail::moduleOfRecord(applicationRecord);
+    cadhost::record("unlockApplication(" + (module ? narrow(module->baseName) : std::string("unknown")) +
+                    ")");
+    if (!module)
+        return false;
+    module->locked = false;
+    return true;
+}
+
+bool AcRxDynamicLinker::lockApplication(void* applicationRecord) const {
+    auto* module = cadhost::detail::moduleOfRecord(applicationRecord);
+    cadhost::record("lockApplication(" + (module ? narrow(module->baseName) : std::string("unknown")) + ")");
+    if (!module)
+        return false;
+    module->locked = true;
+    return true;
+}
+
+bool AcRxDynamicLinker::isApplicationLocked(const ACHAR* fileName) const {
+    auto* module = fileName ? cadhost::detail::findModule(fileName) : nullptr;
+    return module && module->locked;
+}
+
+bool AcRxDynamicLinker::registerAppMDIAware(void* applicationRecord) const {
+    auto* module = cadhost::detail::moduleOfRecord(applicationRecord);
+    cadhost::record("registerAppMDIAware(" + (module ? narrow(module->baseName) : std::string("unknown")) +
+                    ")");
+    if (!module)
+        return false;
+    module->mdiAware = true;
+    return true;
+}
+
+bool AcRxDynamicLinker::registerAppNotMDIAware(void* applicationRecord) const {
+    auto* module = cadhost::detail::moduleOfRecord(applicationRecord);
+    cadhost::record("registerAppNotMDIAware(" + (module ? narrow(module->baseName) : std::string("unknown")) +
+                    ")");
+    if (!module)
+        return false;
+    module->mdiAware = false;
+    return true;
+}
+
+namespace cadhost {
+
+std::vector<std::wstring> loadedModules() {
+    std::vector<std::wstring> names;
+    for (auto& m : modules())
+        names.push_back(m->name);
+    return names;
+}
+
+void openOptionsDialog(void* tabExtension) {
+    record("openOptionsDialog()");
+    std::vector<ModuleRecord*> snapshot;
+    for (auto& m : modules())
+        snapshot.push_back(m.get());
+    for (ModuleRecord* m : snapshot)
+        if (detail::moduleOfRecord(m))
+            detail::sendToModule(*m, AcRx::kInitDialogMsg, tabExtension);
+}
+
+void unloadAllModules() {
+    while (!modules().empty()) {
+        ModuleRecord* module = modules().back().get();
+        detail::sendToModule(*module, AcRx::kUnloadAppMsg, module);
+        forget(module);
+    }
+}
+
+} // namespace cadhost

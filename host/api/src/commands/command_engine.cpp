@@ -1,0 +1,383 @@
+// The command engine: reads the command line, runs commands by name with the editor reactors told
+// in order, runs application command calls (acedCommand) nested inside the running command, and keeps
+// the errors a script run must report.
+#include "host_state.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <typeinfo>
+
+using namespace cadhost::detail;
+
+namespace {
+
+struct Engine {
+    InputSource topLevel;
+    std::vector<InputSource*> sources{&topLevel};
+    std::vector<std::wstring> running;
+    std::vector<AcEditorReactor*> reactors;
+    bool cancelled = false; // the running command met ESC
+    int silentLevels = 0;   // nested command calls with CMDECHO off
+    int errors = 0;
+};
+
+Engine& engine() {
+    // Lives as long as the process: reactors of modules may leave at exit.
+    static Engine& e = *new Engine;
+    return e;
+}
+
+// Strips the prefixes a typed command name may carry: "_" (global name), "." (the host's own
+// command) and "'" (transparent use).
+std::wstring bareName(const std::wstring& typed, bool& globalOnly) {
+    size_t i = 0;
+    globalOnly = false;
+    while (i < typed.size() && (typed[i] == L'_' || typed[i] == L'.' || typed[i] == L'\'')) {
+        globalOnly = globalOnly || typed[i] == L'_';
+        ++i;
+    }
+    return typed.substr(i);
+}
+
+int runNamed(const std::wstring& typed, bool nested) {
+    bool globalOnly = false;
+    const std::wstring name = bareName(typed, globalOnly);
+    AcEdCommandStack* stack = acedRegCmds();
+    AcEdCommand* command = globalOnly ? stack->lookupGlobalCmd(name.c_str()) : stack->lookupCmd(name.c_str());
+    if (!command) {
+        writeLine(L"\nUnknown command \"" + upper(typed) + L"\".\n");
+        fireEditor("unknownCommand", upper(name));
+        if (!nested)
+            cadhost::noteError(L"unknown command " + typed);
+        return RTERROR;
+    }
+    // Copied before the call: the command may remove itself or its group while it runs.
+    const std::wstring global = upper(command->globalName());
+    AcRxFunctionPtr function = command->functionAddr();
+    if (!moduleOfAddress(reinterpret_cast<const void*>(function))) {
+        // Left behind by a module that has been unloaded: running it would jump into unmapped code.
+        writeLine(L"\nCommand " + global + L" cannot run: its module is no longer loaded.\n");
+        cadhost::noteError(L"command " + global + L" of an unloaded module");
+        return RTERROR;
+    }
+    Engine& e = engine();
+    const bool outerCancelled = e.cancelled;
+    e.cancelled = false;
+    e.running.push_back(global);
+    fireEditor("commandWillStart", global);
+    bool failed = false;
+    try {
+        function();
+    } catch (...) {
+        failed = true;
+    }
+    const bool cancelled = e.cancelled;
+    e.cancelled = outerCancelled;
+    e.running.pop_back();
+    if (failed) {
+        writeLine(L"\nCommand " + global + L" failed.\n");
+        cadhost::noteError(L"command " + global + L" failed");
+        fireEditor("commandFailed", global);
+        return RTERROR;
+    }
+    if (cancelled) {
+        fireEditor("commandCancelled", global);
+        return RTCAN;
+    }
+    fireEditor("commandEnded", global);
+    return RTNORM;
+}
+
+std::wstring pointText(const double* p, bool threeD) {
+    if (!p)
+        return L"";
+    std::wstring text = formatNumber(p[0]) + L"," + formatNumber(p[1]);
+    return threeD ? text + L"," + formatNumber(p[2]) : text;
+}
+
+int runTokens(const std::vector<std::wstring>& tokens, bool ok) {
+    std::string entry = "acedCommand(";
+    for (size_t i = 0; i < tokens.size(); ++i)
+        entry += (i ? ", " : "") + narrow(tokens[i]);
+    cadhost::record(entry + ")");
+    if (!ok)
+        return RTERROR;
+    if (auto fault = cadhost::takeFault("acedCommand", tokens.empty() ? L"" : tokens[0]))
+        return *fault;
+    if (tokens.empty())
+        return RTNORM;
+    InputSource nested;
+    for (size_t i = 1; i < tokens.size(); ++i)
+        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}});
+    Engine& e = engine();
+    const bool silent = getShortVariable(L"CMDECHO", 1) == 0;
+    e.sources.push_back(&nested);
+    e.silentLevels += silent;
+    int result = runNamed(tokens[0], true);
+    e.silentLevels -= silent;
+    e.sources.pop_back();
+    return result;
+}
+
+} // namespace
+
+// ---- editor and its reactors -------------------------------------------------------------------
+
+CADHOST_RX_DEFINE_MEMBERS(AcEditorReactor)
+AcEditorReactor::~AcEditorReactor() {
+    // A reactor that goes away is no longer told.
+    auto& list = engine().reactors;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+void AcEditorReactor::commandWillStart(const ACHAR*) {}
+void AcEditorReactor::commandEnded(const ACHAR*) {}
+void AcEditorReactor::commandCancelled(const ACHAR*) {}
+void AcEditorReactor::commandFailed(const ACHAR*) {}
+void AcEditorReactor::unknownCommand(const ACHAR*) {}
+
+CADHOST_RX_DEFINE_MEMBERS(AcEditor)
+
+void AcEditor::addReactor(AcEditorReactor* reactor) {
+    cadhost::record("AcEditor::addReactor");
+    auto& list = engine().reactors;
+    if (reactor && std::find(list.begin(), list.end(), reactor) == list.end())
+        list.push_back(reactor);
+}
+
+void AcEditor::removeReactor(AcEditorReactor* reactor) {
+    cadhost::record("AcEditor::removeReactor");
+    auto& list = engine().reactors;
+    list.erase(std::remove(list.begin(), list.end(), reactor), list.end());
+}
+
+AcEditor* acedEditor() {
+    static AcEditor editor;
+    return &editor;
+}
+
+namespace cadhost::detail {
+
+void fireEditor(const char* event, const std::wstring& commandName) {
+    cadhost::record(std::string(event) + "(" + narrow(commandName) + ")");
+    std::vector<AcEditorReactor*> snapshot = engine().reactors;
+    for (AcEditorReactor* r : snapshot) {
+        auto& live = engine().reactors;
+        if (std::find(live.begin(), live.end(), r) == live.end())
+            continue; // removed by an earlier reactor of this round
+        const std::string which = event;
+        if (which == "commandWillStart")
+            r->commandWillStart(commandName.c_str());
+        else if (which == "commandEnded")
+            r->commandEnded(commandName.c_str());
+        else if (which == "commandCancelled")
+            r->commandCancelled(commandName.c_str());
+        else if (which == "commandFailed")
+            r->commandFailed(commandName.c_str());
+        else if (which == "unknownCommand")
+            r->unknownCommand(commandName.c_str());
+    }
+}
+
+const std::vector<std::wstring>& runningCommands() {
+    return engine().running;
+}
+
+void forgetEditorReactorsOf(HMODULE module, const std::wstring& moduleName) {
+    auto& list = engine().reactors;
+    for (auto it = list.begin(); it != list.end();) {
+        if (moduleOfAddress(&typeid(**it)) == module) {
+            cadhost::record("reactorLeftBehind(" + narrow(moduleName) + ", AcEditorReactor)");
+            writeLine(L"\nWarning: " + moduleName + L" left an editor reactor registered; it is removed.\n");
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool echoSuppressed() {
+    return engine().silentLevels > 0;
+}
+
+void markCancelled() {
+    engine().cancelled = true;
+}
+
+InputItem readItem(bool blankEnds) {
+    InputSource& source = *engine().sources.back();
+    InputItem item;
+    item.kind = ItemKind::Text;
+    bool any = false;
+    while (!source.chunks.empty()) {
+        InputChunk& chunk = source.chunks.front();
+        if (!chunk.malformed.empty()) {
+            const std::wstring message = chunk.malformed;
+            source.chunks.pop_front();
+            writeLine(L"\n" + message + L"\n");
+            cadhost::noteError(message);
+            continue;
+        }
+        if (chunk.text.empty()) {
+            source.chunks.pop_front();
+            continue;
+        }
+        const wchar_t c = chunk.text.front();
+        chunk.text.erase(0, 1);
+        item.echo = chunk.echo;
+        if (c == L'\x03') {
+            item.kind = ItemKind::Cancel;
+            item.text.clear();
+            return item;
+        }
+        if (c == L'\r')
+            continue;
+        if (c == L'\n' || (blankEnds && c == L' '))
+            return item;
+        item.text += c;
+        any = true;
+    }
+    if (!any)
+        item.kind = ItemKind::End;
+    return item; // input that ends without Enter counts as entered
+}
+
+void resetEngine() {
+    resetPrompts();
+    Engine& e = engine();
+    e.topLevel.chunks.clear();
+    e.sources.assign(1, &e.topLevel);
+    e.running.clear();
+    e.reactors.clear();
+    e.cancelled = false;
+    e.silentLevels = 0;
+    e.errors = 0;
+}
+
+void appendInput(const std::wstring& text, bool echo) {
+    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}});
+}
+
+void appendMalformed(const std::wstring& message) {
+    InputChunk chunk;
+    chunk.malformed = message;
+    engine().topLevel.chunks.push_back(chunk);
+}
+
+void prependInput(InputSource& from) {
+    auto& chunks = engine().topLevel.chunks;
+    chunks.insert(chunks.begin(), from.chunks.begin(), from.chunks.end());
+    from.chunks.clear();
+}
+
+} // namespace cadhost::detail
+
+namespace cadhost {
+
+void type(const std::wstring& text) {
+    detail::appendInput(text, true);
+}
+
+int errorCount() {
+    return engine().errors;
+}
+
+void noteError(const std::wstring& message) {
+    ++engine().errors;
+    record("error(" + narrow(message) + ")");
+}
+
+int runCommand(const std::wstring& name) {
+    return runNamed(name, false);
+}
+
+bool runPendingInput() {
+    Engine& e = engine();
+    const int before = e.errors;
+    for (;;) {
+        AcApDocument* document = acDocManager->curDocument();
+        if (document && hasPendingInput(document)) {
+            InputSource pending;
+            takePendingInput(document, pending);
+            prependInput(pending);
+        }
+        InputItem item = readItem(true);
+        if (item.kind == ItemKind::End)
+            break;
+        if (item.kind == ItemKind::Cancel) {
+            writeLine(L"\n*Cancel*\n");
+            continue;
+        }
+        if (item.text.empty())
+            continue; // Enter at an idle command line
+        if (item.echo)
+            writeLine(L"\nCommand: " + item.text + L"\n");
+        runNamed(item.text, false);
+    }
+    endLine();
+    return e.errors == before;
+}
+
+} // namespace cadhost
+
+// ---- command calls of applications ------------------------------------------------------------------
+
+int acedCommand(int type, ...) {
+    std::vector<std::wstring> tokens;
+    bool ok = true;
+    va_list args;
+    va_start(args, type);
+    for (int t = type; t != RTNONE && t != 0 && ok; t = va_arg(args, int)) {
+        switch (t) {
+        case RTSTR: {
+            const ACHAR* text = va_arg(args, const ACHAR*);
+            tokens.push_back(text ? text : L"");
+            break;
+        }
+        case RTSHORT:
+        case RTLONG:
+            tokens.push_back(std::to_wstring(va_arg(args, int)));
+            break;
+        case RTREAL:
+        case RTANG:
+            tokens.push_back(formatNumber(va_arg(args, double)));
+            break;
+        case RTPOINT:
+        case RT3DPOINT:
+            tokens.push_back(pointText(va_arg(args, const double*), t == RT3DPOINT));
+            break;
+        default:
+            ok = false; // an argument type the command line cannot take
+        }
+    }
+    va_end(args);
+    return runTokens(tokens, ok);
+}
+
+int acedCmd(const resbuf* chain) {
+    std::vector<std::wstring> tokens;
+    bool ok = true;
+    for (const resbuf* rb = chain; rb && ok; rb = rb->rbnext) {
+        switch (rb->restype) {
+        case RTSTR:
+            tokens.push_back(rb->resval.rstring ? rb->resval.rstring : L"");
+            break;
+        case RTSHORT:
+            tokens.push_back(std::to_wstring(rb->resval.rint));
+            break;
+        case RTLONG:
+            tokens.push_back(std::to_wstring(rb->resval.rlong));
+            break;
+        case RTREAL:
+        case RTANG:
+            tokens.push_back(formatNumber(rb->resval.rreal));
+            break;
+        case RTPOINT:
+        case RT3DPOINT:
+            tokens.push_back(pointText(rb->resval.rpoint, rb->restype == RT3DPOINT));
+            break;
+        default:
+            ok = false;
+        }
+    }
+    return runTokens(tokens, ok);
+}

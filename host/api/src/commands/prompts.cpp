@@ -1,0 +1,295 @@
+// Prompts answered from the command line: strings, integers, reals, points and keywords, with the
+// conditions and keywords of acedInitGet.
+#include "host_state.h"
+
+#include <charconv>
+#include <cmath>
+#include <cwchar>
+#include <functional>
+
+using namespace cadhost::detail;
+
+namespace {
+
+struct PromptState {
+    int flags = 0;
+    std::wstring keywords;
+    std::wstring lastKeyword;
+};
+
+PromptState& state() {
+    static PromptState& s = *new PromptState; // lives as long as the process
+    return s;
+}
+
+std::vector<std::wstring> keywordList(const std::wstring& keywords) {
+    std::vector<std::wstring> list;
+    size_t i = 0;
+    while (i < keywords.size()) {
+        size_t j = keywords.find(L' ', i);
+        if (j == std::wstring::npos)
+            j = keywords.size();
+        std::wstring word = keywords.substr(i, j - i);
+        if (!word.empty() && word[0] == L'_')
+            break; // the global names that follow the local ones
+        if (!word.empty())
+            list.push_back(word);
+        i = j + 1;
+    }
+    return list;
+}
+
+// The keyword an answer stands for: the whole keyword, its capital letters, or a unique beginning.
+std::wstring matchKeyword(const std::wstring& answer, const std::wstring& keywords) {
+    if (answer.empty())
+        return {};
+    const auto list = keywordList(keywords);
+    for (const auto& k : list)
+        if (sameName(k, answer))
+            return k;
+    for (const auto& k : list) {
+        std::wstring capitals;
+        for (wchar_t c : k)
+            if (c >= L'A' && c <= L'Z')
+                capitals += c;
+        if (!capitals.empty() && sameName(capitals, answer))
+            return k;
+    }
+    std::wstring found;
+    for (const auto& k : list)
+        if (k.size() > answer.size() && sameName(k.substr(0, answer.size()), answer)) {
+            if (!found.empty())
+                return {}; // ambiguous
+            found = k;
+        }
+    return found;
+}
+
+bool parseReal(const std::wstring& text, double& value) {
+    std::string s = narrow(text);
+    const char* begin = s.data();
+    const char* end = s.data() + s.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+bool parseInt(const std::wstring& text, int& value) {
+    std::string s = narrow(text);
+    const char* begin = s.data();
+    const char* end = s.data() + s.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parsePoint(const std::wstring& text, const double* base, double* point) {
+    std::wstring body = text;
+    const bool relative = !body.empty() && body[0] == L'@';
+    if (relative)
+        body.erase(0, 1);
+    double values[3] = {0, 0, 0};
+    int count = 0;
+    size_t i = 0;
+    while (count < 3) {
+        size_t j = body.find(L',', i);
+        std::wstring part = body.substr(i, j == std::wstring::npos ? std::wstring::npos : j - i);
+        if (!parseReal(part, values[count++]))
+            return false;
+        if (j == std::wstring::npos)
+            break;
+        i = j + 1;
+        if (count == 3)
+            return false; // a fourth coordinate
+    }
+    if (count < 2)
+        return false;
+    if (count == 2 && base && !relative)
+        values[2] = base[2];
+    for (int k = 0; k < 3; ++k)
+        point[k] = values[k] + (relative && base ? base[k] : 0.0);
+    return true;
+}
+
+// One prompt: shows it, reads answers until one fits. `accept` answers RTNORM, or RTREJ after
+// writing why the answer does not fit.
+int ask(const ACHAR* prompt, bool blankEnds, bool keywordsApply,
+        const std::function<int(const std::wstring&, int)>& accept) {
+    PromptState& s = state();
+    const int flags = s.flags;
+    const std::wstring keywords = s.keywords;
+    s.flags = 0;
+    s.keywords.clear();
+    for (;;) {
+        writeEcho(prompt ? prompt : L"");
+        InputItem item = readItem(blankEnds);
+        if (item.kind != ItemKind::Text) {
+            writeLine(L"*Cancel*\n");
+            markCancelled();
+            return RTCAN;
+        }
+        if (item.echo)
+            writeEcho(item.text);
+        writeEcho(L"\n");
+        if (item.text.empty()) {
+            if (flags & RSG_NONULL) {
+                writeLine(L"A value is required.\n");
+                cadhost::noteError(L"empty answer refused");
+                continue;
+            }
+            return RTNONE;
+        }
+        if (keywordsApply && !keywords.empty()) {
+            const std::wstring keyword = matchKeyword(item.text, keywords);
+            if (!keyword.empty()) {
+                s.lastKeyword = keyword;
+                return RTKWORD;
+            }
+        }
+        int rc = accept(item.text, flags);
+        if (rc == RTREJ) {
+            cadhost::noteError(L"answer refused: " + item.text);
+            continue;
+        }
+        return rc;
+    }
+}
+
+bool copyOut(const std::wstring& text, ACHAR* result, size_t resultLength) {
+    if (text.size() + 1 > resultLength)
+        return false;
+    std::wmemcpy(result, text.c_str(), text.size() + 1);
+    return true;
+}
+
+constexpr size_t kClassicLength = 133;
+
+} // namespace
+
+int acedInitGet(int flags, const ACHAR* keywords) {
+    state().flags = flags;
+    state().keywords = keywords ? keywords : L"";
+    return RTNORM;
+}
+
+int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result, size_t resultLength) {
+    if (!result || resultLength == 0)
+        return RTERROR;
+    state().keywords.clear();
+    state().flags &= ~RSG_NONULL; // an empty string is a string
+    int rc = ask(prompt, !allowSpaces, false, [&](const std::wstring& answer, int) {
+        if (!copyOut(answer, result, resultLength)) {
+            writeLine(L"The answer is too long.\n");
+            return RTREJ;
+        }
+        return RTNORM;
+    });
+    if (rc == RTNONE) {
+        result[0] = 0;
+        rc = RTNORM;
+    }
+    return rc;
+}
+
+int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result) {
+    return acedGetString(allowSpaces, prompt, result, kClassicLength);
+}
+
+int acedGetInt(const ACHAR* prompt, int* result) {
+    if (!result)
+        return RTERROR;
+    return ask(prompt, true, true, [&](const std::wstring& answer, int flags) {
+        int value = 0;
+        if (!parseInt(answer, value) || value < -32768 || value > 32767) {
+            writeLine(L"Requires an integer between -32768 and 32767.\n");
+            return RTREJ;
+        }
+        if ((flags & RSG_NOZERO) && value == 0) {
+            writeLine(L"Value must not be zero.\n");
+            return RTREJ;
+        }
+        if ((flags & RSG_NONEG) && value < 0) {
+            writeLine(L"Value must not be negative.\n");
+            return RTREJ;
+        }
+        *result = value;
+        return RTNORM;
+    });
+}
+
+int acedGetReal(const ACHAR* prompt, ads_real* result) {
+    if (!result)
+        return RTERROR;
+    return ask(prompt, true, true, [&](const std::wstring& answer, int flags) {
+        double value = 0;
+        if (!parseReal(answer, value)) {
+            writeLine(L"Requires a real number.\n");
+            return RTREJ;
+        }
+        if ((flags & RSG_NOZERO) && value == 0) {
+            writeLine(L"Value must not be zero.\n");
+            return RTREJ;
+        }
+        if ((flags & RSG_NONEG) && value < 0) {
+            writeLine(L"Value must not be negative.\n");
+            return RTREJ;
+        }
+        *result = value;
+        return RTNORM;
+    });
+}
+
+int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result) {
+    if (!result)
+        return RTERROR;
+    return ask(prompt, true, true, [&](const std::wstring& answer, int) {
+        double point[3];
+        if (!parsePoint(answer, basePoint, point)) {
+            writeLine(L"Requires a point (x,y or x,y,z; @ for relative).\n");
+            return RTREJ;
+        }
+        result[0] = point[0];
+        result[1] = point[1];
+        result[2] = point[2];
+        return RTNORM;
+    });
+}
+
+int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t resultLength) {
+    if (!result || resultLength == 0)
+        return RTERROR;
+    const std::wstring keywords = state().keywords;
+    state().keywords.clear(); // matched here, not as RTKWORD
+    int rc = ask(prompt, true, false, [&](const std::wstring& answer, int) {
+        const std::wstring keyword = matchKeyword(answer, keywords);
+        if (keyword.empty()) {
+            writeLine(L"Invalid option keyword.\n");
+            return RTREJ;
+        }
+        if (!copyOut(keyword, result, resultLength))
+            return RTERROR;
+        state().lastKeyword = keyword;
+        return RTNORM;
+    });
+    if (rc == RTNONE)
+        result[0] = 0;
+    return rc;
+}
+
+int acedGetKword(const ACHAR* prompt, ACHAR* result) {
+    return acedGetKword(prompt, result, kClassicLength);
+}
+
+int acedGetInput(ACHAR* result, size_t resultLength) {
+    if (!result || resultLength == 0)
+        return RTERROR;
+    return copyOut(state().lastKeyword, result, resultLength) ? RTNORM : RTERROR;
+}
+
+namespace cadhost::detail {
+void resetPrompts() {
+    state() = PromptState{};
+}
+} // namespace cadhost::detail

@@ -1,0 +1,107 @@
+// Process-wide state of the headless host, shared by its areas (never seen by applications).
+#pragma once
+
+#include "cadhost.h"
+#include "host_api.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cadhost::detail {
+
+// ---- text helpers ------------------------------------------------------------------------------
+std::string narrow(const std::wstring& text); // UTF-8
+std::wstring widen(const std::string& utf8);
+bool sameName(const std::wstring& a, const std::wstring& b); // KrsWinCompareNoCase
+std::wstring upper(const std::wstring& text);
+std::wstring formatNumber(double value);                   // locale-independent, shortest round-trip form
+std::wstring vformat(const wchar_t* format, va_list args); // host printf conventions
+
+// ---- journal -----------------------------------------------------------------------------------------
+// While one exists, nothing is recorded (the host's own set-up).
+struct JournalPause {
+    JournalPause();
+    ~JournalPause();
+};
+
+// ---- the command line --------------------------------------------------------------------------
+void writeLine(const std::wstring& text); // output of the host (always shown)
+void writeEcho(const std::wstring& text); // prompts and echoed answers (hidden while echo is off)
+void endLine();                           // closes an open line
+bool echoSuppressed();
+
+// ---- input ---------------------------------------------------------------------------------------
+struct InputChunk {
+    std::wstring text;
+    bool echo = true;
+    std::wstring malformed; // a script line that was refused: reported when the input reaches it
+};
+struct InputSource {
+    std::deque<InputChunk> chunks;
+};
+enum class ItemKind { Text, Cancel, End };
+struct InputItem {
+    ItemKind kind = ItemKind::End;
+    std::wstring text;
+    bool echo = true;
+};
+// Reads one answer: up to Enter (line feed; with `blankEnds` also a blank). ESC gives Cancel.
+InputItem readItem(bool blankEnds);
+void appendInput(const std::wstring& text, bool echo);
+void appendMalformed(const std::wstring& message);
+void prependInput(InputSource& from);
+void markCancelled();
+void resetPrompts();
+
+// ---- modules ---------------------------------------------------------------------------------------
+struct ModuleRecord {
+    std::wstring name;     // as given to loadModule
+    std::wstring baseName; // file name without folder and extension, for journal entries
+    HMODULE handle = nullptr;
+    AcRxEntryPointFunction entry = nullptr;
+    bool locked = true;
+    bool mdiAware = false;
+};
+ModuleRecord* findModule(const std::wstring& name);
+ModuleRecord* moduleOfRecord(void* applicationRecord);
+void sendToModules(AcRx::AppMsgCode message); // in load order
+AcRx::AppRetCode sendToModule(ModuleRecord& module, AcRx::AppMsgCode message, void* packet = nullptr);
+const char* messageName(AcRx::AppMsgCode message);
+// The loaded module that holds an address (its code or data), or null.
+HMODULE moduleOfAddress(const void* address);
+// Reactors whose class lives in a module that is being unloaded are dropped (with a journal entry
+// and a warning), so that no event calls into an unloaded module.
+void forgetEditorReactorsOf(HMODULE module, const std::wstring& moduleName);
+void forgetDocumentReactorsOf(HMODULE module, const std::wstring& moduleName);
+
+// ---- documents -------------------------------------------------------------------------------------
+void takePendingInput(AcApDocument* document, InputSource& into);
+bool hasPendingInput(AcApDocument* document);
+void closeAllDocuments();
+void resetDocumentManager();
+
+// ---- commands --------------------------------------------------------------------------------------
+void resetCommandStacks();
+void registerBuiltinCommands();
+void resetEngine();
+void fireEditor(const char* event, const std::wstring& commandName);
+const std::vector<std::wstring>& runningCommands();
+AcEdCommandStack* commandStackNamed(const std::wstring& name);
+
+// ---- system variables ------------------------------------------------------------------------------
+void resetVariables();
+int getShortVariable(const wchar_t* name, int fallback);
+
+// ---- class system ------------------------------------------------------------------------------------
+void resetRegistryProfile();
+void recordAbort(const std::wstring& text);
+void clearAborts();
+
+// ---- release -----------------------------------------------------------------------------------------
+int releaseMajor();
+int releaseMinor();
+
+} // namespace cadhost::detail

@@ -1,0 +1,143 @@
+// cadhost: runs the headless host without a window.
+//
+//   cadhost [--trace] [--load MODULE]... [--script FILE] [DRAWING]
+//
+// Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the script
+// runs (standard input without --script). The command line is printed to stdout. The exit status is
+// 0 when everything ran clean, 1 when a module did not load, a drawing or script was missing, a
+// command was unknown or failed, or input was malformed or refused, 2 for bad arguments.
+#include "cadhost.h"
+#include "host_api.h"
+
+#include "krs_win.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void usage(std::FILE* to) {
+    std::fputs("usage: cadhost [--trace] [--load MODULE]... [--script FILE] [DRAWING]\n"
+               "  --trace         show the system's trace records on stderr (debug monitor window)\n"
+               "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
+               "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
+               "                  a line \"^C\" is ESC (standard input without this option)\n"
+               "  DRAWING         the drawing to open (a new drawing without it)\n",
+               to);
+}
+
+// --trace: the Windows stand-in's debug monitor window "_indebmon" prints every trace record to
+// stderr. With KRS_TRACE set, the stand-in has started its monitor already at load.
+void startTrace() {
+    if (std::getenv("KRS_TRACE"))
+        return;
+    if (!KrsWinStartTraceOutput("stderr"))
+        std::fprintf(stderr, "cadhost: the trace monitor could not be started; continuing without it\n");
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool trace = false;
+    std::vector<std::string> modules;
+    std::string script;
+    bool haveScript = false;
+    std::string drawing;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--trace") {
+            trace = true;
+        } else if (arg == "--load" || arg == "--script") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "cadhost: %s needs an argument\n", arg.c_str());
+                usage(stderr);
+                return 2;
+            }
+            if (arg == "--load")
+                modules.push_back(argv[++i]);
+            else {
+                script = argv[++i];
+                haveScript = true;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "cadhost: unknown option %s\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        } else if (drawing.empty()) {
+            drawing = arg;
+        } else {
+            std::fprintf(stderr, "cadhost: only one drawing can be given (%s)\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (trace)
+        startTrace();
+
+    // Applications are found beside the console's own modules, whatever the current directory is.
+    char self[4096] = {};
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0)
+        KrsWinAddModuleDirectory(KrsWinFromUtf8(folderOf(folderOf(std::string(self, n))) + "/modules"));
+
+    cadhost::setTranscriptToStdout(true);
+    std::string scriptText;
+    if (haveScript) {
+        std::ifstream file(script, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "cadhost: cannot read the script %s\n", script.c_str());
+            return 1;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        scriptText = text.str();
+    }
+
+    for (const auto& module : modules)
+        if (!acrxDynamicLinker()->loadModule(KrsWinFromUtf8(module).c_str(), true))
+            cadhost::noteError(L"module not loaded: " + KrsWinFromUtf8(module));
+    if (!drawing.empty() && !cadhost::openDocument(KrsWinFromUtf8(drawing))) {
+        acutPrintf(L"\nCannot find the drawing %hs; a new drawing is opened instead.\n", drawing.c_str());
+        cadhost::noteError(L"drawing not found: " + KrsWinFromUtf8(drawing));
+    }
+    if (!acDocManager->curDocument())
+        cadhost::newDocument();
+
+    if (!haveScript) {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        scriptText = text.str();
+    }
+    cadhost::typeScript(scriptText);
+    cadhost::runPendingInput();
+
+    // The host closes: drawings first, then the applications.
+    while (AcApDocument* document = acDocManager->curDocument())
+        cadhost::closeDocument(document);
+    cadhost::unloadAllModules();
+    std::fflush(stdout);
+
+    const int errors = cadhost::errorCount();
+    const size_t aborts = cadhost::aborts().size();
+    if (errors > 0 || aborts > 0) {
+        std::fprintf(stderr, "cadhost: the run had %d error(s) and %zu fatal host error(s)\n", errors,
+                     aborts);
+        return 1;
+    }
+    return 0;
+}
