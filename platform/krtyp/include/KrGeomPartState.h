@@ -1,0 +1,24 @@
+// KrGeomPartState: the drawing state of one part of an object's geometry (a plain 40-byte value:
+// zero-filled arrays of it are valid, copies are bitwise). KrGeomPartStateArray is the list of them.
+#pragma once
+
+#include "krstempl/KrsArray.h"
+
+#include <cstdint>
+#include <type_traits>
+
+struct KrGeomPartState {
+    int32_t part = 0;
+    uint32_t flags = 0;
+    uint32_t color = 0;
+    int32_t lineType = 0;
+    int32_t lineWeight = 0;
+    int32_t visible = 1;
+    double lineTypeScale = 1.0;
+    int32_t layerIndex = -1;
+    int32_t reserved = 0;
+};
+static_assert(sizeof(KrGeomPartState) == 40);
+static_assert(std::is_trivially_copyable_v<KrGeomPartState>);
+
+class KrGeomPartStateArray : public KrsArray<KrGeomPartState> {};

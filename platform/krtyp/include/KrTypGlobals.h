@@ -1,0 +1,23 @@
+// The global interface pointers of the types library. Each service object of the gate (native gate,
+// documents manager, style manager, transaction manager) puts itself into its pointer when it is
+// built, keeps the previous value and puts it back when it is destroyed. Read them at each use; never
+// cache them. All are null until someone installs an object.
+#pragma once
+
+#include "KrTypExport.h"
+
+struct IKrContext;
+struct IKrObjManager;
+struct IKrStyleManager;
+struct IKrDocManager;
+struct IKrsTransactionManager;
+struct IKrNativeGate;
+
+extern "C" {
+KRTYP_API extern IKrContext* gpKrContext;
+KRTYP_API extern IKrObjManager* gpKrObjManager;
+KRTYP_API extern IKrStyleManager* gpKrStyleManager;
+KRTYP_API extern IKrDocManager* gpKrDocManager;
+KRTYP_API extern IKrsTransactionManager* gpKrTransManager;
+KRTYP_API extern IKrNativeGate* gpKrNativeGate;
+}

@@ -1,0 +1,8 @@
+#include "KrTypGlobals.h"
+
+IKrContext* gpKrContext = nullptr;
+IKrObjManager* gpKrObjManager = nullptr;
+IKrStyleManager* gpKrStyleManager = nullptr;
+IKrDocManager* gpKrDocManager = nullptr;
+IKrsTransactionManager* gpKrTransManager = nullptr;
+IKrNativeGate* gpKrNativeGate = nullptr;

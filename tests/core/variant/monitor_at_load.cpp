@@ -1,0 +1,3 @@
+#include "support/trace_capture.h"
+
+KRS_TEST_MONITOR_AT_LOAD()
