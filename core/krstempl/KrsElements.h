@@ -80,6 +80,13 @@ inline uint32_t hashInt64(int64_t key) {
     return static_cast<uint32_t>(static_cast<uint64_t>(mixed % 714025));
 }
 
+// Keys whose 64-bit builds fold the pointer's halves (the platform entity pointers of the grip
+// cache): high 32 bits XOR low 32 bits; 32-bit builds take the pointer value.
+inline uint32_t hashPointerHalves(const void* p) {
+    const uint64_t v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+    return static_cast<uint32_t>(v >> 32) ^ static_cast<uint32_t>(v);
+}
+
 inline int64_t readInt64(const unsigned char* bytes) {
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i)
@@ -159,6 +166,12 @@ template <class ARG_KEY> uint32_t KrsHashKey(ARG_KEY key) {
 template <> inline uint32_t KrsHashKey<int64_t>(int64_t key) {
     return krs::elements::hashInt64(key);
 }
+#if defined(__LP64__)
+// int64_t is long here; 8-byte ids spelt long long hash alike.
+template <> inline uint32_t KrsHashKey<long long>(long long key) {
+    return krs::elements::hashInt64(key);
+}
+#endif
 template <> inline uint32_t KrsHashKey<short>(short key) {
     return static_cast<uint16_t>(key);
 }

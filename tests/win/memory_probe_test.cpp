@@ -20,6 +20,7 @@ TEST(IsBadReadPtr, NullSizeAndReadableMemory) {
     EXPECT_FALSE(IsBadReadPtr(constant, sizeof constant));
     EXPECT_FALSE(IsBadReadPtr(reinterpret_cast<const void*>(&IsBadReadPtr), 1));
     EXPECT_TRUE(IsBadReadPtr(stack, UINTPTR_MAX)); // wraps around the address space
+    EXPECT_TRUE(IsBadReadPtr(heap.data(), UINTPTR_MAX - reinterpret_cast<uintptr_t>(heap.data()))); // huge
 }
 
 TEST(IsBadReadPtr, UnmappedAndProtectedPages) {

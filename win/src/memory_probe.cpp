@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <mutex>
-#include <vector>
 
 namespace {
 
@@ -45,23 +44,31 @@ void drain(int fd) {
     }
 }
 
-// True when every probed byte can be read. The raw system call keeps sanitizer interceptors
-// from treating the probe itself as a read by the program.
-bool readable(ProbePipe& p, std::vector<iovec>& probes) {
-    size_t done = 0;
-    while (done < probes.size()) {
-        size_t count = std::min<size_t>(probes.size() - done, 1024);
-        long written = syscall(SYS_writev, p.writeEnd, probes.data() + done, static_cast<int>(count));
-        int error = errno;
-        drain(p.readEnd);
-        if (written < 0) {
-            if (error == EINTR || error == EAGAIN)
-                continue;
-            return false; // EFAULT: the first page of this batch is not readable
+// True when one byte of every page from `first` to `last` can be read. Probes go in batches, so a
+// huge range stops at its first bad page without building a list of all its pages. The raw system
+// call keeps sanitizer interceptors from treating the probe as a read by the program.
+bool readable(ProbePipe& p, uintptr_t first, uintptr_t last, uintptr_t page) {
+    iovec probes[1024];
+    uintptr_t next = first; // the next byte to probe
+    bool more = true;
+    while (more) {
+        int count = 0;
+        while (more && count < 1024) {
+            probes[count++] = {reinterpret_cast<void*>(next), 1};
+            uintptr_t following = (next / page + 1) * page;
+            more = following > next && following <= last;
+            next = following;
         }
-        if (written == 0)
-            return false;
-        done += static_cast<size_t>(written); // one byte per probe; a short write stops at a bad page
+        for (int done = 0; done < count;) {
+            long written = syscall(SYS_writev, p.writeEnd, probes + done, count - done);
+            int error = errno;
+            drain(p.readEnd);
+            if (written < 0 && (error == EINTR || error == EAGAIN))
+                continue;
+            if (written <= 0)
+                return false;                  // EFAULT: the first page of this batch is not readable
+            done += static_cast<int>(written); // one byte per probe; a short write stops at a bad page
+        }
     }
     return true;
 }
@@ -75,16 +82,10 @@ BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
     auto first = reinterpret_cast<uintptr_t>(p);
     if (!p || size - 1 > UINTPTR_MAX - first)
         return TRUE;
-    uintptr_t last = first + (size - 1);
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    std::vector<iovec> probes;
-    probes.push_back({reinterpret_cast<void*>(first), 1});
-    for (uintptr_t start = (first / page + 1) * page; start > first && start <= last; start += page)
-        probes.push_back({reinterpret_cast<void*>(start), 1});
-
     ProbePipe& pipe = probePipe();
     std::lock_guard guard(pipe.lock);
     if (!openPipe(pipe))
         return TRUE; // cannot tell: treat as unreadable rather than risk a fault
-    return readable(pipe, probes) ? FALSE : TRUE;
+    return readable(pipe, first, first + (size - 1), page) ? FALSE : TRUE;
 }

@@ -20,6 +20,7 @@ TEST(HashKey, ObjectIdsOfEightBytes) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
         EXPECT_EQ(KrsHashKey<__int64>(row.key), row.hash);
+        EXPECT_EQ(KrsHashKey<long long>(row.key), row.hash);
     }
 }
 
@@ -40,6 +41,15 @@ TEST(HashKey, ShortKeysAreZeroExtended) {
 TEST(HashKey, PointersAndIntsHashToTheirLow32Bits) {
     EXPECT_EQ(KrsHashKey<int>(-2), 0xFFFFFFFEu);
     EXPECT_EQ(KrsHashKey<const void*>(reinterpret_cast<const void*>(0x1234)), 0x1234u);
+}
+
+TEST(HashKey, PointerHalvesFoldOn64BitBuilds) {
+    const auto* p = reinterpret_cast<const void*>(static_cast<uintptr_t>(0x12345678u));
+    EXPECT_EQ(krs::elements::hashPointerHalves(p), 0x12345678u);
+#if INTPTR_MAX > INT32_MAX
+    const auto* high = reinterpret_cast<const void*>(static_cast<uintptr_t>(0x0000000F000000F0ull));
+    EXPECT_EQ(krs::elements::hashPointerHalves(high), 0xFFu);
+#endif
 }
 
 TEST(HashKey, StringKeysHashLikeTheirText) {

@@ -2,6 +2,7 @@
 // absent then is never found; a monitor that closes is looked up once more and, when found, used.
 // ctest runs every case in a process of its own, so each starts with fresh clients.
 #include "KRSTypes/KrsTrace.h"
+#include "krcore_exports.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,11 @@
 
 namespace {
 
+// The process loads krcore before it traces, as every module does; this reference keeps the link.
+[[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
+
 TEST(TraceLifecycle, MonitorAbsentAtFirstCallIsNeverFound) {
+    krs::test::CloseAllMonitors();
     EXPECT_FALSE(krsTraceExA("first", 0, 0, "f.cpp", 1));
     krs::test::TraceCapture monitor;
     EXPECT_FALSE(krsTraceExA("second", 0, 0, "f.cpp", 2));
@@ -58,6 +63,25 @@ TEST(TraceLifecycle, FirstCallsFromManyThreadsBuildOneClient) {
         t.join();
     EXPECT_EQ(sent.load(), kThreads);
     EXPECT_EQ(monitor.Count(), static_cast<size_t>(kThreads));
+}
+
+TEST(TraceLifecycle, WindowsStandInMonitorReadsOurRecords) {
+    krs::test::CloseAllMonitors();
+    std::vector<KrsWinTraceRecordText> received;
+    HWND window = KrsWinCreateTraceMonitor([&](const KrsWinTraceRecordText& r) { received.push_back(r); });
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(
+        krsTraceStringEx(KrsStringW(L"to the stand-in"), 0x8040000, 0x01ABCDEF, "c:\\src\\x.cpp", 31));
+    DestroyWindow(window);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, L"to the stand-in");
+    EXPECT_EQ(received[0].file, "c:\\src\\x.cpp");
+    EXPECT_EQ(received[0].line, 31);
+    EXPECT_EQ(received[0].flags, 0x8040100u);
+    EXPECT_EQ(received[0].colour, 0xABCDEFu);
+    EXPECT_EQ(received[0].constant, 1600u);
+    EXPECT_EQ(received[0].processId, GetCurrentProcessId());
+    EXPECT_EQ(received[0].shortName, L"core_trace_lifecycle_tests");
 }
 
 } // namespace

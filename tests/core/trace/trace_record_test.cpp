@@ -1,6 +1,7 @@
 // Every emitter sends one record with the caller's text, file, line, flags and colour as the
 // monitor protocol fixes them.
 #include "KRSTypes/KrsTrace.h"
+#include "krcore_exports.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <string>
 
 namespace {
+
+// The process loads krcore before it traces, as every module does; this reference keeps the link.
+[[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
 
 krs::test::TraceCapture& monitor() {
     static auto* capture = new krs::test::TraceCapture; // before the first emitter call

@@ -1,10 +1,14 @@
 // KrsTraceStream collects a text piecewise and sends it once, when it goes out of scope.
 #include "KRSTypes/KrsTrace.h"
+#include "krcore_exports.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The process loads krcore before it traces, as every module does; this reference keeps the link.
+[[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
 
 krs::test::TraceCapture& monitor() {
     static auto* capture = new krs::test::TraceCapture;
