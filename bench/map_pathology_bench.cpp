@@ -139,6 +139,7 @@ void IterateGrownThenEmptied(benchmark::State& state) {
     double bucketWalk = 0, rawWalk = 0, stdWalk = 0;
     Stopwatch watch;
     for (auto _ : state) {
+        const double before = bucketWalk + rawWalk + stdWalk;
         int64_t sum = 0;
         watch.start();
         for (KRS_POSITION pos = krs.GetStartPosition(); pos;) {
@@ -157,7 +158,7 @@ void IterateGrownThenEmptied(benchmark::State& state) {
             sum += entry.second;
         stdWalk += watch.stop();
         benchmark::DoNotOptimize(sum);
-        state.SetIterationTime(bucketWalk + rawWalk + stdWalk);
+        state.SetIterationTime(bucketWalk + rawWalk + stdWalk - before);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["krs_bucket_walk_ns"] = bucketWalk * 1e9 / iterations;
