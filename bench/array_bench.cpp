@@ -78,6 +78,7 @@ template <class K> void Append(benchmark::State& state) {
     double krs = 0, std = 0, krsReserved = 0, stdReserved = 0;
     Stopwatch watch;
     for (auto _ : state) {
+        const double before = krs + std + krsReserved + stdReserved;
         {
             typename K::Krs a;
             watch.start();
@@ -108,8 +109,8 @@ template <class K> void Append(benchmark::State& state) {
                 v.push_back(x);
             stdReserved += watch.stop();
         }
+        state.SetIterationTime(krs + std + krsReserved + stdReserved - before);
     }
-    state.SetIterationTime((krs + std + krsReserved + stdReserved) / static_cast<double>(state.iterations()));
     const double ops = static_cast<double>(state.iterations()) * static_cast<double>(n);
     state.counters["krs_ns"] = krs * 1e9 / ops;
     state.counters["std_ns"] = std * 1e9 / ops;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+#include <string>
 #include <vector>
 
 namespace krs::bench {
@@ -20,9 +21,26 @@ inline bool smoke() {
     return v && *v && *v != '0';
 }
 
-// The sizes to run: the given ones, or the smallest few under the smoke run.
-inline std::vector<int64_t> sizes(std::vector<int64_t> real, std::vector<int64_t> tiny = {8, 40}) {
-    return smoke() ? tiny : real;
+// Whether the run uses the Windows stand-in's exact readability probe (the default) rather than
+// the cheap one (KRS_BENCH_PROBE=cheap; readability_probe.cpp).
+inline bool exactProbe() {
+    const char* v = std::getenv("KRS_BENCH_PROBE");
+    return !(v && std::string(v) == "cheap");
+}
+
+// The sizes to run: the given ones (with the exact probe only those up to exactLimit, which keeps
+// such a run within minutes), or the tiny ones under the smoke run.
+inline std::vector<int64_t> sizes(std::vector<int64_t> real, std::vector<int64_t> tiny = {8, 40},
+                                  int64_t exactLimit = 100000) {
+    if (smoke())
+        return tiny;
+    if (!exactProbe())
+        return real;
+    std::vector<int64_t> kept;
+    for (int64_t n : real)
+        if (n <= exactLimit)
+            kept.push_back(n);
+    return kept;
 }
 
 // Call first in main, before anything allocates through krcore.

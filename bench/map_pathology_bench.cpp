@@ -139,6 +139,7 @@ void IterateGrownThenEmptied(benchmark::State& state) {
     double bucketWalk = 0, rawWalk = 0, stdWalk = 0;
     Stopwatch watch;
     for (auto _ : state) {
+        const double before = bucketWalk + rawWalk + stdWalk;
         int64_t sum = 0;
         watch.start();
         for (KRS_POSITION pos = krs.GetStartPosition(); pos;) {
@@ -157,7 +158,7 @@ void IterateGrownThenEmptied(benchmark::State& state) {
             sum += entry.second;
         stdWalk += watch.stop();
         benchmark::DoNotOptimize(sum);
-        state.SetIterationTime(bucketWalk + rawWalk + stdWalk);
+        state.SetIterationTime(bucketWalk + rawWalk + stdWalk - before);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["krs_bucket_walk_ns"] = bucketWalk * 1e9 / iterations;
@@ -184,11 +185,11 @@ int main(int argc, char** argv) {
         b->Arg(n);
     b->UseManualTime()->Unit(benchmark::kMicrosecond);
     auto* c = benchmark::RegisterBenchmark("Pathology/ManyInt64Keys", &ManyInt64Keys);
-    for (int64_t n : sizes({500000, 714025, 1000000, 2000000}, {64}))
+    for (int64_t n : sizes({500000, 714025, 1000000, 2000000}, {64}, 1000000))
         c->Arg(n);
     c->UseManualTime()->Unit(benchmark::kMillisecond);
     auto* d = benchmark::RegisterBenchmark("Pathology/IterateGrownThenEmptied", &IterateGrownThenEmptied);
-    for (int64_t n : sizes({10000, 100000, 1000000}, {64}))
+    for (int64_t n : sizes({10000, 100000, 1000000}, {64}, 1000000))
         d->Arg(n);
     d->UseManualTime()->Unit(benchmark::kMicrosecond);
     return run(argc, argv);

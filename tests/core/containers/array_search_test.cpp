@@ -242,4 +242,18 @@ TEST_F(ArraySearchTest, AddDistinctOfAnArray) {
     }
 }
 
+TEST_F(ArraySearchTest, AddDistinctOfStringArraysThroughTheHashSet) {
+    KrsArray<KrsStringW, const wchar_t*> ours;
+    KrsArray<KrsStringW, const wchar_t*> theirs;
+    for (int i = 0; i < 30; ++i) {
+        ours.Add((L"layer" + std::to_wstring(i)).c_str());
+        theirs.Add((L"layer" + std::to_wstring(i + 25)).c_str());
+    }
+    EXPECT_TRUE(ours.AddDistinct(theirs));
+    ASSERT_EQ(ours.GetSize(), 55);
+    EXPECT_EQ(ours[30], L"layer30");
+    EXPECT_EQ(ours[54], L"layer54");
+    EXPECT_EQ(Traces("KrsArray::AddDistinct(KrsArray), Use KrsHashset to optimize operation").size(), 1u);
+}
+
 } // namespace

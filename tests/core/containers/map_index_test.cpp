@@ -256,10 +256,15 @@ TEST_F(MapIndexTest, BadIndicesAndMapsWithoutRawAccess) {
     EXPECT_EQ(plain.Compact(true), 0);
     KrsMapIndex tail = plain.GetTailIndex(false);
     EXPECT_EQ(Reports("(!m_fRawAccessEnabled)"), 5);
-    // Copies of a plain map use the bucket walk.
+    // Copies of a plain map use the bucket walk; removals leave no holes.
+    plain[L"y"] = 2;
     TextMap copy;
     copy = plain;
     EXPECT_EQ(*copy.PLookup(L"x"), 1);
+    EXPECT_EQ(*copy.PLookup(L"y"), 2);
+    EXPECT_TRUE(plain.RemoveKey(L"x"));
+    EXPECT_EQ(plain.GetCount(), 1);
+    EXPECT_EQ(Reports("(pAssoc->rawIndex >= 0 && pAssoc->rawIndex < m_KP.GetSize())"), 0);
 }
 
 TEST_F(MapIndexTest, KeysOnlyValueAccessIsSilent) {
