@@ -1,6 +1,8 @@
 // IsBadReadPtr without signal handlers: the kernel itself tries to read one byte of every page of
-// the range while copying it into a private pipe, and answers EFAULT for a page this process cannot
-// read (unmapped or not readable). The emulator of the 32-bit test run checks guest pages the same way.
+// the range and answers EFAULT for a page this process cannot read (unmapped or not readable).
+// The usual way is one process_vm_readv call on our own process into a per-thread scratch buffer:
+// no lock, no pipe. Where that call is missing (the emulator of the 32-bit test run), the bytes are
+// copied into a private pipe instead, which the emulator checks against guest pages the same way.
 #include "windows.h"
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -44,12 +47,10 @@ void drain(int fd) {
     }
 }
 
-// True when one byte of every page from `first` to `last` can be read. Probes go in batches, so a
-// huge range stops at its first bad page without building a list of all its pages. The raw system
-// call keeps sanitizer interceptors from treating the probe as a read by the program.
-bool readable(ProbePipe& p, uintptr_t first, uintptr_t last, uintptr_t page) {
+// The page probes of [first, last], in batches of at most 1024 (the kernel's vector limit).
+template <class Batch> bool forEachProbeBatch(uintptr_t first, uintptr_t last, uintptr_t page, Batch batch) {
     iovec probes[1024];
-    uintptr_t next = first; // the next byte to probe
+    uintptr_t next = first;
     bool more = true;
     while (more) {
         int count = 0;
@@ -59,6 +60,16 @@ bool readable(ProbePipe& p, uintptr_t first, uintptr_t last, uintptr_t page) {
             more = following > next && following <= last;
             next = following;
         }
+        if (!batch(probes, count))
+            return false;
+    }
+    return true;
+}
+
+// The pipe form: the kernel copies one byte of each page into the pipe; a short write stops at
+// the first page it cannot read.
+bool readableThroughPipe(ProbePipe& p, uintptr_t first, uintptr_t last, uintptr_t page) {
+    return forEachProbeBatch(first, last, page, [&](iovec* probes, int count) {
         for (int done = 0; done < count;) {
             long written = syscall(SYS_writev, p.writeEnd, probes + done, count - done);
             int error = errno;
@@ -66,11 +77,28 @@ bool readable(ProbePipe& p, uintptr_t first, uintptr_t last, uintptr_t page) {
             if (written < 0 && (error == EINTR || error == EAGAIN))
                 continue;
             if (written <= 0)
-                return false;                  // EFAULT: the first page of this batch is not readable
-            done += static_cast<int>(written); // one byte per probe; a short write stops at a bad page
+                return false; // EFAULT: the first page of this batch is not readable
+            done += static_cast<int>(written);
         }
-    }
-    return true;
+        return true;
+    });
+}
+
+enum class Probe { readable, unreadable, unavailable };
+
+// One system call per batch; the raw call keeps sanitizer interceptors out of it.
+Probe readableBySelfRead(uintptr_t first, uintptr_t last, uintptr_t page) {
+    thread_local char scratch[1024];
+    bool unavailable = false;
+    bool ok = forEachProbeBatch(first, last, page, [&](iovec* probes, int count) {
+        iovec local{scratch, static_cast<size_t>(count)};
+        long copied = syscall(SYS_process_vm_readv, static_cast<long>(getpid()), &local, 1UL, probes,
+                              static_cast<unsigned long>(count), 0UL);
+        if (copied < 0 && (errno == ENOSYS || errno == EPERM))
+            unavailable = true;
+        return copied == count;
+    });
+    return unavailable ? Probe::unavailable : ok ? Probe::readable : Probe::unreadable;
 }
 
 } // namespace
@@ -82,10 +110,17 @@ BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
     auto first = reinterpret_cast<uintptr_t>(p);
     if (!p || size - 1 > UINTPTR_MAX - first)
         return TRUE;
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    static std::atomic<bool> selfReadWorks{true};
+    if (selfReadWorks.load(std::memory_order_relaxed)) {
+        Probe probe = readableBySelfRead(first, first + (size - 1), page);
+        if (probe != Probe::unavailable)
+            return probe == Probe::readable ? FALSE : TRUE;
+        selfReadWorks.store(false, std::memory_order_relaxed);
+    }
     ProbePipe& pipe = probePipe();
     std::lock_guard guard(pipe.lock);
     if (!openPipe(pipe))
         return TRUE; // cannot tell: treat as unreadable rather than risk a fault
-    return readable(pipe, first, first + (size - 1), page) ? FALSE : TRUE;
+    return readableThroughPipe(pipe, first, first + (size - 1), page) ? FALSE : TRUE;
 }
