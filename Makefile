@@ -2,7 +2,7 @@
 # `make test` builds and runs every test (sanitizer build and 32-bit build).
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps dev bench clean
+.PHONY: demo test deps dev bench clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -13,6 +13,7 @@ demo: deps
 	@scripts/demo.sh build/dev
 
 test: deps
+	scripts/check-format.sh
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
@@ -32,3 +33,6 @@ bench: deps
 
 clean:
 	rm -rf build
+
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format -i

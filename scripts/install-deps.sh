@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in cmake ninja-build g++ g++-multilib ccache libgtest-dev libgmock-dev googletest \
+for p in cmake ninja-build g++ g++-multilib ccache clang-format libgtest-dev libgmock-dev googletest \
          libbenchmark-dev python3 python3-ezdxf qemu-user; do
   have "$p" || need+=("$p")
 done
