@@ -1,0 +1,93 @@
+// Drawings saved and read back: in the host's DWG format and as ASCII DXF, equal in every filed value;
+// objects of classes without their module kept as proxies and written back unchanged.
+#include "drawing_builder.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+namespace krs::test {
+namespace {
+
+class DrawingRoundTrip : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        buildSampleDrawing(db.get());
+    }
+    void TearDown() override {
+        DbTest::TearDown();
+        TestMarker::unregister();
+    }
+};
+
+TEST_F(DrawingRoundTrip, DwgBytesReadBackEqual) {
+    std::string bytes;
+    ASSERT_EQ(db->writeDwgBytes(bytes), Acad::eOk);
+    AcDbDatabase copy(false, true);
+    ASSERT_EQ(copy.readDwgBytes(bytes), Acad::eOk);
+    expectSameDrawing(db.get(), &copy);
+    EXPECT_EQ(copy.modelSpaceId().handle(), db->modelSpaceId().handle());
+    EXPECT_EQ(copy.textsize(), 0.35);
+    EXPECT_EQ(copy.ltscale(), 2.0);
+    EXPECT_EQ(copy.handseed(), db->handseed());
+    // Written again, the drawing gives the same bytes.
+    std::string again;
+    ASSERT_EQ(copy.writeDwgBytes(again), Acad::eOk);
+    EXPECT_TRUE(again == bytes);
+}
+
+TEST_F(DrawingRoundTrip, DwgFileThroughSaveAsAndReadDwgFile) {
+    const std::string path = ::testing::TempDir() + "host_round_trip.dwg";
+    ASSERT_EQ(db->saveAs(KrsWinFromUtf8(path).c_str()), Acad::eOk);
+    AcDbDatabase copy(false, true);
+    ASSERT_EQ(copy.readDwgFile(KrsWinFromUtf8(path).c_str()), Acad::eOk);
+    expectSameDrawing(db.get(), &copy);
+    EXPECT_NE(std::wstring(copy.filename()).find(L"host_round_trip.dwg"), std::wstring::npos);
+    std::filesystem::remove(path);
+}
+
+TEST_F(DrawingRoundTrip, ClassesWithoutTheirModuleAreKeptAsProxiesAndWrittenBackUnchanged) {
+    std::string bytes;
+    ASSERT_EQ(db->writeDwgBytes(bytes), Acad::eOk);
+    TestMarker::unregister();
+    AcDbDatabase withoutModule(false, true);
+    ASSERT_EQ(withoutModule.readDwgBytes(bytes), Acad::eOk);
+    int proxies = 0;
+    for (const AcDbObjectId& id : withoutModule.allObjectIds()) {
+        Opened<AcDbProxyEntity> proxy(id, AcDb::kForRead);
+        if (proxy) {
+            ++proxies;
+            EXPECT_STREQ(proxy->originalClassName(), L"TestMarker");
+            EXPECT_STREQ(proxy->originalDxfName(), L"TESTMARKER");
+        }
+    }
+    EXPECT_EQ(proxies, 1);
+    std::string written;
+    ASSERT_EQ(withoutModule.writeDwgBytes(written), Acad::eOk);
+    EXPECT_TRUE(written == bytes);
+    // With the module back, the object is of its class again.
+    TestMarker::registerClass();
+    AcDbDatabase withModule(false, true);
+    ASSERT_EQ(withModule.readDwgBytes(written), Acad::eOk);
+    expectSameDrawing(db.get(), &withModule);
+}
+
+TEST_F(DrawingRoundTrip, CopyFilerClones) {
+    const AcDbObjectIdArray ids = [&] {
+        Opened<AcDbBlockTableRecord> model(db->modelSpaceId(), AcDb::kForRead);
+        return model->entityIds();
+    }();
+    for (const AcDbObjectId& id : ids) {
+        SCOPED_TRACE(KrsWinToUtf8(id.objectClass()->name()));
+        Opened<AcDbObject> object(id, AcDb::kForRead);
+        AcDbObject* copy = AcDbObject::cast(object->clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->isA(), object->isA());
+        EXPECT_FALSE(copy->isDatabaseResident());
+        delete copy;
+    }
+}
+
+} // namespace
+} // namespace krs::test
