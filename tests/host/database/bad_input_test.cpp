@@ -127,11 +127,76 @@ TEST_F(BadDrawings, FilerReadsPastTheEndOrOfTheWrongType) {
     for (size_t n = 1; n < bytes.size(); ++n) {
         SCOPED_TRACE(n);
         const Acad::ErrorStatus status = back.fromBytes(bytes.substr(0, n));
-        if (n != 9) // after the first whole item the rest is a clean cut
+        if (n != 9) { // after the first whole item the rest is a clean cut
             EXPECT_EQ(status, Acad::eDwgCorrupt);
+        }
     }
     EXPECT_EQ(back.fromBytes(bytes), Acad::eOk);
     EXPECT_EQ(back.items(), filer.items());
+}
+
+TEST_F(BadDrawings, TruncatedDxfAtManyOffsets) {
+    std::string text;
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    objects = target->numberOfObjects();
+    const size_t step = text.size() / 157 + 1;
+    for (size_t length = 0; length < text.size() - 1; length += step) {
+        SCOPED_TRACE(length);
+        const Acad::ErrorStatus s = target->readDxfText(text.substr(0, length));
+        EXPECT_NE(s, Acad::eOk);
+        expectUntouched();
+    }
+}
+
+TEST_F(BadDrawings, CorruptedDxfGroups) {
+    std::string text;
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    objects = target->numberOfObjects();
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string bad = text;
+        const size_t at = bad.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            bad.replace(at, from.size(), to);
+        return bad;
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        Acad::ErrorStatus expected;
+    };
+    const Row rows[] = {
+        {"a group code that is no number", replace("  8\nWalls\n", "  x\nWalls\n"), Acad::eBadDxfFile},
+        {"an unknown group code", replace("  8\nWalls\n", "9999\nWalls\n"), Acad::eInvalidDxfCode},
+        {"a negative group code", replace("  8\nWalls\n", " -5\nWalls\n"), Acad::eInvalidDxfCode},
+        {"a real that is no number", replace(" 40\n2.5\n", " 40\ntwo\n"), Acad::eBadDxfFile},
+        {"an integer that is no number", replace(" 70\n", " 70\nseventy\n 70\n"), Acad::eBadDxfFile},
+        {"a missing subclass marker", replace("100\nAcDbCircle\n", "100\nAcDbSomething\n"),
+         Acad::eBadDxfSequence},
+        {"a second object of one handle", replace("  5\n1E\n", "  5\n1D\n"), Acad::eBadDxfFile},
+        {"no end of file", text.substr(0, text.rfind("  0\nEOF")), Acad::eBadDxfFile},
+        {"an unknown table", replace("  2\nLAYER\n", "  2\nNOSUCHTABLE\n"), Acad::eBadDxfFile},
+        {"an odd number of lines", text + "  0\n", Acad::eBadDxfFile},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(target->readDxfText(row.text), row.expected);
+        expectUntouched();
+    }
+}
+
+TEST_F(BadDrawings, UnknownEntityTypesAreKeptAsProxies) {
+    std::string text;
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    // An entity type no class knows (and no CLASSES entry names) is kept with its groups.
+    const size_t at = text.find("  0\nPOINT\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 11, "  0\nSHAPEX\n");
+    AcDbDatabase copy(false, true);
+    ASSERT_EQ(copy.readDxfText(text), Acad::eOk);
+    std::string written;
+    ASSERT_EQ(copy.writeDxfText(written), Acad::eOk);
+    EXPECT_NE(written.find("  0\nSHAPEX\n"), std::string::npos);
 }
 
 TEST_F(BadDrawings, MissingFilesAndNames) {

@@ -73,6 +73,57 @@ TEST_F(DrawingRoundTrip, ClassesWithoutTheirModuleAreKeptAsProxiesAndWrittenBack
     expectSameDrawing(db.get(), &withModule);
 }
 
+TEST_F(DrawingRoundTrip, DxfTextReadsBackEqual) {
+    std::string text;
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    AcDbDatabase copy(false, true);
+    ASSERT_EQ(copy.readDxfText(text), Acad::eOk);
+    // Angles are filed in degrees in DXF: they come back within rounding.
+    expectSameDrawing(db.get(), &copy, 1e-14);
+    EXPECT_EQ(copy.textsize(), 0.35);
+    EXPECT_EQ(copy.ltscale(), 2.0);
+    EXPECT_EQ(recordNameOf(copy.clayer()), L"0");
+    EXPECT_EQ(copy.handseed(), db->handseed());
+}
+
+// The groups of the first record of type `name` in DXF text.
+std::string recordOf(const std::string& text, const std::string& name) {
+    const size_t start = text.find("  0\n" + name + "\n");
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start, text.find("  0\n", start + 1) - start);
+}
+
+TEST_F(DrawingRoundTrip, DxfFileThroughSaveAsAndReadDwgFile) {
+    const std::string path = ::testing::TempDir() + "host_round_trip.dxf";
+    ASSERT_EQ(db->saveAs(KrsWinFromUtf8(path).c_str()), Acad::eOk);
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "  0");
+    AcDbDatabase copy(false, true);
+    ASSERT_EQ(copy.readDwgFile(KrsWinFromUtf8(path).c_str()), Acad::eOk);
+    expectSameDrawing(db.get(), &copy, 1e-14);
+    std::filesystem::remove(path);
+}
+
+TEST_F(DrawingRoundTrip, DxfClassesWithoutTheirModuleComeBackAsProxies) {
+    std::string text;
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    TestMarker::unregister();
+    AcDbDatabase withoutModule(false, true);
+    ASSERT_EQ(withoutModule.readDxfText(text), Acad::eOk);
+    std::string written;
+    ASSERT_EQ(withoutModule.writeDxfText(written), Acad::eOk);
+    EXPECT_FALSE(recordOf(text, "TESTMARKER").empty());
+    EXPECT_EQ(recordOf(written, "TESTMARKER"), recordOf(text, "TESTMARKER"));
+    EXPECT_EQ(recordOf(written, "CLASS"), recordOf(text, "CLASS"));
+    TestMarker::registerClass();
+    AcDbDatabase withModule(false, true);
+    ASSERT_EQ(withModule.readDxfText(written), Acad::eOk);
+    expectSameDrawing(db.get(), &withModule, 1e-14);
+}
+
 TEST_F(DrawingRoundTrip, CopyFilerClones) {
     const AcDbObjectIdArray ids = [&] {
         Opened<AcDbBlockTableRecord> model(db->modelSpaceId(), AcDb::kForRead);

@@ -24,8 +24,12 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
         return status;
     // An entity never given properties takes the drawing's current ones.
-    if (entity->layerId().isNull())
+    if (entity->layerId().isNull() && entity->linetypeId().isNull())
         entity->setDatabaseDefaults(database());
+    if (entity->layerId().isNull())
+        entity->setLayer(database()->clayer());
+    if (entity->linetypeId().isNull())
+        entity->setLinetype(database()->celtype());
     if (Acad::ErrorStatus status = database()->addAcDbObject(id, entity, objectId()); status != Acad::eOk)
         return status;
     entities_.append(id);

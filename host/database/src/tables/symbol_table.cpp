@@ -86,6 +86,9 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
         return Acad::eDuplicateKey;
     if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
         return status;
+    // A layer without a linetype draws continuous lines.
+    if (auto* layer = AcDbLayerTableRecord::cast(record); layer && layer->linetypeObjectId().isNull())
+        layer->setLinetypeObjectId(database()->continuousLinetype());
     if (Acad::ErrorStatus status = database()->addAcDbObject(id, record, objectId()); status != Acad::eOk)
         return status;
     records_.append(id);
