@@ -11,6 +11,7 @@ namespace {
 using dxf::Item;
 
 struct Reader {
+    Reader(AcDbDatabase* database, const std::vector<Item>& groups) : db(database), items(groups) {}
     AcDbDatabase* db;
     const std::vector<Item>& items;
     size_t at = 0;
@@ -361,7 +362,7 @@ Acad::ErrorStatus readDxf(AcDbDatabase* db, const std::string& text) {
     if (Acad::ErrorStatus s = dxf::parse(text, items); s != Acad::eOk)
         return s;
     return readReplacing(db, [&]() -> Acad::ErrorStatus {
-        Reader reader{db, items};
+        Reader reader(db, items);
         return reader.read();
     });
 }
