@@ -199,6 +199,41 @@ TEST_F(BadDrawings, UnknownEntityTypesAreKeptAsProxies) {
     EXPECT_NE(written.find("  0\nSHAPEX\n"), std::string::npos);
 }
 
+// Every integer a record holds, made huge or negative, and every value's type changed: each class
+// reads its record without crashing and without allocating for impossible counts.
+TEST_F(BadDrawings, CorruptedRecordsOfEveryClass) {
+    for (const AcDbObjectId& id : db->allObjectIds()) {
+        SCOPED_TRACE(KrsWinToUtf8(id.objectClass()->name()));
+        AcDbDwgFiler original(AcDb::kFileFiler, db.get());
+        {
+            Opened<AcDbObject> object(id, AcDb::kForRead);
+            ASSERT_TRUE(object);
+            object->dwgOutFields(&original);
+        }
+        for (size_t i = 0; i < original.items().size(); ++i) {
+            for (int variant = 0; variant < 3; ++variant) {
+                AcDbDwgFiler bad(AcDb::kFileFiler, db.get());
+                bad.items() = original.items();
+                auto& item = bad.items()[i];
+                if (variant == 0)
+                    item.integer = 0x7FFFFFFF;
+                else if (variant == 1)
+                    item.integer = -1;
+                else
+                    item.kind = item.kind == AcDbDwgFiler::Kind::Double ? AcDbDwgFiler::Kind::Int32
+                                                                        : AcDbDwgFiler::Kind::Double;
+                AcDbObject* fresh = AcDbObject::cast(id.objectClass()->create());
+                ASSERT_NE(fresh, nullptr);
+                const Acad::ErrorStatus status = fresh->dwgInFields(&bad);
+                if (variant == 2) {
+                    EXPECT_NE(status, Acad::eOk) << "item " << i;
+                }
+                delete fresh;
+            }
+        }
+    }
+}
+
 TEST_F(BadDrawings, MissingFilesAndNames) {
     EXPECT_EQ(target->readDwgFile(L"/no/such/folder/drawing.dwg"), Acad::eFileNotFound);
     EXPECT_EQ(target->readDwgFile(L""), Acad::eInvalidInput);

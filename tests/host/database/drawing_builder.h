@@ -5,7 +5,9 @@
 #include "custom_entity.h"
 #include "db_fixture.h"
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace krs::test {
@@ -33,6 +35,16 @@ inline void appendTo(AcDbObjectId block, AcDbEntity* entity) {
     record->close();
 }
 
+// A binary chunk of `size` bytes 0, 1, 2, ...
+inline resbuf* binaryChunk(int code, int size) {
+    resbuf* rb = acutNewRb(code);
+    rb->resval.rbinary.clen = static_cast<short>(size);
+    rb->resval.rbinary.buf = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    for (int i = 0; i < size; ++i)
+        rb->resval.rbinary.buf[i] = static_cast<char>(i * 7);
+    return rb;
+}
+
 // Fills `db` (a database without document) with the sample drawing.
 inline void buildSampleDrawing(AcDbDatabase* db) {
     TestMarker::registerClass();
@@ -47,6 +59,10 @@ inline void buildSampleDrawing(AcDbDatabase* db) {
     line->setLineWeight(AcDb::kLnWt035);
     resbuf* data = acutBuildList(1001, L"SAMPLE_APP", 1000, L"first line", 1070, 12, 1040, 0.1, 1071, 70000,
                                  1010, std::array<double, 3>{1, 2, 3}.data(), 0);
+    resbuf* last = data;
+    while (last->rbnext)
+        last = last->rbnext;
+    last->rbnext = binaryChunk(1004, 20);
     line->setXData(data);
     acutRelRb(data);
     appendTo(model, line);
@@ -119,6 +135,7 @@ inline void buildSampleDrawing(AcDbDatabase* db) {
     AcDbObjectId recordId;
     named->setAt(L"SAMPLE_DATA", record, recordId);
     resbuf* values = acutBuildList(300, L"stream", 90, 254, 40, -0.0, 0);
+    values->rbnext->rbnext->rbnext = binaryChunk(310, 127);
     record->setFromRbChain(*values);
     acutRelRb(values);
     record->close();
