@@ -7,5 +7,6 @@
 #include "db_filer.h"
 #include "db_ids.h"
 #include "db_object.h"
+#include "db_summary.h"
 #include "db_symtab.h"
 #include "db_transaction.h"

@@ -120,6 +120,12 @@ public:
     void removeReactor(AcDbDatabaseReactor* reactor);
     AcDbTransactionManager* transactionManager() const;
 
+    // ---- versions -------------------------------------------------------------------------------------
+    // The version of the file the drawing was read from (the current one for a new drawing), and the
+    // version it was last saved in (kDHL_Unknown before the first save).
+    int originalFileVersion() const;
+    int lastSavedAsVersion() const;
+
     // ---- files ----------------------------------------------------------------------------------------
     // Reads a drawing (".dxf" as ASCII DXF, anything else in the host's DWG format) into this database,
     // replacing what it held only when the whole file was read; on any error the database is unchanged.

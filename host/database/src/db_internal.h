@@ -56,8 +56,17 @@ struct Roots {
     AcDbObjectId modelSpace, paperSpace, byLayer, byBlock, continuous, layerZero;
 };
 
+struct Summary {
+    std::vector<std::pair<std::wstring, std::wstring>> fields; // the standard ones, in their order
+    std::vector<std::pair<std::wstring, std::wstring>> custom;
+    Summary();
+    bool operator==(const Summary& other) const { return fields == other.fields && custom == other.custom; }
+};
+
 // Everything a drawing holds; reading builds a new one and swaps it in only on success.
 struct Contents {
+    Summary summary;
+    int originalVersion = 31;
     std::map<uint64_t, std::unique_ptr<AcDbStub>> stubs;
     uint64_t handseed = 1;
     Roots roots;
@@ -71,6 +80,7 @@ struct AcDbDatabase::Impl {
     std::wstring fileName;
     std::vector<AcDbDatabaseReactor*> reactors;
     bool undoRecording = true;
+    int lastSavedVersion = 0;
     bool noDocument = false;
     std::unique_ptr<AcDbTransactionManager> transactions;
     int reading = 0; // objects filed in while reading are not new nor modified

@@ -142,6 +142,13 @@ inline void buildSampleDrawing(AcDbDatabase* db) {
     named->close();
     db->setTextsize(0.35);
     db->setLtscale(2);
+    AcDbDatabaseSummaryInfo* info = nullptr;
+    acdbGetSummaryInfo(db, info);
+    info->setField(L"Title", L"Sample drawing");
+    info->addCustomSummaryInfo(L"Project", L"Gate");
+    info->addCustomSummaryInfo(L"Stage", L"\u00e9bauche");
+    acdbPutSummaryInfo(info);
+    delete info;
 }
 
 // The values an object files, as its DWG filer sequence.

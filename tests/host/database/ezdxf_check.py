@@ -54,6 +54,9 @@ def main():
     if text is None or text.dxf.text != "Room \u00e9t\u00e9 1":
         failures.append("text: %r" % (None if text is None else text.dxf.text))
 
+    if doc.header.custom_vars.get("Project") != "Gate":
+        failures.append("custom property Project: %r" % doc.header.custom_vars.get("Project"))
+
     for fix in auditor.fixes:
         print("audit fixed:", fix.message)
     for failure in failures:

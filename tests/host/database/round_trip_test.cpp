@@ -124,6 +124,39 @@ TEST_F(DrawingRoundTrip, DxfClassesWithoutTheirModuleComeBackAsProxies) {
     expectSameDrawing(db.get(), &withModule, 1e-14);
 }
 
+// The custom summary entries of a drawing read back from both forms; the standard fields from the
+// host's DWG format only (DXF has no header variables for them).
+TEST_F(DrawingRoundTrip, SummaryInformationAndVersions) {
+    EXPECT_EQ(db->originalFileVersion(), AcDb::kDHL_CURRENT);
+    EXPECT_EQ(db->lastSavedAsVersion(), AcDb::kDHL_Unknown);
+    std::string bytes, text;
+    ASSERT_EQ(db->writeDwgBytes(bytes), Acad::eOk);
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    for (bool dxf : {false, true}) {
+        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+        AcDbDatabase copy(false, true);
+        ASSERT_EQ(dxf ? copy.readDxfText(text) : copy.readDwgBytes(bytes), Acad::eOk);
+        AcDbDatabaseSummaryInfo* info = nullptr;
+        ASSERT_EQ(acdbGetSummaryInfo(&copy, info), Acad::eOk);
+        ASSERT_EQ(info->numCustomInfo(), 2);
+        std::wstring key, value;
+        EXPECT_EQ(info->getCustomSummaryInfo(1, key, value), Acad::eOk);
+        EXPECT_EQ(key, L"Stage");
+        EXPECT_EQ(value, L"\u00e9bauche");
+        EXPECT_EQ(info->getCustomSummaryInfo(L"project", value), Acad::eOk);
+        EXPECT_EQ(value, L"Gate");
+        EXPECT_EQ(info->addCustomSummaryInfo(L"PROJECT", L"x"), Acad::eDuplicateKey);
+        EXPECT_EQ(info->setCustomSummaryInfo(L"Missing", L"x"), Acad::eKeyNotFound);
+        info->getField(L"Title", value);
+        EXPECT_EQ(value, dxf ? L"" : L"Sample drawing");
+        delete info;
+    }
+    const std::string path = ::testing::TempDir() + "host_versions.dwg";
+    ASSERT_EQ(db->saveAs(KrsWinFromUtf8(path).c_str()), Acad::eOk);
+    EXPECT_EQ(db->lastSavedAsVersion(), AcDb::kDHL_CURRENT);
+    std::filesystem::remove(path);
+}
+
 TEST_F(DrawingRoundTrip, CopyFilerClones) {
     const AcDbObjectIdArray ids = [&] {
         Opened<AcDbBlockTableRecord> model(db->modelSpaceId(), AcDb::kForRead);

@@ -14,7 +14,8 @@ constexpr uint32_t tag(const char (&t)[5]) {
     return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
            uint32_t(uint8_t(t[3])) << 24;
 }
-constexpr uint32_t kHeader = tag("HDR "), kClasses = tag("CLAS"), kObjects = tag("OBJS");
+constexpr uint32_t kHeader = tag("HDR "), kClasses = tag("CLAS"), kObjects = tag("OBJS"),
+                   kSummary = tag("SINF");
 
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -120,6 +121,31 @@ Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
     return Acad::eOk;
 }
 
+void writeSummary(const Summary& summary, AcDbDwgFiler& f) {
+    for (const auto& field : summary.fields)
+        f.writeString(field.second);
+    f.writeInt32(static_cast<int32_t>(summary.custom.size()));
+    for (const auto& [key, value] : summary.custom) {
+        f.writeString(key);
+        f.writeString(value);
+    }
+}
+
+Acad::ErrorStatus readSummary(AcDbDwgFiler& f, Summary& summary) {
+    for (auto& field : summary.fields)
+        f.readString(field.second);
+    int32_t count = 0;
+    f.readInt32(&count);
+    if (f.filerStatus() != Acad::eOk || !countFits(&f, count))
+        return Acad::eDwgCorrupt;
+    summary.custom.resize(size_t(count));
+    for (auto& [key, value] : summary.custom) {
+        f.readString(key);
+        f.readString(value);
+    }
+    return f.filerStatus() == Acad::eOk ? Acad::eOk : Acad::eDwgCorrupt;
+}
+
 void writeClasses(const AcDbDatabase* db, AcDbDwgFiler& f) {
     const std::vector<FileClass> classes = drawingClasses(db);
     f.writeInt32(static_cast<int32_t>(classes.size()));
@@ -219,13 +245,16 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
 Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::string& bytes) {
     std::string out(kMagic, sizeof kMagic);
     putU32(out, kVersion);
-    putU32(out, 3);
+    putU32(out, 4);
     AcDbDwgFiler header(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
     writeHeader(db, header);
     putSection(out, kHeader, header.toBytes());
     AcDbDwgFiler classes(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
     writeClasses(db, classes);
     putSection(out, kClasses, classes.toBytes());
+    AcDbDwgFiler summary(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+    writeSummary(db->impl()->contents.summary, summary);
+    putSection(out, kSummary, summary.toBytes());
     std::string objects;
     const AcDbObjectIdArray ids = db->allObjectIds();
     putU32(objects, static_cast<uint32_t>(ids.size()));
@@ -258,7 +287,7 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, const std::string& bytes) {
     const uint64_t sections = in.number(4);
     if (sections > 64)
         return Acad::eDwgCorrupt;
-    std::string header, classesBytes, objects;
+    std::string header, classesBytes, objects, summaryBytes;
     bool haveHeader = false, haveObjects = false;
     for (uint64_t i = 0; i < sections; ++i) {
         const uint64_t t = in.number(4);
@@ -272,6 +301,8 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, const std::string& bytes) {
             classesBytes = std::move(payload);
         else if (t == kObjects)
             objects = std::move(payload), haveObjects = true;
+        else if (t == kSummary)
+            summaryBytes = std::move(payload);
         // Sections of later versions are skipped.
     }
     if (!haveHeader || !haveObjects || in.at != bytes.size())
@@ -286,6 +317,13 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, const std::string& bytes) {
         AcDbDwgFiler f(AcDb::kFileFiler, db);
         if (f.fromBytes(header) != Acad::eOk || readHeader(db, f) != Acad::eOk)
             return Acad::eDwgCorrupt;
+        if (!summaryBytes.empty()) {
+            AcDbDwgFiler sf(AcDb::kFileFiler, db);
+            if (sf.fromBytes(summaryBytes) != Acad::eOk ||
+                readSummary(sf, db->impl()->contents.summary) != Acad::eOk)
+                return Acad::eDwgCorrupt;
+        }
+        db->impl()->contents.originalVersion = AcDb::kDHL_CURRENT;
         Cursor objectsIn{objects, 0, objects.size()};
         Acad::ErrorStatus s = readObjects(db, objectsIn, classes);
         return s == Acad::eOk && objectsIn.at != objects.size() ? Acad::eDwgCorrupt : s;

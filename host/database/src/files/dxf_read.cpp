@@ -311,6 +311,14 @@ struct Reader {
         h.insbase = point(L"$INSBASE", h.insbase);
         h.extmin = point(L"$EXTMIN", h.extmin);
         h.extmax = point(L"$EXTMAX", h.extmax);
+        const auto tags = header.find(L"$CUSTOMPROPERTYTAG");
+        const auto values = header.find(L"$CUSTOMPROPERTY");
+        if (tags != header.end())
+            for (size_t i = 0; i < tags->second.size(); ++i)
+                c.summary.custom.emplace_back(tags->second[i].text,
+                                              values != header.end() && i < values->second.size()
+                                                  ? values->second[i].text
+                                                  : std::wstring());
         // $HANDSEED counts the handles of BLOCK and ENDBLK too, which the host does not keep: new
         // handles follow the objects read.
     }

@@ -100,6 +100,13 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
     out.integer(70, h.psltscale ? 1 : 0);
     var(L"$TILEMODE");
     out.integer(70, h.tilemode ? 1 : 0);
+    // Custom summary entries; the standard summary fields have no DXF header variables.
+    for (const auto& [key, value] : db->impl()->contents.summary.custom) {
+        var(L"$CUSTOMPROPERTYTAG");
+        out.text(1, key);
+        var(L"$CUSTOMPROPERTY");
+        out.text(1, value);
+    }
     endSection(out);
 }
 

@@ -91,6 +91,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, void*) {
     cadhost::record("saveAs(" + cadhost::detail::narrow(fileName) + ") = " + std::to_string(status));
     if (status == Acad::eOk) {
         impl_->fileName = windowsName(fileName);
+        impl_->lastSavedVersion = AcDb::kDHL_CURRENT;
         for (const AcDbObjectId& id : allObjectIds())
             id.stub()->object->impl()->modified = false;
     }
