@@ -24,6 +24,18 @@ TEST_F(DatabaseObjects, IdsKnowTheirDatabaseHandleAndClass) {
     EXPECT_FALSE(AcDbObjectId::kNull.isValid());
 }
 
+TEST_F(DatabaseObjects, IdsOfADatabaseThatIsGoneAnswerLikeNullIds) {
+    auto other = std::make_unique<AcDbDatabase>(true, true);
+    const AcDbObjectId id = append(new AcDbPoint, other.get());
+    ASSERT_TRUE(id.isValid());
+    other.reset();
+    EXPECT_FALSE(id.isValid());
+    EXPECT_EQ(id.database(), nullptr);
+    EXPECT_TRUE(id.handle().isNull());
+    AcDbObject* object = nullptr;
+    EXPECT_EQ(acdbOpenAcDbObject(object, id, AcDb::kForRead), Acad::ePermanentlyErased);
+}
+
 TEST_F(DatabaseObjects, AdsNamesConvertOnlyIdsTheHostHandedOut) {
     const AcDbObjectId id = append(new AcDbPoint(AcGePoint3d(1, 2, 3)));
     ads_name name;

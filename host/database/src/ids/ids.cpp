@@ -58,23 +58,29 @@ bool AcDbHandle::getIntoAsciiBuffer(ACHAR* buffer, size_t bufferLength) const {
 // ---- ids -------------------------------------------------------------------------------------------
 const AcDbObjectId AcDbObjectId::kNull;
 
+// An id whose database is gone answers like a null id (its entry is no longer looked at).
+namespace {
+const AcDbStub* live(const AcDbStub* stub) {
+    return cadhost::db::isLiveStub(stub) ? stub : nullptr;
+}
+} // namespace
 bool AcDbObjectId::isValid() const {
-    return stub_ && stub_->object != nullptr;
+    return live(stub_) && stub_->object != nullptr;
 }
 bool AcDbObjectId::isErased() const {
-    return stub_ && stub_->erased;
+    return live(stub_) && stub_->erased;
 }
 bool AcDbObjectId::isDerivedFrom(const AcRxClass* cls) const {
-    return stub_ && stub_->object && stub_->object->isKindOf(cls);
+    return live(stub_) && stub_->object && stub_->object->isKindOf(cls);
 }
 AcDbDatabase* AcDbObjectId::database() const {
-    return stub_ ? stub_->database : nullptr;
+    return live(stub_) ? stub_->database : nullptr;
 }
 AcDbHandle AcDbObjectId::handle() const {
-    return stub_ ? stub_->handle : AcDbHandle();
+    return live(stub_) ? stub_->handle : AcDbHandle();
 }
 AcRxClass* AcDbObjectId::objectClass() const {
-    return stub_ && stub_->object ? stub_->object->isA() : nullptr;
+    return live(stub_) && stub_->object ? stub_->object->isA() : nullptr;
 }
 AcDbObjectId& AcDbObjectId::setFromOldId(int64_t oldId) {
     auto* stub = reinterpret_cast<AcDbStub*>(oldId);
