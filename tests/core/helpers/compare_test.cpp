@@ -1,6 +1,8 @@
 // Tolerance comparison, GUID equality and the code-page text.
 #include "KRSTypes/KrsHelpers.h"
 
+#include "krcore_testing.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,11 +35,15 @@ TEST(SmallHelpers, GuidsAreEqualInAllSixteenBytes) {
 }
 
 TEST(SmallHelpers, CodePageTextIsACopy) {
-    const wchar_t text[] = L"Текст";
-    KrsStringW copy = krsConvertForCodePage(text, 1252);
-    EXPECT_EQ(copy, text);
-    EXPECT_NE(static_cast<const wchar_t*>(copy), text);
-    EXPECT_TRUE(krsConvertForCodePage(nullptr, 0).IsEmpty());
+    krcore_testing::MemoryCheckpoint checkpoint;
+    {
+        const wchar_t text[] = L"Текст";
+        KrsStringW copy = krsConvertForCodePage(text, 1252);
+        EXPECT_EQ(copy, text);
+        EXPECT_NE(static_cast<const wchar_t*>(copy), text);
+        EXPECT_TRUE(krsConvertForCodePage(nullptr, 0).IsEmpty());
+    }
+    EXPECT_TRUE(checkpoint.NewFindings().empty());
 }
 
 } // namespace

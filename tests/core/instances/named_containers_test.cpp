@@ -99,4 +99,31 @@ TEST(NamedContainers, KeysOnlySetListsNoValues) {
     EXPECT_EQ(*set.GetKeyAt(idx), (GUID{1, 0, 0, {}}));
 }
 
+class PlainDbObject : public IKrDbObject {
+public:
+    int32_t count() const { return m_nRefCount; }
+};
+class PlainEntity : public IKrEntity {};
+class PlainDbEntity : public IKrDbEntity {};
+
+TEST(NamedContainers, EntityInterfacesReleaseTheirMembers) {
+    krcore_testing::MemoryCheckpoint checkpoint;
+    auto* owner = new PlainDbObject;
+    IKrEntity* entity = new PlainEntity;
+    entity->m_Geometry = oneLine(2);
+    entity->m_DbObject = static_cast<IKrDbObject*>(owner);
+    EXPECT_EQ(owner->count(), 2);
+    entity->Release();
+    EXPECT_EQ(owner->count(), 1);
+
+    IKrDbEntity* dbEntity = new PlainDbEntity;
+    EXPECT_TRUE(dbEntity->m_WorkID.isNull());
+    dbEntity->m_WorkIDs.Add(krsWorkID(GUID{1, 0, 0, {}}));
+    dbEntity->Release();
+
+    static_cast<IKrDbObject*>(owner)->Release();
+    EXPECT_EQ(checkpoint.LiveSinceMark(), 0u);
+    EXPECT_TRUE(checkpoint.NewFindings().empty());
+}
+
 } // namespace
