@@ -3,7 +3,7 @@
 
 #include "ads_types.h"
 #include "command_stack.h"
-#include "db_database.h"
+#include "db_all.h"
 #include "documents.h"
 #include "editor.h"
 #include "host_status.h"

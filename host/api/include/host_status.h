@@ -18,6 +18,53 @@ enum ErrorStatus : int {
     eNotLoaded = 26,      // no module of that name is loaded
     eLockViolation = 320, // the document is not locked for the access asked (or is locked exclusively)
     eNoDocument = 330,    // the database has no document
+
+    // Drawing databases: objects, opening, filing. The numbers 1, 2, 30, 52, 136, 230, 253, 301 and
+    // 331 are fixed; the others are the host's own.
+    eNotImplementedYet = 1,
+    eNotApplicable = 2,         // the operation does not apply to this object
+    eNullObjectId = 5,          // a null id where an object is wanted
+    eNullObjectPointer = 6,     // a null object pointer
+    eInvalidOpenState = 8,      // the object is not open in the state the call needs
+    eInvalidExtents = 30,       // the object has no extents
+    eBadDxfSequence = 52,       // a DXF record misses a subclass marker or a required group
+    eNotOpenForRead = 60,       // the object is not open for read
+    eNotOpenForWrite = 61,      // the object is not open for write
+    eNotOpenForNotify = 62,     // the object is not open for notify
+    eWasErased = 63,            // the object is erased (opened without openErased)
+    eWasNotErased = 64,         // unerase of an object that is not erased
+    ePermanentlyErased = 65,    // the object was never appended or was deleted
+    eNotInDatabase = 70,        // the object has no database
+    eAlreadyInDb = 71,          // the object already belongs to a database
+    eNoDatabase = 72,           // the database is missing
+    eWrongDatabase = 73,        // the ids belong to different databases
+    eNotThatKindOfClass = 74,   // the object is not of the class the call needs
+    eRegappIdNotFound = 75,     // extended data of an application that is not registered
+    eXdataSizeExceeded = 76,    // extended data above 16 KiB per object
+    eIllegalEntityType = 77,    // an object that is no entity where one is needed
+    eOutOfRange = 78,           // an index beyond the data
+    eNoActiveTransactions = 80, // end or abort without a transaction
+    eNotTopTransaction = 81,    // the call needs the innermost transaction
+    eInvalidSymbolTableName = 82,
+    eHandleInUse = 83, // a handle that an object already has
+    eIsReading = 84,   // the database is being read
+    eCannotScaleNonUniformly = 136,
+    eWrongSubentityType = 230,
+    eWasOpenForRead = 252,    // a write open while readers hold the object
+    eWasOpenForWrite = 253,   // the object is open for write by another opener (a temporary refusal)
+    eAtMaxReaders = 254,      // too many readers at once
+    eMakeMeProxy = 301,       // a record this class cannot read: the host keeps the object as a proxy
+    eObjectToBeDeleted = 302, // the hand-over took place; the caller deletes the old object
+    eWasNotifying = 331,      // the object is sending notifications (a temporary refusal)
+    // Filing and drawing files.
+    eEndOfFile = 400,  // a read ran past the end of the data
+    eFilerError = 401, // a read met data of another type than it asked for
+    eFileNotFound = 402,
+    eFileAccessErr = 403,  // the file cannot be opened, written or renamed
+    eBadDwgHeader = 404,   // not a drawing of this host (magic or version)
+    eDwgCorrupt = 405,     // inconsistent sizes, counts or references in a drawing
+    eBadDxfFile = 406,     // malformed ASCII DXF
+    eInvalidDxfCode = 407, // a group code that is not valid where it stands
 };
 } // namespace Acad
 

@@ -58,13 +58,24 @@ TEST_F(DocumentTest, OpeningAndClosingTellTheReactorsInOrder) {
 TEST_F(DocumentTest, ADrawingFileMustExistAndIsShownInWindowsForm) {
     EXPECT_EQ(cadhost::openDocument(L"/no/such/drawing.dwg"), nullptr);
     const std::string path = ::testing::TempDir() + "host_document_test.dwg";
-    std::ofstream(path) << "drawing";
+    {
+        AcDbDatabase drawing(true, true);
+        ASSERT_EQ(drawing.saveAs(KrsWinFromUtf8(path).c_str()), Acad::eOk);
+    }
     AcApDocument* document = cadhost::openDocument(KrsWinFromUtf8(path));
     ASSERT_NE(document, nullptr);
     EXPECT_STREQ(document->docTitle(), L"host_document_test.dwg");
     EXPECT_EQ(std::wstring(document->fileName()).find(L'/'), std::wstring::npos);
     EXPECT_STREQ(document->database()->filename(), document->fileName());
     EXPECT_FALSE(document->isNew());
+    std::remove(path.c_str());
+}
+
+TEST_F(DocumentTest, AFileThatIsNoDrawingOpensNothing) {
+    const std::string path = ::testing::TempDir() + "host_document_not_a_drawing.dwg";
+    std::ofstream(path) << "not a drawing";
+    EXPECT_EQ(cadhost::openDocument(KrsWinFromUtf8(path)), nullptr);
+    EXPECT_EQ(acDocManager->documentCount(), 0);
     std::remove(path.c_str());
 }
 

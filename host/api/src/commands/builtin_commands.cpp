@@ -52,6 +52,43 @@ void openDrawing() {
     }
 }
 
+void saveTo(AcApDocument* document, const std::wstring& name) {
+    const Acad::ErrorStatus status = document->database()->saveAs(name.c_str());
+    if (status == Acad::eOk) {
+        writeLine(L"\nSaved " + std::wstring(document->database()->filename()) + L".\n");
+        return;
+    }
+    writeLine(L"\nCannot save the drawing as " + name + L" (error " + std::to_wstring(status) + L").\n");
+    cadhost::noteError(L"drawing not saved: " + name);
+}
+
+void saveDrawingAs() {
+    AcApDocument* document = acDocManager->curDocument();
+    ACHAR name[kAnswer];
+    if (acedGetString(1, L"\nSave drawing as: ", name, kAnswer) != RTNORM)
+        return;
+    if (!document) {
+        writeLine(L"\nNo drawing is open.\n");
+        return;
+    }
+    saveTo(document, name);
+}
+
+// A drawing never saved asks for a name (as SAVEAS); others are saved under their file name.
+void saveDrawing() {
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document) {
+        writeLine(L"\nNo drawing is open.\n");
+        return;
+    }
+    if (document->isNew() && !document->database()->filename()[0]) {
+        saveDrawingAs();
+        return;
+    }
+    saveTo(document,
+           document->database()->filename()[0] ? document->database()->filename() : document->fileName());
+}
+
 void closeDrawing() {
     AcApDocument* document = acDocManager->curDocument();
     if (!document) {
@@ -124,8 +161,9 @@ void registerBuiltinCommands() {
         AcRxFunctionPtr function;
     };
     constexpr Builtin builtins[] = {
-        {L"APPLOAD", appLoad},    {L"ARXUNLOAD", appUnload}, {L"NEW", newDrawing},  {L"OPEN", openDrawing},
-        {L"CLOSE", closeDrawing}, {L"SETVAR", setVariable},  {L"OPTIONS", options},
+        {L"APPLOAD", appLoad},  {L"ARXUNLOAD", appUnload}, {L"NEW", newDrawing},
+        {L"OPEN", openDrawing}, {L"CLOSE", closeDrawing},  {L"SETVAR", setVariable},
+        {L"OPTIONS", options},  {L"SAVE", saveDrawing},    {L"SAVEAS", saveDrawingAs},
     };
     JournalPause quiet; // the host's own set-up is not an application's call
     for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})

@@ -392,12 +392,13 @@ void resetDocumentManager() {
 namespace cadhost {
 
 namespace {
-AcApDocument* open(const std::wstring& fileName, const std::wstring& title, bool isNew) {
+AcApDocument* open(const std::wstring& fileName, const std::wstring& title, bool isNew,
+                   std::unique_ptr<AcDbDatabase> database = nullptr) {
     auto* impl = new AcApDocument::Impl;
     impl->fileName = fileName;
     impl->title = title;
     impl->isNew = isNew;
-    impl->database = std::make_unique<AcDbDatabase>(true, false);
+    impl->database = database ? std::move(database) : std::make_unique<AcDbDatabase>(true, false);
     impl->database->setFilename(isNew ? L"" : fileName.c_str());
     Manager& m = manager();
     m.documents.push_back(std::make_unique<AcApDocument>(impl));
@@ -425,7 +426,18 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
         posix = std::filesystem::absolute(posix, error).lexically_normal().string();
     const std::wstring windows = KrsWinToWindowsPath(posix);
     const std::wstring title = windows.substr(windows.find_last_of(L'\\') + 1);
-    return open(windows, title, isNew);
+    // The drawing is read before the document exists: a file that cannot be read opens nothing. An
+    // empty file is a drawing never saved (a new drawing under that name).
+    auto database = std::make_unique<AcDbDatabase>(true, false);
+    if (!isNew && std::filesystem::file_size(posix, error) > 0 && !error) {
+        const Acad::ErrorStatus status = database->readDwgFile(windows.c_str());
+        if (status != Acad::eOk) {
+            writeLine(L"\nCannot read the drawing " + windows + L" (error " + std::to_wstring(status) +
+                      L").\n");
+            return nullptr;
+        }
+    }
+    return open(windows, title, isNew, std::move(database));
 }
 
 AcApDocument* newDocument() {

@@ -1,0 +1,151 @@
+// The drawing database: the objects of one drawing by handle, the symbol tables, the named-objects
+// dictionary, header variables, database reactors, the undo-recording switch, and reading and saving
+// drawings (.dwg in the host's own binary format, .dxf as ASCII DXF).
+#pragma once
+
+#include "db_object.h"
+
+#include <string>
+
+class AcDbTransactionManager;
+class AcDbDatabase;
+
+class AcDbDatabaseReactor : public AcRxObject {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbDatabaseReactor)
+    ~AcDbDatabaseReactor() override;
+    virtual void objectAppended(const AcDbDatabase* database, const AcDbObject* object);
+    virtual void objectUnAppended(const AcDbDatabase* database, const AcDbObject* object);
+    virtual void objectReAppended(const AcDbDatabase* database, const AcDbObject* object);
+    virtual void objectOpenedForModify(const AcDbDatabase* database, const AcDbObject* object);
+    virtual void objectModified(const AcDbDatabase* database, const AcDbObject* object);
+    virtual void objectErased(const AcDbDatabase* database, const AcDbObject* object, bool erased);
+    virtual void headerSysVarWillChange(const AcDbDatabase* database, const ACHAR* name);
+    virtual void headerSysVarChanged(const AcDbDatabase* database, const ACHAR* name, bool success);
+    virtual void goodbye(const AcDbDatabase* database);
+};
+
+class AcDbDatabase : public AcRxObject {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbDatabase)
+
+    // With `buildDefaultDrawing` the tables and dictionaries of a new drawing are made; without, the
+    // database is empty until a drawing is read into it. `noDocument` is a database of its own.
+    explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+    ~AcDbDatabase() override;
+    AcDbDatabase(const AcDbDatabase&) = delete;
+    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+    // The file name in Windows form; empty for a database never read or saved.
+    const ACHAR* filename() const;
+    void setFilename(const ACHAR* fileName);
+    int serialNumber() const;
+
+    // ---- objects ------------------------------------------------------------------------------------
+    // Makes `object` resident (new handle, owner `owner`); it stays open for write. Used by tables,
+    // dictionaries and block records; applications append through those.
+    Acad::ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* object, AcDbObjectId owner = {});
+    Acad::ErrorStatus addAcDbObject(AcDbObject* object, AcDbObjectId owner = {}) {
+        AcDbObjectId id;
+        return addAcDbObject(id, object, owner);
+    }
+    // The id of a handle; with `createIfNotFound` an id without object is made (a forward reference).
+    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle);
+    AcDbHandle handseed() const;
+    // Number of resident objects (erased ones included).
+    int numberOfObjects() const;
+    // Every resident object's id in handle order (for listings, tests and saving).
+    AcDbObjectIdArray allObjectIds() const;
+
+    // ---- tables and dictionaries --------------------------------------------------------------------
+    AcDbObjectId blockTableId() const;
+    AcDbObjectId layerTableId() const;
+    AcDbObjectId textStyleTableId() const;
+    AcDbObjectId linetypeTableId() const;
+    AcDbObjectId dimStyleTableId() const;
+    AcDbObjectId regAppTableId() const;
+    AcDbObjectId UCSTableId() const;
+    AcDbObjectId viewTableId() const;
+    AcDbObjectId viewportTableId() const;
+    AcDbObjectId namedObjectsDictionaryId() const;
+    AcDbObjectId layoutDictionaryId() const;
+    AcDbObjectId modelSpaceId() const;
+    AcDbObjectId paperSpaceId() const;
+    AcDbObjectId byLayerLinetype() const;
+    AcDbObjectId byBlockLinetype() const;
+    AcDbObjectId continuousLinetype() const;
+    AcDbObjectId layerZero() const;
+    template <class Table> Acad::ErrorStatus getSymbolTable(Table*& table, AcDb::OpenMode mode) {
+        return acdbOpenObject(table, Table::tableIdOf(this), mode);
+    }
+
+    // ---- header variables ---------------------------------------------------------------------------
+    AcDbObjectId clayer() const;
+    Acad::ErrorStatus setClayer(AcDbObjectId layer);
+    AcDbObjectId textstyle() const;
+    Acad::ErrorStatus setTextstyle(AcDbObjectId style);
+    AcDbObjectId celtype() const;
+    Acad::ErrorStatus setCeltype(AcDbObjectId linetype);
+    AcDbObjectId dimstyle() const;
+    Acad::ErrorStatus setDimstyle(AcDbObjectId style);
+    AcCmColor cecolor() const;
+    Acad::ErrorStatus setCecolor(const AcCmColor& color);
+    double celtscale() const;
+    Acad::ErrorStatus setCeltscale(double scale);
+    double ltscale() const;
+    Acad::ErrorStatus setLtscale(double scale);
+    double textsize() const;
+    Acad::ErrorStatus setTextsize(double size);
+    bool orthomode() const;
+    Acad::ErrorStatus setOrthomode(bool on);
+    bool psltscale() const;
+    Acad::ErrorStatus setPsltscale(bool on);
+    bool tilemode() const;
+    Acad::ErrorStatus setTilemode(bool on);
+    AcDb::LineWeight celweight() const;
+    Acad::ErrorStatus setCelweight(AcDb::LineWeight weight);
+    AcGePoint3d insbase() const;
+    Acad::ErrorStatus setInsbase(const AcGePoint3d& point);
+    AcGePoint3d extmin() const;
+    AcGePoint3d extmax() const;
+    Acad::ErrorStatus setExtmin(const AcGePoint3d& point);
+    Acad::ErrorStatus setExtmax(const AcGePoint3d& point);
+    // Recomputes EXTMIN/EXTMAX from the entities of model space.
+    Acad::ErrorStatus updateExt(bool doBestFit = false);
+
+    // ---- undo, reactors, transactions ---------------------------------------------------------------
+    void disableUndoRecording(bool disable);
+    bool undoRecording() const;
+    void addReactor(AcDbDatabaseReactor* reactor);
+    void removeReactor(AcDbDatabaseReactor* reactor);
+    AcDbTransactionManager* transactionManager() const;
+
+    // ---- versions -------------------------------------------------------------------------------------
+    // The version of the file the drawing was read from (the current one for a new drawing), and the
+    // version it was last saved in (kDHL_Unknown before the first save).
+    int originalFileVersion() const;
+    int lastSavedAsVersion() const;
+
+    // ---- files ----------------------------------------------------------------------------------------
+    // Reads a drawing (".dxf" as ASCII DXF, anything else in the host's DWG format) into this database,
+    // replacing what it held only when the whole file was read; on any error the database is unchanged.
+    Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shareMode = 0, bool allowCPConversion = false,
+                                  const ACHAR* password = nullptr);
+    Acad::ErrorStatus dxfIn(const ACHAR* fileName);
+    // Saves in the host's DWG format (".dxf" names are written as DXF). The file is written to a
+    // temporary name and renamed, so a failed save leaves an existing file as it was.
+    Acad::ErrorStatus saveAs(const ACHAR* fileName, void* securityParameters = nullptr);
+    Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16);
+    // From and to memory (the same formats; tests and the undo of whole drawings use these).
+    Acad::ErrorStatus readDwgBytes(const std::string& bytes);
+    Acad::ErrorStatus writeDwgBytes(std::string& bytes) const;
+    Acad::ErrorStatus readDxfText(const std::string& text);
+    Acad::ErrorStatus writeDxfText(std::string& text, int precision = 16) const;
+
+    struct Impl;
+    Impl* impl() const { return impl_; }
+
+private:
+    Impl* impl_;
+    int serial_;
+};

@@ -1,0 +1,63 @@
+// Pseudo-constructors of the host's own database classes, so that drawings are read (and objects
+// cloned) through the class descriptors like any application's class.
+#include "db_internal.h"
+#include "rx/rx_class_impl.h"
+
+namespace {
+
+template <class T> AcRxObject* make() {
+    return new T;
+}
+
+struct Native {
+    const wchar_t* name;
+    AcRxPseudoConstructor constructor;
+};
+
+const Native kNatives[] = {
+    {L"AcDbLine", make<AcDbLine>},
+    {L"AcDbCircle", make<AcDbCircle>},
+    {L"AcDbArc", make<AcDbArc>},
+    {L"AcDbPolyline", make<AcDbPolyline>},
+    {L"AcDbEllipse", make<AcDbEllipse>},
+    {L"AcDbHatch", make<AcDbHatch>},
+    {L"AcDbText", make<AcDbText>},
+    {L"AcDbMText", make<AcDbMText>},
+    {L"AcDbBlockReference", make<AcDbBlockReference>},
+    {L"AcDbPoint", make<AcDbPoint>},
+    {L"AcDbProxyEntity", make<AcDbProxyEntity>},
+    {L"AcDbProxyObject", make<AcDbProxyObject>},
+    {L"AcDbBlockTable", make<AcDbBlockTable>},
+    {L"AcDbLayerTable", make<AcDbLayerTable>},
+    {L"AcDbTextStyleTable", make<AcDbTextStyleTable>},
+    {L"AcDbLinetypeTable", make<AcDbLinetypeTable>},
+    {L"AcDbDimStyleTable", make<AcDbDimStyleTable>},
+    {L"AcDbRegAppTable", make<AcDbRegAppTable>},
+    {L"AcDbUCSTable", make<AcDbUCSTable>},
+    {L"AcDbViewTable", make<AcDbViewTable>},
+    {L"AcDbViewportTable", make<AcDbViewportTable>},
+    {L"AcDbBlockTableRecord", make<AcDbBlockTableRecord>},
+    {L"AcDbLayerTableRecord", make<AcDbLayerTableRecord>},
+    {L"AcDbTextStyleTableRecord", make<AcDbTextStyleTableRecord>},
+    {L"AcDbLinetypeTableRecord", make<AcDbLinetypeTableRecord>},
+    {L"AcDbDimStyleTableRecord", make<AcDbDimStyleTableRecord>},
+    {L"AcDbRegAppTableRecord", make<AcDbRegAppTableRecord>},
+    {L"AcDbUCSTableRecord", make<AcDbUCSTableRecord>},
+    {L"AcDbViewTableRecord", make<AcDbViewTableRecord>},
+    {L"AcDbViewportTableRecord", make<AcDbViewportTableRecord>},
+    {L"AcDbDictionary", make<AcDbDictionary>},
+    {L"AcDbXrecord", make<AcDbXrecord>},
+    {L"AcDbSortentsTable", make<AcDbSortentsTable>},
+    {L"AcDbPlotSettings", make<AcDbPlotSettings>},
+    {L"AcDbLayout", make<AcDbLayout>},
+};
+
+// The class dictionary is built on first use; the constructors are added when the library loads.
+const bool kInstalled = [] {
+    for (const Native& native : kNatives)
+        if (auto* cls = AcRxClass::cast(acrxClassDictionary()->at(native.name)))
+            cls->impl()->constructor = native.constructor;
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,197 @@
+// Internal state of the drawing database shared by its areas (never seen by applications).
+#pragma once
+
+#include "db_all.h"
+#include "host_state.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// One entry of a database: an object's identity. It lives as long as its database.
+struct AcDbStub {
+    AcDbDatabase* database = nullptr;
+    AcDbHandle handle;
+    AcDbObject* object = nullptr; // null for a forward reference not (yet) read
+    bool erased = false;
+};
+
+namespace cadhost::db {
+
+// One group of extended data.
+struct XItem {
+    int code = 0;
+    std::wstring text;
+    double reals[3] = {0, 0, 0};
+    int64_t integer = 0;
+    std::vector<uint8_t> bytes;
+    bool operator==(const XItem& other) const;
+};
+using XData = std::vector<XItem>;
+// Chains and items: a resbuf chain as items (false for a group code that is not valid), and back.
+bool itemsFromChain(const resbuf* chain, XData& items);
+resbuf* chainFromItems(const XData& items, AcDbDatabase* database);
+void fileItems(AcDbDwgFiler* filer, const XData& items);
+Acad::ErrorStatus readItems(AcDbDwgFiler* filer, XData& items);
+
+// A DXF group as an item of extended data or of an Xrecord.
+XItem itemOfGroup(const AcDbDxfFiler::Item& group);
+
+struct HeaderVars {
+    AcDbObjectId clayer, textstyle, celtype, dimstyle;
+    AcCmColor cecolor;
+    double celtscale = 1, ltscale = 1, textsize = 0.2;
+    bool orthomode = false, psltscale = true, tilemode = true;
+    AcDb::LineWeight celweight = AcDb::kLnWtByLayer;
+    AcGePoint3d insbase, extmin{1e20, 1e20, 1e20}, extmax{-1e20, -1e20, -1e20};
+};
+
+// The root objects a drawing is found by.
+struct Roots {
+    AcDbObjectId blockTable, layerTable, textStyleTable, linetypeTable, dimStyleTable, regAppTable, ucsTable,
+        viewTable, viewportTable, namedObjects;
+    AcDbObjectId modelSpace, paperSpace, byLayer, byBlock, continuous, layerZero;
+};
+
+struct Summary {
+    std::vector<std::pair<std::wstring, std::wstring>> fields; // the standard ones, in their order
+    std::vector<std::pair<std::wstring, std::wstring>> custom;
+    Summary();
+    bool operator==(const Summary& other) const { return fields == other.fields && custom == other.custom; }
+};
+
+// Everything a drawing holds; reading builds a new one and swaps it in only on success.
+struct Contents {
+    Summary summary;
+    int originalVersion = 31;
+    std::map<uint64_t, std::unique_ptr<AcDbStub>> stubs;
+    uint64_t handseed = 1;
+    Roots roots;
+    HeaderVars header;
+};
+
+} // namespace cadhost::db
+
+struct AcDbDatabase::Impl {
+    cadhost::db::Contents contents;
+    std::wstring fileName;
+    std::vector<AcDbDatabaseReactor*> reactors;
+    bool undoRecording = true;
+    int lastSavedVersion = 0;
+    bool noDocument = false;
+    std::unique_ptr<AcDbTransactionManager> transactions;
+    int reading = 0; // objects filed in while reading are not new nor modified
+};
+
+struct AcDbXrecord::Data {
+    cadhost::db::XData items;
+};
+
+struct AcDbEntity::Props {
+    AcCmColor color;
+    AcDbObjectId layer, linetype;
+    double linetypeScale = 1;
+    AcDb::LineWeight weight = AcDb::kLnWtByLayer;
+    AcDb::Visibility visibility = AcDb::kVisible;
+    int draws = 0;
+};
+
+struct AcDbProxyEntity::Kept {
+    std::wstring className, dxfName, appName;
+    int proxyFlags = 0, dwgVersion = 0, maintenanceVersion = 0;
+    bool isEntity = true;
+    std::vector<AcDbDwgFiler::Item> dwgRest; // the class's own DWG fields after the base fields
+    std::vector<AcDbDxfFiler::Item> dxfRest; // its DXF groups after the base groups
+};
+
+struct AcDbObject::Impl {
+    AcDbStub* stub = nullptr;
+    AcDbObjectId owner;
+    int readers = 0;
+    bool writer = false;
+    int notifiers = 0;
+    bool notifying = false;
+    bool undoing = false;
+    bool newObject = false;
+    bool modified = false;
+    bool dirty = false; // changed during the current write open
+    int txMode = -1;    // open mode held by transactions, -1 when none holds it
+    cadhost::db::XData xdata;
+    AcDbObjectId extDict;
+    AcDbObjectIdArray reactors;
+};
+
+namespace cadhost::db {
+
+// Stubs handed out in the process, so that ADS names can be checked before use.
+bool isLiveStub(const AcDbStub* stub);
+void registerStub(AcDbStub* stub);
+void unregisterStub(AcDbStub* stub);
+
+// Makes an object resident under a given (read) or new handle.
+AcDbStub* makeStub(Contents& contents, AcDbDatabase* database, AcDbHandle handle);
+Acad::ErrorStatus attach(AcDbDatabase* database, AcDbObject* object, AcDbObjectId owner, AcDbHandle handle);
+// Deletes every object of the contents (the database goes away or a read replaced them).
+void destroyContents(Contents& contents);
+// Builds the tables, dictionaries and records of a new drawing.
+void buildDefaultDrawing(AcDbDatabase* database);
+
+// Reactors of a database, in the order they were added.
+void forEachReactor(const AcDbDatabase* database, const std::function<void(AcDbDatabaseReactor*)>& call);
+// Sends the close notifications of a changed object (persistent reactors, then database reactors).
+void notifyModified(AcDbObject* object);
+void notifyErased(AcDbObject* object, bool erasing);
+
+// Transactions: the manager's hooks for object state.
+bool inTransaction(const AcDbDatabase* database);
+void noteAppended(AcDbDatabase* database, AcDbObject* object);
+void fileUndoCopy(AcDbObject* object);
+void dropFromTransactions(AcDbObject* object);
+
+// The document lock a write open needs (none while the host does its own work).
+Acad::ErrorStatus checkWriteLock(const AcDbDatabase* database);
+struct HostWork {
+    HostWork();
+    ~HostWork();
+};
+inline bool sameNameCi(const std::wstring& a, const std::wstring& b) {
+    return cadhost::detail::sameName(a, b);
+}
+
+// Symbol names: valid and compared without regard to case.
+bool validSymbolName(const std::wstring& name);
+// The record of `name` in a table (erased records skipped), or null.
+AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
+std::wstring recordName(AcDbObjectId record);
+
+// Whole drawings in memory.
+Acad::ErrorStatus writeDwg(const AcDbDatabase* database, std::string& bytes);
+Acad::ErrorStatus readDwg(AcDbDatabase* database, const std::string& bytes);
+Acad::ErrorStatus writeDxf(const AcDbDatabase* database, std::string& text, int precision);
+Acad::ErrorStatus readDxf(AcDbDatabase* database, const std::string& text);
+
+// DXF reading: the groups of one subclass (from its marker to the next marker or the end) go to
+// `take`; eBadDxfSequence when the marker is missing.
+Acad::ErrorStatus readSubclass(AcDbDxfFiler* filer, const ACHAR* marker,
+                               const std::function<void(const AcDbDxfFiler::Item&)>& take);
+AcGePoint3d pointOf(const AcDbDxfFiler::Item& item);
+AcGeVector3d vectorOf(const AcDbDxfFiler::Item& item);
+constexpr double kPi = 3.14159265358979323846;
+inline double toDegrees(double radians) {
+    return radians * 180.0 / kPi;
+}
+inline double toRadians(double degrees) {
+    return degrees * kPi / 180.0;
+}
+// Filed counts must fit in what is left of the data.
+bool countFits(AcDbDwgFiler* filer, int32_t count);
+
+// Opening without the checks of applications (host-internal work on resident objects).
+template <class T> T* objectOf(AcDbObjectId id) {
+    return id.stub() && id.stub()->object ? T::cast(id.stub()->object) : nullptr;
+}
+
+} // namespace cadhost::db

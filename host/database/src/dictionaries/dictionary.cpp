@@ -1,0 +1,156 @@
+// Dictionaries: named entries that own their objects.
+#include "db_internal.h"
+
+using namespace cadhost::db;
+
+CADHOST_RX_DEFINE_MEMBERS(AcDbDictionary)
+
+AcDbDictionary::AcDbDictionary() = default;
+AcDbDictionary::~AcDbDictionary() = default;
+
+bool AcDbDictionary::has(const ACHAR* key) const {
+    AcDbObjectId id;
+    return getAt(key, id) == Acad::eOk;
+}
+bool AcDbDictionary::has(AcDbObjectId id) const {
+    for (const auto& entry : entries_)
+        if (entry.second == id && !id.isErased())
+            return true;
+    return false;
+}
+
+Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* key, AcDbObjectId& id) const {
+    id.setNull();
+    if (!key)
+        return Acad::eInvalidInput;
+    for (const auto& [name, entry] : entries_)
+        if (sameNameCi(name, key) && !entry.isErased()) {
+            id = entry;
+            return Acad::eOk;
+        }
+    return Acad::eKeyNotFound;
+}
+
+Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, std::wstring& key) const {
+    for (const auto& [name, entry] : entries_)
+        if (entry == id) {
+            key = name;
+            return Acad::eOk;
+        }
+    return Acad::eKeyNotFound;
+}
+
+Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* key, AcDbObject* object, AcDbObjectId& id) {
+    id.setNull();
+    if (!key || !*key || !object)
+        return Acad::eInvalidInput;
+    if (!isDatabaseResident())
+        return Acad::eNotInDatabase;
+    if (object->isDatabaseResident() && object->database() != database())
+        return Acad::eWrongDatabase;
+    if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
+        return status;
+    AcDbObjectId old;
+    getAt(key, old);
+    if (!object->isDatabaseResident()) {
+        if (Acad::ErrorStatus status = database()->addAcDbObject(id, object, objectId()); status != Acad::eOk)
+            return status;
+    } else {
+        id = object->objectId();
+        object->setOwnerId(objectId());
+    }
+    if (!old.isNull() && old != id) {
+        HostWork work;
+        AcDbObject* previous = nullptr;
+        if (acdbOpenAcDbObject(previous, old, AcDb::kForWrite) == Acad::eOk) {
+            previous->erase();
+            previous->close();
+        }
+        for (auto& entry : entries_)
+            if (entry.second == old)
+                entry = {key, id};
+        return Acad::eOk;
+    }
+    if (old.isNull())
+        entries_.emplace_back(key, id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key) {
+    AcDbObjectId id;
+    return remove(key, id);
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& id) {
+    if (Acad::ErrorStatus status = getAt(key, id); status != Acad::eOk)
+        return status;
+    return remove(id);
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
+    if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
+        return status;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->second == id) {
+            entries_.erase(it);
+            if (auto* object = objectOf<AcDbObject>(id))
+                object->setOwnerId({});
+            return Acad::eOk;
+        }
+    return Acad::eKeyNotFound;
+}
+
+Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldKey, const ACHAR* newKey) {
+    if (!newKey || !*newKey)
+        return Acad::eInvalidInput;
+    AcDbObjectId id, clash;
+    if (Acad::ErrorStatus status = getAt(oldKey, id); status != Acad::eOk)
+        return status;
+    if (getAt(newKey, clash) == Acad::eOk && clash != id)
+        return Acad::eDuplicateKey;
+    if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
+        return status;
+    for (auto& entry : entries_)
+        if (entry.second == id)
+            entry.first = newKey;
+    return Acad::eOk;
+}
+
+std::vector<std::pair<std::wstring, AcDbObjectId>> AcDbDictionary::entries() const {
+    std::vector<std::pair<std::wstring, AcDbObjectId>> live;
+    for (const auto& entry : entries_)
+        if (!entry.second.isErased())
+            live.push_back(entry);
+    return live;
+}
+
+Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
+    AcDbObject::dwgOutFields(filer);
+    filer->writeInt32(static_cast<int32_t>(entries_.size()));
+    for (const auto& [name, id] : entries_) {
+        filer->writeString(name);
+        filer->writeHardOwnershipId(id);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
+    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
+        return filer->filerStatus();
+    int32_t count = 0;
+    if (filer->readInt32(&count) != Acad::eOk)
+        return filer->filerStatus();
+    if (count < 0 || static_cast<size_t>(count) > filer->items().size() - filer->position())
+        return filer->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
+    std::vector<std::pair<std::wstring, AcDbObjectId>> entries;
+    for (int32_t i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+        std::wstring name;
+        AcDbObjectId id;
+        filer->readString(name);
+        filer->readHardOwnershipId(&id);
+        entries.emplace_back(name, id);
+    }
+    if (filer->filerStatus() == Acad::eOk)
+        entries_ = std::move(entries);
+    return filer->filerStatus();
+}

@@ -1,0 +1,47 @@
+// Xrecords: a chain of groups kept with the drawing.
+#include "db_internal.h"
+
+using namespace cadhost::db;
+
+CADHOST_RX_DEFINE_MEMBERS(AcDbXrecord)
+
+AcDbXrecord::AcDbXrecord() : data_(new Data) {}
+AcDbXrecord::~AcDbXrecord() {
+    delete data_;
+}
+
+Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** chain, AcDbDatabase* database) const {
+    if (!chain)
+        return Acad::eInvalidInput;
+    *chain = chainFromItems(data_->items, database ? database : this->database());
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& chain, AcDbDatabase*) {
+    XData items;
+    if (!itemsFromChain(&chain, items))
+        return Acad::eInvalidInput;
+    for (const XItem& item : items)
+        if (!AcDbDxfFiler::isValidCode(item.code) || item.code == 0 || item.code == 5 || item.code == 100 ||
+            item.code == 102 || item.code == 105 || item.code >= 1000)
+            return Acad::eInvalidInput;
+    if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
+        return status;
+    data_->items = std::move(items);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbXrecord::dwgOutFields(AcDbDwgFiler* filer) const {
+    AcDbObject::dwgOutFields(filer);
+    fileItems(filer, data_->items);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
+    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
+        return filer->filerStatus();
+    XData items;
+    if (readItems(filer, items) == Acad::eOk)
+        data_->items = std::move(items);
+    return filer->filerStatus();
+}

@@ -1,0 +1,262 @@
+// Lightweight polylines: 2D vertices with bulges and widths in a plane.
+#include "db_internal.h"
+
+#include <cmath>
+
+using namespace cadhost::db;
+
+CADHOST_RX_DEFINE_MEMBERS(AcDbPolyline)
+
+unsigned int AcDbPolyline::numVerts() const {
+    return static_cast<unsigned int>(vertices_.size());
+}
+
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& point, double bulge,
+                                            double startWidth, double endWidth) {
+    if (index > numVerts())
+        return Acad::eOutOfRange;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    Vertex v;
+    v.point = point;
+    v.bulge = bulge;
+    v.startWidth = startWidth < 0 ? constantWidth_ : startWidth;
+    v.endWidth = endWidth < 0 ? constantWidth_ : endWidth;
+    vertices_.insert(vertices_.begin() + index, v);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
+    if (index >= numVerts())
+        return Acad::eOutOfRange;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    vertices_.erase(vertices_.begin() + index);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint2d& point) const {
+    if (index >= numVerts())
+        return Acad::eOutOfRange;
+    point = vertices_[index].point;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& point) const {
+    AcGePoint2d p;
+    if (Acad::ErrorStatus s = getPointAt(index, p); s != Acad::eOk)
+        return s;
+    // Plane coordinates to world: the plane of the normal at the elevation.
+    const AcGeVector3d n = normal_.normal();
+    const AcGeVector3d world = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64)
+                                   ? AcGeVector3d::kYAxis
+                                   : AcGeVector3d::kZAxis;
+    const AcGeVector3d x = world.crossProduct(n).normal();
+    const AcGeVector3d y = n.crossProduct(x);
+    point = AcGePoint3d::kOrigin + x * p.x + y * p.y + n * elevation_;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int index, const AcGePoint2d& point) {
+    if (index >= numVerts())
+        return Acad::eOutOfRange;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    vertices_[index].point = point;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int index, double& bulge) const {
+    if (index >= numVerts())
+        return Acad::eOutOfRange;
+    bulge = vertices_[index].bulge;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge) {
+    if (index >= numVerts())
+        return Acad::eOutOfRange;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    vertices_[index].bulge = bulge;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const {
+    if (index >= numVerts())
+        return Acad::eOutOfRange;
+    startWidth = vertices_[index].startWidth;
+    endWidth = vertices_[index].endWidth;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int index, double startWidth, double endWidth) {
+    if (index >= numVerts())
+        return Acad::eOutOfRange;
+    if (startWidth < 0 || endWidth < 0)
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    vertices_[index].startWidth = startWidth;
+    vertices_[index].endWidth = endWidth;
+    return Acad::eOk;
+}
+bool AcDbPolyline::isClosed() const {
+    return closed_;
+}
+void AcDbPolyline::setClosed(bool closed) {
+    if (assertWriteEnabled() == Acad::eOk)
+        closed_ = closed;
+}
+double AcDbPolyline::elevation() const {
+    return elevation_;
+}
+void AcDbPolyline::setElevation(double elevation) {
+    if (assertWriteEnabled() == Acad::eOk)
+        elevation_ = elevation;
+}
+AcGeVector3d AcDbPolyline::normal() const {
+    return normal_;
+}
+Acad::ErrorStatus AcDbPolyline::setNormal(const AcGeVector3d& n) {
+    if (n.isZeroLength())
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    normal_ = n.normal();
+    return Acad::eOk;
+}
+double AcDbPolyline::constantWidth() const {
+    return constantWidth_;
+}
+Acad::ErrorStatus AcDbPolyline::setConstantWidth(double width) {
+    if (width < 0)
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    constantWidth_ = width;
+    for (Vertex& v : vertices_)
+        v.startWidth = v.endWidth = width;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbPolyline::getStartPoint(AcGePoint3d& point) const {
+    return getPointAt(0, point);
+}
+Acad::ErrorStatus AcDbPolyline::getEndPoint(AcGePoint3d& point) const {
+    return numVerts() ? getPointAt(closed_ ? 0 : numVerts() - 1, point) : Acad::eOutOfRange;
+}
+
+Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& e) const {
+    e = AcDbExtents();
+    for (unsigned int i = 0; i < numVerts(); ++i) {
+        AcGePoint3d p;
+        getPointAt(i, p);
+        e.addPoint(p);
+    }
+    return e.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
+    // Moves within the plane keep the polyline in plane coordinates; others are refused.
+    const AcGeVector3d t = m.translation();
+    AcGeMatrix3d linear = m;
+    linear.setTranslation(AcGeVector3d(0, 0, 0));
+    if (!linear.isEqualTo(AcGeMatrix3d::kIdentity) || !normal_.isParallelTo(AcGeVector3d::kZAxis) ||
+        normal_.z < 0)
+        return Acad::eNotApplicable;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    for (Vertex& v : vertices_)
+        v.point.set(v.point.x + t.x, v.point.y + t.y);
+    elevation_ += t.z;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* f) const {
+    AcDbCurve::dwgOutFields(f);
+    f->writeBool(closed_);
+    f->writeDouble(elevation_);
+    f->writeDouble(constantWidth_);
+    f->writeVector3d(normal_);
+    f->writeInt32(static_cast<int32_t>(vertices_.size()));
+    for (const Vertex& v : vertices_) {
+        f->writePoint2d(v.point);
+        f->writeDouble(v.bulge);
+        f->writeDouble(v.startWidth);
+        f->writeDouble(v.endWidth);
+    }
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* f) {
+    if (AcDbCurve::dwgInFields(f) != Acad::eOk)
+        return f->filerStatus();
+    int32_t count = 0;
+    f->readBool(&closed_);
+    f->readDouble(&elevation_);
+    f->readDouble(&constantWidth_);
+    f->readVector3d(&normal_);
+    f->readInt32(&count);
+    if (f->filerStatus() != Acad::eOk || !countFits(f, count))
+        return f->filerStatus();
+    std::vector<Vertex> vertices(static_cast<size_t>(count));
+    for (Vertex& v : vertices) {
+        f->readPoint2d(&v.point);
+        f->readDouble(&v.bulge);
+        f->readDouble(&v.startWidth);
+        f->readDouble(&v.endWidth);
+    }
+    if (f->filerStatus() == Acad::eOk)
+        vertices_ = std::move(vertices);
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* f) const {
+    AcDbCurve::dxfOutFields(f);
+    f->writeSubclass(L"AcDbPolyline");
+    f->writeInt32(90, static_cast<int32_t>(vertices_.size()));
+    f->writeInt16(70, closed_ ? 1 : 0);
+    f->writeDouble(43, constantWidth_);
+    f->writeDouble(38, elevation_);
+    for (const Vertex& v : vertices_) {
+        f->writePoint2d(10, v.point);
+        f->writeDouble(40, v.startWidth);
+        f->writeDouble(41, v.endWidth);
+        f->writeDouble(42, v.bulge);
+    }
+    f->writeVector3d(210, normal_);
+    return f->filerStatus();
+}
+
+Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* f) {
+    if (Acad::ErrorStatus s = AcDbCurve::dxfInFields(f); s != Acad::eOk)
+        return s;
+    std::vector<Vertex> vertices;
+    Acad::ErrorStatus s = readSubclass(f, L"AcDbPolyline", [&](const AcDbDxfFiler::Item& i) {
+        switch (i.code) {
+        case 70:
+            closed_ = (i.integer & 1) != 0;
+            break;
+        case 43:
+            constantWidth_ = i.reals[0];
+            break;
+        case 38:
+            elevation_ = i.reals[0];
+            break;
+        case 10:
+            vertices.push_back({AcGePoint2d(i.reals[0], i.reals[1])});
+            break;
+        case 40:
+            if (!vertices.empty())
+                vertices.back().startWidth = i.reals[0];
+            break;
+        case 41:
+            if (!vertices.empty())
+                vertices.back().endWidth = i.reals[0];
+            break;
+        case 42:
+            if (!vertices.empty())
+                vertices.back().bulge = i.reals[0];
+            break;
+        case 210:
+            normal_ = vectorOf(i);
+            break;
+        default:
+            break;
+        }
+    });
+    vertices_ = std::move(vertices);
+    return s;
+}

@@ -1,0 +1,351 @@
+// The DWG filer: a typed sequence of values, and its byte form used in drawing files.
+#include "db_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+CADHOST_RX_DEFINE_MEMBERS(AcDbDwgFiler)
+
+using Kind = AcDbDwgFiler::Kind;
+
+bool AcDbDwgFiler::Item::operator==(const Item& o) const {
+    return kind == o.kind && integer == o.integer && std::memcmp(reals, o.reals, sizeof reals) == 0 &&
+           text == o.text && bytes == o.bytes && handle == o.handle;
+}
+
+AcDbDwgFiler::AcDbDwgFiler(AcDb::FilerType type, AcDbDatabase* database) : type_(type), database_(database) {}
+AcDbDwgFiler::~AcDbDwgFiler() = default;
+
+const char* AcDbDwgFiler::kindName(Kind kind) {
+    static const char* const kNames[] = {"?",
+                                         "Bool",
+                                         "Int8",
+                                         "Int16",
+                                         "Int32",
+                                         "Int64",
+                                         "UInt32",
+                                         "Double",
+                                         "String",
+                                         "Bytes",
+                                         "Point2d",
+                                         "Point3d",
+                                         "Vector3d",
+                                         "Scale3d",
+                                         "HardOwnershipId",
+                                         "SoftOwnershipId",
+                                         "HardPointerId",
+                                         "SoftPointerId",
+                                         "Handle"};
+    const auto index = static_cast<size_t>(kind);
+    return index < std::size(kNames) ? kNames[index] : "?";
+}
+
+Acad::ErrorStatus AcDbDwgFiler::put(Item item) {
+    items_.push_back(std::move(item));
+    return Acad::eOk;
+}
+
+const AcDbDwgFiler::Item* AcDbDwgFiler::take(Kind kind) {
+    if (status_ != Acad::eOk)
+        return nullptr;
+    if (position_ >= items_.size()) {
+        status_ = Acad::eEndOfFile;
+        return nullptr;
+    }
+    if (items_[position_].kind != kind) {
+        status_ = Acad::eFilerError;
+        return nullptr;
+    }
+    return &items_[position_++];
+}
+
+#define CADHOST_INTEGER_FILING(NAME, TYPE, KIND)                                                             \
+    Acad::ErrorStatus AcDbDwgFiler::write##NAME(TYPE value) {                                                \
+        Item item;                                                                                           \
+        item.kind = Kind::KIND;                                                                              \
+        item.integer = static_cast<int64_t>(value);                                                          \
+        return put(std::move(item));                                                                         \
+    }                                                                                                        \
+    Acad::ErrorStatus AcDbDwgFiler::read##NAME(TYPE* value) {                                                \
+        const Item* item = take(Kind::KIND);                                                                 \
+        if (item && value)                                                                                   \
+            *value = static_cast<TYPE>(item->integer);                                                       \
+        return status_;                                                                                      \
+    }
+CADHOST_INTEGER_FILING(Bool, bool, Bool)
+CADHOST_INTEGER_FILING(Int8, int8_t, Int8)
+CADHOST_INTEGER_FILING(Int16, int16_t, Int16)
+CADHOST_INTEGER_FILING(Int32, int32_t, Int32)
+CADHOST_INTEGER_FILING(UInt32, uint32_t, UInt32)
+CADHOST_INTEGER_FILING(Int64, int64_t, Int64)
+#undef CADHOST_INTEGER_FILING
+
+Acad::ErrorStatus AcDbDwgFiler::writeDouble(double value) {
+    Item item;
+    item.kind = Kind::Double;
+    item.reals[0] = value;
+    return put(std::move(item));
+}
+Acad::ErrorStatus AcDbDwgFiler::readDouble(double* value) {
+    const Item* item = take(Kind::Double);
+    if (item && value)
+        *value = item->reals[0];
+    return status_;
+}
+
+Acad::ErrorStatus AcDbDwgFiler::writeString(const ACHAR* value) {
+    Item item;
+    item.kind = Kind::String;
+    item.text = value ? value : L"";
+    return put(std::move(item));
+}
+Acad::ErrorStatus AcDbDwgFiler::readString(std::wstring& value) {
+    const Item* item = take(Kind::String);
+    if (item)
+        value = item->text;
+    return status_;
+}
+Acad::ErrorStatus AcDbDwgFiler::readString(ACHAR** value) {
+    std::wstring text;
+    if (readString(text) == Acad::eOk && value)
+        *value = acutNewString(text.c_str());
+    return status_;
+}
+
+Acad::ErrorStatus AcDbDwgFiler::writeBytes(const void* data, size_t count) {
+    Item item;
+    item.kind = Kind::Bytes;
+    if (count && data)
+        item.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count);
+    return put(std::move(item));
+}
+Acad::ErrorStatus AcDbDwgFiler::readBytes(void* data, size_t count) {
+    const size_t at = position_;
+    const Item* item = take(Kind::Bytes);
+    if (!item)
+        return status_;
+    if (item->bytes.size() != count) {
+        position_ = at;
+        status_ = Acad::eFilerError;
+        return status_;
+    }
+    if (count)
+        std::memcpy(data, item->bytes.data(), count);
+    return status_;
+}
+Acad::ErrorStatus AcDbDwgFiler::readBinaryChunk(std::vector<uint8_t>& data) {
+    const Item* item = take(Kind::Bytes);
+    if (item)
+        data = item->bytes;
+    return status_;
+}
+
+#define CADHOST_TRIPLE_FILING(NAME, TYPE, KIND, N)                                                           \
+    Acad::ErrorStatus AcDbDwgFiler::write##NAME(const TYPE& value) {                                         \
+        Item item;                                                                                           \
+        item.kind = Kind::KIND;                                                                              \
+        for (int i = 0; i < N; ++i)                                                                          \
+            item.reals[i] = value[i];                                                                        \
+        return put(std::move(item));                                                                         \
+    }                                                                                                        \
+    Acad::ErrorStatus AcDbDwgFiler::read##NAME(TYPE* value) {                                                \
+        const Item* item = take(Kind::KIND);                                                                 \
+        if (item && value)                                                                                   \
+            for (int i = 0; i < N; ++i)                                                                      \
+                (*value)[i] = item->reals[i];                                                                \
+        return status_;                                                                                      \
+    }
+CADHOST_TRIPLE_FILING(Point2d, AcGePoint2d, Point2d, 2)
+CADHOST_TRIPLE_FILING(Point3d, AcGePoint3d, Point3d, 3)
+CADHOST_TRIPLE_FILING(Vector3d, AcGeVector3d, Vector3d, 3)
+CADHOST_TRIPLE_FILING(Scale3d, AcGeVector3d, Scale3d, 3)
+#undef CADHOST_TRIPLE_FILING
+
+Acad::ErrorStatus AcDbDwgFiler::writeId(Kind kind, AcDbObjectId id) {
+    Item item;
+    item.kind = kind;
+    item.handle = id.handle();
+    return put(std::move(item));
+}
+Acad::ErrorStatus AcDbDwgFiler::readId(Kind kind, AcDbObjectId* id) {
+    const Item* item = take(kind);
+    if (!item || !id)
+        return status_;
+    id->setNull();
+    if (!item->handle.isNull() && database_)
+        database_->getAcDbObjectId(*id, true, item->handle);
+    return status_;
+}
+Acad::ErrorStatus AcDbDwgFiler::writeHardOwnershipId(AcDbObjectId id) {
+    return writeId(Kind::HardOwnershipId, id);
+}
+Acad::ErrorStatus AcDbDwgFiler::writeSoftOwnershipId(AcDbObjectId id) {
+    return writeId(Kind::SoftOwnershipId, id);
+}
+Acad::ErrorStatus AcDbDwgFiler::writeHardPointerId(AcDbObjectId id) {
+    return writeId(Kind::HardPointerId, id);
+}
+Acad::ErrorStatus AcDbDwgFiler::writeSoftPointerId(AcDbObjectId id) {
+    return writeId(Kind::SoftPointerId, id);
+}
+Acad::ErrorStatus AcDbDwgFiler::readHardOwnershipId(AcDbObjectId* id) {
+    return readId(Kind::HardOwnershipId, id);
+}
+Acad::ErrorStatus AcDbDwgFiler::readSoftOwnershipId(AcDbObjectId* id) {
+    return readId(Kind::SoftOwnershipId, id);
+}
+Acad::ErrorStatus AcDbDwgFiler::readHardPointerId(AcDbObjectId* id) {
+    return readId(Kind::HardPointerId, id);
+}
+Acad::ErrorStatus AcDbDwgFiler::readSoftPointerId(AcDbObjectId* id) {
+    return readId(Kind::SoftPointerId, id);
+}
+
+Acad::ErrorStatus AcDbDwgFiler::writeAcDbHandle(AcDbHandle handle) {
+    Item item;
+    item.kind = Kind::Handle;
+    item.handle = handle;
+    return put(std::move(item));
+}
+Acad::ErrorStatus AcDbDwgFiler::readAcDbHandle(AcDbHandle* handle) {
+    const Item* item = take(Kind::Handle);
+    if (item && handle)
+        *handle = item->handle;
+    return status_;
+}
+
+// ---- the byte form ------------------------------------------------------------------------------------
+// Each item: its kind (1 byte), then little-endian fields: integers 8 bytes, reals 8 bytes each,
+// strings a 4-byte count of UTF-8 bytes and the bytes, byte blocks a 4-byte count and the bytes,
+// ids and handles 8 bytes.
+namespace {
+void putU64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putReal(std::string& out, double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    putU64(out, v);
+}
+int realsOf(Kind kind) {
+    switch (kind) {
+    case Kind::Double:
+        return 1;
+    case Kind::Point2d:
+        return 2;
+    case Kind::Point3d:
+    case Kind::Vector3d:
+    case Kind::Scale3d:
+        return 3;
+    default:
+        return 0;
+    }
+}
+bool isIdKind(Kind kind) {
+    return kind >= Kind::HardOwnershipId && kind <= Kind::Handle;
+}
+
+struct Reader {
+    const unsigned char* data;
+    size_t size;
+    size_t at = 0;
+    bool ok = true;
+    bool need(size_t n) {
+        if (!ok || n > size - at)
+            ok = false;
+        return ok;
+    }
+    uint64_t u64() {
+        if (!need(8))
+            return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= uint64_t(data[at + size_t(i)]) << (8 * i);
+        at += 8;
+        return v;
+    }
+    uint32_t u32() {
+        if (!need(4))
+            return 0;
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(data[at + size_t(i)]) << (8 * i);
+        at += 4;
+        return v;
+    }
+};
+} // namespace
+
+std::string AcDbDwgFiler::toBytes() const {
+    std::string out;
+    for (const Item& item : items_) {
+        out.push_back(static_cast<char>(item.kind));
+        if (const int n = realsOf(item.kind)) {
+            for (int i = 0; i < n; ++i)
+                putReal(out, item.reals[i]);
+        } else if (item.kind == Kind::String) {
+            const std::string utf8 = cadhost::detail::narrow(item.text);
+            putU32(out, static_cast<uint32_t>(utf8.size()));
+            out += utf8;
+        } else if (item.kind == Kind::Bytes) {
+            putU32(out, static_cast<uint32_t>(item.bytes.size()));
+            out.append(reinterpret_cast<const char*>(item.bytes.data()), item.bytes.size());
+        } else if (isIdKind(item.kind)) {
+            putU64(out, item.handle.value());
+        } else {
+            putU64(out, static_cast<uint64_t>(item.integer));
+        }
+    }
+    return out;
+}
+
+Acad::ErrorStatus AcDbDwgFiler::fromBytes(const std::string& bytes) {
+    return fromBytes(bytes.data(), bytes.size());
+}
+
+Acad::ErrorStatus AcDbDwgFiler::fromBytes(const char* data, size_t size) {
+    items_.clear();
+    position_ = 0;
+    status_ = Acad::eOk;
+    Reader in{reinterpret_cast<const unsigned char*>(data), size};
+    std::vector<Item> items;
+    while (in.ok && in.at < size) {
+        Item item;
+        const uint8_t kind = in.data[in.at++];
+        if (kind < uint8_t(Kind::Bool) || kind > uint8_t(Kind::Handle))
+            return Acad::eDwgCorrupt;
+        item.kind = static_cast<Kind>(kind);
+        if (const int n = realsOf(item.kind)) {
+            for (int i = 0; i < n; ++i) {
+                const uint64_t v = in.u64();
+                std::memcpy(&item.reals[i], &v, 8);
+            }
+        } else if (item.kind == Kind::String || item.kind == Kind::Bytes) {
+            const uint32_t count = in.u32();
+            if (!in.need(count))
+                break;
+            const char* start = reinterpret_cast<const char*>(in.data + in.at);
+            if (item.kind == Kind::String) {
+                item.text = cadhost::detail::widen(std::string(start, count));
+            } else {
+                item.bytes.assign(in.data + in.at, in.data + in.at + count);
+            }
+            in.at += count;
+        } else if (isIdKind(item.kind)) {
+            item.handle = AcDbHandle(in.u64());
+        } else {
+            item.integer = static_cast<int64_t>(in.u64());
+        }
+        if (in.ok)
+            items.push_back(std::move(item));
+    }
+    if (!in.ok)
+        return Acad::eDwgCorrupt;
+    items_ = std::move(items);
+    return Acad::eOk;
+}

@@ -1,0 +1,333 @@
+// Drawings in the host's own binary format (see docs/drawing-files.md): a magic text, a version and
+// sections; the object section holds one record per object with its handle, class name and length,
+// so that objects of unknown classes are kept as proxies.
+#include "file_common.h"
+
+#include <cstring>
+
+namespace cadhost::db {
+
+namespace {
+constexpr char kMagic[16] = {'C', 'A', 'D', 'H', 'O', 'S', 'T', ' ', 'D', 'W', 'G', '\r', '\n', 0x1a, 0, 0};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t tag(const char (&t)[5]) {
+    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+           uint32_t(uint8_t(t[3])) << 24;
+}
+constexpr uint32_t kHeader = tag("HDR "), kClasses = tag("CLAS"), kObjects = tag("OBJS"),
+                   kSummary = tag("SINF");
+
+void putU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putU64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putSection(std::string& out, uint32_t t, const std::string& payload) {
+    putU32(out, t);
+    putU64(out, payload.size());
+    out += payload;
+}
+
+// Bounds-checked reading of the file's bytes.
+struct Cursor {
+    const std::string& data;
+    size_t at = 0;
+    size_t end;
+    bool ok = true;
+    bool need(uint64_t n) {
+        if (!ok || n > end - at)
+            ok = false;
+        return ok;
+    }
+    uint64_t number(int bytes) {
+        if (!need(uint64_t(bytes)))
+            return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= uint64_t(uint8_t(data[at + size_t(i)])) << (8 * i);
+        at += size_t(bytes);
+        return v;
+    }
+    std::string bytes(uint64_t n) {
+        if (!need(n))
+            return {};
+        std::string s = data.substr(at, size_t(n));
+        at += size_t(n);
+        return s;
+    }
+};
+
+void writeHeader(const AcDbDatabase* db, AcDbDwgFiler& f) {
+    const Contents& c = db->impl()->contents;
+    const Roots& r = c.roots;
+    const HeaderVars& h = c.header;
+    f.writeAcDbHandle(AcDbHandle(c.handseed));
+    for (AcDbObjectId id : {r.blockTable, r.layerTable, r.textStyleTable, r.linetypeTable, r.dimStyleTable,
+                            r.regAppTable, r.ucsTable, r.viewTable, r.viewportTable, r.namedObjects,
+                            r.modelSpace, r.paperSpace, r.byLayer, r.byBlock, r.continuous, r.layerZero})
+        f.writeHardOwnershipId(id);
+    for (AcDbObjectId id : {h.clayer, h.textstyle, h.celtype, h.dimstyle})
+        f.writeHardPointerId(id);
+    f.writeInt32(h.cecolor.colorMethod());
+    f.writeInt32(h.cecolor.colorMethod() == AcCmColor::kByColor ? int32_t(h.cecolor.rgb())
+                                                                : h.cecolor.colorIndex());
+    f.writeDouble(h.celtscale);
+    f.writeDouble(h.ltscale);
+    f.writeDouble(h.textsize);
+    f.writeBool(h.orthomode);
+    f.writeBool(h.psltscale);
+    f.writeBool(h.tilemode);
+    f.writeInt32(h.celweight);
+    f.writePoint3d(h.insbase);
+    f.writePoint3d(h.extmin);
+    f.writePoint3d(h.extmax);
+}
+
+Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
+    Contents& c = db->impl()->contents;
+    Roots& r = c.roots;
+    HeaderVars& h = c.header;
+    AcDbHandle seed;
+    f.readAcDbHandle(&seed);
+    for (AcDbObjectId* id :
+         {&r.blockTable, &r.layerTable, &r.textStyleTable, &r.linetypeTable, &r.dimStyleTable, &r.regAppTable,
+          &r.ucsTable, &r.viewTable, &r.viewportTable, &r.namedObjects, &r.modelSpace, &r.paperSpace,
+          &r.byLayer, &r.byBlock, &r.continuous, &r.layerZero})
+        f.readHardOwnershipId(id);
+    for (AcDbObjectId* id : {&h.clayer, &h.textstyle, &h.celtype, &h.dimstyle})
+        f.readHardPointerId(id);
+    int32_t method = 0, value = 0, weight = 0;
+    f.readInt32(&method);
+    f.readInt32(&value);
+    f.readDouble(&h.celtscale);
+    f.readDouble(&h.ltscale);
+    f.readDouble(&h.textsize);
+    f.readBool(&h.orthomode);
+    f.readBool(&h.psltscale);
+    f.readBool(&h.tilemode);
+    f.readInt32(&weight);
+    f.readPoint3d(&h.insbase);
+    f.readPoint3d(&h.extmin);
+    f.readPoint3d(&h.extmax);
+    if (f.filerStatus() != Acad::eOk)
+        return Acad::eDwgCorrupt;
+    h.cecolor.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
+    h.celweight = weight >= -3 && weight <= 211 ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
+    if (seed.value() > c.handseed)
+        c.handseed = seed.value();
+    return Acad::eOk;
+}
+
+void writeSummary(const Summary& summary, AcDbDwgFiler& f) {
+    for (const auto& field : summary.fields)
+        f.writeString(field.second);
+    f.writeInt32(static_cast<int32_t>(summary.custom.size()));
+    for (const auto& [key, value] : summary.custom) {
+        f.writeString(key);
+        f.writeString(value);
+    }
+}
+
+Acad::ErrorStatus readSummary(AcDbDwgFiler& f, Summary& summary) {
+    for (auto& field : summary.fields)
+        f.readString(field.second);
+    int32_t count = 0;
+    f.readInt32(&count);
+    if (f.filerStatus() != Acad::eOk || !countFits(&f, count))
+        return Acad::eDwgCorrupt;
+    summary.custom.resize(size_t(count));
+    for (auto& [key, value] : summary.custom) {
+        f.readString(key);
+        f.readString(value);
+    }
+    return f.filerStatus() == Acad::eOk ? Acad::eOk : Acad::eDwgCorrupt;
+}
+
+void writeClasses(const AcDbDatabase* db, AcDbDwgFiler& f) {
+    const std::vector<FileClass> classes = drawingClasses(db);
+    f.writeInt32(static_cast<int32_t>(classes.size()));
+    for (const FileClass& c : classes) {
+        f.writeString(c.name);
+        f.writeString(c.dxfName);
+        f.writeString(c.appName);
+        f.writeString(c.parentName);
+        f.writeInt32(c.proxyFlags);
+        f.writeInt32(c.dwgVersion);
+        f.writeInt32(c.maintenanceVersion);
+        f.writeBool(c.isEntity);
+    }
+}
+
+Acad::ErrorStatus readClasses(AcDbDwgFiler& f, std::vector<FileClass>& classes) {
+    int32_t count = 0;
+    f.readInt32(&count);
+    if (f.filerStatus() != Acad::eOk || count < 0 || size_t(count) > f.items().size() / 8)
+        return Acad::eDwgCorrupt;
+    for (int32_t i = 0; i < count; ++i) {
+        FileClass c;
+        f.readString(c.name);
+        f.readString(c.dxfName);
+        f.readString(c.appName);
+        f.readString(c.parentName);
+        f.readInt32(&c.proxyFlags);
+        f.readInt32(&c.dwgVersion);
+        f.readInt32(&c.maintenanceVersion);
+        f.readBool(&c.isEntity);
+        classes.push_back(c);
+    }
+    return f.filerStatus() == Acad::eOk ? Acad::eOk : Acad::eDwgCorrupt;
+}
+
+// One object record: its class is made and reads its fields; a class that answers eMakeMeProxy is
+// kept as a proxy.
+Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, bool erased, const std::wstring& className,
+                             const std::vector<FileClass>& classes, const std::string& record) {
+    const FileClass* info = nullptr;
+    for (const FileClass& c : classes)
+        if (c.name == className)
+            info = &c;
+    AcDbDwgFiler filer(AcDb::kFileFiler, db);
+    if (filer.fromBytes(record) != Acad::eOk)
+        return Acad::eDwgCorrupt;
+    if (handle.isNull())
+        return Acad::eDwgCorrupt;
+    AcDbObjectId existing;
+    if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid())
+        return Acad::eDwgCorrupt; // two records of one handle
+    AcDbObject* object = makeObject(className, info);
+    if (attach(db, object, {}, handle) != Acad::eOk) {
+        delete object;
+        return Acad::eDwgCorrupt;
+    }
+    object->impl()->stub->erased = erased;
+    Acad::ErrorStatus status = object->dwgInFields(&filer);
+    if (status == Acad::eOk)
+        status = filer.filerStatus();
+    if (status == Acad::eMakeMeProxy && !object->isAProxy()) {
+        AcDbStub* stub = object->impl()->stub;
+        stub->object = nullptr;
+        object->impl()->stub = nullptr;
+        delete object;
+        object = makeProxy(className, info);
+        attach(db, object, {}, handle);
+        object->impl()->stub->erased = erased;
+        filer.rewind();
+        status = object->dwgInFields(&filer);
+    }
+    return status == Acad::eOk ? Acad::eOk : status;
+}
+
+Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<FileClass>& classes) {
+    const uint64_t count = in.number(4);
+    // A record takes at least 21 bytes: a larger count is beyond the data.
+    if (!in.ok || count > (in.end - in.at) / 21)
+        return Acad::eDwgCorrupt;
+    for (uint64_t i = 0; i < count; ++i) {
+        const AcDbHandle handle(in.number(8));
+        const uint64_t flags = in.number(1);
+        const uint64_t nameLength = in.number(4);
+        const std::string name = in.bytes(nameLength);
+        const uint64_t length = in.number(4);
+        const std::string record = in.bytes(length);
+        if (!in.ok || name.empty())
+            return Acad::eDwgCorrupt;
+        if (Acad::ErrorStatus s = readObject(db, handle, flags & 1, detail::widen(name), classes, record);
+            s != Acad::eOk)
+            return s;
+    }
+    return Acad::eOk;
+}
+} // namespace
+
+Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::string& bytes) {
+    std::string out(kMagic, sizeof kMagic);
+    putU32(out, kVersion);
+    putU32(out, 4);
+    AcDbDwgFiler header(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+    writeHeader(db, header);
+    putSection(out, kHeader, header.toBytes());
+    AcDbDwgFiler classes(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+    writeClasses(db, classes);
+    putSection(out, kClasses, classes.toBytes());
+    AcDbDwgFiler summary(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+    writeSummary(db->impl()->contents.summary, summary);
+    putSection(out, kSummary, summary.toBytes());
+    std::string objects;
+    const AcDbObjectIdArray ids = db->allObjectIds();
+    putU32(objects, static_cast<uint32_t>(ids.size()));
+    for (const AcDbObjectId& id : ids) {
+        const AcDbObject* object = id.stub()->object;
+        AcDbDwgFiler filer(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+        object->dwgOutFields(&filer);
+        if (filer.filerStatus() != Acad::eOk)
+            return filer.filerStatus();
+        const std::string name = detail::narrow(filedClassName(object));
+        const std::string record = filer.toBytes();
+        putU64(objects, id.handle().value());
+        objects.push_back(id.isErased() ? 1 : 0);
+        putU32(objects, static_cast<uint32_t>(name.size()));
+        objects += name;
+        putU32(objects, static_cast<uint32_t>(record.size()));
+        objects += record;
+    }
+    putSection(out, kObjects, objects);
+    bytes = std::move(out);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus readDwg(AcDbDatabase* db, const std::string& bytes) {
+    if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return Acad::eBadDwgHeader;
+    Cursor in{bytes, sizeof kMagic, bytes.size()};
+    if (in.number(4) != kVersion)
+        return Acad::eBadDwgHeader;
+    const uint64_t sections = in.number(4);
+    if (sections > 64)
+        return Acad::eDwgCorrupt;
+    std::string header, classesBytes, objects, summaryBytes;
+    bool haveHeader = false, haveObjects = false;
+    for (uint64_t i = 0; i < sections; ++i) {
+        const uint64_t t = in.number(4);
+        const uint64_t length = in.number(8);
+        std::string payload = in.bytes(length);
+        if (!in.ok)
+            return Acad::eDwgCorrupt;
+        if (t == kHeader)
+            header = std::move(payload), haveHeader = true;
+        else if (t == kClasses)
+            classesBytes = std::move(payload);
+        else if (t == kObjects)
+            objects = std::move(payload), haveObjects = true;
+        else if (t == kSummary)
+            summaryBytes = std::move(payload);
+        // Sections of later versions are skipped.
+    }
+    if (!haveHeader || !haveObjects || in.at != bytes.size())
+        return Acad::eDwgCorrupt;
+    std::vector<FileClass> classes;
+    if (!classesBytes.empty()) {
+        AcDbDwgFiler f(AcDb::kFileFiler, db);
+        if (f.fromBytes(classesBytes) != Acad::eOk || readClasses(f, classes) != Acad::eOk)
+            return Acad::eDwgCorrupt;
+    }
+    return readReplacing(db, [&]() -> Acad::ErrorStatus {
+        AcDbDwgFiler f(AcDb::kFileFiler, db);
+        if (f.fromBytes(header) != Acad::eOk || readHeader(db, f) != Acad::eOk)
+            return Acad::eDwgCorrupt;
+        if (!summaryBytes.empty()) {
+            AcDbDwgFiler sf(AcDb::kFileFiler, db);
+            if (sf.fromBytes(summaryBytes) != Acad::eOk ||
+                readSummary(sf, db->impl()->contents.summary) != Acad::eOk)
+                return Acad::eDwgCorrupt;
+        }
+        db->impl()->contents.originalVersion = AcDb::kDHL_CURRENT;
+        Cursor objectsIn{objects, 0, objects.size()};
+        Acad::ErrorStatus s = readObjects(db, objectsIn, classes);
+        return s == Acad::eOk && objectsIn.at != objects.size() ? Acad::eDwgCorrupt : s;
+    });
+}
+
+} // namespace cadhost::db

@@ -1,0 +1,378 @@
+// Reading ASCII DXF: objects are made through their classes (the native ones, those the CLASSES
+// section names, proxies for the rest), keep their handles, and find their owners by handle.
+#include "dxf_text.h"
+
+#include <map>
+
+namespace cadhost::db {
+
+namespace {
+
+using dxf::Item;
+
+struct Reader {
+    Reader(AcDbDatabase* database, const std::vector<Item>& groups) : db(database), items(groups) {}
+    AcDbDatabase* db;
+    const std::vector<Item>& items;
+    size_t at = 0;
+    std::vector<FileClass> classes;
+    std::map<std::wstring, std::vector<Item>> header;
+
+    bool atRecord(const wchar_t* name) const {
+        return at < items.size() && items[at].code == 0 && items[at].text == name;
+    }
+    // The groups of the record at `at` (after its 0 group), advancing past it.
+    std::vector<Item> takeRecord() {
+        std::vector<Item> record;
+        ++at;
+        while (at < items.size() && items[at].code != 0)
+            record.push_back(items[at++]);
+        return record;
+    }
+    const FileClass* classNamed(const std::wstring& dxfName) const {
+        for (const FileClass& c : classes)
+            if (c.dxfName == dxfName)
+                return &c;
+        return nullptr;
+    }
+
+    // Makes, attaches and reads one object.
+    Acad::ErrorStatus readObject(const std::wstring& dxfName, std::vector<Item> groups,
+                                 const wchar_t* className, bool entity, AcDbObject*& made) {
+        made = nullptr;
+        AcDbHandle handle;
+        for (const Item& g : groups)
+            if (g.code == 5 || g.code == 105) {
+                handle = AcDbHandle(g.text.c_str());
+                break;
+            }
+        if (handle.isNull())
+            return Acad::eBadDxfFile;
+        XData xdata;
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].code == AcDb::kDxfRegAppName) {
+                for (size_t k = i; k < groups.size(); ++k) {
+                    if (groups[k].code < 1000)
+                        return Acad::eBadDxfSequence;
+                    xdata.push_back(itemOfGroup(groups[k]));
+                }
+                groups.resize(i);
+                break;
+            }
+        const FileClass* info = classNamed(dxfName);
+        FileClass unknown;
+        if (!info) {
+            unknown.dxfName = dxfName;
+            unknown.isEntity = entity;
+            info = &unknown;
+        }
+        std::wstring name = className ? className : info->name;
+        if (name.empty())
+            name = dxfName;
+        AcDbObject* object =
+            className || !info->name.empty() ? makeObject(name, info) : makeProxy(name, info);
+        AcDbObjectId existing;
+        if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid()) {
+            delete object;
+            return Acad::eBadDxfFile; // two objects of one handle
+        }
+        attach(db, object, {}, handle);
+        AcDbDxfFiler filer(AcDb::kFileFiler, db);
+        filer.items() = groups;
+        Acad::ErrorStatus status = object->dxfInFields(&filer);
+        if (status == Acad::eMakeMeProxy && !object->isAProxy()) {
+            object->impl()->stub->object = nullptr;
+            object->impl()->stub = nullptr;
+            delete object;
+            object = makeProxy(name, info);
+            attach(db, object, {}, handle);
+            filer.rewind();
+            status = object->dxfInFields(&filer);
+        }
+        if (status != Acad::eOk)
+            return status;
+        object->impl()->xdata = std::move(xdata);
+        made = object;
+        return Acad::eOk;
+    }
+
+    Acad::ErrorStatus readHeader() {
+        std::wstring var;
+        while (at < items.size() && items[at].code != 0) {
+            if (items[at].code == 9)
+                var = items[at].text;
+            else if (!var.empty())
+                header[var].push_back(items[at]);
+            ++at;
+        }
+        return Acad::eOk;
+    }
+
+    Acad::ErrorStatus readClasses() {
+        while (atRecord(L"CLASS")) {
+            FileClass c;
+            for (const Item& g : takeRecord()) {
+                switch (g.code) {
+                case 1:
+                    c.dxfName = g.text;
+                    break;
+                case 2:
+                    c.name = g.text;
+                    break;
+                case 3:
+                    c.appName = g.text;
+                    break;
+                case 90:
+                    c.proxyFlags = static_cast<int>(g.integer);
+                    break;
+                case 281:
+                    c.isEntity = g.integer != 0;
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (c.dxfName.empty() || c.name.empty())
+                return Acad::eBadDxfFile;
+            c.parentName = c.isEntity ? L"AcDbEntity" : L"AcDbObject";
+            classes.push_back(c);
+        }
+        return Acad::eOk;
+    }
+
+    Acad::ErrorStatus readTables() {
+        Roots& r = db->impl()->contents.roots;
+        while (atRecord(L"TABLE")) {
+            std::vector<Item> groups = takeRecord();
+            std::wstring name;
+            for (const Item& g : groups)
+                if (g.code == 2) {
+                    name = g.text;
+                    break;
+                }
+            const wchar_t* tableClass = dxf::tableClassOf(name);
+            if (!tableClass)
+                return Acad::eBadDxfFile;
+            AcDbObject* made = nullptr;
+            if (Acad::ErrorStatus s = readObject(L"TABLE", groups, tableClass, false, made); s != Acad::eOk)
+                return s;
+            auto* table = AcDbSymbolTable::cast(made);
+            if (!table)
+                return Acad::eBadDxfFile;
+            const AcDbObjectId tableId = table->objectId();
+            AcDbObjectId* root = name == L"VPORT"      ? &r.viewportTable
+                                 : name == L"LTYPE"    ? &r.linetypeTable
+                                 : name == L"LAYER"    ? &r.layerTable
+                                 : name == L"STYLE"    ? &r.textStyleTable
+                                 : name == L"VIEW"     ? &r.viewTable
+                                 : name == L"UCS"      ? &r.ucsTable
+                                 : name == L"APPID"    ? &r.regAppTable
+                                 : name == L"DIMSTYLE" ? &r.dimStyleTable
+                                                       : &r.blockTable;
+            *root = tableId;
+            while (at < items.size() && !atRecord(L"ENDTAB")) {
+                const std::wstring recordName = items[at].text;
+                const wchar_t* recordClass = dxf::nativeClassOf(recordName);
+                if (!recordClass)
+                    return Acad::eBadDxfFile;
+                if (Acad::ErrorStatus s = readObject(recordName, takeRecord(), recordClass, false, made);
+                    s != Acad::eOk)
+                    return s;
+                if (!made->isKindOf(table->recordClass()))
+                    return Acad::eBadDxfFile;
+                made->setOwnerId(tableId);
+                if (table->has(AcDbSymbolTableRecord::cast(made)->getName()))
+                    return Acad::eBadDxfFile; // two records of one name
+                table->adoptRecord(made->objectId());
+            }
+            if (!atRecord(L"ENDTAB"))
+                return Acad::eBadDxfFile;
+            ++at;
+        }
+        return Acad::eOk;
+    }
+
+    // Entities up to a record that is not an entity (ENDBLK, ENDSEC); each goes to its owner block.
+    Acad::ErrorStatus readEntities(AcDbObjectId block) {
+        while (at < items.size() && items[at].code == 0 && items[at].text != L"ENDBLK" &&
+               items[at].text != L"ENDSEC") {
+            const std::wstring name = items[at].text;
+            AcDbObject* made = nullptr;
+            if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), true, made);
+                s != Acad::eOk)
+                return s;
+            auto* entity = AcDbEntity::cast(made);
+            if (!entity)
+                return Acad::eBadDxfFile;
+            AcDbObjectId owner = entity->ownerId();
+            if (!owner.isDerivedFrom(AcDbBlockTableRecord::desc()))
+                owner = block;
+            auto* record = objectOf<AcDbBlockTableRecord>(owner);
+            if (!record)
+                return Acad::eBadDxfFile;
+            entity->setOwnerId(owner);
+            record->adoptEntity(entity->objectId());
+        }
+        return Acad::eOk;
+    }
+
+    Acad::ErrorStatus readBlocks() {
+        while (atRecord(L"BLOCK")) {
+            AcDbObjectId block;
+            std::wstring name;
+            AcGePoint3d origin;
+            for (const Item& g : takeRecord()) {
+                if (g.code == 330) {
+                    AcDbObjectId id;
+                    db->getAcDbObjectId(id, false, AcDbHandle(g.text.c_str()));
+                    if (id.isDerivedFrom(AcDbBlockTableRecord::desc()))
+                        block = id;
+                } else if (g.code == 2) {
+                    name = g.text;
+                } else if (g.code == 10) {
+                    origin.set(g.reals[0], g.reals[1], g.reals[2]);
+                }
+            }
+            if (block.isNull())
+                block = findRecord(db->impl()->contents.roots.blockTable, name);
+            auto* record = objectOf<AcDbBlockTableRecord>(block);
+            if (!record)
+                return Acad::eBadDxfFile;
+            record->impl()->writer = true;
+            record->setOrigin(origin);
+            record->impl()->writer = false;
+            if (Acad::ErrorStatus s = readEntities(block); s != Acad::eOk)
+                return s;
+            if (!atRecord(L"ENDBLK"))
+                return Acad::eBadDxfFile;
+            takeRecord();
+        }
+        return Acad::eOk;
+    }
+
+    Acad::ErrorStatus readObjects() {
+        bool first = true;
+        while (at < items.size() && items[at].code == 0 && items[at].text != L"ENDSEC") {
+            const std::wstring name = items[at].text;
+            AcDbObject* made = nullptr;
+            if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), false, made);
+                s != Acad::eOk)
+                return s;
+            if (AcDbEntity::cast(made))
+                return Acad::eBadDxfFile;
+            if (first && AcDbDictionary::cast(made))
+                db->impl()->contents.roots.namedObjects = made->objectId();
+            first = false;
+        }
+        return Acad::eOk;
+    }
+
+    const Item* headerValue(const wchar_t* name) const {
+        auto it = header.find(name);
+        return it == header.end() || it->second.empty() ? nullptr : &it->second.front();
+    }
+
+    void resolveHeader() {
+        Contents& c = db->impl()->contents;
+        Roots& r = c.roots;
+        HeaderVars& h = c.header;
+        r.modelSpace = findRecord(r.blockTable, L"*Model_Space");
+        r.paperSpace = findRecord(r.blockTable, L"*Paper_Space");
+        r.byLayer = findRecord(r.linetypeTable, L"ByLayer");
+        r.byBlock = findRecord(r.linetypeTable, L"ByBlock");
+        r.continuous = findRecord(r.linetypeTable, L"Continuous");
+        r.layerZero = findRecord(r.layerTable, L"0");
+        auto text = [&](const wchar_t* name) {
+            return headerValue(name) ? headerValue(name)->text : std::wstring();
+        };
+        auto real = [&](const wchar_t* name, double fallback) {
+            return headerValue(name) ? headerValue(name)->reals[0] : fallback;
+        };
+        auto integer = [&](const wchar_t* name, int64_t fallback) {
+            return headerValue(name) ? headerValue(name)->integer : fallback;
+        };
+        auto point = [&](const wchar_t* name, const AcGePoint3d& fallback) {
+            const Item* v = headerValue(name);
+            return v ? AcGePoint3d(v->reals[0], v->reals[1], v->reals[2]) : fallback;
+        };
+        h.clayer = findRecord(r.layerTable, text(L"$CLAYER"));
+        h.celtype = findRecord(r.linetypeTable, text(L"$CELTYPE"));
+        h.textstyle = findRecord(r.textStyleTable, text(L"$TEXTSTYLE"));
+        h.dimstyle = findRecord(r.dimStyleTable, text(L"$DIMSTYLE"));
+        h.cecolor.setFiled(AcCmColor::kByACI, static_cast<int>(integer(L"$CECOLOR", 256)), 0);
+        h.ltscale = real(L"$LTSCALE", 1);
+        h.textsize = real(L"$TEXTSIZE", 0.2);
+        h.celtscale = real(L"$CELTSCALE", 1);
+        const int64_t weight = integer(L"$CELWEIGHT", -1);
+        h.celweight = weight >= -3 && weight <= 211 ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
+        h.orthomode = integer(L"$ORTHOMODE", 0) != 0;
+        h.psltscale = integer(L"$PSLTSCALE", 1) != 0;
+        h.tilemode = integer(L"$TILEMODE", 1) != 0;
+        h.insbase = point(L"$INSBASE", h.insbase);
+        h.extmin = point(L"$EXTMIN", h.extmin);
+        h.extmax = point(L"$EXTMAX", h.extmax);
+        const auto tags = header.find(L"$CUSTOMPROPERTYTAG");
+        const auto values = header.find(L"$CUSTOMPROPERTY");
+        if (tags != header.end())
+            for (size_t i = 0; i < tags->second.size(); ++i)
+                c.summary.custom.emplace_back(tags->second[i].text,
+                                              values != header.end() && i < values->second.size()
+                                                  ? values->second[i].text
+                                                  : std::wstring());
+        // $HANDSEED counts the handles of BLOCK and ENDBLK too, which the host does not keep: new
+        // handles follow the objects read.
+    }
+
+    Acad::ErrorStatus read() {
+        bool ended = false;
+        while (at < items.size()) {
+            if (atRecord(L"EOF")) {
+                ended = true;
+                break;
+            }
+            if (!atRecord(L"SECTION") || at + 1 >= items.size() || items[at + 1].code != 2)
+                return Acad::eBadDxfFile;
+            const std::wstring name = items[at + 1].text;
+            at += 2;
+            Acad::ErrorStatus s = Acad::eOk;
+            if (name == L"HEADER")
+                s = readHeader();
+            else if (name == L"CLASSES")
+                s = readClasses();
+            else if (name == L"TABLES")
+                s = readTables();
+            else if (name == L"BLOCKS")
+                s = readBlocks();
+            else if (name == L"ENTITIES")
+                s = readEntities(findRecord(db->impl()->contents.roots.blockTable, L"*Model_Space"));
+            else if (name == L"OBJECTS")
+                s = readObjects();
+            else
+                while (at < items.size() && !atRecord(L"ENDSEC")) // sections this host does not use
+                    ++at;
+            if (s != Acad::eOk)
+                return s;
+            if (!atRecord(L"ENDSEC"))
+                return Acad::eBadDxfFile;
+            ++at;
+        }
+        if (!ended)
+            return Acad::eBadDxfFile;
+        resolveHeader();
+        return Acad::eOk;
+    }
+};
+
+} // namespace
+
+Acad::ErrorStatus readDxf(AcDbDatabase* db, const std::string& text) {
+    std::vector<Item> items;
+    if (Acad::ErrorStatus s = dxf::parse(text, items); s != Acad::eOk)
+        return s;
+    return readReplacing(db, [&]() -> Acad::ErrorStatus {
+        Reader reader(db, items);
+        return reader.read();
+    });
+}
+
+} // namespace cadhost::db

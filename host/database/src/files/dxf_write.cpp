@@ -1,0 +1,228 @@
+// Writing a drawing as ASCII DXF: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS.
+#include "dxf_text.h"
+
+namespace cadhost::db {
+
+namespace {
+
+using dxf::Writer;
+
+void writeXData(Writer& out, const XData& xdata) {
+    for (const XItem& x : xdata) {
+        switch (acutResbufKind(x.code)) {
+        case ResbufKind::String:
+            out.text(x.code, x.text);
+            break;
+        case ResbufKind::Real:
+            out.real(x.code, x.reals[0]);
+            break;
+        case ResbufKind::Point:
+            out.point(x.code, AcGePoint3d(x.reals[0], x.reals[1], x.reals[2]));
+            break;
+        case ResbufKind::Binary: {
+            AcDbDxfFiler hex;
+            hex.writeBinaryChunk(x.code, x.bytes);
+            out.item(hex.items().front());
+            break;
+        }
+        default:
+            out.integer(x.code, x.integer);
+            break;
+        }
+    }
+}
+
+// One object: "0 <name>", its fields, its extended data.
+Acad::ErrorStatus writeObject(Writer& out, const AcDbObject* object, AcDbDatabase* db, int precision,
+                              const std::wstring& tableName = {}) {
+    AcDbDxfFiler filer(AcDb::kFileFiler, db);
+    filer.setPrecision(precision);
+    object->dxfOutFields(&filer);
+    if (filer.filerStatus() != Acad::eOk)
+        return filer.filerStatus();
+    if (!tableName.empty()) {
+        out.text(0, L"TABLE");
+        out.text(2, tableName);
+    } else {
+        out.text(0, filedDxfName(object));
+    }
+    for (const auto& item : filer.items())
+        out.item(item);
+    writeXData(out, object->impl()->xdata);
+    return Acad::eOk;
+}
+
+void section(Writer& out, const wchar_t* name) {
+    out.text(0, L"SECTION");
+    out.text(2, name);
+}
+void endSection(Writer& out) {
+    out.text(0, L"ENDSEC");
+}
+
+void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
+    const HeaderVars& h = db->impl()->contents.header;
+    section(out, L"HEADER");
+    auto var = [&](const wchar_t* name) { out.text(9, name); };
+    var(L"$ACADVER");
+    out.text(1, L"AC1021");
+    var(L"$DWGCODEPAGE");
+    out.text(3, L"ANSI_1252");
+    var(L"$HANDSEED");
+    out.handle(5, AcDbHandle(handseed));
+    var(L"$INSBASE");
+    out.point(10, h.insbase);
+    var(L"$EXTMIN");
+    out.point(10, h.extmin);
+    var(L"$EXTMAX");
+    out.point(10, h.extmax);
+    var(L"$LTSCALE");
+    out.real(40, h.ltscale);
+    var(L"$ORTHOMODE");
+    out.integer(70, h.orthomode ? 1 : 0);
+    var(L"$TEXTSIZE");
+    out.real(40, h.textsize);
+    var(L"$CLAYER");
+    out.text(8, recordName(h.clayer).empty() ? L"0" : recordName(h.clayer));
+    var(L"$CELTYPE");
+    out.text(6, recordName(h.celtype).empty() ? L"ByLayer" : recordName(h.celtype));
+    var(L"$CECOLOR");
+    out.integer(62, h.cecolor.colorIndex());
+    var(L"$CELTSCALE");
+    out.real(40, h.celtscale);
+    var(L"$CELWEIGHT");
+    out.integer(370, h.celweight);
+    var(L"$TEXTSTYLE");
+    out.text(7, recordName(h.textstyle).empty() ? L"Standard" : recordName(h.textstyle));
+    var(L"$DIMSTYLE");
+    out.text(2, recordName(h.dimstyle).empty() ? L"Standard" : recordName(h.dimstyle));
+    var(L"$PSLTSCALE");
+    out.integer(70, h.psltscale ? 1 : 0);
+    var(L"$TILEMODE");
+    out.integer(70, h.tilemode ? 1 : 0);
+    // Custom summary entries; the standard summary fields have no DXF header variables.
+    for (const auto& [key, value] : db->impl()->contents.summary.custom) {
+        var(L"$CUSTOMPROPERTYTAG");
+        out.text(1, key);
+        var(L"$CUSTOMPROPERTY");
+        out.text(1, value);
+    }
+    endSection(out);
+}
+
+void writeClasses(Writer& out, const AcDbDatabase* db) {
+    section(out, L"CLASSES");
+    for (const FileClass& c : drawingClasses(db)) {
+        int instances = 0;
+        for (const AcDbObjectId& id : db->allObjectIds())
+            instances += !id.isErased() && filedClassName(id.stub()->object) == c.name ? 1 : 0;
+        out.text(0, L"CLASS");
+        out.text(1, c.dxfName);
+        out.text(2, c.name);
+        out.text(3, c.appName);
+        out.integer(90, c.proxyFlags);
+        out.integer(91, instances);
+        out.integer(280, 0);
+        out.integer(281, c.isEntity ? 1 : 0);
+    }
+    endSection(out);
+}
+
+} // namespace
+
+Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int precision) {
+    auto* db = const_cast<AcDbDatabase*>(constDb);
+    const Roots& r = db->impl()->contents.roots;
+    // BLOCK and ENDBLK carry handles of their own, beyond the drawing's objects.
+    uint64_t nextHandle = db->impl()->contents.handseed;
+    auto* blockTable = objectOf<AcDbBlockTable>(r.blockTable);
+    if (!blockTable)
+        return Acad::eNoDatabase;
+    const AcDbObjectIdArray blocks = blockTable->recordIds();
+    const uint64_t handseed = nextHandle + 2 * blocks.size();
+
+    Writer out;
+    writeHeader(out, db, handseed);
+    writeClasses(out, db);
+
+    section(out, L"TABLES");
+    const std::pair<AcDbObjectId, const wchar_t*> tables[] = {
+        {r.viewportTable, L"VPORT"},  {r.linetypeTable, L"LTYPE"},    {r.layerTable, L"LAYER"},
+        {r.textStyleTable, L"STYLE"}, {r.viewTable, L"VIEW"},         {r.ucsTable, L"UCS"},
+        {r.regAppTable, L"APPID"},    {r.dimStyleTable, L"DIMSTYLE"}, {r.blockTable, L"BLOCK_RECORD"},
+    };
+    for (const auto& [id, name] : tables) {
+        auto* table = objectOf<AcDbSymbolTable>(id);
+        if (!table)
+            return Acad::eNoDatabase;
+        if (Acad::ErrorStatus s = writeObject(out, table, db, precision, name); s != Acad::eOk)
+            return s;
+        for (const AcDbObjectId& record : table->recordIds())
+            if (!record.isErased() && record.isValid())
+                if (Acad::ErrorStatus s = writeObject(out, record.stub()->object, db, precision);
+                    s != Acad::eOk)
+                    return s;
+        out.text(0, L"ENDTAB");
+    }
+    endSection(out);
+
+    auto writeEntities = [&](const AcDbBlockTableRecord* block) -> Acad::ErrorStatus {
+        for (const AcDbObjectId& id : block->entityIds())
+            if (!id.isErased() && id.isValid())
+                if (Acad::ErrorStatus s = writeObject(out, id.stub()->object, db, precision); s != Acad::eOk)
+                    return s;
+        return Acad::eOk;
+    };
+    section(out, L"BLOCKS");
+    for (const AcDbObjectId& id : blocks) {
+        auto* block = objectOf<AcDbBlockTableRecord>(id);
+        if (!block || id.isErased())
+            continue;
+        out.text(0, L"BLOCK");
+        out.handle(5, AcDbHandle(nextHandle++));
+        out.handle(330, id.handle());
+        out.text(100, L"AcDbEntity");
+        out.text(8, L"0");
+        out.text(100, L"AcDbBlockBegin");
+        out.text(2, block->getName());
+        out.integer(70, 0);
+        out.point(10, block->origin());
+        out.text(3, block->getName());
+        out.text(1, L"");
+        if (id != r.modelSpace)
+            if (Acad::ErrorStatus s = writeEntities(block); s != Acad::eOk)
+                return s;
+        out.text(0, L"ENDBLK");
+        out.handle(5, AcDbHandle(nextHandle++));
+        out.handle(330, id.handle());
+        out.text(100, L"AcDbEntity");
+        out.text(8, L"0");
+        out.text(100, L"AcDbBlockEnd");
+    }
+    endSection(out);
+
+    section(out, L"ENTITIES");
+    if (Acad::ErrorStatus s = writeEntities(objectOf<AcDbBlockTableRecord>(r.modelSpace)); s != Acad::eOk)
+        return s;
+    endSection(out);
+
+    // The named-objects dictionary first (readers take the first object as the root), then every
+    // other object that is neither a table, a record nor an entity.
+    section(out, L"OBJECTS");
+    if (Acad::ErrorStatus s = writeObject(out, r.namedObjects.stub()->object, db, precision); s != Acad::eOk)
+        return s;
+    for (const AcDbObjectId& id : db->allObjectIds()) {
+        const AcDbObject* object = id.stub()->object;
+        if (id == r.namedObjects || id.isErased() || AcDbEntity::cast(object) ||
+            AcDbSymbolTable::cast(object) || AcDbSymbolTableRecord::cast(object))
+            continue;
+        if (Acad::ErrorStatus s = writeObject(out, object, db, precision); s != Acad::eOk)
+            return s;
+    }
+    endSection(out);
+    out.text(0, L"EOF");
+    text = std::move(out.out());
+    return Acad::eOk;
+}
+
+} // namespace cadhost::db

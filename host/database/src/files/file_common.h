@@ -1,0 +1,29 @@
+// What the DWG and DXF files share: class names of objects (proxies under their original class),
+// the classes a drawing lists, and making objects of a class named in a file.
+#pragma once
+
+#include "db_internal.h"
+
+namespace cadhost::db {
+
+struct FileClass {
+    std::wstring name, dxfName, appName, parentName;
+    int proxyFlags = 0, dwgVersion = 0, maintenanceVersion = 0;
+    bool isEntity = false;
+};
+
+// The class name an object is filed under.
+std::wstring filedClassName(const AcDbObject* object);
+std::wstring filedDxfName(const AcDbObject* object);
+// The classes of the drawing's objects that are not the host's own, in handle order of first use.
+std::vector<FileClass> drawingClasses(const AcDbDatabase* database);
+// A new object of a class named in a file: through the class's pseudo-constructor, or a proxy that
+// keeps the data when the class is unknown, has no constructor or is not a database object.
+AcDbObject* makeObject(const std::wstring& className, const FileClass* info);
+AcDbObject* makeProxy(const std::wstring& className, const FileClass* info);
+// The roots of a read drawing must name objects of the right classes.
+Acad::ErrorStatus checkRoots(AcDbDatabase* database);
+// Runs `read` on an emptied database; on failure the previous contents come back unchanged.
+Acad::ErrorStatus readReplacing(AcDbDatabase* database, const std::function<Acad::ErrorStatus()>& read);
+
+} // namespace cadhost::db

@@ -1,0 +1,268 @@
+// The entity base: common properties, extents, transformation, and colours and extents.
+#include "db_internal.h"
+
+#include <algorithm>
+
+using namespace cadhost::db;
+
+// ---- colours ---------------------------------------------------------------------------------------
+Acad::ErrorStatus AcCmColor::setColorIndex(int index) {
+    if (index < 0 || index > 256)
+        return Acad::eInvalidInput;
+    index_ = index;
+    rgb_ = 0;
+    method_ = index == 0 ? kByBlock : index == 256 ? kByLayer : kByACI;
+    return Acad::eOk;
+}
+int AcCmColor::colorIndex() const {
+    return method_ == kByLayer ? 256 : method_ == kByBlock ? 0 : index_;
+}
+Acad::ErrorStatus AcCmColor::setRGB(uint8_t r, uint8_t g, uint8_t b) {
+    method_ = kByColor;
+    rgb_ = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    index_ = 7;
+    return Acad::eOk;
+}
+void AcCmColor::setFiled(int method, int index, uint32_t rgb) {
+    if (method == kByColor) {
+        setRGB(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+        index_ = std::clamp(index, 0, 256);
+    } else if (setColorIndex(index) != Acad::eOk) {
+        setColorIndex(256);
+    }
+}
+
+// ---- extents ----------------------------------------------------------------------------------------
+void AcDbExtents::addPoint(const AcGePoint3d& p) {
+    if (empty_) {
+        min_ = max_ = p;
+        empty_ = false;
+        return;
+    }
+    min_.set(std::min(min_.x, p.x), std::min(min_.y, p.y), std::min(min_.z, p.z));
+    max_.set(std::max(max_.x, p.x), std::max(max_.y, p.y), std::max(max_.z, p.z));
+}
+void AcDbExtents::addExt(const AcDbExtents& other) {
+    if (!other.empty_) {
+        addPoint(other.min_);
+        addPoint(other.max_);
+    }
+}
+Acad::ErrorStatus AcDbExtents::set(const AcGePoint3d& min, const AcGePoint3d& max) {
+    if (min.x > max.x || min.y > max.y || min.z > max.z)
+        return Acad::eInvalidExtents;
+    min_ = min, max_ = max, empty_ = false;
+    return Acad::eOk;
+}
+void AcDbExtents::expandBy(const AcGeVector3d& v) {
+    if (empty_)
+        return;
+    addPoint(min_ + v);
+    addPoint(max_ + v);
+}
+void AcDbExtents::transformBy(const AcGeMatrix3d& m) {
+    if (empty_)
+        return;
+    AcDbExtents result;
+    for (int i = 0; i < 8; ++i) {
+        AcGePoint3d corner((i & 1) ? max_.x : min_.x, (i & 2) ? max_.y : min_.y, (i & 4) ? max_.z : min_.z);
+        result.addPoint(corner.transformBy(m));
+    }
+    *this = result;
+}
+
+// ---- entity properties ------------------------------------------------------------------------------
+CADHOST_RX_DEFINE_MEMBERS(AcDbEntity)
+
+AcDbEntity::AcDbEntity() : props_(new Props) {}
+AcDbEntity::~AcDbEntity() {
+    delete props_;
+}
+
+namespace {
+AcDbDatabase* databaseFor(const AcDbEntity* entity) {
+    return entity->database() ? entity->database() : acdbHostApplicationServices()->workingDatabase();
+}
+bool validWeight(int w) {
+    static const int kWeights[] = {0,  5,  9,  13,  15,  18,  20,  25,  30,  35,  40, 50, 53, 60,
+                                   70, 80, 90, 100, 106, 120, 140, 158, 200, 211, -1, -2, -3};
+    return std::find(std::begin(kWeights), std::end(kWeights), w) != std::end(kWeights);
+}
+} // namespace
+
+AcCmColor AcDbEntity::color() const {
+    return props_->color;
+}
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool) {
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    props_->color = color;
+    return Acad::eOk;
+}
+int AcDbEntity::colorIndex() const {
+    return props_->color.colorIndex();
+}
+Acad::ErrorStatus AcDbEntity::setColorIndex(int index, bool) {
+    if (index < 0 || index > 256)
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    return props_->color.setColorIndex(index);
+}
+
+std::wstring AcDbEntity::layer() const {
+    return recordName(props_->layer);
+}
+AcDbObjectId AcDbEntity::layerId() const {
+    return props_->layer;
+}
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* name, bool doSubents) {
+    AcDbDatabase* db = databaseFor(this);
+    if (!db || !name)
+        return db ? Acad::eInvalidInput : Acad::eNoDatabase;
+    AcDbObjectId id = findRecord(db->layerTableId(), name);
+    return id.isNull() ? Acad::eKeyNotFound : setLayer(id, doSubents);
+}
+Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId id, bool) {
+    if (!id.isDerivedFrom(AcDbLayerTableRecord::desc()))
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    props_->layer = id;
+    return Acad::eOk;
+}
+
+std::wstring AcDbEntity::linetype() const {
+    return recordName(props_->linetype);
+}
+AcDbObjectId AcDbEntity::linetypeId() const {
+    return props_->linetype;
+}
+Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* name, bool doSubents) {
+    AcDbDatabase* db = databaseFor(this);
+    if (!db || !name)
+        return db ? Acad::eInvalidInput : Acad::eNoDatabase;
+    AcDbObjectId id = findRecord(db->linetypeTableId(), name);
+    return id.isNull() ? Acad::eKeyNotFound : setLinetype(id, doSubents);
+}
+Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId id, bool) {
+    if (!id.isDerivedFrom(AcDbLinetypeTableRecord::desc()))
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    props_->linetype = id;
+    return Acad::eOk;
+}
+
+double AcDbEntity::linetypeScale() const {
+    return props_->linetypeScale;
+}
+Acad::ErrorStatus AcDbEntity::setLinetypeScale(double scale, bool) {
+    if (!(scale > 0))
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    props_->linetypeScale = scale;
+    return Acad::eOk;
+}
+AcDb::LineWeight AcDbEntity::lineWeight() const {
+    return props_->weight;
+}
+Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight weight, bool) {
+    if (!validWeight(weight))
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    props_->weight = weight;
+    return Acad::eOk;
+}
+AcDb::Visibility AcDbEntity::visibility() const {
+    return props_->visibility;
+}
+Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility visibility, bool) {
+    if (visibility != AcDb::kVisible && visibility != AcDb::kInvisible)
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    props_->visibility = visibility;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* other, bool) {
+    if (!other)
+        return Acad::eNullObjectPointer;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    Props& p = *props_;
+    const Props& o = *other->props_;
+    p.color = o.color, p.layer = o.layer, p.linetype = o.linetype;
+    p.linetypeScale = o.linetypeScale, p.weight = o.weight, p.visibility = o.visibility;
+    return Acad::eOk;
+}
+
+void AcDbEntity::setDatabaseDefaults(AcDbDatabase* database) {
+    if (!database)
+        database = databaseFor(this);
+    if (!database || assertWriteEnabled() != Acad::eOk)
+        return;
+    props_->layer = database->clayer();
+    props_->linetype = database->celtype();
+    props_->color = database->cecolor();
+    props_->linetypeScale = database->celtscale();
+    props_->weight = database->celweight();
+}
+
+Acad::ErrorStatus AcDbEntity::draw() {
+    ++props_->draws;
+    cadhost::record("draw(" + cadhost::detail::narrow(isA() ? isA()->name() : L"?") + ", " +
+                    cadhost::detail::narrow(objectId().handle().asText()) + ")");
+    return Acad::eOk;
+}
+int AcDbEntity::drawCount() const {
+    return props_->draws;
+}
+void AcDbEntity::recordGraphicsModified(bool) {}
+
+Acad::ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents&) const {
+    return Acad::eInvalidExtents;
+}
+Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) {
+    return Acad::eNotApplicable;
+}
+
+// ---- filing -------------------------------------------------------------------------------------------
+Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
+    AcDbObject::dwgOutFields(filer);
+    const Props& p = *props_;
+    filer->writeInt32(p.color.colorMethod());
+    filer->writeInt32(p.color.colorMethod() == AcCmColor::kByColor ? int32_t(p.color.rgb())
+                                                                   : p.color.colorIndex());
+    filer->writeHardPointerId(p.layer);
+    filer->writeHardPointerId(p.linetype);
+    filer->writeDouble(p.linetypeScale);
+    filer->writeInt32(p.weight);
+    filer->writeInt32(p.visibility);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
+    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
+        return filer->filerStatus();
+    int32_t method = 0, value = 0, weight = 0, visibility = 0;
+    Props p;
+    filer->readInt32(&method);
+    filer->readInt32(&value);
+    filer->readHardPointerId(&p.layer);
+    filer->readHardPointerId(&p.linetype);
+    filer->readDouble(&p.linetypeScale);
+    filer->readInt32(&weight);
+    filer->readInt32(&visibility);
+    if (filer->filerStatus() != Acad::eOk)
+        return filer->filerStatus();
+    p.color.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
+    p.weight = validWeight(weight) ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
+    p.visibility = visibility ? AcDb::kInvisible : AcDb::kVisible;
+    p.draws = props_->draws;
+    *props_ = p;
+    return Acad::eOk;
+}

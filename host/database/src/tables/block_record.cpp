@@ -1,0 +1,140 @@
+// Block table records: the entities they own, layouts and draw order.
+#include "db_internal.h"
+
+using namespace cadhost::db;
+
+CADHOST_RX_DEFINE_MEMBERS(AcDbBlockTableRecord)
+
+AcDbBlockTableRecord::AcDbBlockTableRecord() = default;
+AcDbBlockTableRecord::~AcDbBlockTableRecord() = default;
+
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {
+    AcDbObjectId id;
+    return appendAcDbEntity(id, entity);
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity) {
+    id.setNull();
+    if (!entity)
+        return Acad::eNullObjectPointer;
+    if (!isDatabaseResident())
+        return Acad::eNotInDatabase;
+    if (entity->isDatabaseResident())
+        return Acad::eAlreadyInDb;
+    if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
+        return status;
+    // An entity never given properties takes the drawing's current ones.
+    if (entity->layerId().isNull() && entity->linetypeId().isNull())
+        entity->setDatabaseDefaults(database());
+    if (entity->layerId().isNull())
+        entity->setLayer(database()->clayer());
+    if (entity->linetypeId().isNull())
+        entity->setLinetype(database()->celtype());
+    if (Acad::ErrorStatus status = database()->addAcDbObject(id, entity, objectId()); status != Acad::eOk)
+        return status;
+    entities_.append(id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& iterator, bool atBeginning,
+                                                    bool skipDeleted) const {
+    iterator = new AcDbIdIterator(entities_, skipDeleted);
+    iterator->start(atBeginning, skipDeleted);
+    return Acad::eOk;
+}
+
+AcDbObjectIdArray AcDbBlockTableRecord::entityIds() const {
+    return entities_;
+}
+bool AcDbBlockTableRecord::hasEntities() const {
+    for (const AcDbObjectId& id : entities_)
+        if (!id.isErased())
+            return true;
+    return false;
+}
+bool AcDbBlockTableRecord::isLayout() const {
+    return !layout_.isNull();
+}
+bool AcDbBlockTableRecord::isAnonymous() const {
+    return getName()[0] == L'*';
+}
+Acad::ErrorStatus AcDbBlockTableRecord::setLayoutId(AcDbObjectId layout) {
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    layout_ = layout;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin) {
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    origin_ = origin;
+    return Acad::eOk;
+}
+void AcDbBlockTableRecord::adoptEntity(AcDbObjectId id) {
+    if (!entities_.contains(id))
+        entities_.append(id);
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::getSortentsTable(AcDbSortentsTable*& table, AcDb::OpenMode mode,
+                                                         bool createIfNotFound) {
+    table = nullptr;
+    AcDbObjectId dictionaryId = extensionDictionary();
+    if (dictionaryId.isNull() || dictionaryId.isErased()) {
+        if (!createIfNotFound)
+            return Acad::eKeyNotFound;
+        if (Acad::ErrorStatus s = createExtensionDictionary(); s != Acad::eOk)
+            return s;
+        dictionaryId = extensionDictionary();
+    }
+    AcDbDictionary* dictionary = nullptr;
+    if (Acad::ErrorStatus s =
+            acdbOpenObject(dictionary, dictionaryId, createIfNotFound ? AcDb::kForWrite : AcDb::kForRead);
+        s != Acad::eOk)
+        return s;
+    AcDbObjectId id;
+    Acad::ErrorStatus status = dictionary->getAt(L"ACAD_SORTENTS", id);
+    if (status != Acad::eOk && createIfNotFound) {
+        auto* made = new AcDbSortentsTable;
+        made->setBlockId(objectId());
+        status = dictionary->setAt(L"ACAD_SORTENTS", made, id);
+        if (status == Acad::eOk)
+            made->close();
+        else
+            delete made;
+    }
+    dictionary->close();
+    return status == Acad::eOk ? acdbOpenObject(table, id, mode) : status;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
+    AcDbSymbolTableRecord::dwgOutFields(filer);
+    filer->writePoint3d(origin_);
+    filer->writeHardPointerId(layout_);
+    filer->writeInt32(static_cast<int32_t>(entities_.size()));
+    for (const AcDbObjectId& id : entities_)
+        filer->writeHardOwnershipId(id);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
+    if (AcDbSymbolTableRecord::dwgInFields(filer) != Acad::eOk)
+        return filer->filerStatus();
+    AcGePoint3d origin;
+    AcDbObjectId layout;
+    int32_t count = 0;
+    filer->readPoint3d(&origin);
+    filer->readHardPointerId(&layout);
+    if (filer->readInt32(&count) != Acad::eOk)
+        return filer->filerStatus();
+    if (count < 0 || static_cast<size_t>(count) > filer->items().size() - filer->position())
+        return filer->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
+    AcDbObjectIdArray entities;
+    for (int32_t i = 0; i < count; ++i) {
+        AcDbObjectId id;
+        filer->readHardOwnershipId(&id);
+        entities.append(id);
+    }
+    if (filer->filerStatus() == Acad::eOk)
+        origin_ = origin, layout_ = layout, entities_ = entities;
+    return filer->filerStatus();
+}

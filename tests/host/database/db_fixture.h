@@ -1,0 +1,60 @@
+// Fixture of the database tests: a fresh host and a drawing of its own (no document), with helpers
+// that append entities and read objects back.
+#pragma once
+
+#include "common/host_fixture.h"
+#include "db_all.h"
+
+#include <memory>
+
+namespace krs::test {
+
+class DbTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        db = std::make_unique<AcDbDatabase>(true, true);
+        acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    }
+    void TearDown() override {
+        acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+        db.reset();
+        HostTest::TearDown();
+    }
+
+    // Appends `entity` to model space (of `database`, else the fixture's) and closes it.
+    AcDbObjectId append(AcDbEntity* entity, AcDbDatabase* database = nullptr) {
+        database = database ? database : db.get();
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, database->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId id;
+        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+        entity->close();
+        space->close();
+        return id;
+    }
+
+    std::unique_ptr<AcDbDatabase> db;
+};
+
+// Closes an opened object at the end of a scope.
+template <class T> struct Opened {
+    T* object = nullptr;
+    Acad::ErrorStatus status = Acad::eOk;
+    Opened(AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+        status = acdbOpenObject(object, id, mode, openErased);
+    }
+    ~Opened() {
+        if (object)
+            object->close();
+    }
+    T* operator->() const { return object; }
+    explicit operator bool() const { return object != nullptr; }
+};
+
+inline std::wstring recordNameOf(AcDbObjectId id) {
+    Opened<AcDbSymbolTableRecord> record(id, AcDb::kForRead);
+    return record ? std::wstring(record->getName()) : std::wstring();
+}
+
+} // namespace krs::test

@@ -1,0 +1,69 @@
+"""Checks a drawing the host wrote as DXF with an independent reader (ezdxf): the file loads
+strictly, its audit finds no errors, and its entities, layers, blocks, extended data and the
+application class's CLASSES entry are those the host wrote."""
+import collections
+import subprocess
+import sys
+
+import ezdxf
+
+
+def main():
+    writer, path = sys.argv[1], sys.argv[2]
+    subprocess.run([writer, path], check=True)
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    failures = []
+    if auditor.has_errors:
+        failures += ["audit: %s" % e.message for e in auditor.errors]
+
+    counts = collections.Counter(e.dxftype() for e in doc.modelspace())
+    expected = {"LINE": 1, "CIRCLE": 1, "ARC": 1, "LWPOLYLINE": 1, "ELLIPSE": 1, "HATCH": 1,
+                "TEXT": 1, "MTEXT": 1, "POINT": 1, "INSERT": 1, "TESTMARKER": 1}
+    if dict(counts) != expected:
+        failures.append("model space: %s, expected %s" % (dict(counts), expected))
+
+    # The reader adds layers of its own (such as "Defpoints"); the drawing's must all be there.
+    layers = sorted(layer.dxf.name for layer in doc.layers)
+    if not {"0", "Notes", "Walls"} <= set(layers):
+        failures.append("layers: %s" % layers)
+
+    door = doc.blocks.get("DOOR")
+    if door is None or sorted(e.dxftype() for e in door) != ["ARC", "LINE"]:
+        failures.append("block DOOR: %s" % (None if door is None else [e.dxftype() for e in door]))
+
+    line = doc.modelspace().query("LINE").first
+    if line is None or line.dxf.layer != "Walls" or line.dxf.color != 5:
+        failures.append("line properties")
+    elif not line.has_xdata("SAMPLE_APP") or line.get_xdata("SAMPLE_APP")[0].value != "first line":
+        failures.append("line extended data")
+    if "SAMPLE_APP" not in doc.appids:
+        failures.append("application SAMPLE_APP not registered")
+
+    classes = [c for c in doc.classes if c.dxf.name == "TESTMARKER"]
+    if len(classes) != 1:
+        failures.append("CLASSES entry of TESTMARKER: %d" % len(classes))
+    else:
+        c = classes[0]
+        if (c.dxf.cpp_class_name, c.dxf.app_name, c.dxf.flags, c.dxf.is_an_entity) != (
+                "TestMarker", "MarkerApp", 893, 1):
+            failures.append("CLASSES entry: %s %s %s %s" % (
+                c.dxf.cpp_class_name, c.dxf.app_name, c.dxf.flags, c.dxf.is_an_entity))
+
+    text = doc.modelspace().query("TEXT").first
+    if text is None or text.dxf.text != "Room \u00e9t\u00e9 1":
+        failures.append("text: %r" % (None if text is None else text.dxf.text))
+
+    if doc.header.custom_vars.get("Project") != "Gate":
+        failures.append("custom property Project: %r" % doc.header.custom_vars.get("Project"))
+
+    for fix in auditor.fixes:
+        print("audit fixed:", fix.message)
+    for failure in failures:
+        print("FAILED:", failure)
+    print("checked %s: %d entities" % (path, sum(counts.values())))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,192 @@
+// The default drawing, symbol tables and their iterators, dictionaries, Xrecords, draw order.
+#include "db_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace krs::test {
+namespace {
+
+using DatabaseTables = DbTest;
+
+template <class Table> std::vector<std::wstring> namesOf(AcDbDatabase* database, bool skipErased = true) {
+    std::vector<std::wstring> names;
+    Table* table = nullptr;
+    EXPECT_EQ(database->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+    AcDbSymbolTableIterator* it = nullptr;
+    table->newIterator(it, true, skipErased);
+    for (; !it->done(); it->step(true, skipErased)) {
+        AcDbSymbolTableRecord* record = nullptr;
+        EXPECT_EQ(it->getRecord(record, AcDb::kForRead, true), Acad::eOk);
+        names.push_back(record->getName());
+        record->close();
+    }
+    delete it;
+    table->close();
+    return names;
+}
+
+TEST_F(DatabaseTables, TheDefaultDrawing) {
+    EXPECT_EQ(namesOf<AcDbBlockTable>(db.get()),
+              (std::vector<std::wstring>{L"*Model_Space", L"*Paper_Space"}));
+    EXPECT_EQ(namesOf<AcDbLayerTable>(db.get()), (std::vector<std::wstring>{L"0"}));
+    EXPECT_EQ(namesOf<AcDbLinetypeTable>(db.get()),
+              (std::vector<std::wstring>{L"ByBlock", L"ByLayer", L"Continuous"}));
+    EXPECT_EQ(namesOf<AcDbTextStyleTable>(db.get()), (std::vector<std::wstring>{L"Standard"}));
+    EXPECT_EQ(namesOf<AcDbDimStyleTable>(db.get()), (std::vector<std::wstring>{L"Standard"}));
+    EXPECT_EQ(namesOf<AcDbRegAppTable>(db.get()), (std::vector<std::wstring>{L"ACAD"}));
+    EXPECT_EQ(db->clayer(), db->layerZero());
+    EXPECT_EQ(db->celtype(), db->byLayerLinetype());
+    EXPECT_EQ(recordNameOf(db->textstyle()), L"Standard");
+    Opened<AcDbBlockTableRecord> model(db->modelSpaceId(), AcDb::kForRead);
+    EXPECT_TRUE(model->isLayout());
+    Opened<AcDbDictionary> layouts(db->layoutDictionaryId(), AcDb::kForRead);
+    ASSERT_TRUE(layouts);
+    EXPECT_TRUE(layouts->has(L"Model"));
+    EXPECT_TRUE(layouts->has(L"Layout1"));
+    AcDbObjectId modelLayout;
+    layouts->getAt(L"Model", modelLayout);
+    EXPECT_EQ(model->getLayoutId(), modelLayout);
+}
+
+TEST_F(DatabaseTables, AddingRecords) {
+    {
+        Opened<AcDbLayerTable> layers(db->layerTableId(), AcDb::kForWrite);
+        struct Row {
+            const char* name;
+            const ACHAR* layer;
+            Acad::ErrorStatus expected;
+        };
+        const Row rows[] = {
+            {"new layer", L"Walls", Acad::eOk},
+            {"same name other case", L"WALLS", Acad::eDuplicateKey},
+            {"invalid character", L"a<b", Acad::eInvalidSymbolTableName},
+            {"second new layer", L"Doors", Acad::eOk},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            auto* record = new AcDbLayerTableRecord;
+            const Acad::ErrorStatus named = record->setName(row.layer);
+            const Acad::ErrorStatus added = named == Acad::eOk ? layers->add(record) : named;
+            EXPECT_EQ(added, row.expected);
+            if (added == Acad::eOk)
+                record->close();
+            else
+                delete record;
+        }
+        auto* wrongKind = new AcDbTextStyleTableRecord;
+        wrongKind->setName(L"Mono");
+        EXPECT_EQ(layers->add(wrongKind), Acad::eNotThatKindOfClass);
+        delete wrongKind;
+    }
+    EXPECT_EQ(namesOf<AcDbLayerTable>(db.get()), (std::vector<std::wstring>{L"0", L"Walls", L"Doors"}));
+}
+
+TEST_F(DatabaseTables, IteratorsSkipErasedOnlyWhenAsked) {
+    const AcDbObjectId a = append(new AcDbPoint);
+    const AcDbObjectId b = append(new AcDbPoint);
+    const AcDbObjectId c = append(new AcDbPoint);
+    { Opened<AcDbObject>(b, AcDb::kForWrite)->erase(); }
+    Opened<AcDbBlockTableRecord> model(db->modelSpaceId(), AcDb::kForRead);
+    for (bool skip : {true, false}) {
+        SCOPED_TRACE(skip);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        model->newIterator(it, true, skip);
+        AcDbObjectIdArray seen;
+        for (; !it->done(); it->step(true, skip)) {
+            AcDbObjectId id;
+            it->getEntityId(id);
+            seen.append(id);
+        }
+        delete it;
+        const AcDbObjectIdArray expected = skip ? AcDbObjectIdArray{a, c} : AcDbObjectIdArray{a, b, c};
+        EXPECT_EQ(seen, expected);
+    }
+    AcDbBlockTableRecordIterator* backwards = nullptr;
+    model->newIterator(backwards, false);
+    EXPECT_EQ(backwards->objectId(), c);
+    backwards->step(false);
+    EXPECT_EQ(backwards->objectId(), a);
+    delete backwards;
+}
+
+TEST_F(DatabaseTables, EntitiesTakeTheCurrentProperties) {
+    AcDbObjectId walls;
+    {
+        Opened<AcDbLayerTable> layers(db->layerTableId(), AcDb::kForWrite);
+        auto* record = new AcDbLayerTableRecord;
+        record->setName(L"Walls");
+        layers->add(walls, record);
+        record->close();
+    }
+    ASSERT_EQ(db->setClayer(walls), Acad::eOk);
+    EXPECT_EQ(db->setClayer(db->modelSpaceId()), Acad::eInvalidInput);
+    const AcDbObjectId id = append(new AcDbLine);
+    Opened<AcDbLine> line(id, AcDb::kForWrite);
+    EXPECT_EQ(line->layer(), L"Walls");
+    EXPECT_EQ(line->linetype(), L"ByLayer");
+    EXPECT_EQ(line->setLayer(L"nothing"), Acad::eKeyNotFound);
+    EXPECT_EQ(line->setLayer(L"0"), Acad::eOk);
+    EXPECT_EQ(line->setLineWeight(AcDb::LineWeight(7)), Acad::eInvalidInput);
+    EXPECT_EQ(line->setLinetypeScale(0), Acad::eInvalidInput);
+    EXPECT_EQ(line->setColorIndex(300), Acad::eInvalidInput);
+}
+
+TEST_F(DatabaseTables, DictionariesAndXrecords) {
+    Opened<AcDbDictionary> named(db->namedObjectsDictionaryId(), AcDb::kForWrite);
+    auto* record = new AcDbXrecord;
+    AcDbObjectId id;
+    ASSERT_EQ(named->setAt(L"MY_DATA", record, id), Acad::eOk);
+    resbuf* data = acutBuildList(300, L"name", 90, 42, 40, 1.5, 0);
+    EXPECT_EQ(record->setFromRbChain(*data), Acad::eOk);
+    acutRelRb(data);
+    resbuf* bad = acutBuildList(1000, L"extended data is not Xrecord data", 0);
+    EXPECT_EQ(record->setFromRbChain(*bad), Acad::eInvalidInput);
+    acutRelRb(bad);
+    record->close();
+    EXPECT_TRUE(named->has(L"my_data"));
+    AcDbXrecord* back = nullptr;
+    ASSERT_EQ(named->getAt(L"MY_DATA", back, AcDb::kForRead), Acad::eOk);
+    resbuf* chain = nullptr;
+    back->rbChain(&chain);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_STREQ(chain->resval.rstring, L"name");
+    EXPECT_EQ(chain->rbnext->resval.rlong, 42);
+    EXPECT_EQ(chain->rbnext->rbnext->resval.rreal, 1.5);
+    acutRelRb(chain);
+    back->close();
+    // A new object under the same key replaces (and erases) the old one.
+    auto* replacement = new AcDbXrecord;
+    AcDbObjectId second;
+    ASSERT_EQ(named->setAt(L"MY_DATA", replacement, second), Acad::eOk);
+    replacement->close();
+    EXPECT_TRUE(id.isErased());
+    AcDbObjectId removed;
+    EXPECT_EQ(named->remove(L"MY_DATA", removed), Acad::eOk);
+    EXPECT_EQ(removed, second);
+    EXPECT_FALSE(named->has(L"MY_DATA"));
+    EXPECT_EQ(named->remove(L"MY_DATA"), Acad::eKeyNotFound);
+}
+
+TEST_F(DatabaseTables, DrawOrder) {
+    const AcDbObjectId a = append(new AcDbPoint);
+    const AcDbObjectId b = append(new AcDbPoint);
+    const AcDbObjectId c = append(new AcDbPoint);
+    Opened<AcDbBlockTableRecord> model(db->modelSpaceId(), AcDb::kForWrite);
+    AcDbSortentsTable* sortents = nullptr;
+    EXPECT_EQ(model->getSortentsTable(sortents, AcDb::kForWrite, false), Acad::eKeyNotFound);
+    ASSERT_EQ(model->getSortentsTable(sortents, AcDb::kForWrite, true), Acad::eOk);
+    EXPECT_EQ(sortents->moveToBottom(AcDbObjectIdArray{c}), Acad::eOk);
+    AcDbObjectIdArray order;
+    sortents->getFullDrawOrder(order);
+    EXPECT_EQ(order, (AcDbObjectIdArray{c, a, b}));
+    EXPECT_EQ(sortents->moveToTop(AcDbObjectIdArray{a}), Acad::eOk);
+    AcDbObjectIdArray relative{a, c};
+    sortents->getRelativeDrawOrder(relative);
+    EXPECT_EQ(relative, (AcDbObjectIdArray{c, a}));
+    EXPECT_EQ(sortents->moveToTop(AcDbObjectIdArray{db->layerZero()}), Acad::eInvalidInput);
+    sortents->close();
+}
+
+} // namespace
+} // namespace krs::test
