@@ -10,8 +10,10 @@
 
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "IKrObjects/KrsPlatformInterface.h"
+#include "KRSGeometry/KrsEntityGeometry.h"
 #include "KRSTypes/IKrObject.h"
 #include "KRSTypes/MComQIPtr.h"
+#include "krsWorkIDArray.h"
 
 #define KRS_DECLARE_PLATFORM_INTERFACE(Name, Base)                                                           \
     class Name : public virtual Base {                                                                       \
@@ -29,8 +31,19 @@
 // Core interfaces. Operations come with the documents, host-object wrappers and entity code.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrPropertySource, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrDbObject, IKrPropertySource);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrDbEntity, IKrDbObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrEntity, IKrObject);
+// IKrDbEntity and IKrEntity carry data of their own, destroyed before the IKrObject part.
+class IKrDbEntity : public virtual IKrDbObject {
+    KRS_PLATFORM_INTERFACE(IKrDbEntity, IKrDbObject)
+    krsWorkID m_WorkID;
+    krsWorkIDArray m_WorkIDs; // destroyed first; the work id needs nothing
+};
+KRS_DECLARE_IID(IKrDbEntity, IID_IKrDbEntity);
+class IKrEntity : public virtual IKrObject {
+    KRS_PLATFORM_INTERFACE(IKrEntity, IKrObject)
+    krsGeomEntArray m_Geometry;
+    MComQIPtr<IKrDbObject> m_DbObject; // released first, then the geometry is destroyed
+};
+KRS_DECLARE_IID(IKrEntity, IID_IKrEntity);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrCdEntity, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrDocument, IKrObject);
 // The transient graphics' service object; its first own operation is called once per item of a

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "krstempl/KrsArray.h"
+#include "krstempl/KrsElementMatch.h"
 #include "krstempl/KrsHashset.h"
 #include "krs_win.h"
 
@@ -50,7 +51,7 @@ bool KrsArray<TYPE, ARG_TYPE>::find(ARG_TYPE element, intptr_t& index, intptr_t 
     if (!krs::templ::check(start >= 0, "(start >= 0)", kFindNegative))
         return false;
     for (intptr_t i = start; i < m_nSize; ++i) {
-        if (m_pData[i] == element) {
+        if (KrsElementMatch<TYPE>::same(m_pData[i], element)) {
             index = i;
             return true;
         }

@@ -3,6 +3,12 @@
 #pragma once
 
 #include "krsWorkID.h"
+#include "krstempl/KrsElementMatch.h"
 #include "krstempl/KrsElements.h"
 
 KRS_WORK_ID_ELEMENT_HELPERS(krsWorkID)
+
+// Array searches match work ids by GUID, as the maps do.
+template <> struct KrsElementMatch<krsWorkID> {
+    static bool same(const krsWorkID& a, const krsWorkID& b) { return a.guid == b.guid; }
+};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"
+#include "KRSTypes/KrsHelpers.h"
 #include "KrGeL.h"
 #include "krsGeomAllocTags.h"
 #include "krsMatrix.h"
@@ -60,6 +61,32 @@ public:
     double& maskHeight() { return m_maskHeight; }
     double maskHeight() const { return m_maskHeight; }
 
+    // Change-tracked setters. They store, and set the changed bit, when the bit is already set or
+    // the value differs (texts by text comparison, a null text as empty; points and vectors by the
+    // geometry library's default tolerance). The four sizes store only when they differ by more than
+    // 1e-4 from the stored value, whatever the changed bit says.
+    void setText(const wchar_t* text) { setTracked(m_text, text); }
+    void setTextStyleName(const wchar_t* name) { setTracked(m_textStyleName, name); }
+    void setPosition(const KrGePoint3d& position) {
+        if (isChanged() || position != m_position) {
+            m_position = position;
+            m_flags |= kChangedFlag;
+        }
+    }
+    void setDirection(const KrGeVector3d& direction) {
+        if (isChanged() || direction != m_direction) {
+            m_direction = direction;
+            m_flags |= kChangedFlag;
+        }
+    }
+    void setHorizontalMode(int32_t mode) { setTracked(m_horizontalMode, mode); }
+    void setVerticalMode(int32_t mode) { setTracked(m_verticalMode, mode); }
+    void setFitLength(double value) { setWithTolerance(m_fitLength, value); }
+    void setHeight(double value) { setWithTolerance(m_height, value); }
+    void setOblique(double value) { setWithTolerance(m_oblique, value); }
+    void setWidthFactor(double value) { setWithTolerance(m_widthFactor, value); }
+    bool isChanged() const { return (m_flags & kChangedFlag) != 0; }
+
     void transformBy(const krsMatrix& m) {
         const double scale = krs::geometry::lengthScale(m);
         m_position.transformBy(m);
@@ -75,6 +102,27 @@ public:
     }
 
 private:
+    static constexpr double kSizeTolerance = 1e-4;
+
+    void setTracked(KrsStringW& member, const wchar_t* text) {
+        if (isChanged() || member.Compare(text) != 0) {
+            member = text;
+            m_flags |= kChangedFlag;
+        }
+    }
+    void setTracked(int32_t& member, int32_t value) {
+        if (isChanged() || member != value) {
+            member = value;
+            m_flags |= kChangedFlag;
+        }
+    }
+    void setWithTolerance(double& member, double value) {
+        if (!KrIsEqual(value, member, kSizeTolerance)) {
+            member = value;
+            m_flags |= kChangedFlag;
+        }
+    }
+
     KrsStringW m_text;
     KrsStringW m_textStyleName;
     KrGePoint3d m_position;
