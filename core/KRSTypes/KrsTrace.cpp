@@ -109,6 +109,16 @@ bool krsTraceStringA(KrsStringA text, const char* file, int line) {
     return client.send(static_cast<const char*>(text.m_pchData), file, line, KRS_TRACE_FLAGS_PLAIN, 0);
 }
 
+bool krsTraceCString(CStringW text, const char* file, int line) {
+    KRS_TRACE_CLIENT();
+    return client.send(text.GetString(), file, line, KRS_TRACE_FLAGS_PLAIN, 0);
+}
+
+bool krsTraceBstr(_bstr_t text, const char* file, int line) {
+    KRS_TRACE_CLIENT();
+    return client.send(static_cast<const wchar_t*>(text), file, line, KRS_TRACE_FLAGS_PLAIN, 0);
+}
+
 bool krsTraceStringEx(KrsStringW text, int flags, int colour, const char* file, int line) {
     KRS_TRACE_CLIENT();
     return client.send(text.m_pchData, file, line, flags, colour);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "krstempl/KrsString.h"
+#include "mfc_string.h"
+#include "oleauto_string.h"
 #include "windows.h"
 
 #include <cstddef>
@@ -94,6 +96,8 @@ bool krsTraceW(const wchar_t* text, const char* file, int line);
 bool krsTraceA(const char* text, const char* file, int line);
 bool krsTraceString(KrsStringW text, const char* file, int line);
 bool krsTraceStringA(KrsStringA text, const char* file, int line);
+bool krsTraceCString(CStringW text, const char* file, int line);
+bool krsTraceBstr(_bstr_t text, const char* file, int line);
 bool krsTraceStringEx(KrsStringW text, int flags, int colour, const char* file, int line);
 bool krsTraceExW(const wchar_t* text, int flags, int colour, const char* file, int line);
 bool krsTraceExA(const char* text, int flags, int colour, const char* file, int line);

@@ -9,6 +9,7 @@
 #include "KRSTypes/KrsFailure.h"
 #include "KRSTypes/KrsMem.h"
 #include "krcore_abi.h"
+#include "mfc_string.h"
 #include "windows.h"
 
 #include <cstdarg>
@@ -30,6 +31,8 @@ public:
 
     KrsStringW& operator=(const wchar_t* text); // a null text empties the string
     KrsStringW& operator=(const KrsStringW& other);
+    // Assigns the MFC string's characters.
+    KrsStringW& operator=(const CStringW& text) { return *this = text.GetString(); }
     KrsStringW& operator+=(wchar_t c);
     KrsStringW& operator+=(const KrsStringW& other);
     KrsStringW& operator+=(const wchar_t* text); // a null text appends nothing

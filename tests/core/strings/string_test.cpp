@@ -90,6 +90,14 @@ TEST_F(StringTest, KrcoreMembersBuildAndSearch) {
     EXPECT_EQ(KrsStringW(L"copy").asW(CP_ACP), L"copy");
 }
 
+TEST_F(StringTest, AssignsTheCharactersOfAnMfcString) {
+    KrsStringW s(L"old");
+    s = CString(L"new text");
+    EXPECT_TRUE(s == L"new text");
+    s = CString();
+    EXPECT_TRUE(s.IsEmpty());
+}
+
 TEST_F(StringTest, NarrowStringsConvertWithTheCodePage) {
     KrsStringA utf8("\xD0\x9F\xD1\x80\xD0\xB8");
     EXPECT_EQ(utf8.asW(CP_ACP), L"При");
