@@ -39,6 +39,7 @@ enum : int {
     kFirstLast = 615,
     kSetAtGrow = 628,
     kSetAtGrowNegative = 629,
+    kSetAtGrowFits = 630,
     kSetAtGrowSelf = 633,
     kInsertIndex = 660,
     kInsertCount = 661,
@@ -345,6 +346,9 @@ void KrsArray<TYPE, ARG_TYPE>::SetAtGrow(intptr_t nIndex, ARG_TYPE newElement) {
         return;
     if (!krs::templ::check(nIndex >= 0, "(nIndex >= 0)", kSetAtGrowNegative))
         return;
+    // The new size nIndex + 1 must fit the 32-bit size (the 32-bit builds have no width test).
+    if (!krs::templ::check(nIndex < INT32_MAX, "(nIndex + 1)<0x80000000L", kSetAtGrowFits))
+        return;
     if (m_pData && m_nSize > 0 && nIndex >= m_nSize && holdsElement(KrsAddressOf(newElement))) {
         // The element lives in the block that growth may move: keep a copy across the growth.
         krsTraceExA("KrsArray::SetAtGrow --- Self-insert, can cause problems !", KRS_TRACE_FLAGS_PLAIN,
@@ -425,7 +429,7 @@ void KrsArray<TYPE, ARG_TYPE>::InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFr
     if (!krs::templ::check(!IsBadReadPtr(&ArrayFrom, 1), "((IsBadReadPtr((const void*)(&ArrayFrom),1)))",
                            kInsertArrayReadable))
         return;
-    if (!krs::templ::check(!(nIdxFrom < 0 || nIdxFrom + nCount > ArrayFrom.GetSize()),
+    if (!krs::templ::check(!(nIdxFrom < 0 || int64_t{nIdxFrom} + nCount > ArrayFrom.GetSize()),
                            "(nIdxFrom<0 || nIdxFrom+nCount > ArrayFrom.GetSize())", kInsertArraySlice))
         return;
     // A target beyond the end would shift a negative number of elements: refused.
@@ -502,9 +506,11 @@ void KrsArray<TYPE, ARG_TYPE>::RemoveAt(intptr_t nIndex, intptr_t nCount) {
         return;
     if (nCount == 0)
         return;
+    // The sum is computed wide: in the 32-bit builds an index plus a count can pass INT32_MAX.
     if (!krs::templ::check(nIndex >= 0, "(nIndex >= 0)", kRemoveAtNegative) ||
         !krs::templ::check(nCount > 0, "(nCount > 0)", kRemoveAtCountPositive) ||
-        !krs::templ::check(nIndex + nCount <= m_nSize, "(nIndex + nCount <= m_nSize)", kRemoveAtRange))
+        !krs::templ::check(int64_t{nIndex} + nCount <= m_nSize, "(nIndex + nCount <= m_nSize)",
+                           kRemoveAtRange))
         return;
     if (krsJumpArrOnRemove())
         Jump();

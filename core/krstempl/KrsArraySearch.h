@@ -99,8 +99,8 @@ void KrsArray<TYPE, ARG_TYPE>::Move(intptr_t destIndex, intptr_t srcIndex, intpt
         return;
     if (nCount == 0 || destIndex == srcIndex)
         return;
-    if (!krs::templ::check(!(nCount < 0 || srcIndex < 0 || srcIndex + nCount > m_nSize || destIndex < 0 ||
-                             destIndex + nCount > m_nSize),
+    if (!krs::templ::check(!(nCount < 0 || srcIndex < 0 || int64_t{srcIndex} + nCount > m_nSize ||
+                             destIndex < 0 || int64_t{destIndex} + nCount > m_nSize),
                            "(nCount < 0 || srcIndex < 0 || srcIndex+nCount > m_nSize || destIndex < 0 || "
                            "destIndex+nCount > m_nSize)",
                            kMoveRange))
@@ -144,9 +144,9 @@ void KrsArray<TYPE, ARG_TYPE>::Sort(bool ascending, intptr_t iFrom, intptr_t nIt
                            kSortReadable))
         return;
     // Also a range that runs past the end is refused, with the same text.
-    if (!krs::templ::check(
-            !(iFrom < 0 || iFrom >= m_nSize || nItems < 0 || nItems > m_nSize || iFrom + nItems > m_nSize),
-            "(iFrom<0 || iFrom>=m_nSize || nItems<0 || nItems>m_nSize)", kSortRange))
+    if (!krs::templ::check(!(iFrom < 0 || iFrom >= m_nSize || nItems < 0 || nItems > m_nSize ||
+                             int64_t{iFrom} + nItems > m_nSize),
+                           "(iFrom<0 || iFrom>=m_nSize || nItems<0 || nItems>m_nSize)", kSortRange))
         return;
     if (nItems == 0)
         nItems = m_nSize - iFrom;
