@@ -19,10 +19,11 @@ public:
     static constexpr int kNameSize = 50;
     static constexpr int kDescriptionSize = 100;
 
-    // Option bits; those marked host are handed to the host when the command becomes a host command.
-    static constexpr uint32_t kHostFlagsMask = 0x1 | 0x4 | 0x40 | 0x400000;
+    // Option bits. kHostFlagsMask holds every bit that is a host command flag: those are handed to
+    // the host when the command becomes a host command, kNoDocumentLock among them.
     static constexpr uint32_t kNoProductPrefix = 0x100000;
-    static constexpr uint32_t kNoDocumentLock = 0x200000; // a host flag as well
+    static constexpr uint32_t kNoDocumentLock = 0x200000;
+    static constexpr uint32_t kHostFlagsMask = 0x1 | 0x4 | 0x40 | kNoDocumentLock | 0x400000;
     static constexpr uint32_t kNoUndoRecording = 0x800000;
     static constexpr uint32_t kTestCommand = 0x1000000;
     static constexpr uint32_t kToolbarCommand = 0x2000000;

@@ -82,6 +82,19 @@ TEST(KrsCmd, CopiesCarryEveryField) {
     EXPECT_EQ(copy.m_pfnCallback, &recordCall);
 }
 
+TEST(KrsCmd, HostFlagsAreTheBitsHandedToTheHost) {
+    const struct {
+        uint32_t bit;
+        bool host;
+    } rows[] = {{0x1, true},        {0x4, true},        {0x40, true},      {0x200000, true},
+                {0x400000, true},   {0x100000, false},  {0x800000, false}, {0x1000000, false},
+                {0x2000000, false}, {0x80000000, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bit);
+        EXPECT_EQ((row.bit & krsCmd::kHostFlagsMask) != 0, row.host);
+    }
+}
+
 TEST(KrsCmd, HeapDescriptorsUseTheClassOperators) {
     krcore_testing::MemoryCheckpoint checkpoint;
     krsCmd* cmd = new krsCmd(nullptr, L"HEAP");
