@@ -29,7 +29,7 @@ KrsResourceLanguage krsResourceLanguage() {
     return gLanguage;
 }
 
-KrsStringW KrLoadString(HMODULE module, UINT id) {
+CString KrLoadString(HMODULE module, UINT id) {
     wchar_t buffer[kBufferSize] = {};
     if (const KrsResourceString* entry = findString(module, id)) {
         const wchar_t* text =
@@ -37,5 +37,5 @@ KrsStringW KrLoadString(HMODULE module, UINT id) {
         for (int i = 0; text && i < kBufferSize - 1 && text[i] != L'\0'; ++i)
             buffer[i] = text[i];
     }
-    return KrsStringW(buffer);
+    return CString(buffer);
 }

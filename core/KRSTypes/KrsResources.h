@@ -9,6 +9,7 @@
 #pragma once
 
 #include "krstempl/KrsString.h"
+#include "mfc_string.h"
 
 #include "windows.h"
 
@@ -31,4 +32,4 @@ KrsResourceLanguage krsResourceLanguage();
 // The string `id` of `module` (the executable when null), read into a buffer of 1024 characters: a
 // longer string comes back with its first 1023; an id without a string, or a module without a
 // table, gives the empty string.
-KrsStringW KrLoadString(HMODULE module, UINT id);
+CString KrLoadString(HMODULE module, UINT id);

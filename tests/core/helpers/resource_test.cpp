@@ -21,14 +21,14 @@ protected:
 };
 
 TEST_F(ResourceStrings, EnglishAndRussianById) {
-    EXPECT_EQ(KrLoadString(module, 101), L"Layer");
+    EXPECT_STREQ(KrLoadString(module, 101), L"Layer");
     krsSetResourceLanguage(KrsResourceLanguage::Russian);
-    EXPECT_EQ(KrLoadString(module, 101), L"Слой");
-    EXPECT_EQ(KrLoadString(module, 102), L"Colour"); // no Russian text: the English one
+    EXPECT_STREQ(KrLoadString(module, 101), L"Слой");
+    EXPECT_STREQ(KrLoadString(module, 102), L"Colour"); // no Russian text: the English one
 }
 
 TEST_F(ResourceStrings, ALongStringComesBackWithIts1023FirstCharacters) {
-    const KrsStringW text = KrLoadString(module, 103);
+    const CString text = KrLoadString(module, 103);
     ASSERT_EQ(text.GetLength(), 1023);
     for (int i = 0; i < 1023; ++i)
         ASSERT_EQ(static_cast<const wchar_t*>(text)[i], static_cast<wchar_t>(L'a' + i % 26)) << i;
