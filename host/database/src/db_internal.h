@@ -21,6 +21,15 @@ struct AcDbStub {
 
 namespace cadhost::db {
 
+// A setter's whole body: the object must be open for write, then the field takes the value.
+template <class Field, class Value>
+Acad::ErrorStatus setField(AcDbObject* object, Field& field, const Value& value) {
+    if (Acad::ErrorStatus s = object->assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    field = value;
+    return Acad::eOk;
+}
+
 // One group of extended data.
 struct XItem {
     int code = 0;

@@ -8,43 +8,41 @@ using namespace cadhost::db;
 CADHOST_RX_DEFINE_MEMBERS(AcDbBlockReference)
 CADHOST_RX_DEFINE_MEMBERS(AcDbPoint)
 
-#define CADHOST_SET(FIELD, VALUE)                                                                            \
-    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)                                          \
-        return s;                                                                                            \
-    FIELD = VALUE;                                                                                           \
-    return Acad::eOk;
-
 AcDbObjectId AcDbBlockReference::blockTableRecord() const {
     return block_;
 }
 Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id) {
     if (!id.isDerivedFrom(AcDbBlockTableRecord::desc()))
         return Acad::eInvalidInput;
-    CADHOST_SET(block_, id)
+    return cadhost::db::setField(this, block_, id);
 }
 AcGePoint3d AcDbBlockReference::position() const {
     return position_;
 }
-Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& p){
-    CADHOST_SET(position_, p)} AcGeVector3d AcDbBlockReference::scaleFactors() const {
+Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& p) {
+    return cadhost::db::setField(this, position_, p);
+}
+AcGeVector3d AcDbBlockReference::scaleFactors() const {
     return scale_;
 }
 Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeVector3d& s) {
     if (s.x == 0 || s.y == 0 || s.z == 0)
         return Acad::eInvalidInput;
-    CADHOST_SET(scale_, s)
+    return cadhost::db::setField(this, scale_, s);
 }
 double AcDbBlockReference::rotation() const {
     return rotation_;
 }
-Acad::ErrorStatus AcDbBlockReference::setRotation(double r){
-    CADHOST_SET(rotation_, r)} AcGeVector3d AcDbBlockReference::normal() const {
+Acad::ErrorStatus AcDbBlockReference::setRotation(double r) {
+    return cadhost::db::setField(this, rotation_, r);
+}
+AcGeVector3d AcDbBlockReference::normal() const {
     return normal_;
 }
 Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& n) {
     if (n.isZeroLength())
         return Acad::eInvalidInput;
-    CADHOST_SET(normal_, n.normal())
+    return cadhost::db::setField(this, normal_, n.normal());
 }
 
 AcGeMatrix3d AcDbBlockReference::blockTransform() const {
@@ -152,8 +150,10 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* f) {
 AcGePoint3d AcDbPoint::position() const {
     return position_;
 }
-Acad::ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& p){
-    CADHOST_SET(position_, p)} Acad::ErrorStatus AcDbPoint::subGetGeomExtents(AcDbExtents& e) const {
+Acad::ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& p) {
+    return cadhost::db::setField(this, position_, p);
+}
+Acad::ErrorStatus AcDbPoint::subGetGeomExtents(AcDbExtents& e) const {
     e = AcDbExtents();
     e.addPoint(position_);
     return Acad::eOk;

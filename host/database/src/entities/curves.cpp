@@ -18,12 +18,6 @@ Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d&) const {
     return Acad::eNotApplicable;
 }
 
-#define CADHOST_SET(FIELD, VALUE)                                                                            \
-    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)                                          \
-        return s;                                                                                            \
-    FIELD = VALUE;                                                                                           \
-    return Acad::eOk;
-
 namespace {
 bool unit(const AcGeVector3d& v) {
     return !v.isZeroLength();
@@ -62,21 +56,27 @@ AcGePoint3d AcDbLine::startPoint() const {
 AcGePoint3d AcDbLine::endPoint() const {
     return end_;
 }
-Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& p){
-    CADHOST_SET(start_, p)} Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& p){
-    CADHOST_SET(end_, p)} AcGeVector3d AcDbLine::normal() const {
+Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& p) {
+    return cadhost::db::setField(this, start_, p);
+}
+Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& p) {
+    return cadhost::db::setField(this, end_, p);
+}
+AcGeVector3d AcDbLine::normal() const {
     return normal_;
 }
 Acad::ErrorStatus AcDbLine::setNormal(const AcGeVector3d& n) {
     if (!unit(n))
         return Acad::eInvalidInput;
-    CADHOST_SET(normal_, n.normal())
+    return cadhost::db::setField(this, normal_, n.normal());
 }
 double AcDbLine::thickness() const {
     return thickness_;
 }
-Acad::ErrorStatus AcDbLine::setThickness(double t){
-    CADHOST_SET(thickness_, t)} Acad::ErrorStatus AcDbLine::getStartPoint(AcGePoint3d& p) const {
+Acad::ErrorStatus AcDbLine::setThickness(double t) {
+    return cadhost::db::setField(this, thickness_, t);
+}
+Acad::ErrorStatus AcDbLine::getStartPoint(AcGePoint3d& p) const {
     p = start_;
     return Acad::eOk;
 }
@@ -153,7 +153,7 @@ AcGePoint3d AcDbCircle::center() const {
     return center_;
 }
 Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& p) {
-    CADHOST_SET(center_, p)
+    return cadhost::db::setField(this, center_, p);
 }
 double AcDbCircle::radius() const {
     return radius_;
@@ -161,7 +161,7 @@ double AcDbCircle::radius() const {
 Acad::ErrorStatus AcDbCircle::setRadius(double r) {
     if (!(r > 0))
         return Acad::eInvalidInput;
-    CADHOST_SET(radius_, r)
+    return cadhost::db::setField(this, radius_, r);
 }
 AcGeVector3d AcDbCircle::normal() const {
     return normal_;
@@ -169,7 +169,7 @@ AcGeVector3d AcDbCircle::normal() const {
 Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& n) {
     if (!unit(n))
         return Acad::eInvalidInput;
-    CADHOST_SET(normal_, n.normal())
+    return cadhost::db::setField(this, normal_, n.normal());
 }
 Acad::ErrorStatus AcDbCircle::subGetGeomExtents(AcDbExtents& e) const {
     e = AcDbExtents();
@@ -235,7 +235,7 @@ AcGePoint3d AcDbArc::center() const {
     return center_;
 }
 Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& p) {
-    CADHOST_SET(center_, p)
+    return cadhost::db::setField(this, center_, p);
 }
 double AcDbArc::radius() const {
     return radius_;
@@ -243,7 +243,7 @@ double AcDbArc::radius() const {
 Acad::ErrorStatus AcDbArc::setRadius(double r) {
     if (!(r > 0))
         return Acad::eInvalidInput;
-    CADHOST_SET(radius_, r)
+    return cadhost::db::setField(this, radius_, r);
 }
 double AcDbArc::startAngle() const {
     return start_;
@@ -251,15 +251,19 @@ double AcDbArc::startAngle() const {
 double AcDbArc::endAngle() const {
     return end_;
 }
-Acad::ErrorStatus AcDbArc::setStartAngle(double a){
-    CADHOST_SET(start_, a)} Acad::ErrorStatus AcDbArc::setEndAngle(double a){
-    CADHOST_SET(end_, a)} AcGeVector3d AcDbArc::normal() const {
+Acad::ErrorStatus AcDbArc::setStartAngle(double a) {
+    return cadhost::db::setField(this, start_, a);
+}
+Acad::ErrorStatus AcDbArc::setEndAngle(double a) {
+    return cadhost::db::setField(this, end_, a);
+}
+AcGeVector3d AcDbArc::normal() const {
     return normal_;
 }
 Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& n) {
     if (!unit(n))
         return Acad::eInvalidInput;
-    CADHOST_SET(normal_, n.normal())
+    return cadhost::db::setField(this, normal_, n.normal());
 }
 Acad::ErrorStatus AcDbArc::getStartPoint(AcGePoint3d& p) const {
     p = onCircle(center_, normal_, radius_, start_);

@@ -8,12 +8,6 @@ using namespace cadhost::db;
 CADHOST_RX_DEFINE_MEMBERS(AcDbText)
 CADHOST_RX_DEFINE_MEMBERS(AcDbMText)
 
-#define CADHOST_SET(FIELD, VALUE)                                                                            \
-    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)                                          \
-        return s;                                                                                            \
-    FIELD = VALUE;                                                                                           \
-    return Acad::eOk;
-
 namespace {
 AcDbObjectId styleNamed(AcDbDxfFiler* f, const std::wstring& name) {
     return f->database() ? findRecord(f->database()->textStyleTableId(), name) : AcDbObjectId();
@@ -28,7 +22,7 @@ AcGePoint3d AcDbText::position() const {
     return position_;
 }
 Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& p) {
-    CADHOST_SET(position_, p)
+    return cadhost::db::setField(this, position_, p);
 }
 const ACHAR* AcDbText::textStringConst() const {
     return text_.c_str();
@@ -39,7 +33,7 @@ ACHAR* AcDbText::textString() const {
 Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text) {
     if (!text)
         return Acad::eInvalidInput;
-    CADHOST_SET(text_, text)
+    return cadhost::db::setField(this, text_, text);
 }
 double AcDbText::height() const {
     return height_;
@@ -47,13 +41,13 @@ double AcDbText::height() const {
 Acad::ErrorStatus AcDbText::setHeight(double h) {
     if (!(h > 0))
         return Acad::eInvalidInput;
-    CADHOST_SET(height_, h)
+    return cadhost::db::setField(this, height_, h);
 }
 double AcDbText::rotation() const {
     return rotation_;
 }
 Acad::ErrorStatus AcDbText::setRotation(double r) {
-    CADHOST_SET(rotation_, r)
+    return cadhost::db::setField(this, rotation_, r);
 }
 double AcDbText::widthFactor() const {
     return widthFactor_;
@@ -61,7 +55,7 @@ double AcDbText::widthFactor() const {
 Acad::ErrorStatus AcDbText::setWidthFactor(double w) {
     if (!(w > 0))
         return Acad::eInvalidInput;
-    CADHOST_SET(widthFactor_, w)
+    return cadhost::db::setField(this, widthFactor_, w);
 }
 AcDbObjectId AcDbText::textStyle() const {
     return style_;
@@ -69,7 +63,7 @@ AcDbObjectId AcDbText::textStyle() const {
 Acad::ErrorStatus AcDbText::setTextStyle(AcDbObjectId id) {
     if (!id.isDerivedFrom(AcDbTextStyleTableRecord::desc()))
         return Acad::eInvalidInput;
-    CADHOST_SET(style_, id)
+    return cadhost::db::setField(this, style_, id);
 }
 AcGeVector3d AcDbText::normal() const {
     return normal_;
@@ -77,7 +71,7 @@ AcGeVector3d AcDbText::normal() const {
 Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
     if (n.isZeroLength())
         return Acad::eInvalidInput;
-    CADHOST_SET(normal_, n.normal())
+    return cadhost::db::setField(this, normal_, n.normal());
 }
 // The host's text metric: each character is as wide as the height times the width factor.
 Acad::ErrorStatus AcDbText::subGetGeomExtents(AcDbExtents& e) const {
@@ -179,7 +173,7 @@ AcGePoint3d AcDbMText::location() const {
     return location_;
 }
 Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& p) {
-    CADHOST_SET(location_, p)
+    return cadhost::db::setField(this, location_, p);
 }
 const ACHAR* AcDbMText::contents() const {
     return contents_.c_str();
@@ -187,7 +181,7 @@ const ACHAR* AcDbMText::contents() const {
 Acad::ErrorStatus AcDbMText::setContents(const ACHAR* text) {
     if (!text)
         return Acad::eInvalidInput;
-    CADHOST_SET(contents_, text)
+    return cadhost::db::setField(this, contents_, text);
 }
 double AcDbMText::textHeight() const {
     return height_;
@@ -195,7 +189,7 @@ double AcDbMText::textHeight() const {
 Acad::ErrorStatus AcDbMText::setTextHeight(double h) {
     if (!(h > 0))
         return Acad::eInvalidInput;
-    CADHOST_SET(height_, h)
+    return cadhost::db::setField(this, height_, h);
 }
 double AcDbMText::width() const {
     return width_;
@@ -203,7 +197,7 @@ double AcDbMText::width() const {
 Acad::ErrorStatus AcDbMText::setWidth(double w) {
     if (w < 0)
         return Acad::eInvalidInput;
-    CADHOST_SET(width_, w)
+    return cadhost::db::setField(this, width_, w);
 }
 AcDbMText::AttachmentPoint AcDbMText::attachment() const {
     return attachment_;
@@ -211,7 +205,7 @@ AcDbMText::AttachmentPoint AcDbMText::attachment() const {
 Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint a) {
     if (a < kTopLeft || a > kBottomRight)
         return Acad::eInvalidInput;
-    CADHOST_SET(attachment_, a)
+    return cadhost::db::setField(this, attachment_, a);
 }
 AcDbMText::FlowDirection AcDbMText::flowDirection() const {
     return flow_;
@@ -219,7 +213,7 @@ AcDbMText::FlowDirection AcDbMText::flowDirection() const {
 Acad::ErrorStatus AcDbMText::setFlowDirection(FlowDirection d) {
     if (d < kLtoR || d > kByStyle)
         return Acad::eInvalidInput;
-    CADHOST_SET(flow_, d)
+    return cadhost::db::setField(this, flow_, d);
 }
 AcGeVector3d AcDbMText::direction() const {
     return direction_;
@@ -227,7 +221,7 @@ AcGeVector3d AcDbMText::direction() const {
 Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& d) {
     if (d.isZeroLength())
         return Acad::eInvalidInput;
-    CADHOST_SET(direction_, d.normal())
+    return cadhost::db::setField(this, direction_, d.normal());
 }
 AcGeVector3d AcDbMText::normal() const {
     return normal_;
@@ -235,7 +229,7 @@ AcGeVector3d AcDbMText::normal() const {
 Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& n) {
     if (n.isZeroLength())
         return Acad::eInvalidInput;
-    CADHOST_SET(normal_, n.normal())
+    return cadhost::db::setField(this, normal_, n.normal());
 }
 AcDbObjectId AcDbMText::textStyle() const {
     return style_;
@@ -243,7 +237,7 @@ AcDbObjectId AcDbMText::textStyle() const {
 Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId id) {
     if (!id.isDerivedFrom(AcDbTextStyleTableRecord::desc()))
         return Acad::eInvalidInput;
-    CADHOST_SET(style_, id)
+    return cadhost::db::setField(this, style_, id);
 }
 double AcDbMText::rotation() const {
     return std::atan2(direction_.y, direction_.x);
