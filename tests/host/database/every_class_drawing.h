@@ -80,14 +80,7 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     line->setLinetypeScale(0.5);
     line->setVisibility(AcDb::kInvisible);
     line->setLayer(hiddenId);
-    AcDbObjectId lineId;
-    {
-        AcDbBlockTableRecord* space = nullptr;
-        acdbOpenObject(space, model, AcDb::kForWrite);
-        space->appendAcDbEntity(lineId, line);
-        line->close();
-        space->close();
-    }
+    const AcDbObjectId lineId = appendTo(model, line);
     auto* circle = new AcDbCircle(AcGePoint3d(0, 0, 4), AcGeVector3d(0, 0, -1), 0.125);
     appendTo(model, circle);
     auto* polyline = new AcDbPolyline;
@@ -129,16 +122,7 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     reference->setScaleFactors(AcGeVector3d(-1, 0.5, 3));
     appendTo(model, reference);
     appendTo(db->paperSpaceId(), new AcDbCircle(AcGePoint3d(100, 100, 0), AcGeVector3d(0, 0, 1), 50));
-    auto* gone = new AcDbPoint(AcGePoint3d(-9, -9, -9));
-    AcDbObjectId goneId;
-    {
-        AcDbBlockTableRecord* space = nullptr;
-        acdbOpenObject(space, model, AcDb::kForWrite);
-        space->appendAcDbEntity(goneId, gone);
-        gone->erase();
-        gone->close();
-        space->close();
-    }
+    appendTo(model, new AcDbPoint(AcGePoint3d(-9, -9, -9)), true); // erased
 
     // An application's dictionary holding an object of its own class, which reacts to the line.
     AcDbObjectId noteId;
