@@ -233,7 +233,8 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
         field(10, Dxf::Elevation, 4, Dwg::Double, &H::elevation_),
         vector(210, 5, &H::normal_),
         text(2, 1, &H::pattern_),
-        field(70, Dxf::Int16, kNotInDwg, Dwg::None, computed<H>([](const H& h) { return h.isSolidFill() ? 1 : 0; })),
+        field(70, Dxf::Int16, kNotInDwg, Dwg::None,
+              computed<H>([](const H& h) { return h.isSolidFill() ? 1 : 0; })),
         flag(71, 6, &H::associative_),
         part<H>(7, {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileLoops(h.loops_, f); },
                     .dwgIn = [](H& h, AcDbDwgFiler* f) { readLoops(h.loops_, f); },
@@ -242,7 +243,11 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
         constant(75, 0),
         int16(76, 0,
               via<H>([](const H& h) { return int(h.patternType_); },
-                     [](H& h, int t) { h.patternType_ = t >= H::kUserDefined && t <= H::kCustomDefined ? H::HatchPatternType(t) : H::kPreDefined; })),
+                     [](H& h, int t) {
+                         h.patternType_ = t >= H::kUserDefined && t <= H::kCustomDefined
+                                              ? H::HatchPatternType(t)
+                                              : H::kPreDefined;
+                     })),
         writtenWhen<H>(pattern, angle(52, 3, &H::angle_)),
         writtenWhen<H>(pattern, real(41, 2, &H::scale_)),
         writtenWhen<H>(pattern, constant(77, 0)),

@@ -170,8 +170,11 @@ template <> const FieldList& FieldsOf<AcDbPolyline>::list() {
     using P = AcDbPolyline;
     static const FieldList fields({
         marker(L"AcDbPolyline"),
-        field(90, Dxf::Int32, kNotInDwg, Dwg::None, computed<P>([](const P& p) { return int(p.vertices_.size()); })),
-        flag(70, 0, via<P>([](const P& p) { return p.closed_ ? 1 : 0; }, [](P& p, int flags) { p.closed_ = (flags & 1) != 0; })),
+        field(90, Dxf::Int32, kNotInDwg, Dwg::None,
+              computed<P>([](const P& p) { return int(p.vertices_.size()); })),
+        flag(70, 0,
+             via<P>([](const P& p) { return p.closed_ ? 1 : 0; },
+                    [](P& p, int flags) { p.closed_ = (flags & 1) != 0; })),
         real(43, 2, &P::constantWidth_),
         real(38, 1, &P::elevation_),
         part<P>(4, {.dwgOut =
@@ -217,7 +220,7 @@ template <> const FieldList& FieldsOf<AcDbPolyline>::list() {
                                 else if (g.code < 40 || g.code > 42)
                                     return false;
                                 else if (!vertices.empty())
-                                    (g.code == 40 ? vertices.back().startWidth
+                                    (g.code == 40   ? vertices.back().startWidth
                                      : g.code == 41 ? vertices.back().endWidth
                                                     : vertices.back().bulge) = g.reals[0];
                                 return true;

@@ -214,10 +214,15 @@ template <> const FieldList& FieldsOf<AcDbMText>::list() {
         real(41, 3, &M::width_),
         int16(71, 4,
               via<M>([](const M& m) { return int(m.attachment_); },
-                     [](M& m, int a) { m.attachment_ = a >= M::kTopLeft && a <= M::kBottomRight ? M::AttachmentPoint(a) : M::kTopLeft; })),
+                     [](M& m, int a) {
+                         m.attachment_ =
+                             a >= M::kTopLeft && a <= M::kBottomRight ? M::AttachmentPoint(a) : M::kTopLeft;
+                     })),
         int16(72, 5,
               via<M>([](const M& m) { return int(m.flow_); },
-                     [](M& m, int d) { m.flow_ = d >= M::kLtoR && d <= M::kByStyle ? M::FlowDirection(d) : M::kLtoR; })),
+                     [](M& m, int d) {
+                         m.flow_ = d >= M::kLtoR && d <= M::kByStyle ? M::FlowDirection(d) : M::kLtoR;
+                     })),
         part<M>(1, {.dwgOut = [](const M& m, AcDbDwgFiler* f) { f->writeString(m.contents_); },
                     .dwgIn = [](M& m, AcDbDwgFiler* f) { f->readString(m.contents_); },
                     .dxfOut =

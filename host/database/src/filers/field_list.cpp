@@ -243,7 +243,8 @@ FieldList::FieldList(std::vector<Field> rows) : rows_(std::move(rows)) {
     for (const Field& row : rows_)
         if (row.slot != kNotInDwg)
             dwgOrder_.push_back(&row);
-    std::sort(dwgOrder_.begin(), dwgOrder_.end(), [](const Field* a, const Field* b) { return a->slot < b->slot; });
+    std::sort(dwgOrder_.begin(), dwgOrder_.end(),
+              [](const Field* a, const Field* b) { return a->slot < b->slot; });
     for (size_t i = 0; i < dwgOrder_.size(); ++i)
         assert(dwgOrder_[i]->slot == static_cast<int>(i) && "DWG places run 0, 1, 2, ... without gaps");
 }
@@ -305,6 +306,13 @@ Acad::ErrorStatus FieldList::dxfIn(AcDbObject& object, AcDbDxfFiler* filer) cons
         row = next;
     }
     return Acad::eOk;
+}
+
+bool countFits(AcDbDwgFiler* filer, int32_t count) {
+    if (count >= 0 && static_cast<size_t>(count) <= filer->items().size() - filer->position())
+        return true;
+    filer->setFilerStatus(Acad::eDwgCorrupt);
+    return false;
 }
 
 void fileIds(AcDbDwgFiler* filer, Dwg kind, const AcDbObjectIdArray& ids) {

@@ -40,8 +40,7 @@ inline Value toValue(int v) {
     return toValue(int64_t(v));
 }
 template <class E>
-    requires std::is_enum_v<E>
-Value toValue(E v) {
+requires std::is_enum_v<E> Value toValue(E v) {
     return toValue(int64_t(v));
 }
 inline Value toValue(double v) {
@@ -81,7 +80,7 @@ inline void fromValue(const Value& value, int& v) {
     v = static_cast<int>(value.integer);
 }
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void fromValue(const Value& value, E& v) {
     v = static_cast<E>(value.integer);
 }
@@ -154,7 +153,7 @@ enum class Dxf : uint8_t {
     Int16,
     Int32,
     Real,
-    Angle,     // radians in the object, degrees in the file
+    Angle, // radians in the object, degrees in the file
     Text,
     Point,     // points and vectors
     Point2d,   // x and y
@@ -317,9 +316,7 @@ private:
 };
 
 // The field list of host class T, defined beside the class (a friend of it).
-template <class T> struct FieldsOf {
-    static const FieldList& list();
-};
+template <class T> struct FieldsOf { static const FieldList& list(); };
 
 // Ids in the DWG sequence: a count, then each id as `kind` (a count no data can hold is eDwgCorrupt).
 void fileIds(AcDbDwgFiler* filer, Dwg kind, const AcDbObjectIdArray& ids);
@@ -342,7 +339,7 @@ void readColor(AcDbDwgFiler* filer, AcCmColor& color);
     }                                                                                                        \
     Acad::ErrorStatus CLASS::dxfOutFields(AcDbDxfFiler* filer) const {                                       \
         PARENT::dxfOutFields(filer);                                                                         \
-        return cadhost::db::FieldsOf<CLASS>::list().dxfOut(*this, filer);                                   \
+        return cadhost::db::FieldsOf<CLASS>::list().dxfOut(*this, filer);                                    \
     }                                                                                                        \
     Acad::ErrorStatus CLASS::dxfInFields(AcDbDxfFiler* filer) {                                              \
         if (Acad::ErrorStatus status = PARENT::dxfInFields(filer); status != Acad::eOk)                      \

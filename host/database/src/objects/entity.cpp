@@ -238,7 +238,9 @@ template <> const FieldList& FieldsOf<AcDbEntity>::list() {
     using E = AcDbEntity;
     static const FieldList fields({
         marker(L"AcDbEntity"),
-        name(8, 1, via<E>([](const E& e) { return e.props_->layer; }, [](E& e, AcDbObjectId id) { e.props_->layer = id; }),
+        name(8, 1,
+             via<E>([](const E& e) { return e.props_->layer; },
+                    [](E& e, AcDbObjectId id) { e.props_->layer = id; }),
              &AcDbDatabase::layerTableId, L"0", &AcDbDatabase::layerZero),
         name(6, 2,
              via<E>([](const E& e) { return e.props_->linetype; },
@@ -265,13 +267,16 @@ template <> const FieldList& FieldsOf<AcDbEntity>::list() {
                                 return g.code == 62 || g.code == 420;
                             });
                             if (rgb >= 0)
-                                e.props_->color.setFiled(AcCmColor::kByColor, index, static_cast<uint32_t>(rgb));
+                                e.props_->color.setFiled(AcCmColor::kByColor, index,
+                                                         static_cast<uint32_t>(rgb));
                             else
                                 e.props_->color.setFiled(AcCmColor::kByACI, index < 0 ? -index : index, 0);
                         }}),
         int16(370, 4,
               via<E>([](const E& e) { return int(e.props_->weight); },
-                     [](E& e, int w) { e.props_->weight = validWeight(w) ? AcDb::LineWeight(w) : AcDb::kLnWtByLayer; })),
+                     [](E& e, int w) {
+                         e.props_->weight = validWeight(w) ? AcDb::LineWeight(w) : AcDb::kLnWtByLayer;
+                     })),
         real(48, 3,
              via<E>([](const E& e) { return e.props_->linetypeScale; },
                     [](E& e, double scale) { e.props_->linetypeScale = scale > 0 ? scale : 1.0; })),

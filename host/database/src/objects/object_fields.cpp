@@ -1,39 +1,35 @@
-// DXF fields of the object and entity bases, and the helpers of every class's DXF reading.
-#include "db_internal.h"
-
-namespace cadhost::db {
-
-Acad::ErrorStatus readSubclass(AcDbDxfFiler* filer, const ACHAR* marker,
-                               const std::function<void(const AcDbDxfFiler::Item&)>& take) {
-    if (!filer->atSubclassData(marker)) {
-        filer->setFilerStatus(Acad::eBadDxfSequence);
-        return Acad::eBadDxfSequence;
-    }
-    AcDbDxfFiler::Item item;
-    while (filer->peekItem() && filer->peekItem()->code != AcDb::kDxfSubclass &&
-           filer->readItem(item) == Acad::eOk)
-        take(item);
-    return Acad::eOk;
-}
-
-AcGePoint3d pointOf(const AcDbDxfFiler::Item& item) {
-    return AcGePoint3d(item.reals[0], item.reals[1], item.reals[2]);
-}
-AcGeVector3d vectorOf(const AcDbDxfFiler::Item& item) {
-    return AcGeVector3d(item.reals[0], item.reals[1], item.reals[2]);
-}
-
-bool countFits(AcDbDwgFiler* filer, int32_t count) {
-    if (count >= 0 && static_cast<size_t>(count) <= filer->items().size() - filer->position())
-        return true;
-    filer->setFilerStatus(Acad::eDwgCorrupt);
-    return false;
-}
-
-} // namespace cadhost::db
+// The object base's own filing: the owner, the extension dictionary, the persistent reactors and
+// the extended data (DXF writes the extended data after the object's last group).
+#include "filers/field_list.h"
 
 using namespace cadhost::db;
 
+Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
+    filer->writeSoftPointerId(impl_->owner);
+    filer->writeHardOwnershipId(impl_->extDict);
+    fileIds(filer, Dwg::SoftPointer, impl_->reactors);
+    fileItems(filer, impl_->xdata);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
+    AcDbObjectId owner, extDict;
+    AcDbObjectIdArray reactors;
+    XData xdata;
+    filer->readSoftPointerId(&owner);
+    filer->readHardOwnershipId(&extDict);
+    readIds(filer, Dwg::SoftPointer, reactors);
+    if (filer->filerStatus() != Acad::eOk || readItems(filer, xdata) != Acad::eOk)
+        return filer->filerStatus();
+    impl_->owner = owner;
+    impl_->extDict = extDict;
+    impl_->reactors = reactors;
+    impl_->xdata = std::move(xdata);
+    return filer->filerStatus();
+}
+
+// The handle (105 for dimension styles), the reactors and the extension dictionary in their
+// control groups (102), then the owner.
 Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* f) const {
     f->writeHandle(isKindOf(AcDbDimStyleTableRecord::desc()) ? 105 : 5, objectId().handle());
     if (!impl_->reactors.empty()) {
