@@ -347,4 +347,27 @@ void readColor(AcDbDwgFiler* filer, AcCmColor& color) {
         color.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
 }
 
+void writeDxfColor(AcDbDxfFiler* filer, const AcCmColor& color, int index) {
+    filer->writeInt16(62, static_cast<int16_t>(index));
+    if (color.colorMethod() == AcCmColor::kByColor)
+        filer->writeInt32(420, static_cast<int32_t>(color.rgb()));
+}
+
+int takeDxfColor(DxfGroups& groups, int index, AcCmColor& color) {
+    int64_t rgb = -1;
+    takeGroups(groups, [&](const DxfItem& g) {
+        if (g.code == 62)
+            index = static_cast<int>(g.integer);
+        else if (g.code == 420)
+            rgb = g.integer;
+        return g.code == 62 || g.code == 420;
+    });
+    const int size = index < 0 ? -index : index;
+    if (rgb >= 0)
+        color.setFiled(AcCmColor::kByColor, size, static_cast<uint32_t>(rgb));
+    else
+        color.setFiled(AcCmColor::kByACI, size, 0);
+    return index;
+}
+
 } // namespace cadhost::db

@@ -270,22 +270,19 @@ template <class T> struct PartOf {
     void (*dxfOut)(const T&, AcDbDxfFiler*) = nullptr;
     void (*dxfIn)(T&, DxfGroups&, AcDbDxfFiler*) = nullptr;
 };
+// A function of the class's own type as one of any object (empty for none).
+template <class Object, class T, class... Args>
+std::function<void(Object&, Args...)> onObject(void (*own)(T&, Args...)) {
+    if (!own)
+        return {};
+    return [own](Object& o, Args... args) { own(static_cast<T&>(o), args...); };
+}
 template <class T> Field part(int slot, PartOf<T> own) {
     auto p = std::make_shared<Part>();
-    if (own.dwgOut)
-        p->dwgOut = [f = own.dwgOut](const AcDbObject& o, AcDbDwgFiler* filer) {
-            f(static_cast<const T&>(o), filer);
-        };
-    if (own.dwgIn)
-        p->dwgIn = [f = own.dwgIn](AcDbObject& o, AcDbDwgFiler* filer) { f(static_cast<T&>(o), filer); };
-    if (own.dxfOut)
-        p->dxfOut = [f = own.dxfOut](const AcDbObject& o, AcDbDxfFiler* filer) {
-            f(static_cast<const T&>(o), filer);
-        };
-    if (own.dxfIn)
-        p->dxfIn = [f = own.dxfIn](AcDbObject& o, DxfGroups& groups, AcDbDxfFiler* filer) {
-            f(static_cast<T&>(o), groups, filer);
-        };
+    p->dwgOut = onObject<const AcDbObject>(own.dwgOut);
+    p->dwgIn = onObject<AcDbObject>(own.dwgIn);
+    p->dxfOut = onObject<const AcDbObject>(own.dxfOut);
+    p->dxfIn = onObject<AcDbObject>(own.dxfIn);
     Field row;
     row.slot = own.dwgOut ? slot : kNotInDwg;
     row.part = std::move(p);
@@ -324,6 +321,11 @@ void readIds(AcDbDwgFiler* filer, Dwg kind, AcDbObjectIdArray& ids);
 // A colour in the DWG sequence: its method and its value (the RGB of a true colour, else the index).
 void fileColor(AcDbDwgFiler* filer, const AcCmColor& color);
 void readColor(AcDbDwgFiler* filer, AcCmColor& color);
+// A colour in DXF: an index (62) and the RGB of a true colour (420). Reading takes both groups out
+// of `groups` and answers the index read (`index` when there is none); the colour is made of its
+// size and the RGB.
+void writeDxfColor(AcDbDxfFiler* filer, const AcCmColor& color, int index);
+int takeDxfColor(DxfGroups& groups, int index, AcCmColor& color);
 
 } // namespace cadhost::db
 

@@ -250,28 +250,10 @@ template <> const FieldList& FieldsOf<AcDbEntity>::list() {
                     .dwgIn = [](E& e, AcDbDwgFiler* f) { readColor(f, e.props_->color); },
                     .dxfOut =
                         [](const E& e, AcDbDxfFiler* f) {
-                            const AcCmColor& color = e.props_->color;
-                            f->writeInt16(62, static_cast<int16_t>(color.colorIndex()));
-                            if (color.colorMethod() == AcCmColor::kByColor)
-                                f->writeInt32(420, static_cast<int32_t>(color.rgb()));
+                            writeDxfColor(f, e.props_->color, e.props_->color.colorIndex());
                         },
-                    .dxfIn =
-                        [](E& e, DxfGroups& groups, AcDbDxfFiler*) {
-                            int index = 256;
-                            int64_t rgb = -1;
-                            takeGroups(groups, [&](const DxfItem& g) {
-                                if (g.code == 62)
-                                    index = static_cast<int>(g.integer);
-                                else if (g.code == 420)
-                                    rgb = g.integer;
-                                return g.code == 62 || g.code == 420;
-                            });
-                            if (rgb >= 0)
-                                e.props_->color.setFiled(AcCmColor::kByColor, index,
-                                                         static_cast<uint32_t>(rgb));
-                            else
-                                e.props_->color.setFiled(AcCmColor::kByACI, index < 0 ? -index : index, 0);
-                        }}),
+                    .dxfIn = [](E& e, DxfGroups& groups,
+                                AcDbDxfFiler*) { takeDxfColor(groups, 256, e.props_->color); }}),
         int16(370, 4,
               via<E>([](const E& e) { return int(e.props_->weight); },
                      [](E& e, int w) {

@@ -84,28 +84,10 @@ template <> const FieldList& FieldsOf<AcDbLayerTableRecord>::list() {
                         [](const L& l, AcDbDxfFiler* f) {
                             const int ci = l.color_.colorIndex();
                             const int index = ci == 256 || ci == 0 ? 7 : ci;
-                            f->writeInt16(62, static_cast<int16_t>(l.off_ ? -index : index));
-                            if (l.color_.colorMethod() == AcCmColor::kByColor)
-                                f->writeInt32(420, static_cast<int32_t>(l.color_.rgb()));
+                            writeDxfColor(f, l.color_, l.off_ ? -index : index);
                         },
-                    .dxfIn =
-                        [](L& l, DxfGroups& groups, AcDbDxfFiler*) {
-                            int index = 7;
-                            int64_t rgb = -1;
-                            takeGroups(groups, [&](const DxfItem& g) {
-                                if (g.code == 62)
-                                    index = static_cast<int>(g.integer);
-                                else if (g.code == 420)
-                                    rgb = g.integer;
-                                return g.code == 62 || g.code == 420;
-                            });
-                            l.off_ = index < 0;
-                            const int positive = index < 0 ? -index : index;
-                            if (rgb >= 0)
-                                l.color_.setFiled(AcCmColor::kByColor, positive, static_cast<uint32_t>(rgb));
-                            else
-                                l.color_.setFiled(AcCmColor::kByACI, positive, 0);
-                        }}),
+                    .dxfIn = [](L& l, DxfGroups& groups,
+                                AcDbDxfFiler*) { l.off_ = takeDxfColor(groups, 7, l.color_) < 0; }}),
         name(6, 1, &L::linetype_, &AcDbDatabase::linetypeTableId, L"Continuous"),
         field(290, Dxf::Int16, kNotInDwg, Dwg::None, &L::plottable_),
         int16(370, 2,
