@@ -152,31 +152,64 @@ TEST_F(BadDrawings, CorruptedDxfGroups) {
     std::string text;
     ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
     objects = target->numberOfObjects();
-    auto replace = [&](const std::string& from, const std::string& to) {
+    // The text with the first `from` of each pair replaced by its `to`.
+    auto replace = [&](std::initializer_list<std::pair<std::string, std::string>> changes) {
         std::string bad = text;
-        const size_t at = bad.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            bad.replace(at, from.size(), to);
+        for (const auto& [from, to] : changes) {
+            const size_t at = bad.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                bad.replace(at, from.size(), to);
+        }
         return bad;
     };
+    std::string pointInObjects = text;
+    pointInObjects.insert(text.rfind("  0\nENDSEC\n  0\nEOF\n"),
+                          "  0\nPOINT\n  5\nFF\n330\n13\n100\nAcDbEntity\n100\nAcDbPoint\n"
+                          " 10\n0.0\n 20\n0.0\n 30\n0.0\n");
     struct Row {
         const char* name;
         std::string text;
         Acad::ErrorStatus expected;
     };
+    const std::string modelSpaceEnd =
+        "  0\nENDBLK\n  5\n2C\n330\n13\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n";
+    const std::string doorEnd = "  0\nENDBLK\n  5\n30\n330\n25\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n";
     const Row rows[] = {
-        {"a group code that is no number", replace("  8\nWalls\n", "  x\nWalls\n"), Acad::eBadDxfFile},
-        {"an unknown group code", replace("  8\nWalls\n", "9999\nWalls\n"), Acad::eInvalidDxfCode},
-        {"a negative group code", replace("  8\nWalls\n", " -5\nWalls\n"), Acad::eInvalidDxfCode},
-        {"a real that is no number", replace(" 40\n2.5\n", " 40\ntwo\n"), Acad::eBadDxfFile},
-        {"an integer that is no number", replace(" 70\n", " 70\nseventy\n 70\n"), Acad::eBadDxfFile},
-        {"a missing subclass marker", replace("100\nAcDbCircle\n", "100\nAcDbSomething\n"),
+        {"a group code that is no number", replace({{"  8\nWalls\n", "  x\nWalls\n"}}), Acad::eBadDxfFile},
+        {"an unknown group code", replace({{"  8\nWalls\n", "9999\nWalls\n"}}), Acad::eInvalidDxfCode},
+        {"a negative group code", replace({{"  8\nWalls\n", " -5\nWalls\n"}}), Acad::eInvalidDxfCode},
+        {"a real that is no number", replace({{" 40\n2.5\n", " 40\ntwo\n"}}), Acad::eBadDxfFile},
+        {"an integer that is no number", replace({{" 70\n", " 70\nseventy\n 70\n"}}), Acad::eBadDxfFile},
+        {"a missing subclass marker", replace({{"100\nAcDbCircle\n", "100\nAcDbSomething\n"}}),
          Acad::eBadDxfSequence},
-        {"a second object of one handle", replace("  5\n1E\n", "  5\n1D\n"), Acad::eBadDxfFile},
+        {"a second object of one handle", replace({{"  5\n1E\n", "  5\n1D\n"}}), Acad::eBadDxfFile},
         {"no end of file", text.substr(0, text.rfind("  0\nEOF")), Acad::eBadDxfFile},
-        {"an unknown table", replace("  2\nLAYER\n", "  2\nNOSUCHTABLE\n"), Acad::eBadDxfFile},
+        {"an unknown table", replace({{"  2\nLAYER\n", "  2\nNOSUCHTABLE\n"}}), Acad::eBadDxfFile},
         {"an odd number of lines", text + "  0\n", Acad::eBadDxfFile},
+        {"a record without a handle", replace({{"  0\nPOINT\n  5\n24\n", "  0\nPOINT\n"}}),
+         Acad::eBadDxfFile},
+        {"extended data followed by an ordinary group",
+         replace({{"1001\nSAMPLE_APP\n", "1001\nSAMPLE_APP\n 40\n1.0\n"}}), Acad::eBadDxfSequence},
+        {"a class without its class name", replace({{"  2\nTestMarker\n", ""}}), Acad::eBadDxfFile},
+        {"a class without its DXF name", replace({{"  1\nTESTMARKER\n", ""}}), Acad::eBadDxfFile},
+        {"a record of another table's class",
+         replace({{"  0\nLAYER\n  5\nE\n", "  0\nAPPID\n  5\nE\n"},
+                  {"100\nAcDbLayerTableRecord\n", "100\nAcDbRegAppTableRecord\n"}}),
+         Acad::eBadDxfFile},
+        {"two records of one name (in other case)", replace({{"  2\nNotes\n", "  2\nWALLS\n"}}),
+         Acad::eBadDxfFile},
+        {"no end of a table",
+         replace({{"  0\nENDTAB\n  0\nTABLE\n  2\nSTYLE\n", "  0\nTABLE\n  2\nSTYLE\n"}}), Acad::eBadDxfFile},
+        {"an entity whose owner is no block", replace({{"  5\n24\n330\n13\n", "  5\n24\n330\nE\n"}}),
+         Acad::eBadDxfFile},
+        {"a block naming no record",
+         replace({{"  5\n2F\n330\n25\n", "  5\n2F\n330\nE\n"},
+                  {"AcDbBlockBegin\n  2\nDOOR\n", "AcDbBlockBegin\n  2\nNOSUCH\n"}}),
+         Acad::eBadDxfFile},
+        {"no end of a block (the next block follows)", replace({{modelSpaceEnd, ""}}), Acad::eBadDxfFile},
+        {"no end of the last block", replace({{doorEnd, ""}}), Acad::eBadDxfFile},
+        {"an entity in the objects section", pointInObjects, Acad::eBadDxfFile},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
