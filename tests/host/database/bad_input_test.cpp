@@ -1,7 +1,8 @@
 // Corrupted drawings: truncations, flipped bytes, impossible counts and sizes are refused with a
 // clear status, nothing crashes, and the database keeps what it held.
-#include "drawing_builder.h"
+#include "every_class_drawing.h"
 
+#include <algorithm>
 #include <array>
 
 namespace krs::test {
@@ -20,6 +21,7 @@ protected:
         target.reset();
         DbTest::TearDown();
         TestMarker::unregister();
+        TestNote::unregister();
     }
     // The target database still holds its own drawing.
     void expectUntouched() {
@@ -142,8 +144,10 @@ TEST_F(BadDrawings, TruncatedDxfAtManyOffsets) {
     const size_t step = text.size() / 157 + 1;
     for (size_t length = 0; length < text.size() - 1; length += step) {
         SCOPED_TRACE(length);
+        // The last line is cut (an odd number of lines, or a value that does not read) or a subclass
+        // marker is.
         const Acad::ErrorStatus s = target->readDxfText(text.substr(0, length));
-        EXPECT_NE(s, Acad::eOk);
+        EXPECT_TRUE(s == Acad::eBadDxfFile || s == Acad::eBadDxfSequence) << s;
         expectUntouched();
     }
 }
@@ -233,19 +237,28 @@ TEST_F(BadDrawings, UnknownEntityTypesAreKeptAsProxies) {
 }
 
 // Every integer a record holds, made huge or negative, and every value's type changed: each class
-// reads its record without crashing and without allocating for impossible counts.
+// (of the drawing with every filed class) reads its record without crashing and without allocating
+// for impossible counts. A value of another type is a filer error; a huge or negative integer is
+// read, or refused as a count no data can hold, as the code of a group whose value is of another
+// kind, or as a record of a newer version (the application's class).
 TEST_F(BadDrawings, CorruptedRecordsOfEveryClass) {
-    for (const AcDbObjectId& id : db->allObjectIds()) {
+    AcDbDatabase every(true, true);
+    acdbHostApplicationServices()->setWorkingDatabase(&every);
+    buildEveryClassDrawing(&every);
+    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    const Acad::ErrorStatus readOrRefused[] = {Acad::eOk, Acad::eDwgCorrupt, Acad::eFilerError,
+                                               Acad::eMakeMeProxy};
+    for (const AcDbObjectId& id : every.allObjectIds()) {
         SCOPED_TRACE(KrsWinToUtf8(id.objectClass()->name()));
-        AcDbDwgFiler original(AcDb::kFileFiler, db.get());
+        AcDbDwgFiler original(AcDb::kFileFiler, &every);
         {
-            Opened<AcDbObject> object(id, AcDb::kForRead);
+            Opened<AcDbObject> object(id, AcDb::kForRead, true);
             ASSERT_TRUE(object);
             object->dwgOutFields(&original);
         }
         for (size_t i = 0; i < original.items().size(); ++i) {
             for (int variant = 0; variant < 3; ++variant) {
-                AcDbDwgFiler bad(AcDb::kFileFiler, db.get());
+                AcDbDwgFiler bad(AcDb::kFileFiler, &every);
                 bad.items() = original.items();
                 auto& item = bad.items()[i];
                 if (variant == 0)
@@ -259,7 +272,11 @@ TEST_F(BadDrawings, CorruptedRecordsOfEveryClass) {
                 ASSERT_NE(fresh, nullptr);
                 const Acad::ErrorStatus status = fresh->dwgInFields(&bad);
                 if (variant == 2) {
-                    EXPECT_NE(status, Acad::eOk) << "item " << i;
+                    EXPECT_EQ(status, Acad::eFilerError) << "item " << i;
+                } else {
+                    EXPECT_NE(std::find(std::begin(readOrRefused), std::end(readOrRefused), status),
+                              std::end(readOrRefused))
+                        << "item " << i << " variant " << variant << ": " << status;
                 }
                 delete fresh;
             }
