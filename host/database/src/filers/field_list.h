@@ -187,8 +187,8 @@ struct Field {
     int slot = kNotInDwg; // the place in the DWG sequence
     Dwg dwg = Dwg::None;
     Access access;
-    // Names: the table, the name written for a null id, and the record a missing or unknown name
-    // gives (else a null id).
+    // Names: the table, the name written for a null id, and the record that a missing or unknown
+    // name reads as. Without it an unknown name reads as a null id and a missing one changes nothing.
     TableOf table = nullptr;
     const ACHAR* nameForNull = L"";
     TableOf fallback = nullptr;
@@ -213,29 +213,19 @@ template <class A> Field field(int code, Dxf dxf, int slot, Dwg dwg, A reach) {
     f.access = access(reach);
     return f;
 }
-template <class A> Field point(int code, int slot, A reach) {
-    return field(code, Dxf::Point, slot, Dwg::Point3d, reach);
-}
-template <class A> Field vector(int code, int slot, A reach) {
-    return field(code, Dxf::Point, slot, Dwg::Vector3d, reach);
-}
-template <class A> Field real(int code, int slot, A reach) {
-    return field(code, Dxf::Real, slot, Dwg::Double, reach);
-}
-template <class A> Field angle(int code, int slot, A reach) {
-    return field(code, Dxf::Angle, slot, Dwg::Double, reach);
-}
-template <class A> Field text(int code, int slot, A reach) {
-    return field(code, Dxf::Text, slot, Dwg::String, reach);
-}
-// Integers: 32 bits in DWG, 16 bits in DXF.
-template <class A> Field int16(int code, int slot, A reach) {
-    return field(code, Dxf::Int16, slot, Dwg::Int32, reach);
-}
-// Yes or no: a Bool in DWG, 1 or 0 in DXF.
-template <class A> Field flag(int code, int slot, A reach) {
-    return field(code, Dxf::Int16, slot, Dwg::Bool, reach);
-}
+// The common forms, a DXF form with a DWG kind: point(10, 0, &AcDbLine::start_).
+template <Dxf dxf, Dwg dwg> struct Form {
+    template <class A> Field operator()(int code, int slot, A reach) const {
+        return field(code, dxf, slot, dwg, reach);
+    }
+};
+inline constexpr Form<Dxf::Point, Dwg::Point3d> point;
+inline constexpr Form<Dxf::Point, Dwg::Vector3d> vector;
+inline constexpr Form<Dxf::Real, Dwg::Double> real;
+inline constexpr Form<Dxf::Angle, Dwg::Double> angle;
+inline constexpr Form<Dxf::Text, Dwg::String> text;
+inline constexpr Form<Dxf::Int16, Dwg::Int32> int16; // integers: 16 bits in DXF, 32 in DWG
+inline constexpr Form<Dxf::Int16, Dwg::Bool> flag;   // yes or no: 1 or 0 in DXF, a Bool in DWG
 // A hard pointer in DWG, the record's name in `table` in DXF.
 template <class A>
 Field name(int code, int slot, A reach, TableOf table, const ACHAR* nameForNull, TableOf fallback = nullptr) {
@@ -302,6 +292,8 @@ template <class Take> void takeGroups(DxfGroups& groups, Take take) {
 class FieldList {
 public:
     explicit FieldList(std::vector<Field> rows);
+    FieldList(const FieldList&) = delete; // the DWG order points into the rows
+    FieldList& operator=(const FieldList&) = delete;
     Acad::ErrorStatus dwgOut(const AcDbObject& object, AcDbDwgFiler* filer) const;
     Acad::ErrorStatus dwgIn(AcDbObject& object, AcDbDwgFiler* filer) const;
     Acad::ErrorStatus dxfOut(const AcDbObject& object, AcDbDxfFiler* filer) const;
