@@ -142,6 +142,6 @@ template <> const FieldList& FieldsOf<AcDbLayout>::list() {
 
 using namespace cadhost::db;
 
-CADHOST_FILE_FROM_LIST(AcDbDictionary, AcDbObject)
-CADHOST_FILE_FROM_LIST(AcDbSortentsTable, AcDbObject)
-CADHOST_FILE_FROM_LIST(AcDbLayout, AcDbPlotSettings)
+CADHOST_DEFINE_FILING(AcDbDictionary, AcDbObject)
+CADHOST_DEFINE_FILING(AcDbSortentsTable, AcDbObject)
+CADHOST_DEFINE_FILING(AcDbLayout, AcDbPlotSettings)

@@ -95,7 +95,7 @@ template <> const FieldList& FieldsOf<AcDbBlockReference>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbBlockReference, AcDbEntity)
+CADHOST_DEFINE_FILING(AcDbBlockReference, AcDbEntity)
 
 // ---- points ------------------------------------------------------------------------------------------
 AcGePoint3d AcDbPoint::position() const {
@@ -119,4 +119,4 @@ template <> const FieldList& FieldsOf<AcDbPoint>::list() {
     static const FieldList fields({marker(L"AcDbPoint"), point(10, 0, &AcDbPoint::position_)});
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbPoint, AcDbEntity)
+CADHOST_DEFINE_FILING(AcDbPoint, AcDbEntity)

@@ -109,7 +109,7 @@ template <> const FieldList& FieldsOf<AcDbLine>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbLine, AcDbCurve)
+CADHOST_DEFINE_FILING(AcDbLine, AcDbCurve)
 
 // ---- circle ---------------------------------------------------------------------------------------------
 AcGePoint3d AcDbCircle::center() const {
@@ -159,7 +159,7 @@ template <> const FieldList& FieldsOf<AcDbCircle>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbCircle, AcDbCurve)
+CADHOST_DEFINE_FILING(AcDbCircle, AcDbCurve)
 
 // ---- arc ------------------------------------------------------------------------------------------------
 AcGePoint3d AcDbArc::center() const {
@@ -245,7 +245,7 @@ template <> const FieldList& FieldsOf<AcDbArc>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbArc, AcDbCurve)
+CADHOST_DEFINE_FILING(AcDbArc, AcDbCurve)
 
 // ---- ellipse ----------------------------------------------------------------------------------------------
 Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d& normal,
@@ -316,4 +316,4 @@ template <> const FieldList& FieldsOf<AcDbEllipse>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbEllipse, AcDbCurve)
+CADHOST_DEFINE_FILING(AcDbEllipse, AcDbCurve)

@@ -256,4 +256,4 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbHatch, AcDbEntity)
+CADHOST_DEFINE_FILING(AcDbHatch, AcDbEntity)

@@ -231,4 +231,4 @@ template <> const FieldList& FieldsOf<AcDbPolyline>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbPolyline, AcDbCurve)
+CADHOST_DEFINE_FILING(AcDbPolyline, AcDbCurve)

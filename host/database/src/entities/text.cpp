@@ -107,7 +107,7 @@ template <> const FieldList& FieldsOf<AcDbText>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbText, AcDbEntity)
+CADHOST_DEFINE_FILING(AcDbText, AcDbEntity)
 
 // ---- multiline text -------------------------------------------------------------------------------------
 AcGePoint3d AcDbMText::location() const {
@@ -250,4 +250,4 @@ template <> const FieldList& FieldsOf<AcDbMText>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbMText, AcDbEntity)
+CADHOST_DEFINE_FILING(AcDbMText, AcDbEntity)

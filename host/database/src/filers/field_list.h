@@ -7,7 +7,7 @@
 //
 // A class files from its list with CADHOST_FILED_FROM_LIST(Class) in its declaration (the four
 // filing functions and access for its list), the list as FieldsOf<Class>::list() in its source
-// file, and then CADHOST_FILE_FROM_LIST(Class, Parent) there: each filer files the parent's fields
+// file, and then CADHOST_DEFINE_FILING(Class, Parent) there: each filer files the parent's fields
 // first, as applications' classes do.
 #pragma once
 
@@ -321,7 +321,7 @@ int takeDxfColor(DxfGroups& groups, int index, AcCmColor& color);
 
 } // namespace cadhost::db
 
-#define CADHOST_FILE_FROM_LIST(CLASS, PARENT)                                                                \
+#define CADHOST_DEFINE_FILING(CLASS, PARENT)                                                                 \
     Acad::ErrorStatus CLASS::dwgOutFields(AcDbDwgFiler* filer) const {                                       \
         PARENT::dwgOutFields(filer);                                                                         \
         return cadhost::db::FieldsOf<CLASS>::list().dwgOut(*this, filer);                                    \

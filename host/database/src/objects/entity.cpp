@@ -268,4 +268,4 @@ template <> const FieldList& FieldsOf<AcDbEntity>::list() {
     });
     return fields;
 }
-CADHOST_FILE_FROM_LIST(AcDbEntity, AcDbObject)
+CADHOST_DEFINE_FILING(AcDbEntity, AcDbObject)
