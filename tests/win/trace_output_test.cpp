@@ -3,6 +3,7 @@
 //   trace_output_test refused <path>  the path is a symbolic link: no monitor, the link's target untouched
 //   trace_output_test stderr          the monitor writes the line to stderr
 #include "krs_win.h"
+#include "support/trace_records.h"
 #include "windows.h"
 
 #include <sys/stat.h>
@@ -22,35 +23,8 @@ int fail(const std::string& why) {
 
 bool sendRecord(const wchar_t* text) {
     HWND monitor = FindWindowW(L"_indebmon", nullptr);
-    if (!monitor)
-        return false;
-    static const char file[] = "trace_output_test.cpp";
-    static const wchar_t shortName[] = L"trace_output_test";
-    if constexpr (sizeof(void*) == 8) {
-        KrsWinTraceWire64 w{};
-        w.processId = GetCurrentProcessId();
-        w.textLength = static_cast<uint32_t>(wcslen(text));
-        w.text = reinterpret_cast<uintptr_t>(text);
-        w.fileLength = sizeof file - 1;
-        w.file = reinterpret_cast<uintptr_t>(file);
-        w.line = 77;
-        w.constant = 1600;
-        w.shortName = reinterpret_cast<uintptr_t>(shortName);
-        w.shortNameLength = 17;
-        return SendMessageW(monitor, 0x5002, reinterpret_cast<WPARAM>(&w), GetCurrentProcessId()) == 1;
-    } else {
-        KrsWinTraceWire32 w{};
-        w.processId = GetCurrentProcessId();
-        w.textLength = static_cast<uint32_t>(wcslen(text));
-        w.text = reinterpret_cast<uintptr_t>(text);
-        w.fileLength = sizeof file - 1;
-        w.file = reinterpret_cast<uintptr_t>(file);
-        w.line = 77;
-        w.constant = 1600;
-        w.shortName = reinterpret_cast<uintptr_t>(shortName);
-        w.shortNameLength = 17;
-        return SendMessageW(monitor, 0x5001, reinterpret_cast<WPARAM>(&w), GetCurrentProcessId()) == 1;
-    }
+    return monitor && krs::test::SendTrace(
+                          monitor, {text, "trace_output_test.cpp", 77, 0, 0, L"trace_output_test"}) == 1;
 }
 
 std::string contents(const char* path) {

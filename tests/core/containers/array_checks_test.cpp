@@ -8,6 +8,7 @@
 namespace {
 
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
 class ArrayChecksTest : public ContainerTest {
 protected:
@@ -58,8 +59,8 @@ TEST_F(ArrayChecksTest, ReportsCarryTheHeaderNameFlagsAndColour) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].file, "krstempl");
     EXPECT_GT(records[0].line, 0);
-    EXPECT_EQ(records[0].flags, 0x8040100u);
-    EXPECT_EQ(records[0].colour, 190u);
+    EXPECT_EQ(records[0].flags, trace::kPlainFlagsSent);
+    EXPECT_EQ(records[0].colour, trace::kErrorColour);
 }
 
 struct Refusal {
@@ -196,7 +197,7 @@ TEST_F(ArrayChecksTest, AddingOwnElementWarnsAndStoresTheRightValue) {
     EXPECT_EQ(byReference[2], L"q");
     const auto selfWarnings = Traces("KrsArray::SetAtGrow --- Self-insert, can cause problems !");
     ASSERT_EQ(selfWarnings.size(), 2u);
-    EXPECT_EQ(selfWarnings[0].colour, 25790u);
+    EXPECT_EQ(selfWarnings[0].colour, trace::kWarningColour);
     EXPECT_EQ(selfWarnings[0].file, "krstempl");
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 using krs::test::BlocksTagged;
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
 class ArrayGrowthTest : public ContainerTest {};
 
@@ -181,8 +182,8 @@ TEST_F(ArrayGrowthTest, OutOfMemoryKeepsTheOldBlockAndThrowsTheHresult) {
         EXPECT_EQ(a[i], i * 3);
     const auto traces = Traces("E_CHECK_OUT_OF_MEMORY");
     ASSERT_EQ(traces.size(), 1u);
-    EXPECT_EQ(traces[0].colour, 190u);
-    EXPECT_EQ(traces[0].flags, 0x8040100u);
+    EXPECT_EQ(traces[0].colour, trace::kErrorColour);
+    EXPECT_EQ(traces[0].flags, trace::kPlainFlagsSent);
     EXPECT_EQ(traces[0].file, "krstempl");
 
     // The first block as well; the array stays without one.

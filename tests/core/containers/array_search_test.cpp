@@ -11,6 +11,7 @@ namespace {
 
 using krs::test::BlocksTagged;
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
 class ArraySearchTest : public ContainerTest {};
 
@@ -233,7 +234,7 @@ TEST_F(ArraySearchTest, AddDistinctOfAnArray) {
         const auto advice = Traces("KrsArray::AddDistinct(KrsArray), Use KrsHashset to optimize operation");
         EXPECT_EQ(advice.size(), row.advice ? 1u : 0u);
         if (!advice.empty()) {
-            EXPECT_EQ(advice[0].colour, 25790u);
+            EXPECT_EQ(advice[0].colour, trace::kWarningColour);
             EXPECT_EQ(advice[0].line, 0);
             EXPECT_FALSE(advice[0].hasFileAddress);
         }

@@ -13,6 +13,7 @@ namespace {
 
 using krs::test::BlocksTagged;
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
 using Int64Map = KrsMap<int64_t, int64_t, int, int>;
 using TextMap = KrsMap<KrsStringW, const wchar_t*, int, int>;
@@ -60,7 +61,7 @@ TEST_F(MapTest, BucketCountsAreFittedToTheTablesOfPrimes) {
             Traces("_fitHashTableSizeToSimpleNum - Reached top limit of hashtable, optimize yout program");
         EXPECT_EQ(traces.size(), row.topTrace ? 1u : 0u);
         if (!traces.empty()) {
-            EXPECT_EQ(traces[0].colour, 25790u);
+            EXPECT_EQ(traces[0].colour, trace::kWarningColour);
         }
         // A fitted value fits to itself.
         if (!row.topTrace) {
@@ -171,7 +172,7 @@ TEST_F(MapTest, CollidingKeysGrowTheTableTenfoldWithinOneInsertion) {
         2u);
     const auto warning = Traces("Increase size of hash table or optimize KrsHashKey function");
     ASSERT_EQ(warning.size(), 1u);
-    EXPECT_EQ(warning[0].colour, 190u);
+    EXPECT_EQ(warning[0].colour, trace::kErrorColour);
     EXPECT_TRUE(map.warned());
     for (int i = 0; i <= 6; ++i)
         EXPECT_EQ(*map.PLookup(i * kModulus), i);

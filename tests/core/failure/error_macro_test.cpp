@@ -68,7 +68,7 @@ TEST_F(FailureTest, ReturningFormsReportTheirTextsAndReturn) {
     auto records = Records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].file, __FILE__);
-    EXPECT_EQ(records[3].colour, 25790u); // the warning form
+    EXPECT_EQ(records[3].colour, krs::test::trace::kWarningColour); // the warning form
 }
 
 TEST_F(FailureTest, CallFormsEvaluateTheirExpressionOnce) {

@@ -27,7 +27,7 @@ TEST_F(FailureTest, ReportFormatsByCode) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.warning << " " << std::hex << row.code);
-        krs::test::failureMonitor().Clear();
+        krs::test::SharedMonitor().Clear();
         if (row.warning)
             krsLogWarning(static_cast<HRESULT>(row.code), row.text, "reporter.cpp", 77);
         else
@@ -35,8 +35,9 @@ TEST_F(FailureTest, ReportFormatsByCode) {
         auto records = Records();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].text, row.sent);
-        EXPECT_EQ(records[0].flags, 0xC080100u);
-        EXPECT_EQ(records[0].colour, row.warning ? 25790u : 190u);
+        EXPECT_EQ(records[0].flags, krs::test::trace::kReportFlagsSent);
+        EXPECT_EQ(records[0].colour,
+                  row.warning ? krs::test::trace::kWarningColour : krs::test::trace::kErrorColour);
         EXPECT_EQ(records[0].file, "reporter.cpp");
         EXPECT_EQ(records[0].line, 77);
     }

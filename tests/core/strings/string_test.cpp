@@ -1,5 +1,6 @@
 // The inline string layer and the members bound to krcore.
 #include "krstempl/KrsString.h"
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -142,10 +143,7 @@ TEST_F(StringTest, IndexOutsideTheRangeIsReportedAndYieldsAScratchCharacter) {
         EXPECT_EQ(s.GetData()->nDataLength, 3);
         auto reports = Reports();
         ASSERT_EQ(reports.size(), 1u);
-        std::wstring expected = L"KrsAssertion failed;\r\nExpression: '" +
-                                std::wstring(row.expression, row.expression + std::strlen(row.expression)) +
-                                L"'\r\nFile: 'krstempl; Line: " + std::to_wstring(row.line) + L";\nDebug?";
-        EXPECT_EQ(reports[0].text, expected);
+        EXPECT_EQ(reports[0].text, krs::test::AssertionReport(row.expression, "krstempl", row.line));
         EXPECT_EQ(reports[0].line, row.line);
         EXPECT_EQ(reports[0].file, "krstempl");
     }

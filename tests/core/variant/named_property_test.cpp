@@ -1,6 +1,7 @@
 // Named property values and their lists.
 #include "KrsGeometryInternal/KrsNamedProperty.h"
 #include "krcore_testing.h"
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,8 @@ TEST_F(NamedPropertyTest, NullNameIsReportedAndStoredEmpty) {
     EXPECT_TRUE(p.m_name.IsEmpty());
     const auto reports = krs::test::loadTimeMonitor().Records();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].text.rfind(
-                  L"KrsAssertion failed;\r\nExpression: '(name)'\r\nFile: 'KrsGeometryInternal;", 0),
-              0u);
+    EXPECT_TRUE(
+        reports[0].text.starts_with(krs::test::AssertionReportStart("(name)", "KrsGeometryInternal")));
 }
 
 TEST_F(NamedPropertyTest, CopiesCarryValueWordAndName) {
