@@ -13,8 +13,8 @@ namespace krs::test {
 
 namespace trace {
 
-constexpr uint32_t kSentFlag = 0x100;      // set in every record a sender sends
-constexpr uint32_t kPlainFlags = 0x8040000; // plain traces and assertion reports
+constexpr uint32_t kSentFlag = 0x100;        // set in every record a sender sends
+constexpr uint32_t kPlainFlags = 0x8040000;  // plain traces and assertion reports
 constexpr uint32_t kReportFlags = 0xC080000; // error and warning reports
 constexpr uint32_t kPlainFlagsSent = kPlainFlags | kSentFlag;
 constexpr uint32_t kReportFlagsSent = kReportFlags | kSentFlag;
@@ -76,10 +76,12 @@ struct SentTrace {
 inline LRESULT SendTrace(HWND monitor, const SentTrace& record) {
     if constexpr (sizeof(void*) == 8) {
         KrsWinTraceWire64 wire = record.Wire64();
-        return SendMessageW(monitor, trace::kMessage64, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId());
+        return SendMessageW(monitor, trace::kMessage64, reinterpret_cast<WPARAM>(&wire),
+                            GetCurrentProcessId());
     } else {
         KrsWinTraceWire32 wire = record.Wire32();
-        return SendMessageW(monitor, trace::kMessage32, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId());
+        return SendMessageW(monitor, trace::kMessage32, reinterpret_cast<WPARAM>(&wire),
+                            GetCurrentProcessId());
     }
 }
 
