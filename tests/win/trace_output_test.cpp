@@ -1,7 +1,7 @@
 // Trace output started at load from KRS_TRACE, in its own process:
-//   trace_output_test file <path>     the monitor appends to the file, created with mode 0600
-//   trace_output_test refused <path>  the path is a symbolic link: no monitor, the link's target untouched
-//   trace_output_test stderr          the monitor writes the line to stderr
+//   win_trace_output file <path>     the monitor appends to the file, created with mode 0600
+//   win_trace_output refused <path>  the path is a symbolic link: no monitor, the link's target untouched
+//   win_trace_output stderr          the monitor writes the line to stderr
 #include "krs_win.h"
 #include "support/trace_records.h"
 #include "windows.h"
@@ -23,8 +23,8 @@ int fail(const std::string& why) {
 
 bool sendRecord(const wchar_t* text) {
     HWND monitor = FindWindowW(L"_indebmon", nullptr);
-    return monitor && krs::test::SendTrace(
-                          monitor, {text, "trace_output_test.cpp", 77, 0, 0, L"trace_output_test"}) == 1;
+    return monitor &&
+           krs::test::SendTrace(monitor, {text, "trace_output_test.cpp", 77, 0, 0, L"win_trace_output"}) == 1;
 }
 
 std::string contents(const char* path) {
@@ -65,5 +65,5 @@ int main(int argc, char** argv) {
             return fail("no monitor for KRS_TRACE=stderr");
         return 0;
     }
-    return fail("usage: trace_output_test file|refused <path> | stderr");
+    return fail("usage: win_trace_output file|refused <path> | stderr");
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-using krs::test::FailureTest;
+using AssertionTexts = krs::test::FailureTest;
 
-TEST_F(FailureTest, AssertionTextNamesExpressionFileAndLine) {
+TEST_F(AssertionTexts, AssertionTextNamesExpressionFileAndLine) {
     krsAssertionFailed("(nNewSize >= 0)", "c:\\src\\krstempl.h", 321);
     auto records = Records();
     ASSERT_EQ(records.size(), 1u);
@@ -22,14 +22,14 @@ TEST_F(FailureTest, AssertionTextNamesExpressionFileAndLine) {
     EXPECT_EQ(records[0].line, 321);
 }
 
-TEST_F(FailureTest, PercentSignsInExpressionAreCopiedLiterally) {
+TEST_F(AssertionTexts, PercentSignsInExpressionAreCopiedLiterally) {
     krsAssertionFailed("(n % 100 == 0 && fmt != \"%s%n%d\")", "a.cpp", 5);
     auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], krs::test::AssertionReport("(n % 100 == 0 && fmt != \"%s%n%d\")", "a.cpp", 5));
 }
 
-TEST_F(FailureTest, LongAssertionTextIsTruncatedTo2047Characters) {
+TEST_F(AssertionTexts, LongAssertionTextIsTruncatedTo2047Characters) {
     std::string expression = "(" + std::string(3000, 'e') + ")";
     krsAssertionFailed(expression.c_str(), "a.cpp", 5);
     auto texts = Texts();
@@ -38,7 +38,7 @@ TEST_F(FailureTest, LongAssertionTextIsTruncatedTo2047Characters) {
     EXPECT_EQ(texts[0], krs::test::AssertionReport(expression, "a.cpp", 5).substr(0, 2047));
 }
 
-TEST_F(FailureTest, AssertionSitesEvaluateNothingWhileAssertionsAreOff) {
+TEST_F(AssertionTexts, AssertionSitesEvaluateNothingWhileAssertionsAreOff) {
     EXPECT_FALSE(krsAssertionsOn());
     int evaluated = 0;
     KRSASSERT((++evaluated, false));

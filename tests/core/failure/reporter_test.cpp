@@ -6,9 +6,9 @@
 
 namespace {
 
-using krs::test::FailureTest;
+using ErrorReports = krs::test::FailureTest;
 
-TEST_F(FailureTest, ReportFormatsByCode) {
+TEST_F(ErrorReports, ReportFormatsByCode) {
     const struct {
         bool warning;
         uint32_t code;
@@ -43,7 +43,7 @@ TEST_F(FailureTest, ReportFormatsByCode) {
     }
 }
 
-TEST_F(FailureTest, ReportersRaiseKrcoreCounters) {
+TEST_F(ErrorReports, ReportersRaiseKrcoreCounters) {
     const int32_t errors = gnKrsErrorCount;
     const int32_t warnings = gnKrsWarningCount;
     krsLogError(E_FAIL, L"e1", __FILE__, __LINE__);

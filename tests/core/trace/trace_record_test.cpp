@@ -18,7 +18,7 @@ namespace {
 using krs::test::SharedMonitor;
 namespace trace = krs::test::trace;
 
-class TraceRecordTest : public ::testing::Test {
+class TraceRecords : public ::testing::Test {
 protected:
     void SetUp() override { SharedMonitor().Clear(); }
 };
@@ -33,7 +33,7 @@ struct EmitterCase {
 
 const char* const kFile = "c:\\src\\gate\\KrsTraceCaller.cpp";
 
-TEST_F(TraceRecordTest, EachEmitterSendsItsTextFlagsAndColour) {
+TEST_F(TraceRecords, EachEmitterSendsItsTextFlagsAndColour) {
     const EmitterCase cases[] = {
         {"krsTraceW", [] { return krsTraceW(L"wide text", kFile, 11); }, L"wide text", trace::kPlainFlagsSent,
          0},
@@ -81,7 +81,7 @@ TEST_F(TraceRecordTest, EachEmitterSendsItsTextFlagsAndColour) {
     }
 }
 
-TEST_F(TraceRecordTest, FlagsAlwaysCarryBit8AndColourKeeps24Bits) {
+TEST_F(TraceRecords, FlagsAlwaysCarryBit8AndColourKeeps24Bits) {
     const struct {
         int flags;
         int colour;
@@ -104,7 +104,7 @@ TEST_F(TraceRecordTest, FlagsAlwaysCarryBit8AndColourKeeps24Bits) {
     }
 }
 
-TEST_F(TraceRecordTest, UnreadableFileSendsTextWithoutFileAndLine) {
+TEST_F(TraceRecords, UnreadableFileSendsTextWithoutFileAndLine) {
     const char* const files[] = {nullptr, reinterpret_cast<const char*>(0x10)};
     for (const char* file : files) {
         SCOPED_TRACE(reinterpret_cast<uintptr_t>(file));
@@ -119,7 +119,7 @@ TEST_F(TraceRecordTest, UnreadableFileSendsTextWithoutFileAndLine) {
     }
 }
 
-TEST_F(TraceRecordTest, EmptyWideTextIsSentWithLengthZero) {
+TEST_F(TraceRecords, EmptyWideTextIsSentWithLengthZero) {
     EXPECT_TRUE(krsTraceW(L"", kFile, 3));
     auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
@@ -127,13 +127,13 @@ TEST_F(TraceRecordTest, EmptyWideTextIsSentWithLengthZero) {
     EXPECT_EQ(records[0].text, L"");
 }
 
-TEST_F(TraceRecordTest, AnsiTextThatConvertsToNothingIsNotSent) {
+TEST_F(TraceRecords, AnsiTextThatConvertsToNothingIsNotSent) {
     EXPECT_FALSE(krsTraceA(nullptr, kFile, 3));
     EXPECT_FALSE(krsTraceExA(nullptr, 0, 0, kFile, 3));
     EXPECT_EQ(SharedMonitor().Count(), 0u);
 }
 
-TEST_F(TraceRecordTest, LongAnsiTextArrivesWhole) {
+TEST_F(TraceRecords, LongAnsiTextArrivesWhole) {
     // Longer than any stack buffer of the send path.
     std::string text(100000, 'x');
     text += "end";

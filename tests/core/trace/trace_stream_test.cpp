@@ -14,12 +14,12 @@ namespace {
 using krs::test::SharedMonitor;
 namespace trace = krs::test::trace;
 
-class TraceStreamTest : public ::testing::Test {
+class TraceStreams : public ::testing::Test {
 protected:
     void SetUp() override { SharedMonitor().Clear(); }
 };
 
-TEST_F(TraceStreamTest, SendsCollectedTextWithDefaultsWhenItEnds) {
+TEST_F(TraceStreams, SendsCollectedTextWithDefaultsWhenItEnds) {
     {
         KrsTraceStream stream("stream.cpp", 21);
         stream << L"count " << 42 << L' ' << -7;
@@ -35,20 +35,20 @@ TEST_F(TraceStreamTest, SendsCollectedTextWithDefaultsWhenItEnds) {
     EXPECT_EQ(records[0].line, 21);
 }
 
-TEST_F(TraceStreamTest, SetColorReplacesTheColour) {
+TEST_F(TraceStreams, SetColorReplacesTheColour) {
     KrsTraceStream("s.cpp", 1).SetColor(0x010203) << L"coloured";
     auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].colour, 0x010203u);
 }
 
-TEST_F(TraceStreamTest, EmptyStreamSendsNothing) {
+TEST_F(TraceStreams, EmptyStreamSendsNothing) {
     { KrsTraceStream stream("s.cpp", 1); }
     { KrsTraceStream("s.cpp", 1) << L""; }
     EXPECT_EQ(SharedMonitor().Count(), 0u);
 }
 
-TEST_F(TraceStreamTest, UnreadableTextAppendsPlaceholder) {
+TEST_F(TraceStreams, UnreadableTextAppendsPlaceholder) {
     { KrsTraceStream("s.cpp", 1) << static_cast<const wchar_t*>(nullptr) << L"|"; }
     auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
@@ -56,7 +56,7 @@ TEST_F(TraceStreamTest, UnreadableTextAppendsPlaceholder) {
     EXPECT_NE(records[0].text.find(L"]|"), std::wstring::npos) << records[0].text;
 }
 
-TEST_F(TraceStreamTest, AppendErrorColoursByCode) {
+TEST_F(TraceStreams, AppendErrorColoursByCode) {
     const struct {
         uint32_t code;
         int colour;
@@ -83,7 +83,7 @@ TEST_F(TraceStreamTest, AppendErrorColoursByCode) {
     }
 }
 
-TEST_F(TraceStreamTest, AppendErrorOfSuccessCodesAppendsNothingAndKeepsColour) {
+TEST_F(TraceStreams, AppendErrorOfSuccessCodesAppendsNothingAndKeepsColour) {
     const uint32_t codes[] = {0u, 1u, 0x00070000u, 0x00070001u};
     for (uint32_t code : codes) {
         SCOPED_TRACE(code);
@@ -97,7 +97,7 @@ TEST_F(TraceStreamTest, AppendErrorOfSuccessCodesAppendsNothingAndKeepsColour) {
     }
 }
 
-TEST_F(TraceStreamTest, AppendErrorWithoutSystemTextSaysUnknownError) {
+TEST_F(TraceStreams, AppendErrorWithoutSystemTextSaysUnknownError) {
     KrsTraceStream stream("s.cpp", 1);
     stream.AppendError(static_cast<HRESULT>(0xA0BC7123u));
     EXPECT_EQ(std::wstring(stream.text().m_pchData), L"[A0BC7123]: Unknown error");
