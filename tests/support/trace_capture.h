@@ -32,20 +32,12 @@ struct CapturedTrace {
     std::wstring shortName;
 };
 
-// Closes every debug monitor window of the process (for example the one the Windows stand-in
-// starts when KRS_TRACE is set), so that a test's own monitor is the only one.
-inline void CloseAllMonitors() {
-    while (HWND other = FindWindowW(L"_indebmon", nullptr))
-        if (!DestroyWindow(other))
-            break;
-}
-
 // The process's only debug monitor while it lives.
 class TraceCapture {
 public:
     TraceCapture() {
         CloseAllMonitors();
-        window_ = KrsWinCreateWindow(L"_indebmon", L"test monitor", &TraceCapture::procedure, this);
+        window_ = KrsWinCreateWindow(trace::kMonitorClass, L"test monitor", &TraceCapture::procedure, this);
     }
     ~TraceCapture() { Close(); }
     TraceCapture(const TraceCapture&) = delete;

@@ -25,8 +25,17 @@ constexpr uint32_t kRecordVersion = 1600;    // the constant every record carrie
 constexpr UINT kMessage32 = 0x5001;          // from 32-bit senders
 constexpr UINT kMessage64 = 0x5002;          // from 64-bit senders
 constexpr UINT kMessage = sizeof(void*) == 8 ? kMessage64 : kMessage32; // from this build
+inline constexpr const wchar_t* kMonitorClass = L"_indebmon";           // the monitor window's class
 
 } // namespace trace
+
+// Closes every debug monitor window of the process (for example the one the Windows stand-in
+// starts when KRS_TRACE is set), so that a test's own monitor is the only one.
+inline void CloseAllMonitors() {
+    while (HWND other = FindWindowW(trace::kMonitorClass, nullptr))
+        if (!DestroyWindow(other))
+            break;
+}
 
 // One record as a sender fills it: the texts stay where they are, the record holds their addresses.
 struct SentTrace {

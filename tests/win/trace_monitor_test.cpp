@@ -20,8 +20,7 @@ class TraceMonitor : public ::testing::Test {
 protected:
     void SetUp() override {
         // A monitor started from a developer's KRS_TRACE is not the one under test.
-        while (HWND other = FindWindowW(L"_indebmon", nullptr))
-            DestroyWindow(other);
+        krs::test::CloseAllMonitors();
         monitor = KrsWinCreateTraceMonitor([this](const KrsWinTraceRecordText& r) { records.push_back(r); });
         ASSERT_NE(monitor, nullptr);
     }

@@ -7,39 +7,32 @@ namespace {
 
 using HostHelpers = krs::test::HostTest;
 
-void setShort(const wchar_t* name, int value) {
-    resbuf rb{};
-    rb.restype = RTSHORT;
-    rb.resval.rint = static_cast<short>(value);
-    ASSERT_EQ(acedSetVar(name, &rb), RTNORM);
-}
-
 TEST_F(HostHelpers, PaperSpaceIsTheLayoutItself) {
     const struct { int tilemode, cvport, paper; } rows[] = {{0, 1, 1}, {0, 2, 0}, {1, 1, 0}, {1, 2, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.tilemode << " " << row.cvport);
-        setShort(L"TILEMODE", row.tilemode);
-        setShort(L"CVPORT", row.cvport);
+        SetShortVariable(L"TILEMODE", row.tilemode);
+        SetShortVariable(L"CVPORT", row.cvport);
         EXPECT_EQ(KrIsPaperSpace(), row.paper);
     }
 }
 
 TEST_F(HostHelpers, ModelSpaceDoesNotReadTheViewport) {
-    setShort(L"TILEMODE", 1);
-    setShort(L"CVPORT", 1);
+    SetShortVariable(L"TILEMODE", 1);
+    SetShortVariable(L"CVPORT", 1);
     EXPECT_EQ(KrIsPaperSpace(), 0);
     EXPECT_JOURNAL(hostJournal({"acedGetVar"}), {"acedGetVar(TILEMODE)"});
 }
 
 TEST_F(HostHelpers, LayoutReadsTileModeThenViewport) {
-    setShort(L"TILEMODE", 0);
-    setShort(L"CVPORT", 1);
+    SetShortVariable(L"TILEMODE", 0);
+    SetShortVariable(L"CVPORT", 1);
     EXPECT_EQ(KrIsPaperSpace(), 1);
     EXPECT_JOURNAL(hostJournal({"acedGetVar"}), {"acedGetVar(TILEMODE)", "acedGetVar(CVPORT)"});
 }
 
 TEST_F(HostHelpers, VariablesOfOtherTypesOrUnknownReadZero) {
-    setShort(L"USERI1", -5);
+    SetShortVariable(L"USERI1", -5);
     EXPECT_EQ(KrGetSysVarInt(L"USERI1"), -5);
     EXPECT_EQ(KrGetSysVarInt(L"NOSUCHVAR"), 0);
     EXPECT_EQ(KrGetSysVarInt(L"TEXTSIZE"), 0);  // a real

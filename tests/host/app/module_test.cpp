@@ -5,13 +5,6 @@ namespace {
 
 using krs::test::HostTest;
 
-void setBehaviour(int value) {
-    resbuf rb{};
-    rb.restype = RTSHORT;
-    rb.resval.rint = static_cast<short>(value);
-    ASSERT_EQ(acedSetVar(L"USERI1", &rb), RTNORM);
-}
-
 using ApplicationModules = HostTest;
 
 TEST_F(ApplicationModules, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
@@ -53,7 +46,7 @@ TEST_F(ApplicationModules, DocumentsOpenBeforeTheModuleGetNoLoadDrawingMessage) 
 }
 
 TEST_F(ApplicationModules, ALockedApplicationIsNotUnloaded) {
-    setBehaviour(1);
+    SetShortVariable(L"USERI1", 1);
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     EXPECT_TRUE(acrxDynamicLinker()->isApplicationLocked(L"HostTestModule.arx"));
     EXPECT_FALSE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
@@ -66,7 +59,7 @@ TEST_F(ApplicationModules, ALockedApplicationIsNotUnloaded) {
 }
 
 TEST_F(ApplicationModules, WhatAnUnloadedModuleLeftBehindCannotBeCalled) {
-    setBehaviour(3);
+    SetShortVariable(L"USERI1", 3);
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     EXPECT_EQ(cadhost::runCommand(L"TESTCMD"), RTNORM);
     EXPECT_NE(cadhost::transcript().find(L"module heard TESTCMD end"), std::wstring::npos);
@@ -105,7 +98,7 @@ TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
     for (const Row& row : rows) {
         SCOPED_TRACE(KrsWinToUtf8(row.module));
         cadhost::reset();
-        setBehaviour(row.behaviour);
+        SetShortVariable(L"USERI1", row.behaviour);
         EXPECT_FALSE(acrxDynamicLinker()->loadModule(row.module, true));
         EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos)
             << KrsWinToUtf8(cadhost::transcript());

@@ -115,10 +115,7 @@ TEST_F(CommandEngine, CommandCallsTakeInjectedFaultsAndRefuseUnknownArgumentType
 }
 
 TEST_F(CommandEngine, CommandEchoOffHidesANestedCommandsPrompts) {
-    resbuf off{};
-    off.restype = RTSHORT;
-    off.resval.rint = 0;
-    acedSetVar(L"CMDECHO", &off);
+    SetShortVariable(L"CMDECHO", 0);
     cadhost::runCommand(L"OUTER");
     EXPECT_EQ(cadhost::transcript().find(L"Inner:"), std::wstring::npos)
         << KrsWinToUtf8(cadhost::transcript());
