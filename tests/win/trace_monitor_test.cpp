@@ -29,7 +29,9 @@ protected:
             DestroyWindow(monitor);
     }
     // Sends the record to the monitor a sender finds.
-    static LRESULT send(const SentTrace& sent) { return SendTrace(FindWindowW(L"_indebmon", nullptr), sent); }
+    static LRESULT send(const SentTrace& sent) {
+        return SendTrace(FindWindowW(trace::kMonitorClass, nullptr), sent);
+    }
     HWND monitor = nullptr;
     std::vector<KrsWinTraceRecordText> records;
 };

@@ -22,7 +22,7 @@ int fail(const std::string& why) {
 }
 
 bool sendRecord(const wchar_t* text) {
-    HWND monitor = FindWindowW(L"_indebmon", nullptr);
+    HWND monitor = FindWindowW(krs::test::trace::kMonitorClass, nullptr);
     return monitor &&
            krs::test::SendTrace(monitor, {text, "trace_output_test.cpp", 77, 0, 0, L"win_trace_output"}) == 1;
 }
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "refused" && argc > 2) {
-        if (FindWindowW(L"_indebmon", nullptr))
+        if (FindWindowW(krs::test::trace::kMonitorClass, nullptr))
             return fail("a monitor writes through a symbolic link");
         if (!contents(argv[2]).empty())
             return fail("the link's target was written");
