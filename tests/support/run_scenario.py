@@ -7,8 +7,8 @@ NAME.scr starts with header lines, then holds the script as typed:
     # any comment                      (a line that does not start with a key)
     # args: --load demo_module.arx     console options and arguments (repeatable)
     # env: NAME=VALUE                  an environment variable for the run (repeatable)
-    # file: NAME [TEXT]                a file made in the scenario's folder before the run
-    # compare: NAME                    a file the run leaves in the folder, compared with NAME.NAME
+    # file: FILE [TEXT]                a file made in the scenario's folder before the run
+    # compare: FILE                    a file the run leaves in the folder, compared with NAME.FILE
 Without --script among the options, the script is the rest of the file. @TMP@ (the scenario's own
 folder, made afresh and the console's working directory), @SRC@ (the source tree) and @MODULES@
 (the module folder) are replaced in the options, values, file texts and the script.
