@@ -62,6 +62,24 @@ function(krs_process_test)
   endif()
 endfunction()
 
+# Console scenarios: every <DIR>/NAME.scr is the ctest test <PREFIX>_NAME, which runs the cadhost console
+# on it and compares exit status, transcript and files with NAME.expected (tests/support/run_scenario.py,
+# docs/developing.md). The folder is read again when the build runs, so a new scenario needs no edit.
+#   krs_console_scenarios(DIR <folder> PREFIX <test name prefix> LABELS ...)
+function(krs_console_scenarios)
+  cmake_parse_arguments(K "" "DIR;PREFIX" "LABELS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB scenarios CONFIGURE_DEPENDS ${K_DIR}/*.scr)
+  foreach(scenario ${scenarios})
+    get_filename_component(name ${scenario} NAME_WE)
+    add_test(NAME ${K_PREFIX}_${name}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/run_scenario.py
+              --cadhost $<TARGET_FILE:cadhost> --src ${PROJECT_SOURCE_DIR} --modules ${KRS_MODULE_DIR}
+              --scenario ${scenario} --work ${CMAKE_CURRENT_BINARY_DIR}/${K_PREFIX}/${name})
+    set_tests_properties(${K_PREFIX}_${name} PROPERTIES LABELS "${K_LABELS}")
+  endforeach()
+endfunction()
+
 # A Google Benchmark program in bench/. ctest runs it once with tiny sizes (label bench-smoke,
 # no thresholds) so it keeps building and running; scripts/run-benchmarks.sh runs it for real.
 #   krs_benchmark(NAME <exe> SOURCES ... [LIBS ...] [SMOKE_ARGS ...])

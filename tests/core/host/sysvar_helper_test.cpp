@@ -5,41 +5,34 @@
 
 namespace {
 
-using HelperTest = krs::test::HostTest;
+using HostHelpers = krs::test::HostTest;
 
-void setShort(const wchar_t* name, int value) {
-    resbuf rb{};
-    rb.restype = RTSHORT;
-    rb.resval.rint = static_cast<short>(value);
-    ASSERT_EQ(acedSetVar(name, &rb), RTNORM);
-}
-
-TEST_F(HelperTest, PaperSpaceIsTheLayoutItself) {
+TEST_F(HostHelpers, PaperSpaceIsTheLayoutItself) {
     const struct { int tilemode, cvport, paper; } rows[] = {{0, 1, 1}, {0, 2, 0}, {1, 1, 0}, {1, 2, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.tilemode << " " << row.cvport);
-        setShort(L"TILEMODE", row.tilemode);
-        setShort(L"CVPORT", row.cvport);
+        SetShortVariable(L"TILEMODE", row.tilemode);
+        SetShortVariable(L"CVPORT", row.cvport);
         EXPECT_EQ(KrIsPaperSpace(), row.paper);
     }
 }
 
-TEST_F(HelperTest, ModelSpaceDoesNotReadTheViewport) {
-    setShort(L"TILEMODE", 1);
-    setShort(L"CVPORT", 1);
+TEST_F(HostHelpers, ModelSpaceDoesNotReadTheViewport) {
+    SetShortVariable(L"TILEMODE", 1);
+    SetShortVariable(L"CVPORT", 1);
     EXPECT_EQ(KrIsPaperSpace(), 0);
     EXPECT_JOURNAL(hostJournal({"acedGetVar"}), {"acedGetVar(TILEMODE)"});
 }
 
-TEST_F(HelperTest, LayoutReadsTileModeThenViewport) {
-    setShort(L"TILEMODE", 0);
-    setShort(L"CVPORT", 1);
+TEST_F(HostHelpers, LayoutReadsTileModeThenViewport) {
+    SetShortVariable(L"TILEMODE", 0);
+    SetShortVariable(L"CVPORT", 1);
     EXPECT_EQ(KrIsPaperSpace(), 1);
     EXPECT_JOURNAL(hostJournal({"acedGetVar"}), {"acedGetVar(TILEMODE)", "acedGetVar(CVPORT)"});
 }
 
-TEST_F(HelperTest, VariablesOfOtherTypesOrUnknownReadZero) {
-    setShort(L"USERI1", -5);
+TEST_F(HostHelpers, VariablesOfOtherTypesOrUnknownReadZero) {
+    SetShortVariable(L"USERI1", -5);
     EXPECT_EQ(KrGetSysVarInt(L"USERI1"), -5);
     EXPECT_EQ(KrGetSysVarInt(L"NOSUCHVAR"), 0);
     EXPECT_EQ(KrGetSysVarInt(L"TEXTSIZE"), 0);  // a real
@@ -55,7 +48,7 @@ TEST_F(HelperTest, VariablesOfOtherTypesOrUnknownReadZero) {
     EXPECT_EQ(KrGetSysVarInt(L"TILEMODE"), 0);
 }
 
-TEST_F(HelperTest, HostGeometryValuesBecomePlatformValues) {
+TEST_F(HostHelpers, HostGeometryValuesBecomePlatformValues) {
     EXPECT_EQ(krsAcPoint2dToKrPoint3d(AcGePoint2d(1, 2)), KrGePoint3d(1, 2, 0));
     EXPECT_EQ(krsAcVector2dToKrVector3d(AcGeVector2d(3, 4)), KrGeVector3d(3, 4, 0));
     EXPECT_EQ(krsAcPoint3dToKrPoint3d(AcGePoint3d(1, 2, 3)), KrGePoint3d(1, 2, 3));

@@ -19,7 +19,7 @@ AcRxObject* makeSample() {
     return new Sample;
 }
 
-class ClassSystemTest : public HostTest {
+class ClassSystem : public HostTest {
 protected:
     void TearDown() override {
         for (const wchar_t* name : {L"Sample", L"SampleChild", L"Orphan", L"KrRxObjectExtension"})
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(ClassSystemTest, HostClassesHaveTheirParents) {
+TEST_F(ClassSystem, HostClassesHaveTheirParents) {
     struct Row {
         const wchar_t* name;
         const wchar_t* parent;
@@ -66,7 +66,7 @@ TEST_F(ClassSystemTest, HostClassesHaveTheirParents) {
     EXPECT_FALSE(classNamed(L"AcDbEntity")->isDerivedFrom(classNamed(L"AcDbLine")));
 }
 
-TEST_F(ClassSystemTest, HostObjectsKnowTheirClass) {
+TEST_F(ClassSystem, HostObjectsKnowTheirClass) {
     AcApDocument* document = cadhost::newDocument();
     AcRxObject* object = document;
     EXPECT_EQ(object->isA(), AcApDocument::desc());
@@ -81,7 +81,7 @@ TEST_F(ClassSystemTest, HostObjectsKnowTheirClass) {
     EXPECT_EQ(AcApDocument::cast(nullptr), nullptr);
 }
 
-TEST_F(ClassSystemTest, RegistersApplicationClassesWithTheirData) {
+TEST_F(ClassSystem, RegistersApplicationClassesWithTheirData) {
     AcRxClass* cls = newAcRxClass(L"Sample", L"AcDbCurve", 31, 8, 893, makeSample, L"SAMPLE", L"Rotana");
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(Sample::desc(), cls);
@@ -100,7 +100,7 @@ TEST_F(ClassSystemTest, RegistersApplicationClassesWithTheirData) {
     EXPECT_JOURNAL(hostJournal({"newAcRxClass"}), {"newAcRxClass(Sample, AcDbCurve, 31, 8, 893)"});
 }
 
-TEST_F(ClassSystemTest, ASecondClassOfOneNameIsRefusedWithAnAbort) {
+TEST_F(ClassSystem, ASecondClassOfOneNameIsRefusedWithAnAbort) {
     AcRxClass* first = newAcRxClass(L"Sample", L"AcRxObject");
     EXPECT_EQ(newAcRxClass(L"Sample", L"AcDbObject"), nullptr);
     EXPECT_EQ(classNamed(L"Sample"), first);
@@ -108,7 +108,7 @@ TEST_F(ClassSystemTest, ASecondClassOfOneNameIsRefusedWithAnAbort) {
     EXPECT_NE(cadhost::aborts()[0].find(L"Sample"), std::wstring::npos);
 }
 
-TEST_F(ClassSystemTest, TheHierarchyLinksParentsRegisteredLater) {
+TEST_F(ClassSystem, TheHierarchyLinksParentsRegisteredLater) {
     AcRxClass* child = newAcRxClass(L"SampleChild", L"Sample");
     EXPECT_EQ(child->myParent(), nullptr);
     AcRxClass* parent = newAcRxClass(L"Sample", L"AcDbEntity");
@@ -118,7 +118,7 @@ TEST_F(ClassSystemTest, TheHierarchyLinksParentsRegisteredLater) {
     EXPECT_TRUE(cadhost::aborts().empty());
 }
 
-TEST_F(ClassSystemTest, AMissingParentAbortsTheBuildButTheHostGoesOn) {
+TEST_F(ClassSystem, AMissingParentAbortsTheBuildButTheHostGoesOn) {
     newAcRxClass(L"Orphan", L"NoSuchParent");
     acrxBuildClassHierarchy();
     ASSERT_EQ(cadhost::aborts().size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(ClassSystemTest, AMissingParentAbortsTheBuildButTheHostGoesOn) {
     EXPECT_EQ(cadhost::aborts().back(), L"Class mismatch");
 }
 
-TEST_F(ClassSystemTest, DeletedClassesLeaveTheDictionaryAndStayReadable) {
+TEST_F(ClassSystem, DeletedClassesLeaveTheDictionaryAndStayReadable) {
     AcRxClass* cls = newAcRxClass(L"Sample", L"AcDbObject");
     EXPECT_EQ(Sample::desc(), cls);
     deleteAcRxClass(cls);
@@ -139,7 +139,7 @@ TEST_F(ClassSystemTest, DeletedClassesLeaveTheDictionaryAndStayReadable) {
     EXPECT_EQ(Sample::desc(), again); // the cached descriptor is looked up anew
 }
 
-TEST_F(ClassSystemTest, AHostClassRemovedFromTheDictionaryCanBePutBack) {
+TEST_F(ClassSystem, AHostClassRemovedFromTheDictionaryCanBePutBack) {
     AcRxObject* table = acrxClassDictionary()->remove(L"AcDbTable");
     ASSERT_NE(table, nullptr);
     EXPECT_FALSE(acrxClassDictionary()->has(L"AcDbTable"));
@@ -147,7 +147,7 @@ TEST_F(ClassSystemTest, AHostClassRemovedFromTheDictionaryCanBePutBack) {
     EXPECT_EQ(classNamed(L"AcDbTable"), table);
 }
 
-TEST_F(ClassSystemTest, ProtocolExtensionsAreFoundThroughParents) {
+TEST_F(ClassSystem, ProtocolExtensionsAreFoundThroughParents) {
     AcRxClass* protocol = newAcRxClass(L"KrRxObjectExtension", L"AcRxObject");
     AcRxClass* sample = newAcRxClass(L"Sample", L"AcDbCurve");
     Sample extension;
@@ -165,7 +165,7 @@ TEST_F(ClassSystemTest, ProtocolExtensionsAreFoundThroughParents) {
     EXPECT_EQ(curve->delX(protocol), nullptr);
 }
 
-TEST_F(ClassSystemTest, TheRegistryNamesTheEditorAndCommandStackOfTheProfile) {
+TEST_F(ClassSystem, TheRegistryNamesTheEditorAndCommandStackOfTheProfile) {
     cadhost::setProfile(cadhost::Profile::ZWCAD);
     EXPECT_EQ(acrxSysRegistry()->at(ACRX_EDITOR), nullptr);
     EXPECT_EQ(acrxSysRegistry()->at(ZCRX_EDITOR), acedEditor());

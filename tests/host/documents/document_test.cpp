@@ -32,9 +32,9 @@ struct RecordingReactor : AcApDocManagerReactor {
     }
 };
 
-using DocumentTest = HostTest;
+using Documents = HostTest;
 
-TEST_F(DocumentTest, OpeningAndClosingTellTheReactorsInOrder) {
+TEST_F(Documents, OpeningAndClosingTellTheReactorsInOrder) {
     RecordingReactor reactor;
     acDocManager->addReactor(&reactor);
     AcApDocument* first = cadhost::newDocument();
@@ -55,7 +55,7 @@ TEST_F(DocumentTest, OpeningAndClosingTellTheReactorsInOrder) {
     acDocManager->removeReactor(&reactor);
 }
 
-TEST_F(DocumentTest, ADrawingFileMustExistAndIsShownInWindowsForm) {
+TEST_F(Documents, ADrawingFileMustExistAndIsShownInWindowsForm) {
     EXPECT_EQ(cadhost::openDocument(L"/no/such/drawing.dwg"), nullptr);
     const std::string path = ::testing::TempDir() + "host_document_test.dwg";
     {
@@ -71,7 +71,7 @@ TEST_F(DocumentTest, ADrawingFileMustExistAndIsShownInWindowsForm) {
     std::remove(path.c_str());
 }
 
-TEST_F(DocumentTest, AFileThatIsNoDrawingOpensNothing) {
+TEST_F(Documents, AFileThatIsNoDrawingOpensNothing) {
     const std::string path = ::testing::TempDir() + "host_document_not_a_drawing.dwg";
     std::ofstream(path) << "not a drawing";
     EXPECT_EQ(cadhost::openDocument(KrsWinFromUtf8(path)), nullptr);
@@ -79,7 +79,7 @@ TEST_F(DocumentTest, AFileThatIsNoDrawingOpensNothing) {
     std::remove(path.c_str());
 }
 
-TEST_F(DocumentTest, LocksNestAndAnswerTheirStatuses) {
+TEST_F(Documents, LocksNestAndAnswerTheirStatuses) {
     AcApDocument* document = cadhost::newDocument();
     struct Step {
         const char* what;
@@ -113,7 +113,7 @@ TEST_F(DocumentTest, LocksNestAndAnswerTheirStatuses) {
     EXPECT_EQ(acDocManager->unlockDocument(document), Acad::eOk);
 }
 
-TEST_F(DocumentTest, ADatabaseLockNeedsADocument) {
+TEST_F(Documents, ADatabaseLockNeedsADocument) {
     AcApDocument* document = cadhost::newDocument();
     AcDbDatabase own(true, true);
     {
@@ -130,7 +130,7 @@ TEST_F(DocumentTest, ADatabaseLockNeedsADocument) {
     EXPECT_EQ(acDocManager->document(&own), nullptr);
 }
 
-TEST_F(DocumentTest, DisabledActivationKeepsTheActiveDocument) {
+TEST_F(Documents, DisabledActivationKeepsTheActiveDocument) {
     AcApDocument* first = cadhost::newDocument();
     AcApDocument* second = cadhost::newDocument();
     RecordingReactor reactor;
@@ -155,7 +155,7 @@ TEST_F(DocumentTest, DisabledActivationKeepsTheActiveDocument) {
     acDocManager->removeReactor(&reactor);
 }
 
-TEST_F(DocumentTest, IteratorWalksDocumentsInOpeningOrder) {
+TEST_F(Documents, IteratorWalksDocumentsInOpeningOrder) {
     cadhost::newDocument();
     cadhost::newDocument();
     std::vector<std::string> titles;
@@ -166,7 +166,7 @@ TEST_F(DocumentTest, IteratorWalksDocumentsInOpeningOrder) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Drawing1.dwg", "Drawing2.dwg"}));
 }
 
-TEST_F(DocumentTest, ResourceHandlesStack) {
+TEST_F(Documents, ResourceHandlesStack) {
     int a = 0;
     int b = 0;
     auto* ha = reinterpret_cast<HINSTANCE>(&a);

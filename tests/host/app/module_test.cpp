@@ -5,16 +5,9 @@ namespace {
 
 using krs::test::HostTest;
 
-void setBehaviour(int value) {
-    resbuf rb{};
-    rb.restype = RTSHORT;
-    rb.resval.rint = static_cast<short>(value);
-    ASSERT_EQ(acedSetVar(L"USERI1", &rb), RTNORM);
-}
+using ApplicationModules = HostTest;
 
-using ModuleTest = HostTest;
-
-TEST_F(ModuleTest, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
+TEST_F(ApplicationModules, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"hosttestmodule.arx", false));
     cadhost::newDocument();
     cadhost::newDocument();
@@ -34,7 +27,7 @@ TEST_F(ModuleTest, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
     EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
 }
 
-TEST_F(ModuleTest, TheOptionsDialogSendsInitDialogToEveryModule) {
+TEST_F(ApplicationModules, TheOptionsDialogSendsInitDialogToEveryModule) {
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     int tabExtension = 0;
     cadhost::openOptionsDialog(&tabExtension);
@@ -43,7 +36,7 @@ TEST_F(ModuleTest, TheOptionsDialogSendsInitDialogToEveryModule) {
     EXPECT_NE(cadhost::transcript().find(L"dialog with packet\ndialog without packet\n"), std::wstring::npos);
 }
 
-TEST_F(ModuleTest, DocumentsOpenBeforeTheModuleGetNoLoadDrawingMessage) {
+TEST_F(ApplicationModules, DocumentsOpenBeforeTheModuleGetNoLoadDrawingMessage) {
     cadhost::newDocument();
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kLoadDwgMsg)"), 0u);
@@ -52,8 +45,8 @@ TEST_F(ModuleTest, DocumentsOpenBeforeTheModuleGetNoLoadDrawingMessage) {
     EXPECT_NE(cadhost::transcript().find(L"unload Drawing1.dwg"), std::wstring::npos);
 }
 
-TEST_F(ModuleTest, ALockedApplicationIsNotUnloaded) {
-    setBehaviour(1);
+TEST_F(ApplicationModules, ALockedApplicationIsNotUnloaded) {
+    SetShortVariable(L"USERI1", 1);
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     EXPECT_TRUE(acrxDynamicLinker()->isApplicationLocked(L"HostTestModule.arx"));
     EXPECT_FALSE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
@@ -65,8 +58,8 @@ TEST_F(ModuleTest, ALockedApplicationIsNotUnloaded) {
     EXPECT_TRUE(cadhost::loadedModules().empty());
 }
 
-TEST_F(ModuleTest, WhatAnUnloadedModuleLeftBehindCannotBeCalled) {
-    setBehaviour(3);
+TEST_F(ApplicationModules, WhatAnUnloadedModuleLeftBehindCannotBeCalled) {
+    SetShortVariable(L"USERI1", 3);
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     EXPECT_EQ(cadhost::runCommand(L"TESTCMD"), RTNORM);
     EXPECT_NE(cadhost::transcript().find(L"module heard TESTCMD end"), std::wstring::npos);
@@ -82,14 +75,14 @@ TEST_F(ModuleTest, WhatAnUnloadedModuleLeftBehindCannotBeCalled) {
     EXPECT_EQ(cadhost::transcript().find(L"module saw"), std::wstring::npos);
 }
 
-TEST_F(ModuleTest, LoadingTwiceInitialisesOnce) {
+TEST_F(ApplicationModules, LoadingTwiceInitialisesOnce) {
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HOSTTESTMODULE.ARX", false));
     EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kInitAppMsg)"), 1u);
     EXPECT_EQ(cadhost::loadedModules().size(), 1u);
 }
 
-TEST_F(ModuleTest, RefusedLoadsSayWhyAndLeaveNothingBehind) {
+TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
     struct Row {
         const wchar_t* module;
         int behaviour;
@@ -105,7 +98,7 @@ TEST_F(ModuleTest, RefusedLoadsSayWhyAndLeaveNothingBehind) {
     for (const Row& row : rows) {
         SCOPED_TRACE(KrsWinToUtf8(row.module));
         cadhost::reset();
-        setBehaviour(row.behaviour);
+        SetShortVariable(L"USERI1", row.behaviour);
         EXPECT_FALSE(acrxDynamicLinker()->loadModule(row.module, true));
         EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos)
             << KrsWinToUtf8(cadhost::transcript());
@@ -114,13 +107,13 @@ TEST_F(ModuleTest, RefusedLoadsSayWhyAndLeaveNothingBehind) {
     }
 }
 
-TEST_F(ModuleTest, AnInjectedLoadFaultRefusesTheLoad) {
+TEST_F(ApplicationModules, AnInjectedLoadFaultRefusesTheLoad) {
     cadhost::injectFault("loadModule", 5);
     EXPECT_FALSE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     EXPECT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
 }
 
-TEST_F(ModuleTest, TheZwcadProfileCallsItsOwnEntryPointAndStack) {
+TEST_F(ApplicationModules, TheZwcadProfileCallsItsOwnEntryPointAndStack) {
     cadhost::setProfile(cadhost::Profile::ZWCAD);
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestZwModule.zrx", false));
     EXPECT_NE(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
@@ -130,7 +123,7 @@ TEST_F(ModuleTest, TheZwcadProfileCallsItsOwnEntryPointAndStack) {
     EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
 }
 
-TEST_F(ModuleTest, TheReleaseIsConfigurable) {
+TEST_F(ApplicationModules, TheReleaseIsConfigurable) {
     struct Row {
         int major;
         int minor;
