@@ -2,9 +2,9 @@
 #include "KRSGeometry/KrsEntityGeometry.h"
 
 #include "KRSTypes/KrsFailure.h"
-#include "krsHatch.h"
-#include "krsRepeatedShape.h"
-#include "krsText.h"
+#include "KRSGeometry/krsHatch.h"
+#include "KRSGeometry/krsRepeatedShape.h"
+#include "KRSGeometry/krsText.h"
 #include "krstempl/KrsElements.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include "KRSGeometry/KrsEntityGeometry.h"
 #include "KRSTypes/KrsFailure.h"
-#include "krsHatch.h"
-#include "krsText.h"
+#include "KRSGeometry/krsHatch.h"
+#include "KRSGeometry/krsText.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
