@@ -1,7 +1,8 @@
 // Control surface of the Windows stand-in: what a real Windows system would have by itself
 // (windows of other processes, a module file per DLL, message boxes a person answers) and what
-// tests need to observe. The system's own code never includes this header. Functions with plain C
-// signatures have C linkage; those that take standard library types are C++.
+// tests need to observe. The system's own code never includes this header (scripts/check-boundaries.sh
+// fails when it does). Functions with plain C signatures have C linkage; those that take standard
+// library types are C++.
 #pragma once
 
 #include "windows.h"
