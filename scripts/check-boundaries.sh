@@ -5,13 +5,20 @@
 #   2. link graph: a configure of the whole tree, whose last step (cmake/KrsBoundaries.cmake) fails when
 #      a target of the system links a control target, a test target or an outside library.
 # `make test` runs it before the builds. Usage: scripts/check-boundaries.sh [build folder for step 2]
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/.."
-python3 scripts/check_includes.py scripts/boundaries.txt
+status=0
+python3 scripts/check_includes.py scripts/boundaries.txt || status=1
 build=${1:-build/boundaries}
 if ! log=$(cmake -S . -B "$build" -G Ninja -DKRS_BENCH=OFF 2>&1); then
-  printf '%s\n' "$log" | sed -n '/Boundary check/,/architecture.md/p' >&2
-  printf '%s\n' "$log" | grep -q 'Boundary check' || printf '%s\n' "$log" >&2
-  exit 1
+  if printf '%s\n' "$log" | grep -q 'Boundary check'; then
+    printf '%s\n' "$log" | sed -n '/Boundary check/,/architecture.md/p' >&2
+  else
+    printf '%s\n' "$log" >&2
+  fi
+  status=1
 fi
-echo "check-boundaries: includes and link graph within bounds"
+if [ $status -eq 0 ]; then
+  echo "check-boundaries: includes and link graph within bounds"
+fi
+exit $status
