@@ -3,9 +3,9 @@
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"
-#include "KRSTypes/KrsFailure.h"
 #include "KRSGeometry/krsHatch.h"
 #include "KRSGeometry/krsText.h"
+#include "KRSTypes/KrsFailure.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
