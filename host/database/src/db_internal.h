@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One entry of a database: an object's identity. It lives as long as its database.
@@ -95,7 +97,8 @@ struct AcDbDatabase::Impl {
     int lastSavedVersion = 0;
     bool noDocument = false;
     std::unique_ptr<AcDbTransactionManager> transactions;
-    int reading = 0; // objects filed in while reading are not new nor modified
+    int reading = 0;          // objects filed in while reading are not new nor modified
+    std::wstring readFailure; // why the last read was refused, when a reader says more than its status
 };
 
 struct AcDbXrecord::Data {
@@ -143,6 +146,12 @@ bool isLiveStub(const AcDbStub* stub);
 void registerStub(AcDbStub* stub);
 void unregisterStub(AcDbStub* stub);
 
+// The last handle: no handle follows it, so a drawing may not hold it (the next new object would
+// have none). Read objects have handles from 1 to the one before it.
+constexpr uint64_t kNoHandleAfter = ~uint64_t(0);
+inline bool isObjectHandle(AcDbHandle handle) {
+    return !handle.isNull() && handle.value() != kNoHandleAfter;
+}
 // Makes an object resident under a given (read) or new handle.
 AcDbStub* makeStub(Contents& contents, AcDbDatabase* database, AcDbHandle handle);
 Acad::ErrorStatus attach(AcDbDatabase* database, AcDbObject* object, AcDbObjectId owner, AcDbHandle handle);
@@ -179,11 +188,11 @@ bool validSymbolName(const std::wstring& name);
 AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
 std::wstring recordName(AcDbObjectId record);
 
-// Whole drawings in memory.
-Acad::ErrorStatus writeDwg(const AcDbDatabase* database, std::string& bytes);
-Acad::ErrorStatus readDwg(AcDbDatabase* database, const std::string& bytes);
-Acad::ErrorStatus writeDxf(const AcDbDatabase* database, std::string& text, int precision);
-Acad::ErrorStatus readDxf(AcDbDatabase* database, const std::string& text);
+// Whole drawings: written to a stream as they are made, read from their bytes.
+Acad::ErrorStatus writeDwg(const AcDbDatabase* database, std::ostream& out);
+Acad::ErrorStatus readDwg(AcDbDatabase* database, std::string_view bytes);
+Acad::ErrorStatus writeDxf(const AcDbDatabase* database, std::ostream& out, int precision);
+Acad::ErrorStatus readDxf(AcDbDatabase* database, std::string_view text);
 
 constexpr double kPi = 3.14159265358979323846;
 inline double toDegrees(double radians) {

@@ -10,25 +10,69 @@ namespace {
 
 using dxf::Item;
 
+// The file as records, one at a time: a record is a 0 group (its name) and the groups up to the
+// next 0 group. A section's header variables are groups of its SECTION record.
+class Records {
+public:
+    Records(std::string_view text, const dxf::Encoding& encoding) : tokens_(text, encoding) { advance(); }
+    bool more() const { return more_; }
+    bool at(const wchar_t* name) const { return more_ && isRecord_ && name_ == name; }
+    bool isRecord() const { return more_ && isRecord_; }
+    const std::wstring& name() const { return name_; }
+    const std::vector<Item>& groups() const { return groups_; }
+    // The groups of the current record, moving on to the next.
+    std::vector<Item> take() {
+        std::vector<Item> record = std::move(groups_);
+        advance();
+        return record;
+    }
+    void skip() { advance(); }
+    Acad::ErrorStatus status() const { return tokens_.status(); }
+    const std::wstring& why() const { return tokens_.why(); }
+
+private:
+    void advance() {
+        groups_.clear();
+        name_.clear();
+        if (!pending_ && !tokens_.next(next_)) {
+            more_ = false;
+            return;
+        }
+        pending_ = false;
+        more_ = true;
+        isRecord_ = next_.code == 0;
+        if (isRecord_)
+            name_ = std::move(next_.text);
+        else
+            groups_.push_back(next_);
+        Item item;
+        while (tokens_.next(item)) {
+            if (item.code == 0) {
+                next_ = std::move(item);
+                pending_ = true;
+                return;
+            }
+            groups_.push_back(std::move(item));
+        }
+    }
+    dxf::Tokenizer tokens_;
+    Item next_;
+    bool pending_ = false;
+    bool more_ = false;
+    bool isRecord_ = false;
+    std::wstring name_;
+    std::vector<Item> groups_;
+};
+
 struct Reader {
-    Reader(AcDbDatabase* database, const std::vector<Item>& groups) : db(database), items(groups) {}
+    Reader(AcDbDatabase* database, Records& records) : db(database), in(records) {}
     AcDbDatabase* db;
-    const std::vector<Item>& items;
-    size_t at = 0;
+    Records& in;
     std::vector<FileClass> classes;
     std::map<std::wstring, std::vector<Item>> header;
 
-    bool atRecord(const wchar_t* name) const {
-        return at < items.size() && items[at].code == 0 && items[at].text == name;
-    }
-    // The groups of the record at `at` (after its 0 group), advancing past it.
-    std::vector<Item> takeRecord() {
-        std::vector<Item> record;
-        ++at;
-        while (at < items.size() && items[at].code != 0)
-            record.push_back(items[at++]);
-        return record;
-    }
+    bool atRecord(const wchar_t* name) const { return in.at(name); }
+    std::vector<Item> takeRecord() { return in.take(); }
     const FileClass* classNamed(const std::wstring& dxfName) const {
         for (const FileClass& c : classes)
             if (c.dxfName == dxfName)
@@ -46,7 +90,7 @@ struct Reader {
                 handle = AcDbHandle(g.text.c_str());
                 break;
             }
-        if (handle.isNull())
+        if (!isObjectHandle(handle))
             return Acad::eBadDxfFile;
         XData xdata;
         for (size_t i = 0; i < groups.size(); ++i)
@@ -96,16 +140,15 @@ struct Reader {
         return Acad::eOk;
     }
 
-    Acad::ErrorStatus readHeader() {
+    // The variables of the HEADER section record: each 9 group names the variable of the groups after it.
+    void readHeader(const std::vector<Item>& groups) {
         std::wstring var;
-        while (at < items.size() && items[at].code != 0) {
-            if (items[at].code == 9)
-                var = items[at].text;
+        for (size_t i = 1; i < groups.size(); ++i) {
+            if (groups[i].code == 9)
+                var = groups[i].text;
             else if (!var.empty())
-                header[var].push_back(items[at]);
-            ++at;
+                header[var].push_back(groups[i]);
         }
-        return Acad::eOk;
     }
 
     Acad::ErrorStatus readClasses() {
@@ -170,8 +213,10 @@ struct Reader {
                                  : name == L"DIMSTYLE" ? &r.dimStyleTable
                                                        : &r.blockTable;
             *root = tableId;
-            while (at < items.size() && !atRecord(L"ENDTAB")) {
-                const std::wstring recordName = items[at].text;
+            while (in.more() && !atRecord(L"ENDTAB")) {
+                if (!in.isRecord())
+                    return Acad::eBadDxfFile;
+                const std::wstring recordName = in.name();
                 const wchar_t* recordClass = dxf::nativeClassOf(recordName);
                 if (!recordClass)
                     return Acad::eBadDxfFile;
@@ -187,7 +232,7 @@ struct Reader {
             }
             if (!atRecord(L"ENDTAB"))
                 return Acad::eBadDxfFile;
-            ++at;
+            in.skip();
         }
         return Acad::eOk;
     }
@@ -203,8 +248,8 @@ struct Reader {
     // Entities up to a record of the structure (the block's ENDBLK, the section's ENDSEC). Each goes
     // to the block that owns it (`block` when it names no owner); an owner that is no block is refused.
     Acad::ErrorStatus readEntities(AcDbObjectId block) {
-        while (at < items.size() && items[at].code == 0 && !atStructure()) {
-            const std::wstring name = items[at].text;
+        while (in.isRecord() && !atStructure()) {
+            const std::wstring name = in.name();
             AcDbObject* made = nullptr;
             if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), true, made);
                 s != Acad::eOk)
@@ -260,8 +305,8 @@ struct Reader {
 
     Acad::ErrorStatus readObjects() {
         bool first = true;
-        while (at < items.size() && items[at].code == 0 && !atStructure()) {
-            const std::wstring name = items[at].text;
+        while (in.isRecord() && !atStructure()) {
+            const std::wstring name = in.name();
             AcDbObject* made = nullptr;
             if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), false, made);
                 s != Acad::eOk)
@@ -331,56 +376,78 @@ struct Reader {
         // handles follow the objects read.
     }
 
-    Acad::ErrorStatus read() {
+    Acad::ErrorStatus readSections() {
         bool ended = false;
-        while (at < items.size()) {
+        while (in.more()) {
             if (atRecord(L"EOF")) {
                 ended = true;
                 break;
             }
-            if (!atRecord(L"SECTION") || at + 1 >= items.size() || items[at + 1].code != 2)
+            if (!atRecord(L"SECTION") || in.groups().empty() || in.groups()[0].code != 2)
                 return Acad::eBadDxfFile;
-            const std::wstring name = items[at + 1].text;
-            at += 2;
+            const std::wstring name = in.groups()[0].text;
             Acad::ErrorStatus s = Acad::eOk;
-            if (name == L"HEADER")
-                s = readHeader();
-            else if (name == L"CLASSES")
-                s = readClasses();
-            else if (name == L"TABLES")
-                s = readTables();
-            else if (name == L"BLOCKS")
-                s = readBlocks();
-            else if (name == L"ENTITIES")
-                s = readEntities(findRecord(db->impl()->contents.roots.blockTable, L"*Model_Space"));
-            else if (name == L"OBJECTS")
-                s = readObjects();
-            else
-                while (at < items.size() && !atRecord(L"ENDSEC")) // sections this host does not use
-                    ++at;
+            if (name == L"HEADER") {
+                readHeader(in.groups());
+                in.skip();
+            } else {
+                const bool known = name == L"CLASSES" || name == L"TABLES" || name == L"BLOCKS" ||
+                                   name == L"ENTITIES" || name == L"OBJECTS";
+                if (known && in.groups().size() > 1)
+                    return Acad::eBadDxfFile;
+                in.skip();
+                if (name == L"CLASSES")
+                    s = readClasses();
+                else if (name == L"TABLES")
+                    s = readTables();
+                else if (name == L"BLOCKS")
+                    s = readBlocks();
+                else if (name == L"ENTITIES")
+                    s = readEntities(findRecord(db->impl()->contents.roots.blockTable, L"*Model_Space"));
+                else if (name == L"OBJECTS")
+                    s = readObjects();
+                else
+                    while (in.more() && !atRecord(L"ENDSEC")) // sections this host does not use
+                        in.skip();
+            }
             if (s != Acad::eOk)
                 return s;
             if (!atRecord(L"ENDSEC"))
                 return Acad::eBadDxfFile;
-            ++at;
+            in.skip();
         }
         if (!ended)
             return Acad::eBadDxfFile;
+        // What follows the end must still be groups.
+        while (in.more())
+            in.skip();
         resolveHeader();
         return Acad::eOk;
+    }
+
+    // A malformed line ends the records early: its status stands before what the reader made of it.
+    Acad::ErrorStatus read() {
+        const Acad::ErrorStatus s = readSections();
+        return in.status() != Acad::eOk ? in.status() : s;
     }
 };
 
 } // namespace
 
-Acad::ErrorStatus readDxf(AcDbDatabase* db, const std::string& text) {
-    std::vector<Item> items;
-    if (Acad::ErrorStatus s = dxf::parse(text, items); s != Acad::eOk)
+Acad::ErrorStatus readDxf(AcDbDatabase* db, std::string_view text) {
+    dxf::Encoding encoding;
+    std::wstring why;
+    if (Acad::ErrorStatus s = dxf::examine(text, encoding, why); s != Acad::eOk) {
+        db->impl()->readFailure = why;
         return s;
-    return readReplacing(db, [&]() -> Acad::ErrorStatus {
-        Reader reader(db, items);
+    }
+    Records records(text, encoding);
+    const Acad::ErrorStatus status = readReplacing(db, [&]() -> Acad::ErrorStatus {
+        Reader reader(db, records);
         return reader.read();
     });
+    db->impl()->readFailure = status == Acad::eOk ? std::wstring() : records.why();
+    return status;
 }
 
 } // namespace cadhost::db

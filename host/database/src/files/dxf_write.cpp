@@ -112,7 +112,7 @@ void writeClasses(Writer& out, const AcDbDatabase* db) {
 
 } // namespace
 
-Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int precision) {
+Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, int precision) {
     auto* db = const_cast<AcDbDatabase*>(constDb);
     const Roots& r = db->impl()->contents.roots;
     // BLOCK and ENDBLK carry handles of their own, beyond the drawing's objects.
@@ -123,7 +123,7 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int p
     const AcDbObjectIdArray blocks = blockTable->recordIds();
     const uint64_t handseed = nextHandle + 2 * blocks.size();
 
-    Writer out;
+    Writer out(stream);
     writeHeader(out, db, handseed);
     writeClasses(out, db);
 
@@ -203,8 +203,7 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int p
     }
     endSection(out);
     out.text(0, L"EOF");
-    text = std::move(out.out());
-    return Acad::eOk;
+    return out.flush() ? Acad::eOk : Acad::eFileAccessErr;
 }
 
 } // namespace cadhost::db
