@@ -151,7 +151,7 @@ public:
 
     CADHOST_FILED_FROM_LIST(AcDbBlockTableRecord)
 
-    // The host's own: the entity list as read from a DXF file.
+    // The host's own: the entity list as read from a DXF file (each entity adopted once).
     void adoptEntity(AcDbObjectId id);
 
 private:

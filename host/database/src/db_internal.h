@@ -114,12 +114,16 @@ struct AcDbEntity::Props {
     int draws = 0;
 };
 
+// What a proxy keeps of its object: the class, and its data in the form it was read in. An object
+// read from the host's DWG format keeps the values after the base fields; one read from DXF keeps
+// every group. Written in the other form, each is carried whole (docs/drawing-files.md).
 struct AcDbProxyEntity::Kept {
     std::wstring className, dxfName, appName;
     int proxyFlags = 0, dwgVersion = 0, maintenanceVersion = 0;
     bool isEntity = true;
+    bool fromDxf = false;                    // the data is DXF groups (else DWG values)
     std::vector<AcDbDwgFiler::Item> dwgRest; // the class's own DWG fields after the base fields
-    std::vector<AcDbDxfFiler::Item> dxfRest; // its DXF groups after the base groups
+    std::vector<AcDbDxfFiler::Item> dxfAll;  // every DXF group of the object, as read
 };
 
 struct AcDbObject::Impl {

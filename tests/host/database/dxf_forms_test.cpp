@@ -53,7 +53,8 @@ TEST_F(DxfForms, TextsOfOlderReleasesAreDecodedByTheirCodePage) {
     };
     const Row rows[] = {
         {"AC1015", "ANSI_1252", "Room \xe9t\xe9 1", L"Room \u00e9t\u00e9 1"},
-        {"AC1018", "ANSI_1251", "\xca\xee\xec\xed\xe0\xf2\xe0 1", L"\u041a\u043e\u043c\u043d\u0430\u0442\u0430 1"},
+        {"AC1018", "ANSI_1251", "\xca\xee\xec\xed\xe0\xf2\xe0 1",
+         L"\u041a\u043e\u043c\u043d\u0430\u0442\u0430 1"},
         {"AC1015", "ANSI_1252", "Z\\U+0416 \\U+00E9", L"Z\u0416 \u00e9"},
         {"AC1015", "ANSI_1252", "no \\U+00 escape", L"no \\U+00 escape"},
         {"AC1024", "ANSI_1251", utf8Text, L"Room \u00e9t\u00e9 1"},
@@ -61,10 +62,10 @@ TEST_F(DxfForms, TextsOfOlderReleasesAreDecodedByTheirCodePage) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.release) + " " + row.codePage + " " + row.bytes);
-        const std::string older = replaced({{"$ACADVER\n  1\nAC1021\n", std::string("$ACADVER\n  1\n") + row.release + "\n"},
-                                            {"$DWGCODEPAGE\n  3\nANSI_1252\n",
-                                             std::string("$DWGCODEPAGE\n  3\n") + row.codePage + "\n"},
-                                            {utf8Text, row.bytes}});
+        const std::string older = replaced(
+            {{"$ACADVER\n  1\nAC1021\n", std::string("$ACADVER\n  1\n") + row.release + "\n"},
+             {"$DWGCODEPAGE\n  3\nANSI_1252\n", std::string("$DWGCODEPAGE\n  3\n") + row.codePage + "\n"},
+             {utf8Text, row.bytes}});
         AcDbDatabase copy(false, true);
         ASSERT_EQ(copy.readDxfText(older), Acad::eOk) << KrsWinToUtf8(copy.readFailure());
         EXPECT_EQ(textOf(&copy), row.expected);
@@ -78,7 +79,8 @@ TEST_F(DxfForms, FormsTheHostDoesNotReadAreRefusedWithTheReason) {
     const std::string r12 = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
                             "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
                             " 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
-    const std::string binary = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\x02SECTION", 10);
+    const std::string binary =
+        std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\x02SECTION", 10);
     const std::string japanese =
         replaced({{"$ACADVER\n  1\nAC1021\n", "$ACADVER\n  1\nAC1015\n"},
                   {"$DWGCODEPAGE\n  3\nANSI_1252\n", "$DWGCODEPAGE\n  3\nANSI_932\n"},
@@ -104,10 +106,13 @@ TEST_F(DxfForms, FormsTheHostDoesNotReadAreRefusedWithTheReason) {
         EXPECT_EQ(db->numberOfObjects(), objects);
     }
     // An ASCII drawing in a code page the host cannot convert reads.
-    const std::string asciiJapanese = replaced({{"$ACADVER\n  1\nAC1021\n", "$ACADVER\n  1\nAC1015\n"},
-                                                {"$DWGCODEPAGE\n  3\nANSI_1252\n", "$DWGCODEPAGE\n  3\nANSI_932\n"},
-                                                {"Room \xc3\xa9t\xc3\xa9 1", "Room 1"},
-                                                {"\xc3\xa9" "bauche", "ebauche"}});
+    const std::string asciiJapanese =
+        replaced({{"$ACADVER\n  1\nAC1021\n", "$ACADVER\n  1\nAC1015\n"},
+                  {"$DWGCODEPAGE\n  3\nANSI_1252\n", "$DWGCODEPAGE\n  3\nANSI_932\n"},
+                  {"Room \xc3\xa9t\xc3\xa9 1", "Room 1"},
+                  {"\xc3\xa9"
+                   "bauche",
+                   "ebauche"}});
     EXPECT_EQ(db->readDxfText(asciiJapanese), Acad::eOk);
     EXPECT_STREQ(db->readFailure(), L"");
 }
@@ -120,18 +125,24 @@ TEST_F(DxfForms, IntegersGivenAsRealsAreRangeCheckedBeforeTheyAreConverted) {
         Acad::ErrorStatus expected;
     };
     const Row rows[] = {
-        {"7.0", Acad::eOk},          {"-3.0", Acad::eOk},         {"1e30", Acad::eBadDxfFile},
-        {"-1e20", Acad::eBadDxfFile}, {"nan", Acad::eBadDxfFile},  {"inf", Acad::eBadDxfFile},
-        {"-inf", Acad::eBadDxfFile},  {"1.5", Acad::eBadDxfFile},  {"9223372036854775808.0", Acad::eBadDxfFile},
+        {"7.0", Acad::eOk},
+        {"-3.0", Acad::eOk},
+        {"1e30", Acad::eBadDxfFile},
+        {"-1e20", Acad::eBadDxfFile},
+        {"nan", Acad::eBadDxfFile},
+        {"inf", Acad::eBadDxfFile},
+        {"-inf", Acad::eBadDxfFile},
+        {"1.5", Acad::eBadDxfFile},
+        {"9223372036854775808.0", Acad::eBadDxfFile},
         {"-9223372036854775808.0", Acad::eOk},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
         // An extra flags group of the first layer, which a later one replaces.
         AcDbDatabase copy(false, true);
-        EXPECT_EQ(copy.readDxfText(replaced({{"AcDbLayerTableRecord\n  2\n0\n 70\n",
-                                              std::string("AcDbLayerTableRecord\n  2\n0\n 70\n") + row.value +
-                                                  "\n 70\n"}})),
+        EXPECT_EQ(copy.readDxfText(replaced(
+                      {{"AcDbLayerTableRecord\n  2\n0\n 70\n",
+                        std::string("AcDbLayerTableRecord\n  2\n0\n 70\n") + row.value + "\n 70\n"}})),
                   row.expected);
     }
 }
@@ -145,8 +156,9 @@ TEST_F(DxfForms, TheLastHandleIsRefusedAndNeverWrapsTheSeed) {
     EXPECT_EQ(db->numberOfObjects(), objects);
 
     AcDbDatabase copy(false, true);
-    ASSERT_EQ(copy.readDxfText(replaced({{"  0\nPOINT\n  5\n24\n",
-                                          "  0\nPOINT\n  5\n24\n102\n{ACAD_REACTORS\n330\nFFFFFFFFFFFFFFFF\n102\n}\n"}})),
+    ASSERT_EQ(copy.readDxfText(
+                  replaced({{"  0\nPOINT\n  5\n24\n",
+                             "  0\nPOINT\n  5\n24\n102\n{ACAD_REACTORS\n330\nFFFFFFFFFFFFFFFF\n102\n}\n"}})),
               Acad::eOk);
     const uint64_t seed = copy.handseed().value();
     EXPECT_GT(seed, 1u);

@@ -3,6 +3,8 @@
 // so that objects of unknown classes are kept as proxies.
 #include "file_common.h"
 
+#include "entities/proxies.h"
+
 #include <cstring>
 
 namespace cadhost::db {
@@ -181,15 +183,18 @@ Acad::ErrorStatus readClasses(AcDbDwgFiler& f, std::vector<FileClass>& classes) 
     return f.filerStatus() == Acad::eOk ? Acad::eOk : Acad::eDwgCorrupt;
 }
 
-// Record flags beyond "erased" (bit 0): none yet.
-uint8_t recordFlags(const AcDbObject*) {
-    return 0;
+// Record flags beyond "erased" (bit 0): bit 1, the object is a proxy whose data is DXF groups.
+constexpr uint64_t kErased = 1, kCarriesDxf = 2;
+uint8_t recordFlags(const AcDbObject* object) {
+    const AcDbProxyEntity::Kept* kept = keptOf(object);
+    return kept && kept->fromDxf ? kCarriesDxf : 0;
 }
 
 // One object record: its class is made and reads its fields; a class that answers eMakeMeProxy is
 // kept as a proxy.
-Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, bool erased, const std::wstring& className,
-                             const std::vector<FileClass>& classes, std::string_view record) {
+Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags,
+                             const std::wstring& className, const std::vector<FileClass>& classes,
+                             std::string_view record) {
     const FileClass* info = nullptr;
     for (const FileClass& c : classes)
         if (c.name == className)
@@ -202,7 +207,10 @@ Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, bool erased, c
     AcDbObjectId existing;
     if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid())
         return Acad::eDwgCorrupt; // two records of one handle
-    AcDbObject* object = makeObject(className, info);
+    const bool erased = flags & kErased, carriesDxf = flags & kCarriesDxf;
+    AcDbObject* object = carriesDxf ? makeProxy(className, info) : makeObject(className, info);
+    if (carriesDxf)
+        keptOf(object)->fromDxf = true;
     if (attach(db, object, {}, handle) != Acad::eOk) {
         delete object;
         return Acad::eDwgCorrupt;
@@ -222,7 +230,9 @@ Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, bool erased, c
         filer.rewind();
         status = object->dwgInFields(&filer);
     }
-    return status == Acad::eOk ? Acad::eOk : status;
+    if (status == Acad::eOk && carriesDxf)
+        resolveProxy(db, object, className, info);
+    return status;
 }
 
 Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<FileClass>& classes) {
@@ -240,7 +250,7 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         if (!in.ok || name.empty())
             return Acad::eDwgCorrupt;
         if (Acad::ErrorStatus s =
-                readObject(db, handle, flags & 1, detail::widen(std::string(name)), classes, record);
+                readObject(db, handle, flags, detail::widen(std::string(name)), classes, record);
             s != Acad::eOk)
             return s;
     }

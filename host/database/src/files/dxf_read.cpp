@@ -2,6 +2,8 @@
 // section names, proxies for the rest), keep their handles, and find their owners by handle.
 #include "dxf_text.h"
 
+#include "entities/proxies.h"
+
 #include <map>
 
 namespace cadhost::db {
@@ -113,8 +115,11 @@ struct Reader {
         std::wstring name = className ? className : info->name;
         if (name.empty())
             name = dxfName;
-        AcDbObject* object =
-            className || !info->name.empty() ? makeObject(name, info) : makeProxy(name, info);
+        // A proxy saved in DWG form carries its DWG values: it is read as a proxy, and then as its
+        // class when that is registered.
+        const bool carriesDwg = !className && carriesDwgFields(groups);
+        AcDbObject* object = (className || !info->name.empty()) && !carriesDwg ? makeObject(name, info)
+                                                                               : makeProxy(name, info);
         AcDbObjectId existing;
         if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid()) {
             delete object;
@@ -136,6 +141,8 @@ struct Reader {
         if (status != Acad::eOk)
             return status;
         object->impl()->xdata = std::move(xdata);
+        if (carriesDwg)
+            resolveProxy(db, object, name, info);
         made = object;
         return Acad::eOk;
     }
