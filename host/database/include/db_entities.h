@@ -4,6 +4,7 @@
 #pragma once
 
 #include "db_object.h"
+#include "db_symtab.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@
     CADHOST_FILED_FROM_LIST(CLASS)                                                                           \
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;                                \
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix) override;
+
+// The sub-entities an entity owns in order (attributes of a block reference, vertices of an
+// old-style polyline), ended by a sequence end; kept out of the block's own list. The host's
+// bookkeeping for its files.
+struct AcDbOwnedSequence {
+    AcDbObjectIdArray items;
+    AcDbObjectId end;
+};
+using AcDbObjectIterator = AcDbIdIterator;
 
 class AcDbCurve : public AcDbEntity {
 public:
@@ -131,6 +141,150 @@ private:
     AcGeVector3d normal_{0, 0, 1};
 };
 
+// Old-style polylines: vertices as entities of their own, owned by the polyline and ended by a
+// sequence end. Flags of the 2D polyline: closed 1, linetype generated 128.
+class AcDbVertex : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbVertex)
+    AcGePoint3d position() const { return position_; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+    CADHOST_FILED_FROM_LIST(AcDbVertex)
+
+protected:
+    AcGePoint3d position_;
+};
+
+class AcDb2dVertex : public AcDbVertex {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb2dVertex)
+    AcDb2dVertex() = default;
+    explicit AcDb2dVertex(const AcGePoint3d& position, double bulge = 0, double startWidth = 0,
+                          double endWidth = 0);
+    double bulge() const { return bulge_; }
+    Acad::ErrorStatus setBulge(double bulge);
+    double startWidth() const { return startWidth_; }
+    double endWidth() const { return endWidth_; }
+    Acad::ErrorStatus setStartWidth(double width);
+    Acad::ErrorStatus setEndWidth(double width);
+    CADHOST_FILED_FROM_LIST(AcDb2dVertex)
+
+private:
+    double bulge_ = 0, startWidth_ = 0, endWidth_ = 0;
+    int flags_ = 0;
+};
+
+class AcDb3dPolylineVertex : public AcDbVertex {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb3dPolylineVertex)
+    AcDb3dPolylineVertex() = default;
+    explicit AcDb3dPolylineVertex(const AcGePoint3d& position) { position_ = position; }
+    CADHOST_FILED_FROM_LIST(AcDb3dPolylineVertex)
+};
+
+#define CADHOST_OLD_POLYLINE_MEMBERS(VERTEX)                                                                 \
+    bool isClosed() const override {                                                                         \
+        return closed_;                                                                                      \
+    }                                                                                                        \
+    Acad::ErrorStatus makeClosed();                                                                          \
+    Acad::ErrorStatus makeOpen();                                                                            \
+    /* The polyline must be in a database and open for write; the vertex becomes resident, owned by          \
+       the polyline, and stays open for write (close it). */                                                 \
+    Acad::ErrorStatus appendVertex(VERTEX* vertex);                                                          \
+    Acad::ErrorStatus appendVertex(AcDbObjectId& id, VERTEX* vertex);                                        \
+    AcDbObjectIterator* vertexIterator() const;                                                              \
+    AcDbOwnedSequence& ownedSequence() {                                                                     \
+        return vertices_;                                                                                    \
+    }                                                                                                        \
+    const AcDbOwnedSequence& ownedSequence() const {                                                         \
+        return vertices_;                                                                                    \
+    }                                                                                                        \
+    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;                                      \
+    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+
+class AcDb2dPolyline : public AcDbCurve {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb2dPolyline)
+    CADHOST_OLD_POLYLINE_MEMBERS(AcDb2dVertex)
+    double elevation() const { return elevation_; }
+    Acad::ErrorStatus setElevation(double elevation);
+    AcGeVector3d normal() const { return normal_; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    double defaultStartWidth() const { return startWidth_; }
+    double defaultEndWidth() const { return endWidth_; }
+    Acad::ErrorStatus setDefaultStartWidth(double width);
+    Acad::ErrorStatus setDefaultEndWidth(double width);
+    CADHOST_ENTITY_FILING(AcDb2dPolyline)
+
+private:
+    AcDbOwnedSequence vertices_;
+    bool closed_ = false;
+    int flags_ = 0; // the flags beyond "closed", kept
+    double elevation_ = 0, startWidth_ = 0, endWidth_ = 0;
+    AcGeVector3d normal_{0, 0, 1};
+};
+
+class AcDb3dPolyline : public AcDbCurve {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb3dPolyline)
+    CADHOST_OLD_POLYLINE_MEMBERS(AcDb3dPolylineVertex)
+    CADHOST_ENTITY_FILING(AcDb3dPolyline)
+
+private:
+    AcDbOwnedSequence vertices_;
+    bool closed_ = false;
+    int flags_ = 0;
+};
+#undef CADHOST_OLD_POLYLINE_MEMBERS
+
+// Splines: NURBS data (degree, knots, control points, weights when rational) and, for a spline
+// defined by fit points, the fit data (points, tolerance, end tangents). Flags as DXF has them:
+// closed 1, periodic 2, rational 4, planar 8, linear 16.
+class AcDbSpline : public AcDbCurve {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbSpline)
+    AcDbSpline() = default;
+    // From fit points (order = degree + 1) with end tangents (zero vectors: none).
+    AcDbSpline(const AcGePoint3dArray& fitPoints, const AcGeVector3d& startTangent,
+               const AcGeVector3d& endTangent, int order = 4, double fitTolerance = 0);
+    // From NURBS data.
+    AcDbSpline(int degree, bool rational, bool closed, bool periodic, const AcGePoint3dArray& controlPoints,
+               const AcGeDoubleArray& knots, const AcGeDoubleArray& weights, double controlPtTol = 0,
+               double knotTol = 0);
+    int degree() const { return degree_; }
+    bool isClosed() const override { return (flags_ & 1) != 0; }
+    bool isPeriodic() const { return (flags_ & 2) != 0; }
+    bool isRational() const { return (flags_ & 4) != 0; }
+    int numControlPoints() const { return static_cast<int>(controlPoints_.size()); }
+    int numFitPoints() const { return static_cast<int>(fitPoints_.size()); }
+    bool hasFitData() const { return !fitPoints_.empty(); }
+    // eInvalidInput for inconsistent data: a degree outside 1..25, knots that do not match the control
+    // points, weights (when rational) that do not.
+    Acad::ErrorStatus getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic,
+                                   AcGePoint3dArray& controlPoints, AcGeDoubleArray& knots,
+                                   AcGeDoubleArray& weights, double& controlPtTol, double& knotTol) const;
+    Acad::ErrorStatus setNurbsData(int degree, bool rational, bool closed, bool periodic,
+                                   const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
+                                   const AcGeDoubleArray& weights, double controlPtTol = 0,
+                                   double knotTol = 0);
+    // eNotApplicable without fit data.
+    Acad::ErrorStatus getFitData(AcGePoint3dArray& fitPoints, int& degree, double& fitTolerance,
+                                 bool& tangentsExist, AcGeVector3d& startTangent,
+                                 AcGeVector3d& endTangent) const;
+    Acad::ErrorStatus setFitData(const AcGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                                 const AcGeVector3d& startTangent, const AcGeVector3d& endTangent);
+    AcGeVector3d normal() const { return normal_; }
+    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    CADHOST_ENTITY_FILING(AcDbSpline)
+
+private:
+    int degree_ = 3, flags_ = 8;
+    AcGePoint3dArray controlPoints_, fitPoints_;
+    AcGeDoubleArray knots_, weights_;
+    double knotTol_ = 1e-10, controlTol_ = 1e-10, fitTol_ = 1e-10;
+    AcGeVector3d startTangent_, endTangent_, normal_{0, 0, 1};
+};
+
 class AcDbEllipse : public AcDbCurve {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbEllipse)
@@ -206,6 +360,18 @@ private:
     bool associative_ = false;
 };
 
+namespace AcDb {
+enum TextHorzMode : int {
+    kTextLeft = 0,
+    kTextCenter = 1,
+    kTextRight = 2,
+    kTextAlign = 3,
+    kTextMid = 4,
+    kTextFit = 5
+};
+enum TextVertMode : int { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
+} // namespace AcDb
+
 class AcDbText : public AcDbEntity {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbText)
@@ -227,14 +393,98 @@ public:
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
     AcGeVector3d normal() const;
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    // The point the text is aligned on (for modes other than left and base).
+    AcGePoint3d alignmentPoint() const;
+    Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
+    AcDb::TextHorzMode horizontalMode() const;
+    Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode mode);
+    AcDb::TextVertMode verticalMode() const;
+    Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode mode);
+    double oblique() const;
+    Acad::ErrorStatus setOblique(double angle);
+    double thickness() const;
+    Acad::ErrorStatus setThickness(double thickness);
     CADHOST_ENTITY_FILING(AcDbText)
 
-private:
-    AcGePoint3d position_;
+protected:
+    static AcDb::TextVertMode verticalModeOf(int mode); // out of range: base
+    AcGePoint3d position_, alignment_;
     std::wstring text_;
-    double height_ = 0.2, rotation_ = 0, widthFactor_ = 1;
+    double height_ = 0.2, rotation_ = 0, widthFactor_ = 1, oblique_ = 0, thickness_ = 0;
     AcDbObjectId style_;
     AcGeVector3d normal_{0, 0, 1};
+    AcDb::TextHorzMode horizontal_ = AcDb::kTextLeft;
+    AcDb::TextVertMode vertical_ = AcDb::kTextBase;
+};
+
+// The texts of a block's attributes: a definition in the block, an attribute in each reference.
+// Flags: invisible 1, constant 2, verifiable 4, preset 8.
+#define CADHOST_ATTRIBUTE_MEMBERS                                                                            \
+    const ACHAR* tagConst() const {                                                                          \
+        return tag_.c_str();                                                                                 \
+    }                                                                                                        \
+    ACHAR* tag() const;                                                                                      \
+    Acad::ErrorStatus setTag(const ACHAR* tag); /* no blanks, not empty */                                   \
+    bool isInvisible() const {                                                                               \
+        return (flags_ & 1) != 0;                                                                            \
+    }                                                                                                        \
+    Acad::ErrorStatus setInvisible(bool invisible);                                                          \
+    bool isConstant() const {                                                                                \
+        return (flags_ & 2) != 0;                                                                            \
+    }                                                                                                        \
+    bool isVerifiable() const {                                                                              \
+        return (flags_ & 4) != 0;                                                                            \
+    }                                                                                                        \
+    bool isPreset() const {                                                                                  \
+        return (flags_ & 8) != 0;                                                                            \
+    }                                                                                                        \
+    int fieldLength() const {                                                                                \
+        return fieldLength_;                                                                                 \
+    }                                                                                                        \
+    Acad::ErrorStatus setFieldLength(int length);
+
+class AcDbAttributeDefinition : public AcDbText {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbAttributeDefinition)
+    AcDbAttributeDefinition() = default;
+    AcDbAttributeDefinition(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag,
+                            const ACHAR* prompt, AcDbObjectId style = {});
+    CADHOST_ATTRIBUTE_MEMBERS
+    Acad::ErrorStatus setConstant(bool constant);
+    Acad::ErrorStatus setVerifiable(bool verifiable);
+    Acad::ErrorStatus setPreset(bool preset);
+    const ACHAR* promptConst() const { return prompt_.c_str(); }
+    ACHAR* prompt() const;
+    Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+    CADHOST_FILED_FROM_LIST(AcDbAttributeDefinition)
+
+private:
+    std::wstring tag_, prompt_;
+    int flags_ = 0, fieldLength_ = 0;
+};
+
+class AcDbAttribute : public AcDbText {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbAttribute)
+    AcDbAttribute() = default;
+    AcDbAttribute(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag, AcDbObjectId style = {});
+    CADHOST_ATTRIBUTE_MEMBERS
+    // The definition's text, tag, flags and properties, placed by the reference's transform.
+    Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* definition,
+                                            const AcGeMatrix3d& blockTransform);
+    CADHOST_FILED_FROM_LIST(AcDbAttribute)
+
+private:
+    std::wstring tag_;
+    int flags_ = 0, fieldLength_ = 0;
+};
+#undef CADHOST_ATTRIBUTE_MEMBERS
+
+// The end of an owned sequence (SEQEND).
+class AcDbSequenceEnd : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbSequenceEnd)
+    CADHOST_FILED_FROM_LIST(AcDbSequenceEnd)
 };
 
 class AcDbMText : public AcDbEntity {
@@ -302,6 +552,14 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     // Block coordinates to world: scale, rotate about the normal, move to the position.
     AcGeMatrix3d blockTransform() const;
+    // Attributes: the reference must be in a database and open for write; the attribute becomes
+    // resident, owned by the reference, and stays open for write (close it).
+    Acad::ErrorStatus appendAttribute(AcDbAttribute* attribute);
+    Acad::ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* attribute);
+    // The attributes in order (delete the iterator).
+    AcDbObjectIterator* attributeIterator() const;
+    AcDbOwnedSequence& ownedSequence() { return attributes_; }
+    const AcDbOwnedSequence& ownedSequence() const { return attributes_; }
     CADHOST_ENTITY_FILING(AcDbBlockReference)
 
 private:
@@ -309,6 +567,7 @@ private:
     AcDbObjectId block_;
     AcGeVector3d scale_{1, 1, 1}, normal_{0, 0, 1};
     double rotation_ = 0;
+    AcDbOwnedSequence attributes_;
 };
 
 class AcDbPoint : public AcDbEntity {

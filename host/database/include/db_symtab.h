@@ -145,6 +145,7 @@ public:
     AcGePoint3d origin() const { return origin_; }
     Acad::ErrorStatus setOrigin(const AcGePoint3d& origin);
     bool isAnonymous() const;
+    bool hasAttributeDefinitions() const;
     // The block's draw order table; with `createIfNotFound` (and the record open for write) one is made.
     Acad::ErrorStatus getSortentsTable(AcDbSortentsTable*& table, AcDb::OpenMode mode,
                                        bool createIfNotFound = false);

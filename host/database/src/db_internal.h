@@ -121,9 +121,11 @@ struct AcDbProxyEntity::Kept {
     std::wstring className, dxfName, appName;
     int proxyFlags = 0, dwgVersion = 0, maintenanceVersion = 0;
     bool isEntity = true;
+    bool listed = true;                      // its class is listed in the DXF CLASSES section
     bool fromDxf = false;                    // the data is DXF groups (else DWG values)
     std::vector<AcDbDwgFiler::Item> dwgRest; // the class's own DWG fields after the base fields
     std::vector<AcDbDxfFiler::Item> dxfAll;  // every DXF group of the object, as read
+    AcDbOwnedSequence owned;                 // sub-entities that followed it in DXF
 };
 
 struct AcDbObject::Impl {

@@ -2,12 +2,13 @@
 // form it was read in, and carry it whole when written in the other form:
 // - read from DWG, written to DXF: the base groups, then the subclass "AcDbProxyDwgFields" with the
 //   byte count (90) and the DWG values' bytes in binary chunks (310);
-// - read from DXF, written to DWG: the base fields, then every group (an Int32 count, then each
+// - read from DXF, written to DWG: the base fields, the sub-entities it owns (attributes, vertices:
+//   hard owner ids and the sequence end), then every group (an Int32 count, then each
 //   group's Int16 code and value); the record's flag bit 1 says so.
 // Either comes back to the form it was read in unchanged.
 #include "proxies.h"
 
-#include "filers/field_list.h"
+#include "owned.h"
 
 using namespace cadhost::db;
 
@@ -106,6 +107,7 @@ bool readCarriedDwg(const std::vector<AcDbDxfFiler::Item>& groups, Kept& kept) {
 
 // DXF groups to DWG: a count, then each group's code and its value by the code's form.
 void writeCarriedDxf(AcDbDwgFiler* filer, const Kept& kept) {
+    fileSequence(filer, kept.owned);
     filer->writeInt32(static_cast<int32_t>(kept.dxfAll.size()));
     for (const auto& g : kept.dxfAll) {
         filer->writeInt16(static_cast<int16_t>(g.code));
@@ -128,6 +130,7 @@ void writeCarriedDxf(AcDbDwgFiler* filer, const Kept& kept) {
 }
 
 void readCarriedDxf(AcDbDwgFiler* filer, Kept& kept) {
+    readSequence(filer, kept.owned);
     int32_t count = 0;
     if (filer->readInt32(&count) != Acad::eOk || !countFits(filer, count))
         return;

@@ -272,9 +272,10 @@ Acad::ErrorStatus FieldList::dwgIn(AcDbObject& object, AcDbDwgFiler* filer) cons
 
 Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* filer) const {
     for (const Field& row : rows_) {
-        if (row.marker)
-            filer->writeSubclass(row.marker);
-        else if (row.part && row.part->dxfOut)
+        if (row.marker) {
+            if (!row.writtenWhen || row.writtenWhen(object))
+                filer->writeSubclass(row.marker);
+        } else if (row.part && row.part->dxfOut)
             row.part->dxfOut(object, filer);
         else if (row.dxf != Dxf::None && (!row.writtenWhen || row.writtenWhen(object)))
             writeDxf(filer, row, row.access.get(object));

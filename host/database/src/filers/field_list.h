@@ -192,7 +192,7 @@ struct Field {
     TableOf table = nullptr;
     const ACHAR* nameForNull = L"";
     TableOf fallback = nullptr;
-    std::function<bool(const AcDbObject&)> writtenWhen; // DXF only: empty is always
+    std::function<bool(const AcDbObject&)> writtenWhen; // DXF only (groups and markers): empty is always
     std::shared_ptr<const Part> part;
 };
 

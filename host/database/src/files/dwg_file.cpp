@@ -160,6 +160,7 @@ void writeClasses(const AcDbDatabase* db, AcDbDwgFiler& f) {
         f.writeInt32(c.dwgVersion);
         f.writeInt32(c.maintenanceVersion);
         f.writeBool(c.isEntity);
+        f.writeBool(c.listed);
     }
 }
 
@@ -178,6 +179,7 @@ Acad::ErrorStatus readClasses(AcDbDwgFiler& f, std::vector<FileClass>& classes) 
         f.readInt32(&c.dwgVersion);
         f.readInt32(&c.maintenanceVersion);
         f.readBool(&c.isEntity);
+        f.readBool(&c.listed);
         classes.push_back(c);
     }
     return f.filerStatus() == Acad::eOk ? Acad::eOk : Acad::eDwgCorrupt;

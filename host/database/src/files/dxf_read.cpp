@@ -2,6 +2,7 @@
 // section names, proxies for the rest), keep their handles, and find their owners by handle.
 #include "dxf_text.h"
 
+#include "entities/owned.h"
 #include "entities/proxies.h"
 
 #include <map>
@@ -110,6 +111,7 @@ struct Reader {
         if (!info) {
             unknown.dxfName = dxfName;
             unknown.isEntity = entity;
+            unknown.listed = false; // a DXF type without a CLASSES entry gets none
             info = &unknown;
         }
         std::wstring name = className ? className : info->name;
@@ -252,18 +254,55 @@ struct Reader {
         return false;
     }
 
+    // The entity of the current record.
+    Acad::ErrorStatus readEntity(AcDbObject*& made) {
+        const std::wstring name = in.name();
+        std::vector<Item> groups = takeRecord();
+        const wchar_t* className = dxf::classOf(name, groups);
+        return readObject(name, std::move(groups), className, true, made);
+    }
+    bool isSubentity(const AcDbEntity* made) const {
+        return AcDbSequenceEnd::cast(made) || AcDbVertex::cast(made) || AcDbAttribute::cast(made) ||
+               (made->isAProxy() && filedDxfName(made) == L"VERTEX");
+    }
+    // The attributes or vertices that follow an entity, up to their SEQEND: they belong to it.
+    Acad::ErrorStatus readSequence(AcDbEntity* owner) {
+        if (!atRecord(L"ATTRIB") && !atRecord(L"VERTEX") && !atRecord(L"SEQEND"))
+            return Acad::eOk;
+        AcDbOwnedSequence* sequence = ownedSequenceOf(owner);
+        if (!sequence)
+            return Acad::eBadDxfFile;
+        while (in.isRecord()) {
+            AcDbObject* made = nullptr;
+            const bool end = atRecord(L"SEQEND");
+            if (!end && !atRecord(L"ATTRIB") && !atRecord(L"VERTEX"))
+                return Acad::eBadDxfFile; // no SEQEND
+            if (Acad::ErrorStatus s = readEntity(made); s != Acad::eOk)
+                return s;
+            if (!AcDbEntity::cast(made))
+                return Acad::eBadDxfFile;
+            made->impl()->owner = owner->objectId();
+            if (end) {
+                sequence->end = made->objectId();
+                return Acad::eOk;
+            }
+            sequence->items.append(made->objectId());
+        }
+        return Acad::eBadDxfFile;
+    }
+
     // Entities up to a record of the structure (the block's ENDBLK, the section's ENDSEC). Each goes
     // to the block that owns it (`block` when it names no owner); an owner that is no block is refused.
     Acad::ErrorStatus readEntities(AcDbObjectId block) {
         while (in.isRecord() && !atStructure()) {
-            const std::wstring name = in.name();
             AcDbObject* made = nullptr;
-            if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), true, made);
-                s != Acad::eOk)
+            if (Acad::ErrorStatus s = readEntity(made); s != Acad::eOk)
                 return s;
             auto* entity = AcDbEntity::cast(made);
-            if (!entity)
+            if (!entity || isSubentity(entity))
                 return Acad::eBadDxfFile;
+            if (Acad::ErrorStatus s = readSequence(entity); s != Acad::eOk)
+                return s;
             AcDbObjectId owner = entity->ownerId();
             if (owner.isNull())
                 owner = block;

@@ -330,6 +330,10 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"MTEXT", L"AcDbMText"},
         {L"INSERT", L"AcDbBlockReference"},
         {L"POINT", L"AcDbPoint"},
+        {L"SPLINE", L"AcDbSpline"},
+        {L"ATTDEF", L"AcDbAttributeDefinition"},
+        {L"ATTRIB", L"AcDbAttribute"},
+        {L"SEQEND", L"AcDbSequenceEnd"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},
         {L"LTYPE", L"AcDbLinetypeTableRecord"},
@@ -347,6 +351,20 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
     for (const auto& n : kNatives)
         if (dxfName == n.dxf)
             return n.cls;
+    return nullptr;
+}
+
+const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& groups) {
+    if (dxfName != L"POLYLINE" && dxfName != L"VERTEX")
+        return nativeClassOf(dxfName);
+    // Old-style polylines and their vertices by their subclass; meshes are kept as proxies.
+    static const wchar_t* const kKinds[] = {L"AcDb2dPolyline", L"AcDb3dPolyline", L"AcDb2dVertex",
+                                            L"AcDb3dPolylineVertex"};
+    for (const Item& g : groups)
+        if (g.code == AcDb::kDxfSubclass)
+            for (const wchar_t* kind : kKinds)
+                if (g.text == kind)
+                    return kind;
     return nullptr;
 }
 

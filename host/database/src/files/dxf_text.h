@@ -76,5 +76,8 @@ private:
 // Native DXF names and their classes.
 const wchar_t* nativeClassOf(const std::wstring& dxfName);
 const wchar_t* tableClassOf(const std::wstring& tableName);
+// The native class of an object of a DXF type, by its groups where the type has several (POLYLINE and
+// VERTEX: by subclass); null when the host has none.
+const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& groups);
 
 } // namespace cadhost::db::dxf

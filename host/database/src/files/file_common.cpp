@@ -33,6 +33,7 @@ std::vector<FileClass> drawingClasses(const AcDbDatabase* database) {
             c.dxfName = kept->dxfName;
             c.appName = kept->appName;
             c.isEntity = kept->isEntity;
+            c.listed = kept->listed;
             c.proxyFlags = kept->proxyFlags;
             c.dwgVersion = kept->dwgVersion;
             c.maintenanceVersion = kept->maintenanceVersion;
@@ -80,6 +81,7 @@ AcDbObject* makeProxy(const std::wstring& className, const FileClass* info) {
         kept->proxyFlags = info->proxyFlags;
         kept->dwgVersion = info->dwgVersion;
         kept->maintenanceVersion = info->maintenanceVersion;
+        kept->listed = info->listed;
     }
     return proxy;
 }

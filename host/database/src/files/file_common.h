@@ -10,6 +10,7 @@ struct FileClass {
     std::wstring name, dxfName, appName, parentName;
     int proxyFlags = 0, dwgVersion = 0, maintenanceVersion = 0;
     bool isEntity = false;
+    bool listed = true; // in the DXF CLASSES section (false for DXF types that need no entry)
 };
 
 // The class name an object is filed under.
