@@ -6,6 +6,7 @@
 #include "db_object.h"
 #include "db_symtab.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -340,19 +341,44 @@ public:
     int numLoops() const;
     Acad::ErrorStatus appendLoop(int loopType, const AcGePoint2dArray& vertices,
                                  const AcGeDoubleArray& bulges);
+    // eNotApplicable for a loop of edges.
     Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGePoint2dArray& vertices,
                                 AcGeDoubleArray& bulges) const;
+    // Loops of edges: AcGeLineSeg2d (type 1), AcGeCircArc2d (2), AcGeEllipArc2d (3), AcGeNurbCurve2d (4).
+    // Appending copies the curves; getLoopAt hands out curves the hatch owns until it changes (a loop
+    // of a polyline comes as lines and arcs).
+    enum EdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
+    Acad::ErrorStatus appendLoop(int loopType, const AcGeVoidPointerArray& edgePtrs,
+                                 const AcGeIntArray& edgeTypes);
+    Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGeVoidPointerArray& edgePtrs,
+                                AcGeIntArray& edgeTypes) const;
     Acad::ErrorStatus removeLoopAt(int index);
     CADHOST_ENTITY_FILING(AcDbHatch)
 
+    // An edge as filed: a line from a to b; an arc about a of `radius` (angles in radians); an
+    // elliptical arc about a whose major axis ends at a + b, with the minor/major `radius` ratio; a
+    // spline with its NURBS data and fit data.
+    struct Edge {
+        int type = kLine;
+        AcGePoint2d a, b;
+        double radius = 0, start = 0, end = 0;
+        bool ccw = true;
+        int degree = 3;
+        bool rational = false, periodic = false;
+        AcGeDoubleArray knots, weights;
+        AcGePoint2dArray control, fit;
+        AcGeVector2d startTangent, endTangent;
+    };
     struct Loop {
         int type = kPolyline;
         AcGePoint2dArray vertices;
         AcGeDoubleArray bulges;
+        std::vector<Edge> edges; // a loop without the polyline bit
     };
 
 private:
     std::vector<Loop> loops_;
+    mutable std::vector<std::unique_ptr<AcGeCurve2d>> handedOut_; // the curves getLoopAt gave
     HatchPatternType patternType_ = kPreDefined;
     std::wstring pattern_ = L"SOLID";
     double scale_ = 1, angle_ = 0, elevation_ = 0;

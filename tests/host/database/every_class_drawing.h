@@ -96,6 +96,23 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     solid->setNormal(AcGeVector3d(0, 0, -1));
     solid->appendLoop(AcDbHatch::kOutermost, {AcGePoint2d(0, 0), AcGePoint2d(1, 0), AcGePoint2d(0, 1)}, {});
     appendTo(model, solid);
+    // A pattern over a loop of edges: a line, an arc, an elliptical arc and a spline.
+    auto* edged = new AcDbHatch;
+    edged->setPattern(AcDbHatch::kPreDefined, L"ANSI31");
+    edged->setPatternScale(2);
+    edged->setPatternAngle(0.5);
+    {
+        AcGeLineSeg2d line(AcGePoint2d(0, 0), AcGePoint2d(4, 0));
+        AcGeCircArc2d arc(AcGePoint2d(4, 1), 1, -1.5707963267948966, 1.5707963267948966);
+        AcGeEllipArc2d ellipse(AcGePoint2d(2, 2), AcGeVector2d(-1, 0), AcGeVector2d(0, -1), 2, 0.5, 0,
+                               3.141592653589793);
+        AcGeNurbCurve2d spline(2, AcGeKnotVector({0, 0, 0, 1, 1, 1}),
+                               {AcGePoint2d(0, 2), AcGePoint2d(-1, 1), AcGePoint2d(0, 0)}, {1, 0.5, 1});
+        edged->appendLoop(
+            AcDbHatch::kExternal, AcGeVoidPointerArray{&line, &arc, &ellipse, &spline},
+            AcGeIntArray{AcDbHatch::kLine, AcDbHatch::kCirArc, AcDbHatch::kEllArc, AcDbHatch::kSpline});
+    }
+    appendTo(model, edged);
     auto* text = new AcDbText(AcGePoint3d(2, 2, 0), L"Slanted \"text\"", slantedId, 0.5, -0.5);
     text->setWidthFactor(0.8);
     text->setOblique(0.25);

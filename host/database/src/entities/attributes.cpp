@@ -46,8 +46,8 @@ CADHOST_ATTRIBUTE_FUNCTIONS(AcDbAttributeDefinition)
 CADHOST_ATTRIBUTE_FUNCTIONS(AcDbAttribute)
 #undef CADHOST_ATTRIBUTE_FUNCTIONS
 
-AcDbAttributeDefinition::AcDbAttributeDefinition(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag,
-                                                 const ACHAR* prompt, AcDbObjectId style)
+AcDbAttributeDefinition::AcDbAttributeDefinition(const AcGePoint3d& position, const ACHAR* text,
+                                                 const ACHAR* tag, const ACHAR* prompt, AcDbObjectId style)
     : tag_(validTag(tag) ? cadhost::detail::upper(tag) : L""), prompt_(prompt ? prompt : L"") {
     position_ = position;
     text_ = text ? text : L"";
@@ -71,7 +71,8 @@ Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const ACHAR* prompt) {
     return cadhost::db::setField(this, prompt_, prompt);
 }
 
-AcDbAttribute::AcDbAttribute(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag, AcDbObjectId style)
+AcDbAttribute::AcDbAttribute(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag,
+                             AcDbObjectId style)
     : tag_(validTag(tag) ? cadhost::detail::upper(tag) : L"") {
     position_ = position;
     text_ = text ? text : L"";

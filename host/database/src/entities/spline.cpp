@@ -10,18 +10,19 @@ constexpr int kClosed = 1, kPeriodic = 2, kRational = 4;
 bool consistent(int degree, bool rational, const AcGePoint3dArray& points, const AcGeDoubleArray& knots,
                 const AcGeDoubleArray& weights) {
     return degree >= 1 && degree <= 25 && points.size() > size_t(degree) &&
-           knots.size() == points.size() + size_t(degree) + 1 && (!rational || weights.size() == points.size());
+           knots.size() == points.size() + size_t(degree) + 1 &&
+           (!rational || weights.size() == points.size());
 }
 } // namespace
 
 AcDbSpline::AcDbSpline(const AcGePoint3dArray& fitPoints, const AcGeVector3d& startTangent,
                        const AcGeVector3d& endTangent, int order, double fitTolerance)
-    : degree_(order > 1 ? order - 1 : 3), fitPoints_(fitPoints), fitTol_(fitTolerance), startTangent_(startTangent),
-      endTangent_(endTangent) {}
+    : degree_(order > 1 ? order - 1 : 3), fitPoints_(fitPoints), fitTol_(fitTolerance),
+      startTangent_(startTangent), endTangent_(endTangent) {}
 
-AcDbSpline::AcDbSpline(int degree, bool rational, bool closed, bool periodic, const AcGePoint3dArray& controlPoints,
-                       const AcGeDoubleArray& knots, const AcGeDoubleArray& weights, double controlPtTol,
-                       double knotTol) {
+AcDbSpline::AcDbSpline(int degree, bool rational, bool closed, bool periodic,
+                       const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
+                       const AcGeDoubleArray& weights, double controlPtTol, double knotTol) {
     if (consistent(degree, rational, controlPoints, knots, weights)) {
         degree_ = degree;
         flags_ = 8 | (closed ? kClosed : 0) | (periodic ? kPeriodic : 0) | (rational ? kRational : 0);
@@ -32,22 +33,24 @@ AcDbSpline::AcDbSpline(int degree, bool rational, bool closed, bool periodic, co
 
 Acad::ErrorStatus AcDbSpline::getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic,
                                            AcGePoint3dArray& controlPoints, AcGeDoubleArray& knots,
-                                           AcGeDoubleArray& weights, double& controlPtTol, double& knotTol) const {
+                                           AcGeDoubleArray& weights, double& controlPtTol,
+                                           double& knotTol) const {
     degree = degree_, rational = isRational(), closed = isClosed(), periodic = isPeriodic();
     controlPoints = controlPoints_, knots = knots_, weights = weights_;
     controlPtTol = controlTol_, knotTol = knotTol_;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbSpline::setNurbsData(int degree, bool rational, bool closed, bool periodic,
-                                           const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
-                                           const AcGeDoubleArray& weights, double controlPtTol, double knotTol) {
+                                           const AcGePoint3dArray& controlPoints,
+                                           const AcGeDoubleArray& knots, const AcGeDoubleArray& weights,
+                                           double controlPtTol, double knotTol) {
     if (!consistent(degree, rational, controlPoints, knots, weights))
         return Acad::eInvalidInput;
     if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
         return s;
     degree_ = degree;
-    flags_ = (flags_ & ~(kClosed | kPeriodic | kRational)) | (closed ? kClosed : 0) | (periodic ? kPeriodic : 0) |
-             (rational ? kRational : 0);
+    flags_ = (flags_ & ~(kClosed | kPeriodic | kRational)) | (closed ? kClosed : 0) |
+             (periodic ? kPeriodic : 0) | (rational ? kRational : 0);
     controlPoints_ = controlPoints, knots_ = knots, weights_ = rational ? weights : AcGeDoubleArray();
     controlTol_ = controlPtTol, knotTol_ = knotTol;
     fitPoints_.clear();
@@ -158,8 +161,10 @@ template <> const FieldList& FieldsOf<AcDbSpline>::list() {
         real(42, 3, &S::knotTol_),
         real(43, 4, &S::controlTol_),
         real(44, 5, &S::fitTol_),
-        writtenWhen<S>([](const S& s) { return !s.startTangent_.isZeroLength(); }, vector(12, 6, &S::startTangent_)),
-        writtenWhen<S>([](const S& s) { return !s.endTangent_.isZeroLength(); }, vector(13, 7, &S::endTangent_)),
+        writtenWhen<S>([](const S& s) { return !s.startTangent_.isZeroLength(); },
+                       vector(12, 6, &S::startTangent_)),
+        writtenWhen<S>([](const S& s) { return !s.endTangent_.isZeroLength(); },
+                       vector(13, 7, &S::endTangent_)),
         part<S>(8, {.dwgOut =
                         [](const S& s, AcDbDwgFiler* f) {
                             fileReals(f, s.knots_);
@@ -187,7 +192,8 @@ template <> const FieldList& FieldsOf<AcDbSpline>::list() {
                         },
                     .dxfIn =
                         [](S& s, DxfGroups& groups, AcDbDxfFiler*) {
-                            s.knots_.clear(), s.weights_.clear(), s.controlPoints_.clear(), s.fitPoints_.clear();
+                            s.knots_.clear(), s.weights_.clear(), s.controlPoints_.clear(),
+                                s.fitPoints_.clear();
                             takeGroups(groups, [&](const DxfItem& g) {
                                 const AcGePoint3d p(g.reals[0], g.reals[1], g.reals[2]);
                                 switch (g.code) {
