@@ -233,20 +233,167 @@ private:
     std::wstring file_ = L"txt";
 };
 
+// The dimension variables a dimension style holds: name, setter, DXF group code and default. Sizes
+// that cannot be negative refuse a negative value; every real refuses one that is not finite; ids
+// name a text style (DIMTXSTY), blocks (DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2) or linetypes.
+#define CADHOST_DIM_SIZES(X)                                                                                 \
+    X(dimscale, setDimscale, 40, 1.0)                                                                        \
+    X(dimasz, setDimasz, 41, 0.18)                                                                           \
+    X(dimexo, setDimexo, 42, 0.0625)                                                                         \
+    X(dimdli, setDimdli, 43, 0.38)                                                                           \
+    X(dimexe, setDimexe, 44, 0.18)                                                                           \
+    X(dimrnd, setDimrnd, 45, 0.0)                                                                            \
+    X(dimfxl, setDimfxl, 49, 1.0)                                                                            \
+    X(dimtxt, setDimtxt, 140, 0.18)                                                                          \
+    X(dimtsz, setDimtsz, 142, 0.0)                                                                           \
+    X(dimaltf, setDimaltf, 143, 25.4)                                                                        \
+    X(dimtfac, setDimtfac, 146, 1.0)                                                                         \
+    X(dimaltrnd, setDimaltrnd, 148, 0.0)
+#define CADHOST_DIM_REALS(X)                                                                                 \
+    X(dimdle, setDimdle, 46, 0.0)                                                                            \
+    X(dimtp, setDimtp, 47, 0.0)                                                                              \
+    X(dimtm, setDimtm, 48, 0.0)                                                                              \
+    X(dimjogang, setDimjogang, 50, 0.7853981633974483)                                                       \
+    X(dimcen, setDimcen, 141, 0.09)                                                                          \
+    X(dimlfac, setDimlfac, 144, 1.0)                                                                         \
+    X(dimtvp, setDimtvp, 145, 0.0)                                                                           \
+    X(dimgap, setDimgap, 147, 0.09)                                                                          \
+    X(dimmzf, setDimmzf, 0, 100.0)                                                                           \
+    X(dimaltmzf, setDimaltmzf, 0, 0.03937007874015748)
+#define CADHOST_DIM_INTS(X)                                                                                  \
+    X(dimtfill, setDimtfill, 69, 0)                                                                          \
+    X(dimtad, setDimtad, 77, 0)                                                                              \
+    X(dimzin, setDimzin, 78, 0)                                                                              \
+    X(dimazin, setDimazin, 79, 0)                                                                            \
+    X(dimarcsym, setDimarcsym, 90, 0)                                                                        \
+    X(dimaltd, setDimaltd, 171, 2)                                                                           \
+    X(dimadec, setDimadec, 179, 0)                                                                           \
+    X(dimdec, setDimdec, 271, 4)                                                                             \
+    X(dimtdec, setDimtdec, 272, 4)                                                                           \
+    X(dimaltu, setDimaltu, 273, 2)                                                                           \
+    X(dimalttd, setDimalttd, 274, 2)                                                                         \
+    X(dimaunit, setDimaunit, 275, 0)                                                                         \
+    X(dimfrac, setDimfrac, 276, 0)                                                                           \
+    X(dimlunit, setDimlunit, 277, 2)                                                                         \
+    X(dimtmove, setDimtmove, 279, 0)                                                                         \
+    X(dimjust, setDimjust, 280, 0)                                                                           \
+    X(dimtolj, setDimtolj, 283, 1)                                                                           \
+    X(dimtzin, setDimtzin, 284, 0)                                                                           \
+    X(dimaltz, setDimaltz, 285, 0)                                                                           \
+    X(dimalttz, setDimalttz, 286, 0)                                                                         \
+    X(dimatfit, setDimatfit, 289, 3)
+#define CADHOST_DIM_FLAGS(X)                                                                                 \
+    X(dimtol, setDimtol, 71, false)                                                                          \
+    X(dimlim, setDimlim, 72, false)                                                                          \
+    X(dimtih, setDimtih, 73, true)                                                                           \
+    X(dimtoh, setDimtoh, 74, true)                                                                           \
+    X(dimse1, setDimse1, 75, false)                                                                          \
+    X(dimse2, setDimse2, 76, false)                                                                          \
+    X(dimalt, setDimalt, 170, false)                                                                         \
+    X(dimtofl, setDimtofl, 172, false)                                                                       \
+    X(dimsah, setDimsah, 173, false)                                                                         \
+    X(dimtix, setDimtix, 174, false)                                                                         \
+    X(dimsoxd, setDimsoxd, 175, false)                                                                       \
+    X(dimsd1, setDimsd1, 281, false)                                                                         \
+    X(dimsd2, setDimsd2, 282, false)                                                                         \
+    X(dimupt, setDimupt, 288, false)                                                                         \
+    X(dimfxlon, setDimfxlon, 290, false)                                                                     \
+    X(dimtxtdirection, setDimtxtdirection, 294, false)
+#define CADHOST_DIM_COLORS(X)                                                                                \
+    X(dimclrd, setDimclrd, 176)                                                                              \
+    X(dimclre, setDimclre, 177)                                                                              \
+    X(dimclrt, setDimclrt, 178)                                                                              \
+    X(dimtfillclr, setDimtfillclr, 70)
+#define CADHOST_DIM_WEIGHTS(X)                                                                               \
+    X(dimlwd, setDimlwd, 371)                                                                                \
+    X(dimlwe, setDimlwe, 372)
+#define CADHOST_DIM_TEXTS(X)                                                                                 \
+    X(dimpost, setDimpost, 3)                                                                                \
+    X(dimapost, setDimapost, 4)                                                                              \
+    X(dimmzs, setDimmzs, 0)                                                                                  \
+    X(dimaltmzs, setDimaltmzs, 0)
+#define CADHOST_DIM_IDS(X)                                                                                   \
+    X(dimtxsty, setDimtxsty, 340)                                                                            \
+    X(dimldrblk, setDimldrblk, 341)                                                                          \
+    X(dimblk, setDimblk, 342)                                                                                \
+    X(dimblk1, setDimblk1, 343)                                                                              \
+    X(dimblk2, setDimblk2, 344)                                                                              \
+    X(dimltype, setDimltype, 345)                                                                            \
+    X(dimltex1, setDimltex1, 346)                                                                            \
+    X(dimltex2, setDimltex2, 347)
+
 class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbDimStyleTableRecord)
-    double dimscale() const { return scale_; }
-    Acad::ErrorStatus setDimscale(double scale);
-    double dimasz() const { return arrow_; }
-    Acad::ErrorStatus setDimasz(double size);
-    double dimtxt() const { return text_; }
-    Acad::ErrorStatus setDimtxt(double size);
+#define CADHOST_DIM_REAL(NAME, SETTER, CODE, DEFAULT)                                                        \
+    double NAME() const {                                                                                    \
+        return NAME##_;                                                                                      \
+    }                                                                                                        \
+    Acad::ErrorStatus SETTER(double value);
+    CADHOST_DIM_SIZES(CADHOST_DIM_REAL)
+    CADHOST_DIM_REALS(CADHOST_DIM_REAL)
+#undef CADHOST_DIM_REAL
+#define CADHOST_DIM_VALUE(TYPE, NAME, SETTER)                                                                \
+    TYPE NAME() const {                                                                                      \
+        return NAME##_;                                                                                      \
+    }                                                                                                        \
+    Acad::ErrorStatus SETTER(TYPE value);
+#define CADHOST_DIM_INT(NAME, SETTER, CODE, DEFAULT) CADHOST_DIM_VALUE(int, NAME, SETTER)
+#define CADHOST_DIM_FLAG(NAME, SETTER, CODE, DEFAULT) CADHOST_DIM_VALUE(bool, NAME, SETTER)
+#define CADHOST_DIM_COLOR(NAME, SETTER, CODE) CADHOST_DIM_VALUE(AcCmColor, NAME, SETTER)
+#define CADHOST_DIM_WEIGHT(NAME, SETTER, CODE) CADHOST_DIM_VALUE(AcDb::LineWeight, NAME, SETTER)
+#define CADHOST_DIM_ID(NAME, SETTER, CODE) CADHOST_DIM_VALUE(AcDbObjectId, NAME, SETTER)
+    CADHOST_DIM_INTS(CADHOST_DIM_INT)
+    CADHOST_DIM_FLAGS(CADHOST_DIM_FLAG)
+    CADHOST_DIM_COLORS(CADHOST_DIM_COLOR)
+    CADHOST_DIM_WEIGHTS(CADHOST_DIM_WEIGHT)
+    CADHOST_DIM_IDS(CADHOST_DIM_ID)
+#undef CADHOST_DIM_INT
+#undef CADHOST_DIM_FLAG
+#undef CADHOST_DIM_COLOR
+#undef CADHOST_DIM_WEIGHT
+#undef CADHOST_DIM_ID
+#undef CADHOST_DIM_VALUE
+#define CADHOST_DIM_TEXT(NAME, SETTER, CODE)                                                                 \
+    const ACHAR* NAME() const {                                                                              \
+        return NAME##_.c_str();                                                                              \
+    }                                                                                                        \
+    Acad::ErrorStatus SETTER(const ACHAR* value);
+    CADHOST_DIM_TEXTS(CADHOST_DIM_TEXT)
+#undef CADHOST_DIM_TEXT
+    // The decimal separator.
+    ACHAR dimdsep() const {
+        return dimdsep_;
+    }
+    Acad::ErrorStatus setDimdsep(ACHAR separator);
 
     CADHOST_FILED_FROM_LIST(AcDbDimStyleTableRecord)
 
 private:
-    double scale_ = 1, arrow_ = 0.18, text_ = 0.18;
+#define CADHOST_DIM_MEMBER(NAME, SETTER, CODE, DEFAULT) decltype(DEFAULT) NAME##_ = DEFAULT;
+    CADHOST_DIM_SIZES(CADHOST_DIM_MEMBER)
+    CADHOST_DIM_REALS(CADHOST_DIM_MEMBER)
+    CADHOST_DIM_INTS(CADHOST_DIM_MEMBER)
+    CADHOST_DIM_FLAGS(CADHOST_DIM_MEMBER)
+#undef CADHOST_DIM_MEMBER
+#define CADHOST_DIM_COLOR_MEMBER(NAME, SETTER, CODE)                                                         \
+    AcCmColor NAME##_ = [] {                                                                                 \
+        AcCmColor byBlock;                                                                                   \
+        byBlock.setColorIndex(0);                                                                            \
+        return byBlock;                                                                                      \
+    }();
+    CADHOST_DIM_COLORS(CADHOST_DIM_COLOR_MEMBER)
+#undef CADHOST_DIM_COLOR_MEMBER
+#define CADHOST_DIM_WEIGHT_MEMBER(NAME, SETTER, CODE) AcDb::LineWeight NAME##_ = AcDb::kLnWtByBlock;
+    CADHOST_DIM_WEIGHTS(CADHOST_DIM_WEIGHT_MEMBER)
+#undef CADHOST_DIM_WEIGHT_MEMBER
+#define CADHOST_DIM_TEXT_MEMBER(NAME, SETTER, CODE) std::wstring NAME##_;
+    CADHOST_DIM_TEXTS(CADHOST_DIM_TEXT_MEMBER)
+#undef CADHOST_DIM_TEXT_MEMBER
+#define CADHOST_DIM_ID_MEMBER(NAME, SETTER, CODE) AcDbObjectId NAME##_;
+    CADHOST_DIM_IDS(CADHOST_DIM_ID_MEMBER)
+#undef CADHOST_DIM_ID_MEMBER
+    ACHAR dimdsep_ = L'.';
 };
 
 class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {

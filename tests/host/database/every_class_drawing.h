@@ -56,6 +56,17 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     metric->setDimscale(2);
     metric->setDimasz(0.25);
     metric->setDimtxt(0.3);
+    metric->setDimdec(2);
+    metric->setDimtad(1);
+    metric->setDimtih(false);
+    metric->setDimpost(L"<> mm");
+    metric->setDimdsep(L',');
+    metric->setDimlwd(AcDb::kLnWt025);
+    metric->setDimtxsty(slantedId);
+    metric->setDimmzf(10);
+    AcCmColor red;
+    red.setColorIndex(1);
+    metric->setDimclrd(red);
     addRecord<AcDbDimStyleTable>(db->dimStyleTableId(), L"Metric", metric);
     acdbRegApp(L"OTHER_APP", db);
 

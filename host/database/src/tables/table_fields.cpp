@@ -183,16 +183,67 @@ template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
     return fields;
 }
 
+// Every dimension variable in its DXF group (those without one, the zero suppression factors and
+// suffixes, in DWG only), in the order of the variable lists; colours as their index; ids of blocks,
+// styles and linetypes by handle. The separator is filed as its character code.
 template <> const FieldList& FieldsOf<AcDbDimStyleTableRecord>::list() {
     using D = AcDbDimStyleTableRecord;
-    static const FieldList fields({
-        marker(L"AcDbDimStyleTableRecord"),
-        Record::name(),
-        Record::flags(),
-        real(40, 0, &D::scale_),
-        real(41, 1, &D::arrow_),
-        real(140, 2, &D::text_),
-    });
+    static const FieldList fields([] {
+        std::vector<Field> rows{marker(L"AcDbDimStyleTableRecord"), Record::name(), Record::flags()};
+        int slot = 0;
+#define CADHOST_DIM_REAL_ROW(NAME, SETTER, CODE, DEFAULT)                                                    \
+    rows.push_back(field(CODE, CODE ? Dxf::Real : Dxf::None, slot++, Dwg::Double, &D::NAME##_));
+#define CADHOST_DIM_INT_ROW(NAME, SETTER, CODE, DEFAULT)                                                     \
+    rows.push_back(                                                                                          \
+        field(CODE, CODE >= 90 && CODE < 100 ? Dxf::Int32 : Dxf::Int16, slot++, Dwg::Int32, &D::NAME##_));
+#define CADHOST_DIM_FLAG_ROW(NAME, SETTER, CODE, DEFAULT) rows.push_back(flag(CODE, slot++, &D::NAME##_));
+#define CADHOST_DIM_COLOR_ROW(NAME, SETTER, CODE)                                                            \
+    rows.push_back(                                                                                          \
+        part<D>(slot++, {.dwgOut = [](const D& d, AcDbDwgFiler* f) { fileColor(f, d.NAME##_); },             \
+                         .dwgIn = [](D& d, AcDbDwgFiler* f) { readColor(f, d.NAME##_); },                    \
+                         .dxfOut =                                                                           \
+                             [](const D& d, AcDbDxfFiler* f) {                                               \
+                                 f->writeInt16(CODE, static_cast<int16_t>(d.NAME##_.colorIndex()));          \
+                             },                                                                              \
+                         .dxfIn =                                                                            \
+                             [](D& d, DxfGroups& groups, AcDbDxfFiler*) {                                    \
+                                 takeGroups(groups, [&](const DxfItem& g) {                                  \
+                                     if (g.code == CODE)                                                     \
+                                         d.NAME##_.setFiled(AcCmColor::kByACI, int(g.integer), 0);           \
+                                     return g.code == CODE;                                                  \
+                                 });                                                                         \
+                             }}));
+#define CADHOST_DIM_WEIGHT_ROW(NAME, SETTER, CODE)                                                           \
+    rows.push_back(int16(CODE, slot++,                                                                       \
+                         via<D>([](const D& d) { return int(d.NAME##_); },                                   \
+                                [](D& d, int w) {                                                            \
+                                    d.NAME##_ =                                                              \
+                                        w >= -3 && w <= 211 ? AcDb::LineWeight(w) : AcDb::kLnWtByBlock;      \
+                                })));
+#define CADHOST_DIM_TEXT_ROW(NAME, SETTER, CODE)                                                             \
+    rows.push_back(field(CODE, CODE ? Dxf::Text : Dxf::None, slot++, Dwg::String, &D::NAME##_));
+#define CADHOST_DIM_ID_ROW(NAME, SETTER, CODE)                                                               \
+    rows.push_back(field(CODE, Dxf::Reference, slot++, Dwg::HardPointer, &D::NAME##_));
+        CADHOST_DIM_TEXTS(CADHOST_DIM_TEXT_ROW)
+        CADHOST_DIM_SIZES(CADHOST_DIM_REAL_ROW)
+        CADHOST_DIM_REALS(CADHOST_DIM_REAL_ROW)
+        CADHOST_DIM_FLAGS(CADHOST_DIM_FLAG_ROW)
+        CADHOST_DIM_INTS(CADHOST_DIM_INT_ROW)
+        CADHOST_DIM_COLORS(CADHOST_DIM_COLOR_ROW)
+        rows.push_back(int16(278, slot++,
+                             via<D>([](const D& d) { return int(d.dimdsep_); },
+                                    [](D& d, int c) { d.dimdsep_ = c >= 0x20 ? ACHAR(c) : L'.'; })));
+        CADHOST_DIM_WEIGHTS(CADHOST_DIM_WEIGHT_ROW)
+        CADHOST_DIM_IDS(CADHOST_DIM_ID_ROW)
+#undef CADHOST_DIM_REAL_ROW
+#undef CADHOST_DIM_INT_ROW
+#undef CADHOST_DIM_FLAG_ROW
+#undef CADHOST_DIM_COLOR_ROW
+#undef CADHOST_DIM_WEIGHT_ROW
+#undef CADHOST_DIM_TEXT_ROW
+#undef CADHOST_DIM_ID_ROW
+        return rows;
+    }());
     return fields;
 }
 
