@@ -547,7 +547,9 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     AcDbObjectId textStyle() const;
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
+    // The angle of the direction in the plane (setting it makes the direction lie in the XY plane).
     double rotation() const;
+    Acad::ErrorStatus setRotation(double rotation);
     CADHOST_ENTITY_FILING(AcDbMText)
 
 private:

@@ -421,5 +421,59 @@ public:
     };
 CADHOST_DECLARE_PLACE_RECORD(AcDbUCSTableRecord)
 CADHOST_DECLARE_PLACE_RECORD(AcDbViewTableRecord)
-CADHOST_DECLARE_PLACE_RECORD(AcDbViewportTableRecord)
 #undef CADHOST_DECLARE_PLACE_RECORD
+
+// A viewport of model space ("*Active" is the current one): its place on the screen (corners from 0
+// to 1), the view (centre and height in display coordinates, target, direction, twist, lens, clip
+// distances) and its drawing aids (snap, grid, UCS icon). The width is the height times the aspect.
+class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbViewportTableRecord)
+#define CADHOST_VPORT_VALUES(X)                                                                              \
+    X(AcGePoint2d, lowerLeftCorner, setLowerLeftCorner, lowerLeft_)                                          \
+    X(AcGePoint2d, upperRightCorner, setUpperRightCorner, upperRight_)                                       \
+    X(AcGePoint2d, centerPoint, setCenterPoint, center_)                                                     \
+    X(AcGePoint2d, snapBase, setSnapBase, snapBase_)                                                         \
+    X(AcGePoint2d, snapIncrements, setSnapIncrements, snapIncrements_)                                       \
+    X(AcGePoint2d, gridIncrements, setGridIncrements, gridIncrements_)                                       \
+    X(AcGeVector3d, viewDirection, setViewDirection, direction_)                                             \
+    X(AcGePoint3d, target, setTarget, target_)                                                               \
+    X(double, height, setHeight, height_)                                                                    \
+    X(double, lensLength, setLensLength, lens_)                                                              \
+    X(double, frontClipDistance, setFrontClipDistance, front_)                                               \
+    X(double, backClipDistance, setBackClipDistance, back_)                                                  \
+    X(double, snapAngle, setSnapAngle, snapAngle_)                                                           \
+    X(double, viewTwist, setViewTwist, twist_)                                                               \
+    X(int, circleSides, setCircleSides, circleSides_)                                                        \
+    X(bool, gridEnabled, setGridEnabled, gridOn_)                                                            \
+    X(bool, snapEnabled, setSnapEnabled, snapOn_)
+#define CADHOST_VPORT_ACCESSORS(TYPE, GET, SET, MEMBER)                                                      \
+    TYPE GET() const {                                                                                       \
+        return MEMBER;                                                                                       \
+    }                                                                                                        \
+    Acad::ErrorStatus SET(TYPE value);
+    CADHOST_VPORT_VALUES(CADHOST_VPORT_ACCESSORS)
+#undef CADHOST_VPORT_ACCESSORS
+    double width() const {
+        return height_ * aspect_;
+    }
+    Acad::ErrorStatus setWidth(double width);
+    bool iconEnabled() const {
+        return (ucsIcon_ & 1) != 0;
+    }
+    bool iconAtOrigin() const {
+        return (ucsIcon_ & 2) != 0;
+    }
+    Acad::ErrorStatus setIconEnabled(bool enabled);
+    Acad::ErrorStatus setIconAtOrigin(bool atOrigin);
+    CADHOST_FILED_FROM_LIST(AcDbViewportTableRecord)
+
+private:
+    AcGePoint2d lowerLeft_{0, 0}, upperRight_{1, 1}, center_{0, 0}, snapBase_{0, 0};
+    AcGePoint2d snapIncrements_{0.5, 0.5}, gridIncrements_{0.5, 0.5};
+    AcGeVector3d direction_{0, 0, 1};
+    AcGePoint3d target_;
+    double height_ = 1, aspect_ = 1, lens_ = 50, front_ = 0, back_ = 0, snapAngle_ = 0, twist_ = 0;
+    int viewMode_ = 0, circleSides_ = 1000, ucsIcon_ = 3, snapStyle_ = 0, snapIsoPair_ = 0;
+    bool gridOn_ = false, snapOn_ = false;
+};

@@ -79,8 +79,15 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     view->setAxes(AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0));
     addRecord<AcDbViewTable>(db->viewTableId(), L"Front", view);
     auto* viewport = new AcDbViewportTableRecord;
-    viewport->setOrigin(AcGePoint3d(7, 8, 0));
-    viewport->setAxes(AcGeVector3d(1, 1, 0), AcGeVector3d(0, 0, 1));
+    viewport->setTarget(AcGePoint3d(7, 8, 0));
+    viewport->setViewDirection(AcGeVector3d(1, 1, 0));
+    viewport->setCenterPoint(AcGePoint2d(3, 4));
+    viewport->setHeight(20);
+    viewport->setWidth(30);
+    viewport->setViewTwist(0.5);
+    viewport->setGridEnabled(true);
+    viewport->setSnapIncrements(AcGePoint2d(0.25, 0.5));
+    viewport->setIconAtOrigin(false);
     addRecord<AcDbViewportTable>(db->viewportTableId(), L"Main", viewport);
 
     const AcDbObjectId model = db->modelSpaceId();

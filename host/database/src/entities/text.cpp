@@ -241,6 +241,9 @@ Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId id) {
 double AcDbMText::rotation() const {
     return std::atan2(direction_.y, direction_.x);
 }
+Acad::ErrorStatus AcDbMText::setRotation(double rotation) {
+    return cadhost::db::setField(this, direction_, AcGeVector3d(std::cos(rotation), std::sin(rotation), 0));
+}
 Acad::ErrorStatus AcDbMText::subGetGeomExtents(AcDbExtents& e) const {
     e = AcDbExtents();
     e.addPoint(location_);
@@ -304,7 +307,25 @@ template <> const FieldList& FieldsOf<AcDbMText>::list() {
                         }}),
         name(7, 8, &M::style_, &AcDbDatabase::textStyleTableId, L"Standard"),
         vector(210, 7, &M::normal_),
-        vector(11, 6, &M::direction_),
+        // The direction (11), or a rotation (50, degrees) when a file gives no direction.
+        part<M>(6, {.dwgOut = [](const M& m, AcDbDwgFiler* f) { f->writeVector3d(m.direction_); },
+                    .dwgIn = [](M& m, AcDbDwgFiler* f) { f->readVector3d(&m.direction_); },
+                    .dxfOut = [](const M& m, AcDbDxfFiler* f) { f->writeVector3d(11, m.direction_); },
+                    .dxfIn =
+                        [](M& m, DxfGroups& groups, AcDbDxfFiler*) {
+                            bool direction = false;
+                            double rotation = 0;
+                            takeGroups(groups, [&](const DxfItem& g) {
+                                if (g.code == 11 &&
+                                    !AcGeVector3d(g.reals[0], g.reals[1], g.reals[2]).isZeroLength())
+                                    m.direction_.set(g.reals[0], g.reals[1], g.reals[2]), direction = true;
+                                else if (g.code == 50)
+                                    rotation = toRadians(g.reals[0]);
+                                return g.code == 11 || g.code == 50;
+                            });
+                            if (!direction)
+                                m.direction_.set(std::cos(rotation), std::sin(rotation), 0);
+                        }}),
     });
     return fields;
 }

@@ -60,6 +60,9 @@ void writeDwg(AcDbDwgFiler* filer, Dwg kind, const Value& v) {
     case Dwg::String:
         filer->writeString(v.text);
         break;
+    case Dwg::Point2d:
+        filer->writePoint2d(AcGePoint2d(v.reals[0], v.reals[1]));
+        break;
     case Dwg::Point3d:
         filer->writePoint3d(pointIn(v));
         break;
@@ -99,6 +102,12 @@ bool readDwg(AcDbDwgFiler* filer, Dwg kind, Value& v) {
     case Dwg::String:
         status = filer->readString(v.text);
         break;
+    case Dwg::Point2d: {
+        AcGePoint2d p;
+        status = filer->readPoint2d(&p);
+        v.reals[0] = p.x, v.reals[1] = p.y;
+        break;
+    }
     case Dwg::Point3d:
     case Dwg::Vector3d:
     case Dwg::Scale3d: {

@@ -211,5 +211,23 @@ Acad::ErrorStatus AcDbDimStyleTableRecord::setDimdsep(ACHAR separator) {
     }
 CADHOST_DEFINE_PLACE_RECORD(AcDbUCSTableRecord)
 CADHOST_DEFINE_PLACE_RECORD(AcDbViewTableRecord)
-CADHOST_DEFINE_PLACE_RECORD(AcDbViewportTableRecord)
 #undef CADHOST_DEFINE_PLACE_RECORD
+
+// ---- viewports -------------------------------------------------------------------------------------------
+#define CADHOST_VPORT_SETTER(TYPE, GET, SET, MEMBER)                                                         \
+    Acad::ErrorStatus AcDbViewportTableRecord::SET(TYPE value) {                                             \
+        return cadhost::db::setField(this, MEMBER, value);                                                   \
+    }
+CADHOST_VPORT_VALUES(CADHOST_VPORT_SETTER)
+#undef CADHOST_VPORT_SETTER
+Acad::ErrorStatus AcDbViewportTableRecord::setWidth(double width) {
+    if (!(width > 0) || !(height_ > 0))
+        return Acad::eInvalidInput;
+    return cadhost::db::setField(this, aspect_, width / height_);
+}
+Acad::ErrorStatus AcDbViewportTableRecord::setIconEnabled(bool enabled) {
+    return cadhost::db::setField(this, ucsIcon_, enabled ? ucsIcon_ | 1 : ucsIcon_ & ~1);
+}
+Acad::ErrorStatus AcDbViewportTableRecord::setIconAtOrigin(bool atOrigin) {
+    return cadhost::db::setField(this, ucsIcon_, atOrigin ? ucsIcon_ | 2 : ucsIcon_ & ~2);
+}

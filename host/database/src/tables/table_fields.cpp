@@ -252,8 +252,8 @@ template <> const FieldList& FieldsOf<AcDbRegAppTableRecord>::list() {
     return fields;
 }
 
-// UCS: origin and axes. Views and viewports: DXF has the target point (12 and 17) and the view
-// direction (11 and 16) of the origin and the x axis, and a fixed size.
+// UCS: origin and axes. Views: DXF has the target point (12) and the view direction (11) of the
+// origin and the x axis, and a fixed size.
 template <> const FieldList& FieldsOf<AcDbUCSTableRecord>::list() {
     using U = AcDbUCSTableRecord;
     static const FieldList fields({
@@ -281,21 +281,38 @@ template <> const FieldList& FieldsOf<AcDbViewTableRecord>::list() {
     });
     return fields;
 }
+// The viewport's settings in the groups of DXF (angles in degrees).
 template <> const FieldList& FieldsOf<AcDbViewportTableRecord>::list() {
     using V = AcDbViewportTableRecord;
+    const auto point2d = [](int code, int slot, AcGePoint2d V::*member) {
+        return field(code, Dxf::Point2d, slot, Dwg::Point2d, member);
+    };
     static const FieldList fields({
         marker(L"AcDbViewportTableRecord"),
         Record::name(),
         Record::flags(),
-        constant(10, Dxf::Point2d, AcGePoint2d(0, 0)),
-        constant(11, Dxf::Point2d, AcGePoint2d(1, 1)),
-        field(12, Dxf::Point2d, kNotInDwg, Dwg::None,
-              computed<V>([](const V& v) { return AcGePoint2d(v.origin_.x, v.origin_.y); })),
-        vector(16, 1, &V::xAxis_),
-        point(17, 0, &V::origin_),
-        constant(40, 1.0),
-        constant(41, 1.0),
-        field(kNotInDxf, Dxf::None, 2, Dwg::Vector3d, &V::yAxis_),
+        point2d(10, 0, &V::lowerLeft_),
+        point2d(11, 1, &V::upperRight_),
+        point2d(12, 2, &V::center_),
+        point2d(13, 3, &V::snapBase_),
+        point2d(14, 4, &V::snapIncrements_),
+        point2d(15, 5, &V::gridIncrements_),
+        vector(16, 6, &V::direction_),
+        point(17, 7, &V::target_),
+        real(40, 8, &V::height_),
+        real(41, 9, &V::aspect_),
+        real(42, 10, &V::lens_),
+        real(43, 11, &V::front_),
+        real(44, 12, &V::back_),
+        angle(50, 13, &V::snapAngle_),
+        angle(51, 14, &V::twist_),
+        int16(71, 15, &V::viewMode_),
+        int16(72, 16, &V::circleSides_),
+        int16(74, 17, &V::ucsIcon_),
+        flag(75, 18, &V::snapOn_),
+        flag(76, 19, &V::gridOn_),
+        int16(77, 20, &V::snapStyle_),
+        int16(78, 21, &V::snapIsoPair_),
     });
     return fields;
 }
