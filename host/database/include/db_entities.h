@@ -67,13 +67,15 @@ public:
     Acad::ErrorStatus setRadius(double radius); // eInvalidInput unless positive
     AcGeVector3d normal() const;
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    double thickness() const { return thickness_; }
+    Acad::ErrorStatus setThickness(double thickness);
     bool isClosed() const override { return true; }
     CADHOST_ENTITY_FILING(AcDbCircle)
 
 protected:
     AcGePoint3d center_;
     AcGeVector3d normal_{0, 0, 1};
-    double radius_ = 1;
+    double radius_ = 1, thickness_ = 0;
 };
 
 class AcDbArc : public AcDbCurve {
@@ -94,12 +96,14 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
     Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    double thickness() const { return thickness_; }
+    Acad::ErrorStatus setThickness(double thickness);
     CADHOST_ENTITY_FILING(AcDbArc)
 
 private:
     AcGePoint3d center_;
     AcGeVector3d normal_{0, 0, 1};
-    double radius_ = 1, start_ = 0, end_ = 0;
+    double radius_ = 1, start_ = 0, end_ = 0, thickness_ = 0;
 };
 
 class AcDbPolyline : public AcDbCurve {
@@ -337,6 +341,13 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     bool associative() const;
     Acad::ErrorStatus setAssociative(bool associative);
+    // Style: 0 normal (odd parity), 1 outer, 2 ignore.
+    enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
+    HatchStyle hatchStyle() const { return style_; }
+    Acad::ErrorStatus setHatchStyle(HatchStyle style);
+    // A user-defined pattern drawn crossed.
+    bool patternDouble() const { return double_; }
+    Acad::ErrorStatus setPatternDouble(bool isDouble);
     // Polyline loops: vertices with bulges (bulges may be empty, or one per vertex).
     int numLoops() const;
     Acad::ErrorStatus appendLoop(int loopType, const AcGePoint2dArray& vertices,
@@ -383,7 +394,8 @@ private:
     std::wstring pattern_ = L"SOLID";
     double scale_ = 1, angle_ = 0, elevation_ = 0;
     AcGeVector3d normal_{0, 0, 1};
-    bool associative_ = false;
+    bool associative_ = false, double_ = false;
+    HatchStyle style_ = kNormal;
 };
 
 namespace AcDb {
@@ -467,7 +479,18 @@ protected:
     int fieldLength() const {                                                                                \
         return fieldLength_;                                                                                 \
     }                                                                                                        \
-    Acad::ErrorStatus setFieldLength(int length);
+    Acad::ErrorStatus setFieldLength(int length);                                                            \
+    bool lockPositionInBlock() const {                                                                       \
+        return state_.lockPosition;                                                                          \
+    }                                                                                                        \
+    Acad::ErrorStatus setLockPositionInBlock(bool locked);
+
+// The attribute's own values beyond the text: its version, whether its position is locked in the
+// reference, and its kind (1 single line).
+struct AcDbAttributeState {
+    int version = 0, type = 1;
+    bool lockPosition = false;
+};
 
 class AcDbAttributeDefinition : public AcDbText {
 public:
@@ -487,6 +510,7 @@ public:
 private:
     std::wstring tag_, prompt_;
     int flags_ = 0, fieldLength_ = 0;
+    AcDbAttributeState state_;
 };
 
 class AcDbAttribute : public AcDbText {
@@ -503,6 +527,7 @@ public:
 private:
     std::wstring tag_;
     int flags_ = 0, fieldLength_ = 0;
+    AcDbAttributeState state_;
 };
 #undef CADHOST_ATTRIBUTE_MEMBERS
 

@@ -475,5 +475,7 @@ private:
     AcGePoint3d target_;
     double height_ = 1, aspect_ = 1, lens_ = 50, front_ = 0, back_ = 0, snapAngle_ = 0, twist_ = 0;
     int viewMode_ = 0, circleSides_ = 1000, ucsIcon_ = 3, snapStyle_ = 0, snapIsoPair_ = 0;
+    int fastZoom_ = 1, renderMode_ = 0, ucsPerViewport_ = 1;
+    double elevation_ = 0;
     bool gridOn_ = false, snapOn_ = false;
 };

@@ -37,6 +37,9 @@ template <class A> Acad::ErrorStatus setFlag(A* attribute, int& flags, int bit, 
     Acad::ErrorStatus CLASS::setInvisible(bool invisible) {                                                  \
         return setFlag(this, flags_, 1, invisible);                                                          \
     }                                                                                                        \
+    Acad::ErrorStatus CLASS::setLockPositionInBlock(bool locked) {                                           \
+        return cadhost::db::setField(this, state_.lockPosition, locked);                                     \
+    }                                                                                                        \
     Acad::ErrorStatus CLASS::setFieldLength(int length) {                                                    \
         if (length < 0 || length > 32767)                                                                    \
             return Acad::eInvalidInput;                                                                      \
@@ -106,12 +109,51 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
                : Acad::eCannotScaleNonUniformly;
 }
 
+// Its version (280) before its other groups, and where it says so the locked position (280 again)
+// after them: the two groups of one code are read in order. The kind (71) follows. (Macros: the lists of both
+// classes reach their members.)
+#define CADHOST_ATTRIBUTE_STATE(A, SLOT)                                                                     \
+    part<A>(SLOT,                                                                                            \
+            {.dwgOut =                                                                                       \
+                 [](const A& a, AcDbDwgFiler* f) {                                                           \
+                     f->writeInt32(a.state_.version);                                                        \
+                     f->writeInt32(a.state_.type);                                                           \
+                     f->writeBool(a.state_.lockPosition);                                                    \
+                 },                                                                                          \
+             .dwgIn =                                                                                        \
+                 [](A& a, AcDbDwgFiler* f) {                                                                 \
+                     f->readInt32(&a.state_.version);                                                        \
+                     f->readInt32(&a.state_.type);                                                           \
+                     f->readBool(&a.state_.lockPosition);                                                    \
+                 },                                                                                          \
+             .dxfOut = [](const A& a, AcDbDxfFiler* f) { f->writeInt16(280, int16_t(a.state_.version)); },   \
+             .dxfIn =                                                                                        \
+                 [](A& a, DxfGroups& groups, AcDbDxfFiler*) {                                                \
+                     int seen = 0;                                                                           \
+                     takeGroups(groups, [&](const DxfItem& g) {                                              \
+                         if (g.code == 280 && seen++ == 0)                                                   \
+                             a.state_.version = int(g.integer);                                              \
+                         else if (g.code == 280)                                                             \
+                             a.state_.lockPosition = g.integer != 0;                                         \
+                         else if (g.code == 71)                                                              \
+                             a.state_.type = int(g.integer);                                                 \
+                         return g.code == 280 || g.code == 71;                                               \
+                     });                                                                                     \
+                 }})
+#define CADHOST_ATTRIBUTE_STATE_TAIL(A)                                                                      \
+    part<A>(kNotInDwg, {.dxfOut = [](const A& a, AcDbDxfFiler* f) {                                          \
+                if (a.state_.lockPosition)                                                                   \
+                    f->writeInt16(280, 1);                                                                   \
+                f->writeInt16(71, int16_t(a.state_.type));                                                   \
+            }})
+
 // Tags read in upper case; flags and field length as filed. The vertical mode is the text's, in the
 // attribute's own subclass (74).
 template <> const FieldList& FieldsOf<AcDbAttributeDefinition>::list() {
     using A = AcDbAttributeDefinition;
     static const FieldList fields({
         marker(L"AcDbAttributeDefinition"),
+        CADHOST_ATTRIBUTE_STATE(A, 4),
         text(3, 1, &A::prompt_),
         text(2, 0, &A::tag_),
         int16(70, 2, &A::flags_),
@@ -120,6 +162,7 @@ template <> const FieldList& FieldsOf<AcDbAttributeDefinition>::list() {
                        field(74, Dxf::Int16, kNotInDwg, Dwg::None,
                              via<A>([](const A& a) { return int(a.vertical_); },
                                     [](A& a, int m) { a.vertical_ = A::verticalModeOf(m); }))),
+        CADHOST_ATTRIBUTE_STATE_TAIL(A),
     });
     return fields;
 }
@@ -129,6 +172,7 @@ template <> const FieldList& FieldsOf<AcDbAttribute>::list() {
     using A = AcDbAttribute;
     static const FieldList fields({
         marker(L"AcDbAttribute"),
+        CADHOST_ATTRIBUTE_STATE(A, 3),
         text(2, 0, &A::tag_),
         int16(70, 1, &A::flags_),
         int16(73, 2, &A::fieldLength_),
@@ -136,10 +180,13 @@ template <> const FieldList& FieldsOf<AcDbAttribute>::list() {
                        field(74, Dxf::Int16, kNotInDwg, Dwg::None,
                              via<A>([](const A& a) { return int(a.vertical_); },
                                     [](A& a, int m) { a.vertical_ = A::verticalModeOf(m); }))),
+        CADHOST_ATTRIBUTE_STATE_TAIL(A),
     });
     return fields;
 }
 CADHOST_DEFINE_FILING(AcDbAttribute, AcDbText)
+#undef CADHOST_ATTRIBUTE_STATE
+#undef CADHOST_ATTRIBUTE_STATE_TAIL
 
 // ---- attributes of block references ----------------------------------------------------------------
 Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* attribute) {

@@ -75,6 +75,14 @@ Acad::ErrorStatus AcDbHatch::setAssociative(bool associative) {
     associative_ = associative;
     return Acad::eOk;
 }
+Acad::ErrorStatus AcDbHatch::setHatchStyle(HatchStyle style) {
+    if (style < kNormal || style > kIgnore)
+        return Acad::eInvalidInput;
+    return cadhost::db::setField(this, style_, style);
+}
+Acad::ErrorStatus AcDbHatch::setPatternDouble(bool isDouble) {
+    return cadhost::db::setField(this, double_, isDouble);
+}
 int AcDbHatch::numLoops() const {
     return static_cast<int>(loops_.size());
 }
@@ -618,7 +626,11 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
                     .dwgIn = [](H& h, AcDbDwgFiler* f) { readLoops(h.loops_, f); },
                     .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeLoops(h.loops_, f); },
                     .dxfIn = [](H& h, DxfGroups& groups, AcDbDxfFiler*) { takeLoops(h.loops_, groups); }}),
-        constant(75, 0),
+        int16(75, 8,
+              via<H>([](const H& h) { return int(h.style_); },
+                     [](H& h, int s) {
+                         h.style_ = s >= H::kNormal && s <= H::kIgnore ? H::HatchStyle(s) : H::kNormal;
+                     })),
         int16(76, 0,
               via<H>([](const H& h) { return int(h.patternType_); },
                      [](H& h, int t) {
@@ -628,7 +640,7 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
                      })),
         writtenWhen<H>(pattern, angle(52, 3, &H::angle_)),
         writtenWhen<H>(pattern, real(41, 2, &H::scale_)),
-        writtenWhen<H>(pattern, constant(77, 0)),
+        writtenWhen<H>(pattern, flag(77, 9, &H::double_)),
         writtenWhen<H>(pattern, constant(78, 0)),
         constant(98, Dxf::Int32, 0),
     });

@@ -310,7 +310,11 @@ template <> const FieldList& FieldsOf<AcDbMText>::list() {
         // The direction (11), or a rotation (50, degrees) when a file gives no direction.
         part<M>(6, {.dwgOut = [](const M& m, AcDbDwgFiler* f) { f->writeVector3d(m.direction_); },
                     .dwgIn = [](M& m, AcDbDwgFiler* f) { f->readVector3d(&m.direction_); },
-                    .dxfOut = [](const M& m, AcDbDxfFiler* f) { f->writeVector3d(11, m.direction_); },
+                    .dxfOut =
+                        [](const M& m, AcDbDxfFiler* f) {
+                            f->writeVector3d(11, m.direction_);
+                            f->writeDouble(50, toDegrees(m.rotation()));
+                        },
                     .dxfIn =
                         [](M& m, DxfGroups& groups, AcDbDxfFiler*) {
                             bool direction = false;

@@ -308,11 +308,15 @@ template <> const FieldList& FieldsOf<AcDbViewportTableRecord>::list() {
         angle(51, 14, &V::twist_),
         int16(71, 15, &V::viewMode_),
         int16(72, 16, &V::circleSides_),
+        int16(73, 22, &V::fastZoom_),
         int16(74, 17, &V::ucsIcon_),
         flag(75, 18, &V::snapOn_),
         flag(76, 19, &V::gridOn_),
         int16(77, 20, &V::snapStyle_),
         int16(78, 21, &V::snapIsoPair_),
+        int16(281, 23, &V::renderMode_),
+        int16(65, 24, &V::ucsPerViewport_),
+        real(146, 25, &V::elevation_),
     });
     return fields;
 }
