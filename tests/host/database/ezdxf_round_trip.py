@@ -301,6 +301,15 @@ def main():
         with open(first_dwg, "rb") as a, open(again_dwg, "rb") as b:
             if a.read() != b.read():
                 failures.append("%s: the DWG saved again differs" % release)
+    # R12 is not read: the console says why, and the run fails.
+    r12 = os.path.join(workdir, "r12.dxf")
+    doc = ezdxf.new("R12")
+    doc.modelspace().add_line((0, 0), (1, 1))
+    doc.saveas(r12)
+    result = subprocess.run([cadhost, r12], input="", capture_output=True, text=True)
+    rows += 1
+    if result.returncode != 1 or "DXF of release AC1009, which this host does not read" not in result.stdout:
+        failures.append("R12: exit %d, %s" % (result.returncode, result.stdout))
     for failure in failures:
         print("FAILED:", failure)
     print("%d passed, %d failed" % (rows, len(failures)))
