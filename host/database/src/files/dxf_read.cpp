@@ -26,6 +26,8 @@ public:
     // The groups of the current record, moving on to the next.
     std::vector<Item> take() {
         std::vector<Item> record = std::move(groups_);
+        groups_ = {};
+        groups_.reserve(record.size()); // records of a drawing tend to be alike
         advance();
         return record;
     }
@@ -129,7 +131,7 @@ struct Reader {
         }
         attach(db, object, {}, handle);
         AcDbDxfFiler filer(AcDb::kFileFiler, db);
-        filer.items() = groups;
+        filer.items() = std::move(groups);
         Acad::ErrorStatus status = object->dxfInFields(&filer);
         if (status == Acad::eMakeMeProxy && !object->isAProxy()) {
             object->impl()->stub->object = nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace cadhost::db;
@@ -15,20 +16,27 @@ namespace {
 bool isDxfName(const std::wstring& name) {
     return name.size() >= 4 && sameNameCi(name.substr(name.size() - 4), L".dxf");
 }
-Acad::ErrorStatus readFile(const ACHAR* fileName, std::string& bytes) {
+// A file's bytes, held once and not cleared before they are read.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+Acad::ErrorStatus readFile(const ACHAR* fileName, FileBytes& bytes) {
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
     const std::string path = KrsWinToPosixPath(fileName);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return Acad::eFileNotFound;
-    // Read in one piece into a string of the file's size: the file is held once.
     const uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
     if (!in || error)
         return Acad::eFileAccessErr;
-    bytes.assign(static_cast<size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.size = static_cast<size_t>(size);
+    bytes.data.reset(new char[bytes.size]);
+    in.read(bytes.data.get(), static_cast<std::streamsize>(size));
     if (static_cast<uintmax_t>(in.gcount()) != size)
         return Acad::eFileAccessErr;
     return Acad::eOk;
@@ -72,11 +80,12 @@ std::wstring windowsName(const ACHAR* fileName) {
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*) {
-    std::string bytes;
+    FileBytes bytes;
     impl_->readFailure.clear();
     if (Acad::ErrorStatus s = readFile(fileName, bytes); s != Acad::eOk)
         return s;
-    const Acad::ErrorStatus status = isDxfName(fileName) ? readDxf(this, bytes) : readDwg(this, bytes);
+    const Acad::ErrorStatus status =
+        isDxfName(fileName) ? readDxf(this, bytes.view()) : readDwg(this, bytes.view());
     cadhost::record("readDwgFile(" + cadhost::detail::narrow(fileName) + ") = " + std::to_string(status));
     if (status == Acad::eOk)
         impl_->fileName = windowsName(fileName);
@@ -84,11 +93,11 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
 }
 
 Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
-    std::string bytes;
+    FileBytes bytes;
     impl_->readFailure.clear();
     if (Acad::ErrorStatus s = readFile(fileName, bytes); s != Acad::eOk)
         return s;
-    return readDxf(this, bytes);
+    return readDxf(this, bytes.view());
 }
 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, void*) {
