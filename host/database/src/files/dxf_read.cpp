@@ -26,20 +26,30 @@ public:
     // The groups of the current record, moving on to the next.
     std::vector<Item> take() {
         std::vector<Item> record = std::move(groups_);
-        groups_ = {};
-        groups_.reserve(record.size()); // records of a drawing tend to be alike
+        groups_ = std::move(spare_);
+        spare_ = {};
         advance();
         return record;
     }
     void skip() { advance(); }
+    // Groups taken and read: their items (and the room of their texts) hold the next records.
+    void recycle(std::vector<Item>&& used) { spare_ = std::move(used); }
     Acad::ErrorStatus status() const { return tokens_.status(); }
     const std::wstring& why() const { return tokens_.why(); }
 
 private:
+    // Reads into the items there are before adding any: records of a drawing tend to be alike, so
+    // most reads allocate nothing.
+    Item& slot(size_t n) {
+        if (n == groups_.size())
+            groups_.emplace_back();
+        return groups_[n];
+    }
     void advance() {
-        groups_.clear();
         name_.clear();
+        size_t count = 0;
         if (!pending_ && !tokens_.next(next_)) {
+            groups_.clear();
             more_ = false;
             return;
         }
@@ -47,18 +57,18 @@ private:
         more_ = true;
         isRecord_ = next_.code == 0;
         if (isRecord_)
-            name_ = std::move(next_.text);
+            name_.swap(next_.text);
         else
-            groups_.push_back(next_);
-        Item item;
-        while (tokens_.next(item)) {
-            if (item.code == 0) {
-                next_ = std::move(item);
+            std::swap(slot(count++), next_);
+        while (tokens_.next(slot(count))) {
+            if (groups_[count].code == 0) {
+                std::swap(next_, groups_[count]);
                 pending_ = true;
-                return;
+                break;
             }
-            groups_.push_back(std::move(item));
+            ++count;
         }
+        groups_.resize(count);
     }
     dxf::Tokenizer tokens_;
     Item next_;
@@ -67,6 +77,7 @@ private:
     bool isRecord_ = false;
     std::wstring name_;
     std::vector<Item> groups_;
+    std::vector<Item> spare_;
 };
 
 struct Reader {
@@ -142,6 +153,7 @@ struct Reader {
             filer.rewind();
             status = object->dxfInFields(&filer);
         }
+        in.recycle(std::move(filer.items()));
         if (status != Acad::eOk)
             return status;
         object->impl()->xdata = std::move(xdata);
