@@ -11,6 +11,7 @@
 #include "krs_win.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -143,6 +144,12 @@ void DrawingRead(benchmark::State& state, bool dxf) {
     state.counters["peak_over_file"] = (peak - database) / n / fileBytes;
 }
 
+// Reads per size: 3, or KRS_BENCH_READS (fewer for a slow reader at 1M entities).
+int readsPerSize() {
+    const char* v = std::getenv("KRS_BENCH_READS");
+    return smoke() ? 1 : v && std::atoi(v) > 0 ? std::atoi(v) : 3;
+}
+
 void registerAll() {
     const std::vector<int64_t> sizes =
         smoke() ? std::vector<int64_t>{200} : std::vector<int64_t>{10000, 100000, 1000000};
@@ -152,7 +159,7 @@ void registerAll() {
                                          [dxf](benchmark::State& s) { DrawingRead(s, dxf); })
                 ->Arg(n)
                 ->UseManualTime()
-                ->Iterations(smoke() ? 1 : 3)
+                ->Iterations(readsPerSize())
                 ->Unit(benchmark::kMillisecond);
 }
 
