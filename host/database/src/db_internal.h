@@ -209,6 +209,9 @@ inline double toRadians(double degrees) {
 }
 // Filed counts must fit in what is left of the data.
 bool countFits(AcDbDwgFiler* filer, int32_t count);
+// A list of reals in DWG: an Int32 count, then the reals (a count beyond the data reads none).
+void fileReals(AcDbDwgFiler* filer, const AcGeDoubleArray& reals);
+void readReals(AcDbDwgFiler* filer, AcGeDoubleArray& reals);
 
 // Opening without the checks of applications (host-internal work on resident objects).
 template <class T> T* objectOf(AcDbObjectId id) {

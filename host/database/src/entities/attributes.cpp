@@ -149,6 +149,12 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
 
 // Tags read in upper case; flags and field length as filed. The vertical mode is the text's, in the
 // attribute's own subclass (74).
+#define CADHOST_ATTRIBUTE_VERTICAL(A)                                                                        \
+    writtenWhen<A>([](const A& a) { return a.vertical_ != AcDb::kTextBase; },                                \
+                   field(74, Dxf::Int16, kNotInDwg, Dwg::None,                                               \
+                         via<A>([](const A& a) { return int(a.vertical_); },                                 \
+                                [](A& a, int m) { a.vertical_ = A::verticalModeOf(m); })))
+
 template <> const FieldList& FieldsOf<AcDbAttributeDefinition>::list() {
     using A = AcDbAttributeDefinition;
     static const FieldList fields({
@@ -158,10 +164,7 @@ template <> const FieldList& FieldsOf<AcDbAttributeDefinition>::list() {
         text(2, 0, &A::tag_),
         int16(70, 2, &A::flags_),
         int16(73, 3, &A::fieldLength_),
-        writtenWhen<A>([](const A& a) { return a.vertical_ != AcDb::kTextBase; },
-                       field(74, Dxf::Int16, kNotInDwg, Dwg::None,
-                             via<A>([](const A& a) { return int(a.vertical_); },
-                                    [](A& a, int m) { a.vertical_ = A::verticalModeOf(m); }))),
+        CADHOST_ATTRIBUTE_VERTICAL(A),
         CADHOST_ATTRIBUTE_STATE_TAIL(A),
     });
     return fields;
@@ -176,10 +179,7 @@ template <> const FieldList& FieldsOf<AcDbAttribute>::list() {
         text(2, 0, &A::tag_),
         int16(70, 1, &A::flags_),
         int16(73, 2, &A::fieldLength_),
-        writtenWhen<A>([](const A& a) { return a.vertical_ != AcDb::kTextBase; },
-                       field(74, Dxf::Int16, kNotInDwg, Dwg::None,
-                             via<A>([](const A& a) { return int(a.vertical_); },
-                                    [](A& a, int m) { a.vertical_ = A::verticalModeOf(m); }))),
+        CADHOST_ATTRIBUTE_VERTICAL(A),
         CADHOST_ATTRIBUTE_STATE_TAIL(A),
     });
     return fields;
@@ -187,6 +187,7 @@ template <> const FieldList& FieldsOf<AcDbAttribute>::list() {
 CADHOST_DEFINE_FILING(AcDbAttribute, AcDbText)
 #undef CADHOST_ATTRIBUTE_STATE
 #undef CADHOST_ATTRIBUTE_STATE_TAIL
+#undef CADHOST_ATTRIBUTE_VERTICAL
 
 // ---- attributes of block references ----------------------------------------------------------------
 Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* attribute) {

@@ -299,23 +299,10 @@ namespace {
 using Loops = std::vector<AcDbHatch::Loop>;
 
 // ---- DWG ---------------------------------------------------------------------------------------------
-void fileReals(AcDbDwgFiler* f, const AcGeDoubleArray& reals) {
-    f->writeInt32(static_cast<int32_t>(reals.size()));
-    for (double r : reals)
-        f->writeDouble(r);
-}
 void filePoints(AcDbDwgFiler* f, const AcGePoint2dArray& points) {
     f->writeInt32(static_cast<int32_t>(points.size()));
     for (const AcGePoint2d& p : points)
         f->writePoint2d(p);
-}
-void readReals(AcDbDwgFiler* f, AcGeDoubleArray& reals) {
-    int32_t n = 0;
-    if (f->readInt32(&n) != Acad::eOk || !countFits(f, n))
-        return;
-    reals.assign(size_t(n), 0.0);
-    for (double& r : reals)
-        f->readDouble(&r);
 }
 void readPoints(AcDbDwgFiler* f, AcGePoint2dArray& points) {
     int32_t n = 0;

@@ -118,11 +118,6 @@ void filePoints(AcDbDwgFiler* f, const AcGePoint3dArray& points) {
     for (const AcGePoint3d& p : points)
         f->writePoint3d(p);
 }
-void fileReals(AcDbDwgFiler* f, const AcGeDoubleArray& reals) {
-    f->writeInt32(static_cast<int32_t>(reals.size()));
-    for (double r : reals)
-        f->writeDouble(r);
-}
 void readPoints(AcDbDwgFiler* f, AcGePoint3dArray& points) {
     int32_t n = 0;
     if (f->readInt32(&n) != Acad::eOk || !countFits(f, n))
@@ -130,14 +125,6 @@ void readPoints(AcDbDwgFiler* f, AcGePoint3dArray& points) {
     points.assign(size_t(n), AcGePoint3d());
     for (AcGePoint3d& p : points)
         f->readPoint3d(&p);
-}
-void readReals(AcDbDwgFiler* f, AcGeDoubleArray& reals) {
-    int32_t n = 0;
-    if (f->readInt32(&n) != Acad::eOk || !countFits(f, n))
-        return;
-    reals.assign(size_t(n), 0.0);
-    for (double& r : reals)
-        f->readDouble(&r);
 }
 } // namespace
 

@@ -325,6 +325,20 @@ bool countFits(AcDbDwgFiler* filer, int32_t count) {
     return false;
 }
 
+void fileReals(AcDbDwgFiler* f, const AcGeDoubleArray& reals) {
+    f->writeInt32(static_cast<int32_t>(reals.size()));
+    for (double r : reals)
+        f->writeDouble(r);
+}
+void readReals(AcDbDwgFiler* f, AcGeDoubleArray& reals) {
+    int32_t n = 0;
+    if (f->readInt32(&n) != Acad::eOk || !countFits(f, n))
+        return;
+    reals.assign(size_t(n), 0.0);
+    for (double& r : reals)
+        f->readDouble(&r);
+}
+
 void fileIds(AcDbDwgFiler* filer, Dwg kind, const AcDbObjectIdArray& ids) {
     filer->writeInt32(static_cast<int32_t>(ids.size()));
     for (const AcDbObjectId& id : ids)
