@@ -1,4 +1,5 @@
-# Test conventions: one GoogleTest executable per area, registered with ctest under labels.
+# Test conventions: one GoogleTest executable per area, registered with ctest under labels. Every
+# test and benchmark program also sees the control surface of each stand-in in its LIBS.
 #
 #   krs_test(NAME <exe> LABELS <label...> SOURCES ... [LIBS ...] [ENV <VAR=value...>] [NO_MAIN]
 #            [WORKING_DIRECTORY dir])
@@ -23,6 +24,7 @@ function(krs_test)
   cmake_parse_arguments(K "NO_MAIN" "NAME;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock)
+  krs_link_controls(${K_NAME} ${K_LIBS})
   if(NOT K_NO_MAIN)
     target_link_libraries(${K_NAME} PRIVATE GTest::gtest_main)
   endif()
@@ -48,6 +50,7 @@ function(krs_process_test)
   cmake_parse_arguments(K "WILL_FAIL" "NAME;PASS_REGEX;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS})
+  krs_link_controls(${K_NAME} ${K_LIBS})
   if(NOT K_WORKING_DIRECTORY)
     set(K_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -88,6 +91,7 @@ function(krs_benchmark)
   find_package(benchmark REQUIRED)
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} benchmark::benchmark)
+  krs_link_controls(${K_NAME} ${K_LIBS})
   if(NOT K_SMOKE_ARGS)
     set(K_SMOKE_ARGS --benchmark_min_time=0)
   endif()

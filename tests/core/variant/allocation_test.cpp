@@ -1,7 +1,7 @@
 // Heap contents and heap property values come from the platform allocator with their class's
 // position and kind flag 0, and go back the same way.
+#include "KRSGeometry/krsRepeatedShape.h"
 #include "krcore_testing.h"
-#include "krsRepeatedShape.h"
 #include "variant_fixture.h"
 
 namespace {

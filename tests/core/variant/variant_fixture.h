@@ -3,9 +3,9 @@
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"
+#include "KRSGeometry/krsHatch.h"
+#include "KRSGeometry/krsText.h"
 #include "KRSTypes/KrsFailure.h"
-#include "krsHatch.h"
-#include "krsText.h"
 #include "support/assertion_report.h"
 #include "support/trace_capture.h"
 

@@ -2,6 +2,8 @@
 // path curve, the line and space lengths, the arc length at which the first element sits, and the
 // elements in the coordinate system of the path point (origin at the point, X along the tangent).
 // Held on the heap by the variant; its class operators use "KRSGeometry" line 2438.
+// It holds variants itself, so it is declared beside the variant rather than with the types library's
+// records below it.
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"

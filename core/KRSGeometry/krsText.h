@@ -4,6 +4,8 @@
 // none; oblique -10 and width factor 0 or less take the style's), the multiline flag, flags, the
 // sub-geometries it is drawn with and the mask rectangle. Held on the heap by the variant, allocated
 // through its class operators ("KRSGeometry").
+// It holds variants itself, so it is declared beside the variant rather than with the types library's
+// records below it.
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"

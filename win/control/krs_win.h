@@ -1,6 +1,8 @@
 // Control surface of the Windows stand-in: what a real Windows system would have by itself
 // (windows of other processes, a module file per DLL, message boxes a person answers) and what
-// tests need to observe. The system's own code never includes this header.
+// tests need to observe. The system's own code never includes this header (scripts/check-boundaries.sh
+// fails when it does). Functions with plain C signatures have C linkage; those that take standard
+// library types are C++.
 #pragma once
 
 #include "windows.h"
@@ -41,7 +43,7 @@ std::string KrsWinToPosixPath(const std::wstring& windowsPath);
 // ---------------------------------------------------------------------------------------------
 HWND KrsWinCreateWindow(const std::wstring& className, const std::wstring& title, WNDPROC procedure,
                         void* userData = nullptr);
-void* KrsWinGetUserData(HWND window);
+extern "C" void* KrsWinGetUserData(HWND window);
 
 // ---------------------------------------------------------------------------------------------
 // Message boxes: every box is written to stderr and recorded; tests read and clear the record
@@ -53,15 +55,20 @@ struct KrsWinMessageBoxRecord {
     UINT type;
 };
 std::vector<KrsWinMessageBoxRecord> KrsWinMessageBoxes();
+extern "C" {
 void KrsWinClearMessageBoxes(); // also drops answers still queued
 void KrsWinQueueMessageBoxAnswer(int answer);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Text
 // ---------------------------------------------------------------------------------------------
-// The one case-insensitive comparison of names (ASCII, Latin-1 and Cyrillic fold to one case).
+// The one case-insensitive comparison of names (ASCII, Latin-1 and Cyrillic fold to one case);
+// lstrcmpiW is this comparison.
+extern "C" {
 int KrsWinCompareNoCase(const wchar_t* a, const wchar_t* b);
 wchar_t KrsWinFoldCase(wchar_t c);
+}
 std::string KrsWinToUtf8(const std::wstring& text);
 std::wstring KrsWinFromUtf8(const std::string& text);
 

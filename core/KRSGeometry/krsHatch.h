@@ -2,6 +2,8 @@
 // pattern definition lines, the pattern name, the fill (background) colour word, the origin and the
 // flags. The boundary holds the loops' geometries one after another; loopSizes() gives how many
 // belong to each loop. Held on the heap by the variant ("KRSGeometry"); copied member by member.
+// It holds variants itself, so it is declared beside the variant rather than with the types library's
+// records below it.
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"
