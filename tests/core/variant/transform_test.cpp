@@ -2,7 +2,7 @@
 // same matrix (a quarter turn about Z, scale 2, then a move), directions turn, lengths double.
 #include "variant_fixture.h"
 
-#include "krsRepeatedShape.h"
+#include "KRSGeometry/krsRepeatedShape.h"
 
 #include <cmath>
 #include <cstring>

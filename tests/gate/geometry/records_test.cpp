@@ -4,7 +4,7 @@
 #include "geometry/KrMTextFragment.h"
 #include "geometry/KrsPickedGeometry.h"
 #include "geometry/KrsStringParam.h"
-#include "krsText.h"
+#include "KRSGeometry/krsText.h"
 #include "krstempl/KrsArray.h"
 
 #include <gtest/gtest.h>
