@@ -113,11 +113,7 @@ public:
 
     // Adding
     void SetAtGrow(intptr_t nIndex, ARG_TYPE newElement);
-    int Add(ARG_TYPE newElement) {
-        const int nIndex = m_nSize;
-        SetAtGrow(nIndex, newElement);
-        return nIndex;
-    }
+    int Add(ARG_TYPE newElement);
     void InsertAt(intptr_t nIndex, ARG_TYPE newElement, intptr_t nCount = 1);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom, intptr_t nIdxFrom, intptr_t nCount);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom) {
@@ -363,6 +359,21 @@ void KrsArray<TYPE, ARG_TYPE>::SetAtGrow(intptr_t nIndex, ARG_TYPE newElement) {
         SetSize(nIndex + 1, -1);
     if (nIndex < m_nSize) // the growth may have been refused
         m_pData[nIndex] = newElement;
+}
+
+// SetAtGrow at the end. Within the capacity, and for an element that is not one of the array's own,
+// that is SetSize(m_nSize + 1) without growth: no check can fail, no switch acts, and the one new
+// element is constructed in place before it is assigned. Everything else takes the general path.
+template <class TYPE, class ARG_TYPE> int KrsArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement) {
+    const int nIndex = m_nSize;
+    if (nIndex < m_nMaxSize && !holdsElement(KrsAddressOf(newElement))) {
+        KrsConstructElements(m_pData + nIndex, 1);
+        m_nSize = nIndex + 1;
+        m_pData[nIndex] = newElement;
+        return nIndex;
+    }
+    SetAtGrow(nIndex, newElement);
+    return nIndex;
 }
 
 template <class TYPE, class ARG_TYPE>

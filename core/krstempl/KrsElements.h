@@ -58,6 +58,14 @@ template <class TYPE> bool acceptCopy(TYPE* pDest, const TYPE* pSrc, intptr_t nC
     return !IsBadReadPtr(pSrc, nCount * sizeof(TYPE));
 }
 
+// The zero bytes construction starts from. The constructors that follow begin the elements'
+// lifetimes, and an optimiser may drop stores made to storage before that as dead; the empty
+// barrier, which may read any memory, keeps the fill at every optimisation level and costs nothing.
+inline void zeroFill(void* block, size_t bytes) {
+    std::memset(block, 0, bytes);
+    asm volatile("" : : "r"(block) : "memory");
+}
+
 // With DefecateMem: storage just emptied reads 0xFC.
 template <class TYPE> void defecate(TYPE* pElements, intptr_t nCount) {
     if (krsDefecateMem())
@@ -103,7 +111,11 @@ template <class TYPE> void KrsConstructElements(TYPE* pElements, intptr_t nCount
     if (!krs::elements::acceptConstruct(pElements, nCount))
         return;
     // Zero first: members a default constructor leaves unset read zero, plain values stay zero.
-    std::memset(static_cast<void*>(pElements), 0, nCount * sizeof(TYPE));
+    // One element (every map node, every Add) is a fill of constant size, a few stores.
+    if (nCount == 1)
+        krs::elements::zeroFill(pElements, sizeof(TYPE));
+    else
+        krs::elements::zeroFill(pElements, static_cast<size_t>(nCount) * sizeof(TYPE));
     if constexpr (!std::is_trivially_default_constructible_v<TYPE>)
         for (intptr_t i = 0; i < nCount; ++i)
             ::new (static_cast<void*>(pElements + i)) TYPE;
@@ -254,10 +266,6 @@ KRS_KRCORE_ELEMENT_CONSTRUCT(KrsStringA, Elements_Construct, kConstructStringsA)
 KRS_KRCORE_ELEMENT_COPY(KrsStringA, Elements_Copy, kCopyStringsA)
 KRS_KRCORE_ELEMENT_DESTRUCT(KrsStringA, Elements_Destroy, kDestroyStringsA)
 
-KRS_KRCORE_ELEMENT_CONSTRUCT(int, Elements_Construct, kConstructInts)
-KRS_KRCORE_ELEMENT_COPY(int, Elements_Copy, kCopyInts)
-KRS_KRCORE_ELEMENT_DESTRUCT(int, Elements_Destroy, kDestroyInts)
-
 KRS_KRCORE_ELEMENT_CONSTRUCT(double, Elements_Construct, kConstructDoubles)
 KRS_KRCORE_ELEMENT_COPY(double, Elements_Copy, kCopyDoubles)
 KRS_KRCORE_ELEMENT_DESTRUCT(double, Elements_Destroy, kDestroyDoubles)
@@ -265,10 +273,6 @@ KRS_KRCORE_ELEMENT_DESTRUCT(double, Elements_Destroy, kDestroyDoubles)
 KRS_KRCORE_ELEMENT_CONSTRUCT(BYTE, Elements_Construct, kConstructBytes)
 KRS_KRCORE_ELEMENT_COPY(BYTE, Elements_Copy, kCopyBytes)
 KRS_KRCORE_ELEMENT_DESTRUCT(BYTE, Elements_Destroy, kDestroyBytes)
-
-KRS_KRCORE_ELEMENT_CONSTRUCT(void*, Elements_Construct, kConstructPointers)
-KRS_KRCORE_ELEMENT_COPY(void*, Elements_Copy, kCopyPointers)
-KRS_KRCORE_ELEMENT_DESTRUCT(void*, Elements_Destroy, kDestroyPointers)
 
 // 4-byte values (DWORD); they copy by plain assignment.
 KRS_KRCORE_ELEMENT_CONSTRUCT(DWORD, Elements_Construct, kConstruct4ByteValues)
