@@ -58,11 +58,10 @@ template <class TYPE> bool acceptCopy(TYPE* pDest, const TYPE* pSrc, intptr_t nC
     return !IsBadReadPtr(pSrc, nCount * sizeof(TYPE));
 }
 
-// The zero bytes construction starts from. The constructors that follow begin the elements'
-// lifetimes, and an optimiser may drop stores made to storage before that as dead; the empty
-// barrier, which may read any memory, keeps the fill at every optimisation level and costs nothing.
-inline void zeroFill(void* block, size_t bytes) {
-    std::memset(block, 0, bytes);
+// Constructors begin their elements' lifetimes, and an optimiser may drop stores made to the storage
+// before that as dead, the zero fill among them. This empty barrier, which may read any memory,
+// keeps the fill at every optimisation level and costs no instruction.
+inline void keepFill(void* block) {
     asm volatile("" : : "r"(block) : "memory");
 }
 
@@ -112,13 +111,16 @@ template <class TYPE> void KrsConstructElements(TYPE* pElements, intptr_t nCount
         return;
     // Zero first: members a default constructor leaves unset read zero, plain values stay zero.
     // One element (every map node, every Add) is a fill of constant size, a few stores.
+    void* block = static_cast<void*>(pElements);
     if (nCount == 1)
-        krs::elements::zeroFill(pElements, sizeof(TYPE));
+        std::memset(block, 0, sizeof(TYPE));
     else
-        krs::elements::zeroFill(pElements, static_cast<size_t>(nCount) * sizeof(TYPE));
-    if constexpr (!std::is_trivially_default_constructible_v<TYPE>)
+        std::memset(block, 0, static_cast<size_t>(nCount) * sizeof(TYPE));
+    if constexpr (!std::is_trivially_default_constructible_v<TYPE>) {
+        krs::elements::keepFill(block);
         for (intptr_t i = 0; i < nCount; ++i)
             ::new (static_cast<void*>(pElements + i)) TYPE;
+    }
 }
 
 template <class TYPE> void KrsDestructElements(TYPE* pElements, intptr_t nCount) {

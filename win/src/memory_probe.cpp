@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -190,13 +191,17 @@ bool installHandlers() {
     return true;
 }
 
-void requireHandlers() {
+std::atomic<bool> gHandlersReady{false};
+
+// The first probe of the process (or the first ones, racing) puts the handler in.
+[[gnu::noinline, gnu::cold]] void installHandlersOnce() {
     static const bool installed = installHandlers();
     if (!installed) {
         // Without the handler an unreadable page would end the process at the probe itself.
         std::fputs("IsBadReadPtr: the fault handler could not be installed\n", stderr);
         std::abort();
     }
+    gHandlersReady.store(true, std::memory_order_release);
 }
 
 } // namespace
@@ -210,6 +215,7 @@ BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
     const uintptr_t last = first + (size - 1);
     if (!p || last < first)
         return TRUE;
-    requireHandlers();
-    return krsProbePages(first, last) ? TRUE : FALSE;
+    if (!gHandlersReady.load(std::memory_order_acquire)) [[unlikely]]
+        installHandlersOnce();
+    return krsProbePages(first, last); // FALSE or TRUE
 }
