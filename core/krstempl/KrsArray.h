@@ -375,12 +375,13 @@ template <class TYPE, class ARG_TYPE> int KrsArray<TYPE, ARG_TYPE>::Add(ARG_TYPE
             // sees that nothing between reads the fill, and may leave it out as a dead store.
             const TYPE value = newElement;
             KrsConstructElements(slot, 1);
+            m_nSize = nIndex + 1;
             *slot = value;
         } else {
             KrsConstructElements(slot, 1);
+            m_nSize = nIndex + 1; // counted before an assignment that may throw, as SetAtGrow does
             *slot = newElement;
         }
-        m_nSize = nIndex + 1;
         return nIndex;
     }
     addGrowing(nIndex, newElement);
