@@ -78,13 +78,15 @@ template <class TYPE> size_t bytesOf(intptr_t count, int line) {
 // Every construction probes its slots' pages for reading before it writes them; on memory the
 // process has never touched, that first read maps the system's shared page of zeros, and the
 // constructor's write then faults a second time to replace it. Writing first takes the one fault
-// that the elements' own writes take anyway. Raw slots hold no value, so the byte written is free.
+// that the elements' own writes take anyway. Raw slots hold no value, so the byte written is free
+// (0xFC with DefecateMem, which may have filled them before).
 inline void touchRawStorage(void* from, size_t bytes) {
     constexpr uintptr_t kPage = 4096; // the x86 page, or a divisor of the page size
+    const unsigned char byte = krsDefecateMem() ? krs::elements::kDefecateByte : 0;
     auto address = reinterpret_cast<uintptr_t>(from);
     const uintptr_t end = address + bytes;
     while (address < end) {
-        *reinterpret_cast<volatile unsigned char*>(address) = 0;
+        *reinterpret_cast<volatile unsigned char*>(address) = byte;
         address = (address & ~(kPage - 1)) + kPage;
     }
 }
