@@ -33,81 +33,50 @@ __attribute__((visibility("hidden"), noreturn)) void krsProbeResume(const greg_t
 #endif
 }
 
+// The routine, in the same words for both processors: ARGS puts the first address in FIRST and the
+// last in LAST (registers of the width the suffix W names).
+// clang-format off
+#define KRS_PROBE_SYMBOL(name) ".globl " #name "\n.hidden " #name "\n" #name ":\n"
+#define KRS_PROBE_ROUTINE(ARGS, FIRST, LAST, W)          \
+    ".pushsection .text\n"                               \
+    ".p2align 4\n"                                       \
+    ".type krsProbePages, @function\n"                   \
+    KRS_PROBE_SYMBOL(krsProbePages)                      \
+    ARGS                                                 \
+    "    xorl %eax, %eax\n"                              \
+    "1:\n"                                               \
+    KRS_PROBE_SYMBOL(krsProbeLoad)                       \
+    "    cmpb $0, (" FIRST ")\n"                         \
+    "    and" W " $-4096, " FIRST "\n"                   \
+    "    add" W " $4096, " FIRST "\n"                    \
+    "    jc 2f\n"                                        \
+    "    cmp" W " " LAST ", " FIRST "\n"                 \
+    "    jbe 1b\n"                                       \
+    "2:  ret\n"                                          \
+    KRS_PROBE_SYMBOL(krsProbeRefused)                    \
+    "    movl $1, %eax\n"                                \
+    "    ret\n"                                          \
+    ".size krsProbePages, .-krsProbePages\n"
+
 #if defined(__x86_64__)
 #define KRS_PROBE_PC_REGISTER REG_RIP
-asm(R"(
-    .pushsection .text
-    .p2align 4
-    .globl krsProbePages
-    .hidden krsProbePages
-    .type krsProbePages, @function
-krsProbePages:
-    xorl %eax, %eax
-1:
-    .globl krsProbeLoad
-    .hidden krsProbeLoad
-krsProbeLoad:
-    cmpb $0, (%rdi)
-    andq $-4096, %rdi
-    addq $4096, %rdi
-    jc 2f
-    cmpq %rsi, %rdi
-    jbe 1b
-2:
-    ret
-    .globl krsProbeRefused
-    .hidden krsProbeRefused
-krsProbeRefused:
-    movl $1, %eax
-    ret
-    .size krsProbePages, .-krsProbePages
-    .popsection
-)");
+asm(KRS_PROBE_ROUTINE("", "%rdi", "%rsi", "q")
+    ".popsection\n");
 #elif defined(__i386__)
 #define KRS_PROBE_PC_REGISTER REG_EIP
-asm(R"(
-    .pushsection .text
-    .p2align 4
-    .globl krsProbePages
-    .hidden krsProbePages
-    .type krsProbePages, @function
-krsProbePages:
-    movl 4(%esp), %edx
-    movl 8(%esp), %ecx
-    xorl %eax, %eax
-1:
-    .globl krsProbeLoad
-    .hidden krsProbeLoad
-krsProbeLoad:
-    cmpb $0, (%edx)
-    andl $-4096, %edx
-    addl $4096, %edx
-    jc 2f
-    cmpl %ecx, %edx
-    jbe 1b
-2:
-    ret
-    .globl krsProbeRefused
-    .hidden krsProbeRefused
-krsProbeRefused:
-    movl $1, %eax
-    ret
-    .size krsProbePages, .-krsProbePages
-
-    .globl krsProbeResume
-    .hidden krsProbeResume
-    .type krsProbeResume, @function
-krsProbeResume:
-    movl 4(%esp), %eax
-    movl 32(%eax), %ebx
-    movl 20(%eax), %esi
-    movl 16(%eax), %edi
-    movl 24(%eax), %ebp
-    movl 28(%eax), %esp
-    jmp krsProbeRefused
-    .size krsProbeResume, .-krsProbeResume
-    .popsection
-)");
+asm(KRS_PROBE_ROUTINE("    movl 4(%esp), %edx\n    movl 8(%esp), %ecx\n", "%edx", "%ecx", "l")
+    ".type krsProbeResume, @function\n"
+    KRS_PROBE_SYMBOL(krsProbeResume)
+    "    movl 4(%esp), %eax\n"
+    "    movl 32(%eax), %ebx\n"
+    "    movl 20(%eax), %esi\n"
+    "    movl 16(%eax), %edi\n"
+    "    movl 24(%eax), %ebp\n"
+    "    movl 28(%eax), %esp\n"
+    "    jmp krsProbeRefused\n"
+    ".size krsProbeResume, .-krsProbeResume\n"
+    ".popsection\n");
+// clang-format on
 // The offsets krsProbeResume reads.
 static_assert(REG_EDI == 4 && REG_ESI == 5 && REG_EBP == 6 && REG_ESP == 7 && REG_EBX == 8);
 #else
