@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs the headless host console on the sample script.
+# Runs the headless host console on the sample scripts: the host's own demo, then the platform
+# started with the sample platform module (and the sample native gate that makes its command a host
+# command).
 set -euo pipefail
 build=${1:-build/dev}
 if [ ! -x "$build/host/cadhost" ]; then
@@ -7,4 +9,6 @@ if [ ! -x "$build/host/cadhost" ]; then
   exit 1
 fi
 export KRS_MODULE_PATH="$PWD/$build/modules"
-exec "$build/host/cadhost" --script samples/demo.scr
+"$build/host/cadhost" --script samples/demo.scr
+echo
+exec "$build/host/cadhost" --load SampleNativeGate.arx --platform PlatformSample.arx --script samples/platform.scr
