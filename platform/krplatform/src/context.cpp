@@ -109,7 +109,7 @@ void CKrContext::resetConfiguration() {
              {KRS_TEXT_GLOBAL_PREFIX, L"kr"},
              {KRS_TEXT_LOCAL_PREFIX, L"kr"},
              {KRS_TEXT_MENU_GROUP, L"Rotana"}};
-    components = {L"std"};
+    components = {folded(L"std")};
     menuSource = L"Rotana.mnu";
     resourceModule = L"RotanaRes.dll";
     monitorFactory = nullptr;
