@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the headless host console on the sample scripts: the host's own demo, then the platform
-# started with the sample platform module (and the sample native gate that makes its command a host
-# command).
+# started with the sample native gate (which makes platform commands host commands) and the sample
+# platform module.
 set -euo pipefail
 build=${1:-build/dev}
 if [ ! -x "$build/host/cadhost" ]; then
@@ -11,4 +11,4 @@ fi
 export KRS_MODULE_PATH="$PWD/$build/modules"
 "$build/host/cadhost" --script samples/demo.scr
 echo
-exec "$build/host/cadhost" --load SampleNativeGate.arx --platform PlatformSample.arx --script samples/platform.scr
+exec "$build/host/cadhost" --platform SampleNativeGate.arx,PlatformSample.arx --script samples/platform.scr

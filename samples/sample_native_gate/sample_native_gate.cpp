@@ -3,7 +3,8 @@
 // the platform context reaches the host: slot 17 RegisterCommand makes a platform command a host
 // command of the group "PLATFORM" (run by a dispatcher that finds the descriptor by the running
 // command's name), slot 18 ExecuteCommand queues a command line, slot 79 Message prints on the command
-// line. At unload it removes its group and puts the previous native gate back.
+// line. It is a platform module too, listed first: when the platform stops it (KRSUnInit, after every
+// later module) its commands go; at unload it puts the previous native gate back.
 #include "IKrObjects/IKrNativeGate.h"
 #include "KRSTypes/KrcoreServices.h"
 #include "KRSTypes/krsCmd.h"
@@ -97,6 +98,21 @@ void CSampleNativeGate::dispatch() {
 }
 
 } // namespace
+
+// The gate is installed when the host loads the module, before any platform module starts.
+extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
+    return S_OK;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t KRSReInit() {
+    return 1;
+}
+
+// The platform stops: its commands are no host commands any more.
+extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
+    gGate.removeCommands();
+    return S_OK;
+}
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
                                                                                  void* applicationRecord) {
