@@ -47,14 +47,15 @@ public:
     // 2: a parameter of a group with its default value (also its first value); E_INVALIDARG for an
     // unknown group, E_FAIL when the number exists
     virtual HRESULT AddParameter(int32_t id, const wchar_t* groupKey, const wchar_t* caption, int32_t kind,
-                                 const KRSVariant& defaultValue, int32_t mask, uint32_t flags, int32_t reserved1,
-                                 int32_t reserved2, intptr_t reserved3) = 0;
+                                 const KRSVariant& defaultValue, int32_t mask, uint32_t flags,
+                                 int32_t reserved1, int32_t reserved2, intptr_t reserved3) = 0;
     // 3: the value of a parameter for a standard (KRS_STANDARD: the current one); S_FALSE and an empty
     // value for a number that is not registered
     virtual HRESULT GetParam(int32_t id, int32_t standard, KRSVariant* value) = 0;
     // 4: changes a value: validated by the sinks (a refusal keeps the old value and is answered),
     // stored, and told to the sinks with the document (null: none)
-    virtual HRESULT SetParam(int32_t id, int32_t standard, const KRSVariant& value, IKrDocument* document) = 0;
+    virtual HRESULT SetParam(int32_t id, int32_t standard, const KRSVariant& value,
+                             IKrDocument* document) = 0;
     // 5: the registered parameter, or null
     virtual const KrParamRecord* FindParam(int32_t id) = 0;
 

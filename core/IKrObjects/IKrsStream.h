@@ -58,7 +58,7 @@ class IKrsStream : public virtual IKrObject {
 
     // Framing of one object's data.
     virtual HRESULT beginWrite(int32_t major, int32_t minor, int32_t patch) = 0; // a version triple
-    virtual HRESULT endWrite() = 0;                                           // writing is complete
+    virtual HRESULT endWrite() = 0;                                              // writing is complete
     virtual HRESULT readHeader(int32_t* major, int32_t* minor, int32_t* patch) = 0;
     // Ends the reading of an object: skips what is left of it up to and past its end-of-object mark
     // when it has one (flags 0), or to the end of the stream (flags 3).

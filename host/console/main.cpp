@@ -3,9 +3,10 @@
 //   cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]
 //
 // Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the platform
-// starts with the modules of --platform, then the script runs (standard input without --script). The command line is printed to stdout. The exit status is
-// 0 when everything ran clean, 1 when a module did not load, a drawing or script was missing, a
-// command was unknown or failed, or input was malformed or refused, 2 for bad arguments.
+// starts with the modules of --platform, then the script runs (standard input without --script). The command
+// line is printed to stdout. The exit status is 0 when everything ran clean, 1 when a module did not load, a
+// drawing or script was missing, a command was unknown or failed, or input was malformed or refused, 2 for
+// bad arguments.
 #include "cadhost.h"
 #include "host_api.h"
 #include "platform_start.h"
@@ -25,16 +26,17 @@
 namespace {
 
 void usage(std::FILE* to) {
-    std::fputs("usage: cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]\n"
-               "  --trace         show the system's trace records on stderr (debug monitor window)\n"
-               "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
-               "  --platform MODULE,...\n"
-               "                  start the platform with these modules, in this order: they are loaded as\n"
-               "                  application modules and get KRSInit, then KRSReInit; KRSUnInit at the end\n"
-               "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
-               "                  a line \"^C\" is ESC (standard input without this option)\n"
-               "  DRAWING         the drawing to open (a new drawing without it)\n",
-               to);
+    std::fputs(
+        "usage: cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]\n"
+        "  --trace         show the system's trace records on stderr (debug monitor window)\n"
+        "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
+        "  --platform MODULE,...\n"
+        "                  start the platform with these modules, in this order: they are loaded as\n"
+        "                  application modules and get KRSInit, then KRSReInit; KRSUnInit at the end\n"
+        "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
+        "                  a line \"^C\" is ESC (standard input without this option)\n"
+        "  DRAWING         the drawing to open (a new drawing without it)\n",
+        to);
 }
 
 // --trace: the Windows stand-in's debug monitor window "_indebmon" prints every trace record to

@@ -12,8 +12,8 @@ namespace cadhost_console {
 
 namespace {
 
-std::vector<std::wstring> gModules;    // the names, kept for the table and the callback
-std::vector<KrsModuleRecord> gTable;   // ends with a null name
+std::vector<std::wstring> gModules;  // the names, kept for the table and the callback
+std::vector<KrsModuleRecord> gTable; // ends with a null name
 IKrApplicationManager* gManager = nullptr;
 intptr_t gListId = 0;
 

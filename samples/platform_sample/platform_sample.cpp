@@ -123,7 +123,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
 }
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
-                                                                                 void* applicationRecord) {
+                                                                                  void* applicationRecord) {
     switch (message) {
     case AcRx::kInitAppMsg:
         acrxDynamicLinker()->unlockApplication(applicationRecord);

@@ -43,7 +43,8 @@ public:
         } else {
             entry.command = command;
         }
-        if (acedRegCmds()->addCommand(kGroup, name.c_str(), name.c_str(), ACRX_CMD_MODAL, dispatch) != Acad::eOk)
+        if (acedRegCmds()->addCommand(kGroup, name.c_str(), name.c_str(), ACRX_CMD_MODAL, dispatch) !=
+            Acad::eOk)
             return E_FAIL;
         m_commands[name] = std::move(entry);
         return S_OK;
@@ -55,8 +56,9 @@ public:
         if (!document)
             return E_FAIL;
         std::wstring line = std::wstring(commandLine) + L"\n";
-        return acDocManager->sendStringToExecute(document, line.c_str(), false, false, true) == Acad::eOk ? S_OK
-                                                                                                      : E_FAIL;
+        return acDocManager->sendStringToExecute(document, line.c_str(), false, false, true) == Acad::eOk
+                   ? S_OK
+                   : E_FAIL;
     }
     HRESULT Message(const wchar_t* text) override {
         acutPrintf(L"\n%s", text ? text : L"");
@@ -115,7 +117,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
 }
 
 extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
-                                                                                 void* applicationRecord) {
+                                                                                  void* applicationRecord) {
     switch (message) {
     case AcRx::kInitAppMsg:
         acrxDynamicLinker()->unlockApplication(applicationRecord);

@@ -53,10 +53,10 @@ bool parseInteger(const std::wstring& text, int32_t* value) {
     uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         wchar_t c = text[i];
-        int digit = c >= L'0' && c <= L'9'                  ? c - L'0'
+        int digit = c >= L'0' && c <= L'9'                 ? c - L'0'
                     : base == 16 && c >= L'a' && c <= L'f' ? c - L'a' + 10
                     : base == 16 && c >= L'A' && c <= L'F' ? c - L'A' + 10
-                                                            : -1;
+                                                           : -1;
         if (digit < 0)
             break;
         magnitude = magnitude * base + static_cast<uint64_t>(digit);

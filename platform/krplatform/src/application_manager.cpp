@@ -23,7 +23,8 @@ FARPROC entry(HMODULE module, const char* name) {
     return module ? GetProcAddress(module, name) : nullptr;
 }
 
-void tell(KrsModuleCallback callback, int32_t event, const void* argument, HMODULE module, const wchar_t* name) {
+void tell(KrsModuleCallback callback, int32_t event, const void* argument, HMODULE module,
+          const wchar_t* name) {
     if (callback)
         callback(event, argument, module, name);
 }
@@ -35,12 +36,14 @@ void problem(KrsModuleCallback callback, const std::wstring& module, const std::
 }
 
 // Calls a module's platform entry; an exception is caught here, at the module's border, and reported.
-template <class Call> bool guarded(KrsModuleCallback callback, const std::wstring& module, const char* what, Call call) {
+template <class Call>
+bool guarded(KrsModuleCallback callback, const std::wstring& module, const char* what, Call call) {
     try {
         call();
         return true;
     } catch (...) {
-        problem(callback, module, L"The " + KrsWinFromUtf8(what) + L" of " + module + L" failed with an exception.");
+        problem(callback, module,
+                L"The " + KrsWinFromUtf8(what) + L" of " + module + L" failed with an exception.");
         return false;
     }
 }
@@ -54,8 +57,9 @@ CKrApplicationManager::List* CKrApplicationManager::findList(intptr_t id) {
     return nullptr;
 }
 
-HRESULT CKrApplicationManager::LoadModules(intptr_t* listId, const KrsModuleRecord* table, const wchar_t* folder,
-                                           bool, KrsModuleCallback callback, bool start, bool) {
+HRESULT CKrApplicationManager::LoadModules(intptr_t* listId, const KrsModuleRecord* table,
+                                           const wchar_t* folder, bool, KrsModuleCallback callback,
+                                           bool start, bool) {
     if (!listId || !table) {
         record("LoadModules() = " + hresultText(E_INVALIDARG));
         return E_INVALIDARG;
@@ -64,7 +68,8 @@ HRESULT CKrApplicationManager::LoadModules(intptr_t* listId, const KrsModuleReco
     list.id = m_nextId++;
     for (const KrsModuleRecord* r = table; r->name; ++r)
         list.modules.push_back({r->name, r->kind});
-    record("LoadModules(list " + std::to_string(list.id) + ", " + std::to_string(list.modules.size()) + " modules)");
+    record("LoadModules(list " + std::to_string(list.id) + ", " + std::to_string(list.modules.size()) +
+           " modules)");
     size_t reported = detail::reportTexts().size();
 
     // The platform's own modules: from the folder given, else by name on the module search path.
@@ -109,7 +114,8 @@ HRESULT CKrApplicationManager::LoadModules(intptr_t* listId, const KrsModuleReco
 
     // A module without any platform entry is no platform module: it is left out.
     for (Module& m : list.modules) {
-        if (!m.handle || entry(m.handle, "KRSInit") || entry(m.handle, "KRSReInit") || entry(m.handle, "KRSUnInit"))
+        if (!m.handle || entry(m.handle, "KRSInit") || entry(m.handle, "KRSReInit") ||
+            entry(m.handle, "KRSUnInit"))
             continue;
         problem(callback, m.name,
                 L"Module " + m.name + L" exports none of KRSInit, KRSReInit and KRSUnInit; it is left out.");
@@ -190,7 +196,8 @@ HRESULT CKrApplicationManager::UnloadModules(intptr_t listId, KrsModuleCallback 
 HRESULT CKrApplicationManager::ReleaseModules(intptr_t listId, const KrsModuleRecord*, int32_t,
                                               KrsModuleCallback callback, intptr_t) {
     List* list = findList(listId);
-    record("ReleaseModules(list " + std::to_string(listId) + ") = " + hresultText(list ? S_OK : E_INVALIDARG));
+    record("ReleaseModules(list " + std::to_string(listId) +
+           ") = " + hresultText(list ? S_OK : E_INVALIDARG));
     if (!list)
         return E_INVALIDARG;
     if (list->running)

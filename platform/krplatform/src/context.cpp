@@ -42,7 +42,8 @@ public:
     }
     int32_t GetInt(const wchar_t* key, int32_t defaultValue) override {
         int32_t value = KrsSettings_GetProfileInt(m_section.c_str(), key, defaultValue, 0);
-        record(prefix() + "GetInt(" + utf8(key) + ", " + std::to_string(defaultValue) + ") = " + std::to_string(value));
+        record(prefix() + "GetInt(" + utf8(key) + ", " + std::to_string(defaultValue) +
+               ") = " + std::to_string(value));
         return value;
     }
     HRESULT SetInt(const wchar_t* key, int32_t value) override {
@@ -86,7 +87,8 @@ private:
             return E_FAIL;
         // The user's settings folder is made on the first write.
         std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(KrsWinToPosixPath(file)).parent_path(), ignored);
+        std::filesystem::create_directories(std::filesystem::path(KrsWinToPosixPath(file)).parent_path(),
+                                            ignored);
         return WritePrivateProfileStringW(m_section.c_str(), key, value, file.c_str()) ? S_OK : E_FAIL;
     }
 
@@ -228,8 +230,8 @@ HRESULT CKrContext::Advise(IKrEventsSink* sink, int32_t kind, intptr_t cookie) {
         if (hr == S_OK)
             sinks.push_back({sink, kind, cookie});
     }
-    record("Advise(" + std::to_string(kind) + ", " + detail::moduleName(reinterpret_cast<HMODULE>(cookie)) + ") = " +
-           hresultText(hr));
+    record("Advise(" + std::to_string(kind) + ", " + detail::moduleName(reinterpret_cast<HMODULE>(cookie)) +
+           ") = " + hresultText(hr));
     return hr;
 }
 

@@ -78,7 +78,8 @@ HRESULT CKrObjManager::RegisterClass(REFGUID type, KrsClassFactory factory, cons
 }
 
 HRESULT CKrObjManager::UnregisterClass(REFGUID type) {
-    auto it = std::find_if(classes.begin(), classes.end(), [&](const ClassEntry& c) { return c.type == type; });
+    auto it =
+        std::find_if(classes.begin(), classes.end(), [&](const ClassEntry& c) { return c.type == type; });
     HRESULT hr = S_FALSE;
     if (it != classes.end()) {
         classes.erase(it);
@@ -227,8 +228,8 @@ HRESULT CKrObjManager::SelectObjects(krsWorkIDArray* ids, bool single, const wch
             if (single)
                 break;
         }
-    record("SelectObjects(" + std::to_string(single) + ", " + (prompt ? utf8(prompt) : "null") + ") = " +
-           hresultText(hr));
+    record("SelectObjects(" + std::to_string(single) + ", " + (prompt ? utf8(prompt) : "null") +
+           ") = " + hresultText(hr));
     return hr;
 }
 
@@ -249,7 +250,8 @@ bool CKrObjManager::IsCommandCancellable() {
 
 HRESULT CKrObjManager::Regenerate(void* data, void* data2) {
     HRESULT hr = answer("Regenerate", S_OK);
-    record(std::string("Regenerate(") + (data == data2 ? "data, data" : "data, other") + ") = " + hresultText(hr));
+    record(std::string("Regenerate(") + (data == data2 ? "data, data" : "data, other") +
+           ") = " + hresultText(hr));
     return hr;
 }
 
@@ -285,7 +287,8 @@ void CKrObjManager::dropLeftoversOf(HMODULE module) {
     // An object's table of operations lies in the module that implements it.
     for (auto it = objects.begin(); it != objects.end();) {
         if (detail::moduleOfAddress(*reinterpret_cast<void* const*>(it->object)) == module) {
-            detail::report(L"An object of " + name + L" was still live when the module stopped; it is released.");
+            detail::report(L"An object of " + name +
+                           L" was still live when the module stopped; it is released.");
             IKrObject* object = it->object;
             it = objects.erase(it);
             ++changeCounter;

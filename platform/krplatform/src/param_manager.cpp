@@ -33,8 +33,8 @@ std::string valueText(const KRSVariant& value) {
 
 } // namespace
 
-HRESULT CKrDefParamManager::AddGroup(const wchar_t* key, const wchar_t* caption, int32_t a, int32_t b, int32_t c,
-                                     intptr_t) {
+HRESULT CKrDefParamManager::AddGroup(const wchar_t* key, const wchar_t* caption, int32_t a, int32_t b,
+                                     int32_t c, intptr_t) {
     HRESULT hr = S_OK;
     if (!key || !*key)
         hr = E_INVALIDARG;
@@ -42,8 +42,8 @@ HRESULT CKrDefParamManager::AddGroup(const wchar_t* key, const wchar_t* caption,
         hr = E_FAIL;
     else
         m_groups[key] = {L"", caption ? caption : L""};
-    record("AddGroup(" + utf8(key) + ", " + utf8(caption) + ", " + std::to_string(a) + ", " + std::to_string(b) +
-           ", " + std::to_string(c) + ") = " + hresultText(hr));
+    record("AddGroup(" + utf8(key) + ", " + utf8(caption) + ", " + std::to_string(a) + ", " +
+           std::to_string(b) + ", " + std::to_string(c) + ") = " + hresultText(hr));
     return hr;
 }
 
@@ -56,14 +56,14 @@ HRESULT CKrDefParamManager::AddSubGroup(const wchar_t* parentKey, const wchar_t*
         hr = E_FAIL;
     else
         m_groups[key] = {parentKey, caption ? caption : L""};
-    record("AddSubGroup(" + utf8(parentKey) + ", " + utf8(key) + ", " + utf8(caption) + ", " + std::to_string(a) +
-           ", " + std::to_string(c) + ") = " + hresultText(hr));
+    record("AddSubGroup(" + utf8(parentKey) + ", " + utf8(key) + ", " + utf8(caption) + ", " +
+           std::to_string(a) + ", " + std::to_string(c) + ") = " + hresultText(hr));
     return hr;
 }
 
-HRESULT CKrDefParamManager::AddParameter(int32_t id, const wchar_t* groupKey, const wchar_t* caption, int32_t kind,
-                                         const KRSVariant& defaultValue, int32_t mask, uint32_t flags,
-                                         int32_t reserved1, int32_t reserved2, intptr_t) {
+HRESULT CKrDefParamManager::AddParameter(int32_t id, const wchar_t* groupKey, const wchar_t* caption,
+                                         int32_t kind, const KRSVariant& defaultValue, int32_t mask,
+                                         uint32_t flags, int32_t reserved1, int32_t reserved2, intptr_t) {
     HRESULT hr = S_OK;
     if (!groupKey || !m_groups.count(groupKey)) {
         hr = E_INVALIDARG;
@@ -105,7 +105,8 @@ HRESULT CKrDefParamManager::GetParam(int32_t id, int32_t standard, KRSVariant* v
     return hr;
 }
 
-HRESULT CKrDefParamManager::SetParam(int32_t id, int32_t standard, const KRSVariant& value, IKrDocument* document) {
+HRESULT CKrDefParamManager::SetParam(int32_t id, int32_t standard, const KRSVariant& value,
+                                     IKrDocument* document) {
     auto found = m_params.find(id);
     if (found == m_params.end()) {
         record("SetParam(" + std::to_string(id) + ", " + hresultText(standard) + ", " + valueText(value) +
@@ -132,8 +133,8 @@ HRESULT CKrDefParamManager::SetParam(int32_t id, int32_t standard, const KRSVari
         for (const auto& s : sinks)
             param.m_hrResult = s.sink->onParamChanged(document, &param, value);
     }
-    record("SetParam(" + std::to_string(id) + ", " + hresultText(standard) + ", " + valueText(value) + ") = " +
-           hresultText(hr));
+    record("SetParam(" + std::to_string(id) + ", " + hresultText(standard) + ", " + valueText(value) +
+           ") = " + hresultText(hr));
     return hr;
 }
 

@@ -40,8 +40,8 @@ namespace {
 // values back when it is unloaded (unless someone else installed an object meanwhile).
 struct Installation {
     Installation()
-        : previousContext(gpKrContext), previousObjManager(gpKrObjManager), previousParams(gpKrDefParamManager),
-          previousFormats(gpKrFormatManager) {
+        : previousContext(gpKrContext), previousObjManager(gpKrObjManager),
+          previousParams(gpKrDefParamManager), previousFormats(gpKrFormatManager) {
         gpKrContext = &theContext();
         gpKrObjManager = &theObjectManager();
         gpKrDefParamManager = &theParameterManager();
@@ -114,9 +114,9 @@ std::string numberText(double value) {
 
 HMODULE moduleOfAddress(const void* address) {
     HMODULE module = nullptr;
-    if (!address ||
-        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(address), &module))
+    if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                        static_cast<LPCWSTR>(address), &module))
         return nullptr;
     return module;
 }

@@ -153,8 +153,8 @@ class CKrDefParamManager final : public IKrDefParamManager {
 public:
     HRESULT AddGroup(const wchar_t* key, const wchar_t* caption, int32_t a, int32_t b, int32_t c,
                      intptr_t reserved) override;
-    HRESULT AddSubGroup(const wchar_t* parentKey, const wchar_t* key, const wchar_t* caption, int32_t a, int32_t c,
-                        intptr_t reserved) override;
+    HRESULT AddSubGroup(const wchar_t* parentKey, const wchar_t* key, const wchar_t* caption, int32_t a,
+                        int32_t c, intptr_t reserved) override;
     HRESULT AddParameter(int32_t id, const wchar_t* groupKey, const wchar_t* caption, int32_t kind,
                          const KRSVariant& defaultValue, int32_t mask, uint32_t flags, int32_t reserved1,
                          int32_t reserved2, intptr_t reserved3) override;
@@ -185,8 +185,8 @@ public:
     HRESULT LoadModules(intptr_t* listId, const KrsModuleRecord* table, const wchar_t* folder, bool reserved1,
                         KrsModuleCallback callback, bool start, bool reserved2) override;
     HRESULT UnloadModules(intptr_t listId, KrsModuleCallback callback, intptr_t reserved) override;
-    HRESULT ReleaseModules(intptr_t listId, const KrsModuleRecord* table, int32_t flag, KrsModuleCallback callback,
-                           intptr_t reserved) override;
+    HRESULT ReleaseModules(intptr_t listId, const KrsModuleRecord* table, int32_t flag,
+                           KrsModuleCallback callback, intptr_t reserved) override;
 
     void forgetAll();
 
@@ -194,7 +194,7 @@ private:
     struct Module {
         std::wstring name;
         int32_t kind;
-        HMODULE handle = nullptr; // null: left out
+        HMODULE handle = nullptr;  // null: left out
         bool ownReference = false; // loaded by the manager (FreeLibrary at unload)
         bool started = false;      // KRSInit or KRSReInit was called
     };

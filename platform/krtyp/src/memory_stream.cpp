@@ -83,11 +83,15 @@ public:
     HRESULT writeBool(bool value) override {
         return write(kBool, [&](Writer& w) { w.u8(value ? 1 : 0); });
     }
-    HRESULT readBool(bool* value) override { return readScalar(kBool, value, [](Reader& r) { return r.u8() != 0; }); }
+    HRESULT readBool(bool* value) override {
+        return readScalar(kBool, value, [](Reader& r) { return r.u8() != 0; });
+    }
     HRESULT writeByte(uint8_t value) override {
         return write(kByte, [&](Writer& w) { w.u8(value); });
     }
-    HRESULT readByte(uint8_t* value) override { return readScalar(kByte, value, [](Reader& r) { return r.u8(); }); }
+    HRESULT readByte(uint8_t* value) override {
+        return readScalar(kByte, value, [](Reader& r) { return r.u8(); });
+    }
     HRESULT writeInt32(int32_t value) override {
         return write(kInt32, [&](Writer& w) { w.i32(value); });
     }
@@ -125,7 +129,9 @@ public:
     HRESULT writeGuid(const GUID& value) override {
         return write(kGuid, [&](Writer& w) { w.guid(value); });
     }
-    HRESULT readGuid(GUID* value) override { return readScalar(kGuid, value, [](Reader& r) { return r.guid(); }); }
+    HRESULT readGuid(GUID* value) override {
+        return readScalar(kGuid, value, [](Reader& r) { return r.guid(); });
+    }
     HRESULT writeWorkId(const krsWorkID& value) override {
         return write(kWorkId, [&](Writer& w) { putWorkId(w, value); });
     }
@@ -163,7 +169,9 @@ public:
             return E_NOTIMPL;
         return write(kGeometry, [&](Writer& w) { putGeometry(w, value); });
     }
-    HRESULT readGeometry(KrsEntityGeometry* value) override { return readInto(kGeometry, value, getGeometry); }
+    HRESULT readGeometry(KrsEntityGeometry* value) override {
+        return readInto(kGeometry, value, getGeometry);
+    }
     HRESULT writeBlock(const void* bytes, uint32_t size) override {
         if (!bytes && size)
             return E_POINTER;
@@ -203,7 +211,8 @@ public:
         return writeArray(kString, values, [](Writer& w, const KrsStringW& v) { w.utf8(toUtf8(v)); });
     }
     HRESULT readStringArray(KrsArray<KrsStringW>* values) override {
-        return readArray(kString, 4, values, [](Reader& r) { return KrsStringW(fromUtf8(r.utf8()).c_str()); });
+        return readArray(kString, 4, values,
+                         [](Reader& r) { return KrsStringW(fromUtf8(r.utf8()).c_str()); });
     }
     HRESULT writeGuidArray(const KrsArray<GUID>& values) override {
         return writeArray(kGuid, values, [](Writer& w, const GUID& v) { w.guid(v); });
@@ -214,7 +223,9 @@ public:
     HRESULT writeWorkIdArray(const krsWorkIDArray& values) override {
         return writeArray(kWorkId, values, putWorkId);
     }
-    HRESULT readWorkIdArray(krsWorkIDArray* values) override { return readArray(kWorkId, 20, values, getWorkId); }
+    HRESULT readWorkIdArray(krsWorkIDArray* values) override {
+        return readArray(kWorkId, 20, values, getWorkId);
+    }
     HRESULT writePointArray(const KrsArray<KrGePoint3d>& values) override {
         return writeArray(kPoint, values, putPoint);
     }
@@ -303,7 +314,8 @@ private:
         Reader r(payload, payload + length);
         get(r);
         if (!r.ok() || !r.atEnd()) {
-            report(L"IKrsStream: %s at position %u is damaged", tagName(tag), static_cast<unsigned>(m_position));
+            report(L"IKrsStream: %s at position %u is damaged", tagName(tag),
+                   static_cast<unsigned>(m_position));
             return KRS_E_STREAM_TYPE;
         }
         m_position += kItemHeaderSize + length;
@@ -372,7 +384,8 @@ private:
     bool acceptGeometry(const KrsEntityGeometry& g) {
         if (geometryKindSupported(g.geometryType()))
             return true;
-        report(L"IKrsStream: a geometry of kind 0x%X cannot be written", static_cast<unsigned>(g.geometryType()));
+        report(L"IKrsStream: a geometry of kind 0x%X cannot be written",
+               static_cast<unsigned>(g.geometryType()));
         return false;
     }
 

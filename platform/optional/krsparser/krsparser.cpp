@@ -46,7 +46,8 @@ KRSPARSER_API HRESULT CreateIStdCore(IMObject** core) {
 
 // Registers the export of a module as a parser function. 1 when the module is loaded and exports
 // it, else 0 (the function is not registered).
-KRSPARSER_API int RegisterStdFunction(const wchar_t* function, const wchar_t* exportName, const wchar_t* module) {
+KRSPARSER_API int RegisterStdFunction(const wchar_t* function, const wchar_t* exportName,
+                                      const wchar_t* module) {
     if (!function || !exportName || !module)
         return 0;
     HMODULE handle = GetModuleHandleW(module);
@@ -60,7 +61,8 @@ KRSPARSER_API int RegisterStdFunction(const wchar_t* function, const wchar_t* ex
 }
 
 KRSPARSER_API const wchar_t* KrsParser_Registered(int index) {
-    return index >= 0 && index < static_cast<int>(registered().size()) ? registered()[index].c_str() : nullptr;
+    return index >= 0 && index < static_cast<int>(registered().size()) ? registered()[index].c_str()
+                                                                       : nullptr;
 }
 
 KRSPARSER_API int32_t KrsParser_LiveCores() {

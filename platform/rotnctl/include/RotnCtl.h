@@ -34,7 +34,8 @@ ROTNCTL_API int32_t KrGetIntParam(int32_t id, int32_t standard = KRS_STANDARD);
 ROTNCTL_API bool KrOSKALikeScale(IKrDocument* document, int32_t standard = KRS_STANDARD);
 
 // Shows the rollover tooltip at a screen position for an object, or takes it down (no text; flag 1).
-ROTNCTL_API void KRS_TrackToolTip(int32_t x, int32_t y, const wchar_t* text, const krsWorkID& id, int32_t flag);
+ROTNCTL_API void KRS_TrackToolTip(int32_t x, int32_t y, const wchar_t* text, const krsWorkID& id,
+                                  int32_t flag);
 
 // The platform's non-plotting layer: parameter 1042 when it is a non-empty text, else "VQ_UNPLOTTED".
 ROTNCTL_API KrsStringW KrGetUnplottedLayerName();

@@ -59,8 +59,8 @@ bool KrOSKALikeScale(IKrDocument*, int32_t) {
 
 void KRS_TrackToolTip(int32_t x, int32_t y, const wchar_t* text, const krsWorkID& id, int32_t flag) {
     calls().push_back("KRS_TrackToolTip(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
-                      (text ? KrsWinToUtf8(text) : std::string("null")) + ", " + (id.isNull() ? "null" : "object") +
-                      ", " + std::to_string(flag) + ")");
+                      (text ? KrsWinToUtf8(text) : std::string("null")) + ", " +
+                      (id.isNull() ? "null" : "object") + ", " + std::to_string(flag) + ")");
 }
 
 KrsStringW KrGetUnplottedLayerName() {

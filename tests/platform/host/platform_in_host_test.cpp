@@ -54,10 +54,12 @@ protected:
         for (const auto& name : gModules)
             m_records.push_back({name.c_str(), KRS_MODULE_HOST_APPLICATION, 0, {}});
         m_records.push_back({nullptr, 0, 0, {}});
-        return krplatform::applicationManager()->LoadModules(&m_list, m_records.data(), nullptr, false, hostCallback,
-                                                             true, false);
+        return krplatform::applicationManager()->LoadModules(&m_list, m_records.data(), nullptr, false,
+                                                             hostCallback, true, false);
     }
-    void stop() { krplatform::applicationManager()->ReleaseModules(m_list, m_records.data(), 0, hostCallback, 0); }
+    void stop() {
+        krplatform::applicationManager()->ReleaseModules(m_list, m_records.data(), 0, hostCallback, 0);
+    }
 
     static krs::test::CallJournal journalOf(const std::vector<std::string>& prefixes) {
         krs::test::CallJournal journal;
@@ -84,10 +86,11 @@ TEST_F(PlatformInHost, TheSampleStartsInModuleOrderRunsItsCommandAndLeavesNothin
                                         "KRSInit(PlatformSample.arx)", "KRSReInit(SampleNativeGate.arx)",
                                         "KRSReInit(PlatformHostProbe.arx)", "KRSReInit(PlatformSample.arx)"});
     // The sample's KRSInit, in its order.
-    EXPECT_JOURNAL_IN_ORDER(journalOf({"KRSInit(PlatformSample", "Advise", "RegisterClass", "RegisterCommand"}),
-                            {"KRSInit(PlatformSample.arx)", "Advise(0, PlatformSample.so) = 0x0",
-                             "RegisterClass({5A3F0C21-7E4B-4D8A-9C11-2B6E4F8D0A57}, Sample object, -1) = 0x0",
-                             "RegisterCommand(SAMPLE) = 0x0"});
+    EXPECT_JOURNAL_IN_ORDER(
+        journalOf({"KRSInit(PlatformSample", "Advise", "RegisterClass", "RegisterCommand"}),
+        {"KRSInit(PlatformSample.arx)", "Advise(0, PlatformSample.so) = 0x0",
+         "RegisterClass({5A3F0C21-7E4B-4D8A-9C11-2B6E4F8D0A57}, Sample object, -1) = 0x0",
+         "RegisterCommand(SAMPLE) = 0x0"});
     EXPECT_TRUE(transcriptHas(L"Hello from the platform sample."));
 
     cadhost::typeScript("SAMPLE\nSAMPLE\n");
@@ -113,7 +116,8 @@ TEST_F(PlatformInHost, TheSampleStartsInModuleOrderRunsItsCommandAndLeavesNothin
 
 TEST_F(PlatformInHost, AMissingModuleIsReportedAndTheOthersStart) {
     EXPECT_EQ(start({L"SampleNativeGate.arx", L"NoSuchModule.arx", L"PlatformSample.arx"}), S_FALSE);
-    EXPECT_EQ(krplatform::reports(), std::vector<std::wstring>{L"Module NoSuchModule.arx was not loaded by the host."});
+    EXPECT_EQ(krplatform::reports(),
+              std::vector<std::wstring>{L"Module NoSuchModule.arx was not loaded by the host."});
     cadhost::typeScript("SAMPLE\n");
     EXPECT_TRUE(cadhost::runPendingInput());
     EXPECT_TRUE(transcriptHas(L"Sample object 1 is created"));

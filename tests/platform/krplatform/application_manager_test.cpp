@@ -69,20 +69,21 @@ protected:
 
 TEST_F(ApplicationManager, ModulesStartInListOrderAndStopInReverse) {
     intptr_t list = 0;
-    ASSERT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}, {L"PlatformProbeB.dll", 0}}), nullptr,
-                                   false, recordingCallback, true, false),
+    ASSERT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}, {L"PlatformProbeB.dll", 0}}),
+                                   nullptr, false, recordingCallback, true, false),
               S_OK);
     EXPECT_NE(GetModuleHandleW(L"PlatformProbeA.dll"), nullptr);
     EXPECT_EQ(manager->UnloadModules(list, recordingCallback, 0), S_OK);
-    EXPECT_EQ(entriesWith({"KRS", "LogMessage", "loaded", "unloaded"}),
-              (std::vector<std::string>{"loaded(PlatformProbeA.dll)", "loaded(PlatformProbeB.dll)",
-                                        "KRSInit(PlatformProbeA.dll)", "LogMessage(PlatformProbeA: KRSInit)",
-                                        "KRSInit(PlatformProbeB.dll)", "LogMessage(PlatformProbeB: KRSInit)",
-                                        "KRSReInit(PlatformProbeA.dll)", "LogMessage(PlatformProbeA: KRSReInit)",
-                                        "KRSReInit(PlatformProbeB.dll)", "LogMessage(PlatformProbeB: KRSReInit)",
-                                        "KRSUnInit(PlatformProbeB.dll)", "LogMessage(PlatformProbeB: KRSUnInit)",
-                                        "KRSUnInit(PlatformProbeA.dll)", "LogMessage(PlatformProbeA: KRSUnInit)",
-                                        "unloaded(PlatformProbeB.dll)", "unloaded(PlatformProbeA.dll)"}));
+    EXPECT_EQ(
+        entriesWith({"KRS", "LogMessage", "loaded", "unloaded"}),
+        (std::vector<std::string>{"loaded(PlatformProbeA.dll)", "loaded(PlatformProbeB.dll)",
+                                  "KRSInit(PlatformProbeA.dll)", "LogMessage(PlatformProbeA: KRSInit)",
+                                  "KRSInit(PlatformProbeB.dll)", "LogMessage(PlatformProbeB: KRSInit)",
+                                  "KRSReInit(PlatformProbeA.dll)", "LogMessage(PlatformProbeA: KRSReInit)",
+                                  "KRSReInit(PlatformProbeB.dll)", "LogMessage(PlatformProbeB: KRSReInit)",
+                                  "KRSUnInit(PlatformProbeB.dll)", "LogMessage(PlatformProbeB: KRSUnInit)",
+                                  "KRSUnInit(PlatformProbeA.dll)", "LogMessage(PlatformProbeA: KRSUnInit)",
+                                  "unloaded(PlatformProbeB.dll)", "unloaded(PlatformProbeA.dll)"}));
     EXPECT_EQ(GetModuleHandleW(L"PlatformProbeA.dll"), nullptr);
     EXPECT_EQ(GetModuleHandleW(L"PlatformProbeB.dll"), nullptr);
     ASSERT_EQ(gEvents.size(), 2u);
@@ -93,16 +94,16 @@ TEST_F(ApplicationManager, ModulesStartInListOrderAndStopInReverse) {
 
 TEST_F(ApplicationManager, AMissingModuleAndOneWithoutEntriesAreReportedAndTheOthersStart) {
     intptr_t list = 0;
-    EXPECT_EQ(manager->LoadModules(&list,
-                                   table({{L"NoSuchModule.dll", 0},
-                                          {L"PlatformNoEntries.dll", 0},
-                                          {L"PlatformProbeA.dll", 0}}),
-                                   nullptr, false, recordingCallback, true, false),
-              S_FALSE);
+    EXPECT_EQ(
+        manager->LoadModules(
+            &list,
+            table({{L"NoSuchModule.dll", 0}, {L"PlatformNoEntries.dll", 0}, {L"PlatformProbeA.dll", 0}}),
+            nullptr, false, recordingCallback, true, false),
+        S_FALSE);
     EXPECT_EQ(krplatform::reports(),
-              (std::vector<std::wstring>{
-                  L"Module NoSuchModule.dll cannot be loaded: it is not found.",
-                  L"Module PlatformNoEntries.dll exports none of KRSInit, KRSReInit and KRSUnInit; it is left out."}));
+              (std::vector<std::wstring>{L"Module NoSuchModule.dll cannot be loaded: it is not found.",
+                                         L"Module PlatformNoEntries.dll exports none of KRSInit, KRSReInit "
+                                         L"and KRSUnInit; it is left out."}));
     EXPECT_EQ(GetModuleHandleW(L"PlatformNoEntries.dll"), nullptr); // not kept loaded
     EXPECT_EQ(entriesWith({"KRS"}),
               (std::vector<std::string>{"KRSInit(PlatformProbeA.dll)", "KRSReInit(PlatformProbeA.dll)"}));
@@ -116,8 +117,8 @@ TEST_F(ApplicationManager, AMissingModuleAndOneWithoutEntriesAreReportedAndTheOt
 TEST_F(ApplicationManager, HostApplicationModulesAreLoadedAndUnloadedByTheCallback) {
     gHostModules = {L"PlatformProbeB.dll"};
     intptr_t list = 0;
-    ASSERT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}, {L"PlatformProbeB.dll", 1}}), nullptr,
-                                   false, recordingCallback, true, false),
+    ASSERT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}, {L"PlatformProbeB.dll", 1}}),
+                                   nullptr, false, recordingCallback, true, false),
               S_OK);
     manager->UnloadModules(list, recordingCallback, 0);
     EXPECT_EQ(entriesWith({"KRS", "loadHost", "unloadHost"}),
@@ -135,17 +136,18 @@ TEST_F(ApplicationManager, HostApplicationModulesAreLoadedAndUnloadedByTheCallba
 
 TEST_F(ApplicationManager, AHostModuleTheHostDidNotLoadIsReported) {
     intptr_t list = 0;
-    EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeB.dll", 1}}), nullptr, false, recordingCallback,
-                                   true, false),
+    EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeB.dll", 1}}), nullptr, false,
+                                   recordingCallback, true, false),
               S_FALSE);
-    EXPECT_EQ(krplatform::reports(), std::vector<std::wstring>{L"Module PlatformProbeB.dll was not loaded by the host."});
+    EXPECT_EQ(krplatform::reports(),
+              std::vector<std::wstring>{L"Module PlatformProbeB.dll was not loaded by the host."});
     EXPECT_TRUE(entriesWith({"KRS"}).empty());
 }
 
 TEST_F(ApplicationManager, WhatAStoppedModuleLeftBehindIsDroppedBeforeItIsUnloaded) {
     intptr_t list = 0;
-    manager->LoadModules(&list, table({{L"PlatformProbeLeaky.dll", 0}}), nullptr, false, recordingCallback, true,
-                         false);
+    manager->LoadModules(&list, table({{L"PlatformProbeLeaky.dll", 0}}), nullptr, false, recordingCallback,
+                         true, false);
     EXPECT_EQ(krplatform::sinkCount(), 1u);
     EXPECT_EQ(krplatform::liveObjectCount(), 1u);
     manager->UnloadModules(list, recordingCallback, 0);
@@ -154,13 +156,15 @@ TEST_F(ApplicationManager, WhatAStoppedModuleLeftBehindIsDroppedBeforeItIsUnload
     EXPECT_EQ(krplatform::liveObjectCount(), 0u);
     ASSERT_EQ(krplatform::reports().size(), 3u);
     EXPECT_NE(krplatform::reports()[0].find(L"An event sink of PlatformProbeLeaky"), std::wstring::npos);
-    EXPECT_NE(krplatform::reports()[1].find(L"The class \"Leaky object\" of PlatformProbeLeaky"), std::wstring::npos);
+    EXPECT_NE(krplatform::reports()[1].find(L"The class \"Leaky object\" of PlatformProbeLeaky"),
+              std::wstring::npos);
     EXPECT_NE(krplatform::reports()[2].find(L"An object of PlatformProbeLeaky"), std::wstring::npos);
 }
 
 TEST_F(ApplicationManager, AModuleThatThrowsIsReportedAndTheOthersStart) {
     intptr_t list = 0;
-    EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeThrows.dll", 0}, {L"PlatformProbeA.dll", 0}}),
+    EXPECT_EQ(manager->LoadModules(&list,
+                                   table({{L"PlatformProbeThrows.dll", 0}, {L"PlatformProbeA.dll", 0}}),
                                    nullptr, false, recordingCallback, true, false),
               S_FALSE);
     EXPECT_EQ(krplatform::reports(),
@@ -200,8 +204,8 @@ TEST_F(ApplicationManager, ReleasingARunningListStopsItFirst) {
 TEST_F(ApplicationManager, ModulesAreLookedForInTheGivenFolderFirst) {
     const std::wstring folder = KrsWinToWindowsPath(KRS_TEST_MODULE_DIR) + L"\\";
     intptr_t list = 0;
-    EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), folder.c_str(), false, nullptr, true,
-                                   false),
+    EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), folder.c_str(), false, nullptr,
+                                   true, false),
               S_OK);
     wchar_t path[1024] = {};
     GetModuleFileNameW(GetModuleHandleW(L"PlatformProbeA.dll"), path, 1024);

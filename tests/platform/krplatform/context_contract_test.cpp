@@ -83,22 +83,14 @@ TEST_F(Context, CallsByOperationIndexAreJournaledInOrder) {
     callSlot<bool>(self, 41, L"std");
     callSlot<HRESULT>(self, 42, &text);
     callSlot<HRESULT>(self, 43, &text);
-    EXPECT_JOURNAL(platformJournal(), {"GetMainWindow()",
-                                       "GetProductId() = 0",
-                                       "GetFlags() = 0x0",
-                                       "GetSettingsNode(DIZEzovUded)",
-                                       "CreateEntityMonitor() = null",
-                                       "CreateProgress(0, 0) = null",
-                                       "PrintMessage(Hello, 0)",
-                                       "RegisterCommand(SCALE) = 0x0",
-                                       "RunCommand(scale, 1, 0) = 0x0",
-                                       "Advise(0, ?) = 0x0",
-                                       "Unadvise(0) = 0x0",
-                                       "HasComponent(std) = 1",
-                                       "GetMenuSource()",
-                                       "GetResourceModuleName()"});
-    EXPECT_EQ(gate.calls,
-              (std::vector<std::string>{"Message(Hello)", "RegisterCommand(SCALE)", "ExecuteCommand(scale, 1, 0)"}));
+    EXPECT_JOURNAL(platformJournal(),
+                   {"GetMainWindow()", "GetProductId() = 0", "GetFlags() = 0x0",
+                    "GetSettingsNode(DIZEzovUded)", "CreateEntityMonitor() = null",
+                    "CreateProgress(0, 0) = null", "PrintMessage(Hello, 0)", "RegisterCommand(SCALE) = 0x0",
+                    "RunCommand(scale, 1, 0) = 0x0", "Advise(0, ?) = 0x0", "Unadvise(0) = 0x0",
+                    "HasComponent(std) = 1", "GetMenuSource()", "GetResourceModuleName()"});
+    EXPECT_EQ(gate.calls, (std::vector<std::string>{"Message(Hello)", "RegisterCommand(SCALE)",
+                                                    "ExecuteCommand(scale, 1, 0)"}));
 }
 
 TEST_F(Context, TextAnswersAreJournaled) {
@@ -111,8 +103,8 @@ TEST_F(Context, TextAnswersAreJournaled) {
 }
 
 TEST_F(Context, PlaceholderSlotsReportTheirMisuse) {
-    const size_t placeholders[] = {0, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 22, 24, 26, 28, 29,
-                                   30, 31, 32, 33, 37, 40};
+    const size_t placeholders[] = {0,  3,  5,  6,  7,  9,  10, 11, 12, 13, 14, 16, 17, 18,
+                                   19, 20, 22, 24, 26, 28, 29, 30, 31, 32, 33, 37, 40};
     for (size_t slot : placeholders) {
         SCOPED_TRACE(slot);
         monitor().Clear();
@@ -138,8 +130,12 @@ TEST_F(Context, ConfiguredAnswersAreReturned) {
     const struct {
         int index;
         const wchar_t* text;
-    } texts[] = {{4, L"C:\\Lotwise\\Data\\"}, {7, L"C:\\Lotwise\\Data"}, {55, L"Lotwise.chm"},
-                 {56, L"lw"},                 {57, L"лв"},              {62, L"LOTWISE"}};
+    } texts[] = {{4, L"C:\\Lotwise\\Data\\"},
+                 {7, L"C:\\Lotwise\\Data"},
+                 {55, L"Lotwise.chm"},
+                 {56, L"lw"},
+                 {57, L"лв"},
+                 {62, L"LOTWISE"}};
     for (const auto& t : texts)
         krplatform::setText(t.index, t.text);
 
@@ -232,7 +228,9 @@ TEST_F(Context, SinksHearEventsUntilTheyUnsubscribe) {
 
 TEST_F(Context, ASinkMayUnsubscribeWhileItIsNotified) {
     struct Leaving final : IKrEventsSink {
-        HRESULT onNotify(int, IKrObject*, intptr_t) override { return krplatform::context()->Unadvise(this, 0); }
+        HRESULT onNotify(int, IKrObject*, intptr_t) override {
+            return krplatform::context()->Unadvise(this, 0);
+        }
     } leaving;
     CountingSink staying;
     context->Advise(&leaving, 0, 0);

@@ -79,7 +79,8 @@ TEST_F(ObjectManager, CallsByOperationIndexAreJournaledInOrder) {
     KrsArray<IKrObject*> found;
     krsWorkIDArray ids;
     int data = 0;
-    callSlot<HRESULT>(self, 1, &kType, &makeTestObject, L"Test object", int32_t(-1), intptr_t(0), intptr_t(0));
+    callSlot<HRESULT>(self, 1, &kType, &makeTestObject, L"Test object", int32_t(-1), intptr_t(0),
+                      intptr_t(0));
     callSlot<HRESULT>(self, 6, &created, &kType, static_cast<void*>(nullptr));
     callSlot<HRESULT>(self, 8, static_cast<IKrObject*>(object));
     callSlot<HRESULT>(self, 11, &got, &id);
@@ -100,24 +101,16 @@ TEST_F(ObjectManager, CallsByOperationIndexAreJournaledInOrder) {
     callSlot<HRESULT>(self, 2, &kType);
     const std::string type = "{00000001-1234-5678-9ABC-DEF011223344}";
     const std::string work = "{00000007-1234-5678-9ABC-DEF011223344}";
-    EXPECT_JOURNAL(platformJournal(), {"RegisterClass(" + type + ", Test object, -1) = 0x0",
-                                       "CreateObject(" + type + ") = 0x0",
-                                       "AddObject(" + work + ") = 0x0",
-                                       "GetObject(" + work + ") = 0x0",
-                                       "addToDocument(" + work + ", active document) = 0x80004001",
-                                       "FindObjects(ASO, {00000002-1234-5678-9ABC-DEF011223344}) = 0x0, 0",
-                                       "GetObjects(all) = 0x0, 1",
-                                       "SelectObjects(1, null) = 0x0",
-                                       "GetState() = 0x0",
-                                       "GetChangeCounter() = 2",
-                                       "IsCommandCancellable() = 1",
-                                       "Regenerate(data, data) = 0x0",
-                                       "IsReferenceScanSuspended() = 0",
-                                       "ClassRegistered(" + type + ") = 0x0",
-                                       "IsKnown(" + work + ") = 1",
-                                       "EraseObject(" + work + ") = 0x0",
-                                       "ObjectRemoved(" + work + ") = 0x1",
-                                       "UnregisterClass(" + type + ") = 0x0"});
+    EXPECT_JOURNAL(platformJournal(),
+                   {"RegisterClass(" + type + ", Test object, -1) = 0x0", "CreateObject(" + type + ") = 0x0",
+                    "AddObject(" + work + ") = 0x0", "GetObject(" + work + ") = 0x0",
+                    "addToDocument(" + work + ", active document) = 0x80004001",
+                    "FindObjects(ASO, {00000002-1234-5678-9ABC-DEF011223344}) = 0x0, 0",
+                    "GetObjects(all) = 0x0, 1", "SelectObjects(1, null) = 0x0", "GetState() = 0x0",
+                    "GetChangeCounter() = 2", "IsCommandCancellable() = 1", "Regenerate(data, data) = 0x0",
+                    "IsReferenceScanSuspended() = 0", "ClassRegistered(" + type + ") = 0x0",
+                    "IsKnown(" + work + ") = 1", "EraseObject(" + work + ") = 0x0",
+                    "ObjectRemoved(" + work + ") = 0x1", "UnregisterClass(" + type + ") = 0x0"});
     created->Release();
     got->Release();
     object->Release();
@@ -133,7 +126,8 @@ TEST_F(ObjectManager, PlaceholderSlotsReportTheirMisuse) {
         EXPECT_EQ(callSlot<HRESULT>(manager, slot), E_NOTIMPL);
         const auto texts = monitor().Texts();
         ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.back(), L"Method IKrObjManager::slot" + std::to_wstring(slot) + L" is not implemented");
+        EXPECT_EQ(texts.back(),
+                  L"Method IKrObjManager::slot" + std::to_wstring(slot) + L" is not implemented");
     }
 }
 

@@ -20,8 +20,8 @@ template <class Function> Function exported(const wchar_t* module, const char* n
 }
 
 TEST(OptionalModules, TheyAreNotOnTheModulePathUnlessPutThere) {
-    const wchar_t* modules[] = {L"krsparser.dll", L"KRSBrowser.dll", L"SketchGlyphs.dll", L"kradapi.arx",
-                                L"TriGate.dll",   L"krsADT2010Gate.dll", L"krAcAppGate.dll", L"LWCore.dll"};
+    const wchar_t* modules[] = {L"krsparser.dll", L"KRSBrowser.dll",     L"SketchGlyphs.dll", L"kradapi.arx",
+                                L"TriGate.dll",   L"krsADT2010Gate.dll", L"krAcAppGate.dll",  L"LWCore.dll"};
     for (const wchar_t* module : modules) {
         SCOPED_TRACE(KrsWinToUtf8(module));
         EXPECT_EQ(LoadLibraryW(module), nullptr);
@@ -70,13 +70,14 @@ TEST(OptionalModules, TheParserCoreIsACountedObject) {
 
 TEST(OptionalModules, TheOtherModulesAnswerTheirCallers) {
     putOnModulePath();
-    for (const wchar_t* module : {L"SketchGlyphs.dll", L"TriGate.dll", L"krsADT2010Gate.dll", L"krAcAppGate.dll",
-                                  L"LWCore.dll", L"kradapi.arx"})
+    for (const wchar_t* module : {L"SketchGlyphs.dll", L"TriGate.dll", L"krsADT2010Gate.dll",
+                                  L"krAcAppGate.dll", L"LWCore.dll", L"kradapi.arx"})
         ASSERT_NE(LoadLibraryW(module), nullptr);
     EXPECT_NE(GetModuleHandleW(L"kradapi.arx"), nullptr);
     auto open = exported<HRESULT (*)(const wchar_t*)>(L"SketchGlyphs.dll", "TvqSketchOpen");
     EXPECT_EQ(open(L"Sketch 1"), S_OK);
-    EXPECT_EQ(std::wstring(exported<KrsSketchOpenedFn>(L"SketchGlyphs.dll", KRS_SKETCH_OPENED)(0)), L"Sketch 1");
+    EXPECT_EQ(std::wstring(exported<KrsSketchOpenedFn>(L"SketchGlyphs.dll", KRS_SKETCH_OPENED)(0)),
+              L"Sketch 1");
     int document = 0, album = 0;
     auto getAlbum = exported<HRESULT (*)(void*, void*)>(L"TriGate.dll", "GetDocumentAlbum");
     EXPECT_EQ(getAlbum(&document, &album), S_FALSE);

@@ -21,10 +21,11 @@ protected:
         params->AddGroup(L"1004", L"Edit", 5, -1, -1, 0);
         params->AddSubGroup(L"1004", L"1005", L"By double-click", 55, -1, 0);
         params->AddParameter(1035, L"1004", L"Scale dimensions", 4, KRSVariant(true), 1023, 0, -1, -1, 0);
-        params->AddParameter(7, L"1004", L"Color of invisible lines", 5, KRSVariant(int32_t(0xC0C0C0)), 1023, 0, -1,
-                             -1, 0);
+        params->AddParameter(7, L"1004", L"Color of invisible lines", 5, KRSVariant(int32_t(0xC0C0C0)), 1023,
+                             0, -1, -1, 0);
         params->AddParameter(1032, L"1005", L"Multi-texts", 4, KRSVariant(false), 1023, 0, -1, -1, 0);
-        params->AddParameter(1042, L"1004", L"Unplotted layer", 7, KRSVariant(L"VQ_UNPLOTTED"), 1023, 1, -1, -1, 0);
+        params->AddParameter(1042, L"1004", L"Unplotted layer", 7, KRSVariant(L"VQ_UNPLOTTED"), 1023, 1, -1,
+                             -1, 0);
         KRSVariant layers;
         layers.setStringArray(KrsArray<KrsStringW>());
         params->AddParameter(1034, L"1004", L"Ignored layers", 32, layers, 1023, 1, -1, -1, 0);
@@ -40,7 +41,8 @@ protected:
 // Validates "Ignored layers" entries as a module does: texts only, no asterisk.
 class LayerNameSink final : public IKrEventsSink {
 public:
-    HRESULT onValidateParam(void*, const KrParamRecord* param, HWND, int* result, const KRSVariant& value) override {
+    HRESULT onValidateParam(void*, const KrParamRecord* param, HWND, int* result,
+                            const KRSVariant& value) override {
         if (param->m_nId != 1034)
             return S_FALSE;
         *result = E_FAIL;
@@ -85,7 +87,8 @@ TEST_F(Parameters, TheControlsLibraryReadsParametersByNumber) {
     EXPECT_STREQ(value.getString(), L"VQ_UNPLOTTED");
     EXPECT_EQ(KrGetParam(4242, value), S_FALSE);
     EXPECT_TRUE(value.isEmpty());
-    EXPECT_JOURNAL_IN_ORDER(platformJournal(), {"GetParam(1035, 0x8000) = 0x0, true", "GetParam(9999, 0x8000) = 0x1"});
+    EXPECT_JOURNAL_IN_ORDER(platformJournal(),
+                            {"GetParam(1035, 0x8000) = 0x0, true", "GetParam(9999, 0x8000) = 0x1"});
 }
 
 TEST_F(Parameters, TheUnplottedLayerIsTheParameterOrTheDefaultName) {
@@ -128,7 +131,8 @@ TEST_F(Parameters, TheFormatManagerAnswersTheConfiguredUnitsFactor) {
     EXPECT_EQ(formats->GetUnitsFactor(2.5, 0, 2.5), 1.0);
     krplatform::setUnitsFactor(25.4);
     EXPECT_EQ(formats->GetUnitsFactor(2.5, 0, 2.5), 25.4);
-    EXPECT_JOURNAL(platformJournal(), {"GetUnitsFactor(2.5, 0, 2.5) = 1", "GetUnitsFactor(2.5, 0, 2.5) = 25.4"});
+    EXPECT_JOURNAL(platformJournal(),
+                   {"GetUnitsFactor(2.5, 0, 2.5) = 1", "GetUnitsFactor(2.5, 0, 2.5) = 25.4"});
 }
 
 TEST_F(Parameters, TheControlsLibraryHasItsStringsTooltipsAndApplicationInformation) {

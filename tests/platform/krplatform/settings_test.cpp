@@ -19,8 +19,9 @@ class Settings : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        m_folder = std::filesystem::path(::testing::TempDir()) /
-                   ("krs_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_folder =
+            std::filesystem::path(::testing::TempDir()) /
+            ("krs_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(m_folder);
         m_file = m_folder / "user" / "settings.ini";
         KrsSettings_SetFile(KrsWinToWindowsPath(m_file.string()).c_str());
@@ -76,12 +77,18 @@ TEST_F(Settings, ABrokenFileIsReadAsFarAsItIsSound) {
         const wchar_t* key;
         int32_t expected;
     } rows[] = {
-        {L"DIZEzovUded", L"ShowScaleDialog", 1}, {L"dizezovuded", L"SHOWSCALEDIALOG", 1},
-        {L"DIZEzovUded", L"Word", -99},          {L"DIZEzovUded", L"Tail", -99},
-        {L"DIZEzovUded", L"Huge", -99},          {L"DIZEzovUded", L"Hex", 16},
-        {L"DIZEzovUded", L"Negative", -7},       {L"DIZEzovUded", L"Empty", -99},
-        {L"DIZEzovUded", L"Missing", -99},       {L"Gate", L"TransientGraphic", 1},
-        {L"ZizeRive", L"Verbose", 2},            {L"ZizeRive", L"BuildInOptions", 0},
+        {L"DIZEzovUded", L"ShowScaleDialog", 1},
+        {L"dizezovuded", L"SHOWSCALEDIALOG", 1},
+        {L"DIZEzovUded", L"Word", -99},
+        {L"DIZEzovUded", L"Tail", -99},
+        {L"DIZEzovUded", L"Huge", -99},
+        {L"DIZEzovUded", L"Hex", 16},
+        {L"DIZEzovUded", L"Negative", -7},
+        {L"DIZEzovUded", L"Empty", -99},
+        {L"DIZEzovUded", L"Missing", -99},
+        {L"Gate", L"TransientGraphic", 1},
+        {L"ZizeRive", L"Verbose", 2},
+        {L"ZizeRive", L"BuildInOptions", 0},
         {L"NoSuchSection", L"Verbose", -99},
     };
     for (const auto& row : rows) {
@@ -152,8 +159,8 @@ TEST_F(Settings, NodesAreCountedAndASectionIsNeeded) {
 TEST_F(Settings, NodeCallsAreJournaled) {
     writeFile(kBrokenFile);
     node(L"DIZEzovUded")->GetInt(L"ShowScaleDialog", 0);
-    EXPECT_JOURNAL(platformJournal(), {"GetSettingsNode(DIZEzovUded)",
-                                       "settings(DIZEzovUded).GetInt(ShowScaleDialog, 0) = 1"});
+    EXPECT_JOURNAL(platformJournal(),
+                   {"GetSettingsNode(DIZEzovUded)", "settings(DIZEzovUded).GetInt(ShowScaleDialog, 0) = 1"});
 }
 
 } // namespace

@@ -19,7 +19,9 @@ namespace {
 // A stream released at the end of the scope.
 class Stream {
 public:
-    explicit Stream(uint32_t format = KRS_STREAM_FORMAT_DEFAULT) { EXPECT_EQ(krsCreateStream(&m_stream, format), S_OK); }
+    explicit Stream(uint32_t format = KRS_STREAM_FORMAT_DEFAULT) {
+        EXPECT_EQ(krsCreateStream(&m_stream, format), S_OK);
+    }
     ~Stream() {
         if (m_stream)
             m_stream->Release();
@@ -63,10 +65,12 @@ KrsEntityGeometry geometryOf(int32_t kind) {
         g.setLine(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(10, 5, 0)));
         break;
     case kKrsCircArc:
-        g.setCircArc(KrGeCircArc3d(KrGePoint3d(1, 1, 0), KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 4, 0.25, 2.5));
+        g.setCircArc(
+            KrGeCircArc3d(KrGePoint3d(1, 1, 0), KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 4, 0.25, 2.5));
         break;
     case kKrsEllipticArc:
-        g.setEllipArc(KrGeEllipArc3d(KrGePoint3d(2, 0, 0), KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 6, 2, 0, 3));
+        g.setEllipArc(
+            KrGeEllipArc3d(KrGePoint3d(2, 0, 0), KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 6, 2, 0, 3));
         break;
     case kKrsPolyline: {
         krsPline3d p;
@@ -480,10 +484,11 @@ TEST(MemoryStream, EveryValueKindReadsBackFromAnotherStreamsBytes) {
 }
 
 TEST(MemoryStream, GeometryOfEveryKindTheStreamHoldsReadsBack) {
-    const int32_t kinds[] = {kKrsPoint,         kKrsVertex,          kKrsLine,        kKrsCircArc,
-                             kKrsEllipticArc,   kKrsPolyline,        kKrsXLine,       kKrsRay,
-                             kKrsObjGeomRef,    kKrsCylinderSegment, kKrsConeSegment, kKrsTorusSegment,
-                             kKrsSphereSegment, kKrsTriangleSegment, 0,               0x8000};
+    const int32_t kinds[] = {
+        kKrsPoint,       kKrsVertex,       kKrsLine,          kKrsCircArc,         kKrsEllipticArc,
+        kKrsPolyline,    kKrsXLine,        kKrsRay,           kKrsObjGeomRef,      kKrsCylinderSegment,
+        kKrsConeSegment, kKrsTorusSegment, kKrsSphereSegment, kKrsTriangleSegment, 0,
+        0x8000};
     for (int32_t kind : kinds) {
         SCOPED_TRACE(kind);
         Stream s;
