@@ -136,16 +136,20 @@ HRESULT CKrObjManager::AddObject(IKrObject* object) {
     return hr;
 }
 
-HRESULT CKrObjManager::ObjectRemoved(const krsWorkID& id) {
-    HRESULT hr = S_FALSE;
+bool CKrObjManager::dropObject(const krsWorkID& id) {
     auto it = std::find_if(objects.begin(), objects.end(), [&](const LiveObject& o) { return o.id == id; });
-    if (it != objects.end()) {
-        IKrObject* object = it->object;
-        objects.erase(it);
-        ++changeCounter;
-        object->Release();
-        hr = S_OK;
-    }
+    if (it == objects.end())
+        return false;
+    // Out of the list first: the object's release may call back into the manager.
+    IKrObject* object = it->object;
+    objects.erase(it);
+    ++changeCounter;
+    object->Release();
+    return true;
+}
+
+HRESULT CKrObjManager::ObjectRemoved(const krsWorkID& id) {
+    const HRESULT hr = dropObject(id) ? S_OK : S_FALSE;
     record("ObjectRemoved(" + workIdText(id) + ") = " + hresultText(hr));
     return hr;
 }
@@ -173,15 +177,7 @@ HRESULT CKrObjManager::addToDocument(IKrObject* object, IKrDocument* document) {
 }
 
 HRESULT CKrObjManager::EraseObject(const krsWorkID& id) {
-    HRESULT hr = answer("EraseObject", S_FALSE);
-    auto it = std::find_if(objects.begin(), objects.end(), [&](const LiveObject& o) { return o.id == id; });
-    if (it != objects.end()) {
-        IKrObject* object = it->object;
-        objects.erase(it);
-        ++changeCounter;
-        object->Release();
-        hr = S_OK;
-    }
+    const HRESULT hr = dropObject(id) ? S_OK : answer("EraseObject", S_FALSE);
     record("EraseObject(" + workIdText(id) + ") = " + hresultText(hr));
     return hr;
 }

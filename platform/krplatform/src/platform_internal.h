@@ -147,6 +147,8 @@ public:
 private:
     ClassEntry* findClass(REFGUID type);
     LiveObject* findObject(const krsWorkID& id);
+    // Releases the live object of the id; false when there is none.
+    bool dropObject(const krsWorkID& id);
 };
 
 class CKrDefParamManager final : public IKrDefParamManager {

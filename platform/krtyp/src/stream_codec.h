@@ -53,15 +53,9 @@ public:
         m_out.insert(m_out.end(), p, p + size);
     }
     void u8(uint8_t v) { m_out.push_back(v); }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            m_out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
+    void u32(uint32_t v) { littleEndian(v); }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-    void u64(uint64_t v) {
-        for (int i = 0; i < 8; ++i)
-            m_out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
+    void u64(uint64_t v) { littleEndian(v); }
     void f64(double v) {
         uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
@@ -78,6 +72,11 @@ public:
     }
 
 private:
+    template <class Unsigned> void littleEndian(Unsigned v) {
+        for (size_t i = 0; i < sizeof v; ++i)
+            m_out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+
     std::vector<uint8_t>& m_out;
 };
 
@@ -102,25 +101,9 @@ public:
         const uint8_t* p = take(1);
         return p ? *p : 0;
     }
-    uint32_t u32() {
-        const uint8_t* p = take(4);
-        if (!p)
-            return 0;
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | p[i];
-        return v;
-    }
+    uint32_t u32() { return littleEndian<uint32_t>(); }
     int32_t i32() { return static_cast<int32_t>(u32()); }
-    uint64_t u64() {
-        const uint8_t* p = take(8);
-        if (!p)
-            return 0;
-        uint64_t v = 0;
-        for (int i = 7; i >= 0; --i)
-            v = (v << 8) | p[i];
-        return v;
-    }
+    uint64_t u64() { return littleEndian<uint64_t>(); }
     double f64() {
         uint64_t bits = u64();
         double v;
@@ -145,6 +128,14 @@ public:
     void fail() { m_ok = false; }
 
 private:
+    template <class Unsigned> Unsigned littleEndian() {
+        const uint8_t* p = take(sizeof(Unsigned));
+        Unsigned v = 0;
+        for (size_t i = p ? sizeof(Unsigned) : 0; i > 0; --i)
+            v = static_cast<Unsigned>((v << 8) | p[i - 1]);
+        return v;
+    }
+
     const uint8_t* m_p;
     const uint8_t* m_end;
     bool m_ok = true;

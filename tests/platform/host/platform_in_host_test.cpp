@@ -8,7 +8,7 @@
 #include "krcore_control.h"
 #include "krplatform_control.h"
 #include "krs_win.h"
-#include "support/call_journal.h"
+#include "platform/krplatform/platform_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +62,7 @@ protected:
     }
 
     static krs::test::CallJournal journalOf(const std::vector<std::string>& prefixes) {
-        krs::test::CallJournal journal;
-        for (const auto& entry : krplatform::journal())
-            for (const auto& p : prefixes)
-                if (entry.rfind(p, 0) == 0) {
-                    journal.record(entry);
-                    break;
-                }
-        return journal;
+        return krs::test::platformJournalWith(prefixes);
     }
     static bool transcriptHas(const std::wstring& text) {
         return cadhost::transcript().find(text) != std::wstring::npos;

@@ -52,14 +52,7 @@ protected:
         return m_records.data();
     }
     static std::vector<std::string> entriesWith(const std::vector<std::string>& prefixes) {
-        std::vector<std::string> out;
-        for (const auto& entry : krplatform::journal())
-            for (const auto& p : prefixes)
-                if (entry.rfind(p, 0) == 0) {
-                    out.push_back(entry);
-                    break;
-                }
-        return out;
+        return krs::test::platformJournalWith(prefixes).entries();
     }
 
     IKrApplicationManager* manager = krplatform::applicationManager();

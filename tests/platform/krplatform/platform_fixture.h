@@ -17,6 +17,18 @@
 
 namespace krs::test {
 
+// The platform's journal entries that begin with one of the prefixes, in order.
+inline CallJournal platformJournalWith(const std::vector<std::string>& prefixes) {
+    CallJournal journal;
+    for (const auto& entry : krplatform::journal())
+        for (const auto& p : prefixes)
+            if (entry.rfind(p, 0) == 0) {
+                journal.record(entry);
+                break;
+            }
+    return journal;
+}
+
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {

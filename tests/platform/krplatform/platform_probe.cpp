@@ -1,5 +1,6 @@
 // Test modules of the application manager, one source built several times (PROBE_NAME):
-// PlatformProbeA and PlatformProbeB tell the context when they start and stop; PlatformProbeLeaky
+// PlatformProbeA and PlatformProbeB tell the context when they start and stop (PlatformHostProbe does
+// the same as a host application module, PROBE_HOST_APPLICATION); PlatformProbeLeaky
 // registers a class, subscribes a sink and hands the object manager an object, and takes none of it
 // back; PlatformProbeThrows throws from KRSInit; PlatformNoEntries exports none of the platform
 // entries.
@@ -71,5 +72,15 @@ PROBE_API int32_t KRSReInit() {
 PROBE_API HRESULT KRSUnInit() {
     tell(L"KRSUnInit");
     return S_OK;
+}
+#endif
+
+#ifdef PROBE_HOST_APPLICATION
+#include "host_api.h"
+
+PROBE_API AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* applicationRecord) {
+    if (message == AcRx::kInitAppMsg)
+        acrxDynamicLinker()->unlockApplication(applicationRecord);
+    return AcRx::kRetOK;
 }
 #endif
