@@ -13,7 +13,6 @@
 #include "IKrObjects/KrsPlatformInterface.h"
 #include "KRSGeometry/KrsEntityGeometry.h"
 #include "KRSTypes/IKrObject.h"
-#include "KRSVariant.h"
 #include "KrGeomExtendedProp.h"
 #include "krsBoundBlock.h"
 #include "krsWorkIDArray.h"
@@ -21,6 +20,8 @@
 #include "krstempl/KrsString.h"
 
 #include <cstdint>
+
+class KRSVariant; // the types library's typed value
 
 // The next value is of another kind than the read asks for.
 constexpr HRESULT KRS_E_STREAM_TYPE = static_cast<HRESULT>(0x8007000Du); // ERROR_INVALID_DATA

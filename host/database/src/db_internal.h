@@ -1,8 +1,10 @@
 // Internal state of the drawing database shared by its areas (never seen by applications).
 #pragma once
 
+#include "cadhost.h"
 #include "db_all.h"
-#include "host_state.h"
+#include "host_api.h"
+#include "host_internal.h"
 
 #include <functional>
 #include <map>

@@ -4,7 +4,7 @@
 
 #include "IKrApplicationManager.h"
 #include "IKrObjects/IKrContext.h"
-#include "IKrObjects/IKrDefParamManager.h"
+#include "IKrDefParamManager.h"
 #include "IKrObjects/IKrFormatManager.h"
 #include "IKrObjects/IKrObjManager.h"
 

@@ -8,7 +8,7 @@
 // dispatcher come with the code that derives from them.
 #pragma once
 
-#include "IKrObjects/IKrDefParamManager.h"
+#include "IKrDefParamManager.h"
 #include "KRSVariant.h"
 #include "krsWorkID.h"
 #include "krstempl/KrsString.h"

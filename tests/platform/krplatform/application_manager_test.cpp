@@ -33,7 +33,7 @@ void recordingCallback(int32_t event, const void* argument, HMODULE, const wchar
             FreeLibrary(GetModuleHandleW(module.c_str()));
 }
 
-class ApplicationManager : public PlatformTest {
+class PlatformApplicationManager : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
@@ -60,7 +60,7 @@ protected:
     std::vector<KrsModuleRecord> m_records;
 };
 
-TEST_F(ApplicationManager, ModulesStartInListOrderAndStopInReverse) {
+TEST_F(PlatformApplicationManager, ModulesStartInListOrderAndStopInReverse) {
     intptr_t list = 0;
     ASSERT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}, {L"PlatformProbeB.dll", 0}}),
                                    nullptr, false, recordingCallback, true, false),
@@ -85,7 +85,7 @@ TEST_F(ApplicationManager, ModulesStartInListOrderAndStopInReverse) {
     EXPECT_TRUE(krplatform::reports().empty());
 }
 
-TEST_F(ApplicationManager, AMissingModuleAndOneWithoutEntriesAreReportedAndTheOthersStart) {
+TEST_F(PlatformApplicationManager, AMissingModuleAndOneWithoutEntriesAreReportedAndTheOthersStart) {
     intptr_t list = 0;
     EXPECT_EQ(
         manager->LoadModules(
@@ -107,7 +107,7 @@ TEST_F(ApplicationManager, AMissingModuleAndOneWithoutEntriesAreReportedAndTheOt
     manager->ReleaseModules(list, nullptr, 0, recordingCallback, 0);
 }
 
-TEST_F(ApplicationManager, HostApplicationModulesAreLoadedAndUnloadedByTheCallback) {
+TEST_F(PlatformApplicationManager, HostApplicationModulesAreLoadedAndUnloadedByTheCallback) {
     gHostModules = {L"PlatformProbeB.dll"};
     intptr_t list = 0;
     ASSERT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}, {L"PlatformProbeB.dll", 1}}),
@@ -127,7 +127,7 @@ TEST_F(ApplicationManager, HostApplicationModulesAreLoadedAndUnloadedByTheCallba
     EXPECT_EQ(GetModuleHandleW(L"PlatformProbeB.dll"), nullptr);
 }
 
-TEST_F(ApplicationManager, AHostModuleTheHostDidNotLoadIsReported) {
+TEST_F(PlatformApplicationManager, AHostModuleTheHostDidNotLoadIsReported) {
     intptr_t list = 0;
     EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeB.dll", 1}}), nullptr, false,
                                    recordingCallback, true, false),
@@ -137,7 +137,7 @@ TEST_F(ApplicationManager, AHostModuleTheHostDidNotLoadIsReported) {
     EXPECT_TRUE(entriesWith({"KRS"}).empty());
 }
 
-TEST_F(ApplicationManager, WhatAStoppedModuleLeftBehindIsDroppedBeforeItIsUnloaded) {
+TEST_F(PlatformApplicationManager, WhatAStoppedModuleLeftBehindIsDroppedBeforeItIsUnloaded) {
     intptr_t list = 0;
     manager->LoadModules(&list, table({{L"PlatformProbeLeaky.dll", 0}}), nullptr, false, recordingCallback,
                          true, false);
@@ -154,7 +154,7 @@ TEST_F(ApplicationManager, WhatAStoppedModuleLeftBehindIsDroppedBeforeItIsUnload
     EXPECT_NE(krplatform::reports()[2].find(L"An object of PlatformProbeLeaky"), std::wstring::npos);
 }
 
-TEST_F(ApplicationManager, AModuleThatThrowsIsReportedAndTheOthersStart) {
+TEST_F(PlatformApplicationManager, AModuleThatThrowsIsReportedAndTheOthersStart) {
     intptr_t list = 0;
     EXPECT_EQ(manager->LoadModules(&list,
                                    table({{L"PlatformProbeThrows.dll", 0}, {L"PlatformProbeA.dll", 0}}),
@@ -166,7 +166,7 @@ TEST_F(ApplicationManager, AModuleThatThrowsIsReportedAndTheOthersStart) {
     manager->ReleaseModules(list, nullptr, 0, nullptr, 0);
 }
 
-TEST_F(ApplicationManager, AListLoadedWithoutStartIsNeitherStartedNorStopped) {
+TEST_F(PlatformApplicationManager, AListLoadedWithoutStartIsNeitherStartedNorStopped) {
     intptr_t list = 0;
     manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), nullptr, false, nullptr, false, false);
     EXPECT_EQ(manager->UnloadModules(list, nullptr, 0), S_OK);
@@ -174,7 +174,7 @@ TEST_F(ApplicationManager, AListLoadedWithoutStartIsNeitherStartedNorStopped) {
     EXPECT_EQ(GetModuleHandleW(L"PlatformProbeA.dll"), nullptr);
 }
 
-TEST_F(ApplicationManager, ListsAreStoppedOnceAndReleased) {
+TEST_F(PlatformApplicationManager, ListsAreStoppedOnceAndReleased) {
     intptr_t list = 0;
     manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), nullptr, false, nullptr, true, false);
     EXPECT_EQ(manager->UnloadModules(list, nullptr, 0), S_OK);
@@ -186,7 +186,7 @@ TEST_F(ApplicationManager, ListsAreStoppedOnceAndReleased) {
     EXPECT_EQ(manager->LoadModules(&list, nullptr, nullptr, false, nullptr, true, false), E_INVALIDARG);
 }
 
-TEST_F(ApplicationManager, ReleasingARunningListStopsItFirst) {
+TEST_F(PlatformApplicationManager, ReleasingARunningListStopsItFirst) {
     intptr_t list = 0;
     manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), nullptr, false, nullptr, true, false);
     EXPECT_EQ(manager->ReleaseModules(list, nullptr, 1, nullptr, 0), S_OK);
@@ -194,7 +194,7 @@ TEST_F(ApplicationManager, ReleasingARunningListStopsItFirst) {
     EXPECT_EQ(GetModuleHandleW(L"PlatformProbeA.dll"), nullptr);
 }
 
-TEST_F(ApplicationManager, ModulesAreLookedForInTheGivenFolderFirst) {
+TEST_F(PlatformApplicationManager, ModulesAreLookedForInTheGivenFolderFirst) {
     const std::wstring folder = KrsWinToWindowsPath(KRS_TEST_MODULE_DIR) + L"\\";
     intptr_t list = 0;
     EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), folder.c_str(), false, nullptr,
@@ -206,7 +206,7 @@ TEST_F(ApplicationManager, ModulesAreLookedForInTheGivenFolderFirst) {
     manager->ReleaseModules(list, nullptr, 0, nullptr, 0);
 }
 
-TEST_F(ApplicationManager, TheCoreLibraryHandsOutThisManager) {
+TEST_F(PlatformApplicationManager, TheCoreLibraryHandsOutThisManager) {
     HMODULE core = GetModuleHandleW(L"krcore.dll");
     ASSERT_NE(core, nullptr);
     auto get = reinterpret_cast<void* (*)()>(

@@ -15,7 +15,7 @@ using krs::test::PlatformTest;
 using krs::test::RecordingGate;
 using krs::test::vtableSlot;
 
-class Context : public PlatformTest {
+class PlatformContext : public PlatformTest {
 protected:
     IKrContext* context = krplatform::context();
 };
@@ -31,7 +31,7 @@ public:
     HRESULT answer = S_OK;
 };
 
-TEST_F(Context, OperationsSitAtTheirSlots) {
+TEST_F(PlatformContext, OperationsSitAtTheirSlots) {
     const struct {
         const char* name;
         size_t slot;
@@ -62,7 +62,7 @@ TEST_F(Context, OperationsSitAtTheirSlots) {
     }
 }
 
-TEST_F(Context, CallsByOperationIndexAreJournaledInOrder) {
+TEST_F(PlatformContext, CallsByOperationIndexAreJournaledInOrder) {
     RecordingGate gate;
     gpKrNativeGate = &gate;
     CountingSink sink;
@@ -93,7 +93,7 @@ TEST_F(Context, CallsByOperationIndexAreJournaledInOrder) {
                                                     "ExecuteCommand(scale, 1, 0)"}));
 }
 
-TEST_F(Context, TextAnswersAreJournaled) {
+TEST_F(PlatformContext, TextAnswersAreJournaled) {
     context->GetProductString(5);
     context->GetText(56);
     context->LogMessage(L"Unknown dimension type %s.", L"AcDbFancy");
@@ -102,7 +102,7 @@ TEST_F(Context, TextAnswersAreJournaled) {
     EXPECT_EQ(krplatform::logMessages(), std::vector<std::wstring>{L"Unknown dimension type AcDbFancy."});
 }
 
-TEST_F(Context, PlaceholderSlotsReportTheirMisuse) {
+TEST_F(PlatformContext, PlaceholderSlotsReportTheirMisuse) {
     const size_t placeholders[] = {0,  3,  5,  6,  7,  9,  10, 11, 12, 13, 14, 16, 17, 18,
                                    19, 20, 22, 24, 26, 28, 29, 30, 31, 32, 33, 37, 40};
     for (size_t slot : placeholders) {
@@ -116,7 +116,7 @@ TEST_F(Context, PlaceholderSlotsReportTheirMisuse) {
     EXPECT_TRUE(krplatform::journal().empty());
 }
 
-TEST_F(Context, ConfiguredAnswersAreReturned) {
+TEST_F(PlatformContext, ConfiguredAnswersAreReturned) {
     HWND window = reinterpret_cast<HWND>(0x1234);
     krplatform::setMainWindow(window);
     krplatform::setProductId(8);
@@ -160,7 +160,7 @@ TEST_F(Context, ConfiguredAnswersAreReturned) {
     EXPECT_EQ(context->GetResourceModuleName(nullptr), E_POINTER);
 }
 
-TEST_F(Context, TheDefaultsNameTheProduct) {
+TEST_F(PlatformContext, TheDefaultsNameTheProduct) {
     EXPECT_EQ(context->GetProductId(), 0);
     EXPECT_EQ(context->GetFlags(), 0u);
     EXPECT_STREQ(context->GetProductString(0), L"Rotana");
@@ -171,7 +171,7 @@ TEST_F(Context, TheDefaultsNameTheProduct) {
     EXPECT_EQ(context->GetMainWindow(), nullptr);
 }
 
-TEST_F(Context, FactoriesGiveMonitorsAndProgressObjects) {
+TEST_F(PlatformContext, FactoriesGiveMonitorsAndProgressObjects) {
     int monitors = 0;
     static char monitorObject, progressObject;
     krplatform::setEntityMonitorFactory([&] {
@@ -187,7 +187,7 @@ TEST_F(Context, FactoriesGiveMonitorsAndProgressObjects) {
     EXPECT_EQ(context->CreateProgress(0, 0), reinterpret_cast<IKrsProgress*>(&progressObject));
 }
 
-TEST_F(Context, WithoutANativeGateCommandsAreRefusedAndMessagesGoToThePrinter) {
+TEST_F(PlatformContext, WithoutANativeGateCommandsAreRefusedAndMessagesGoToThePrinter) {
     gpKrNativeGate = nullptr;
     std::vector<std::wstring> printed;
     krplatform::setPrinter([&](const std::wstring& text) { printed.push_back(text); });
@@ -201,7 +201,7 @@ TEST_F(Context, WithoutANativeGateCommandsAreRefusedAndMessagesGoToThePrinter) {
                                                 "RunCommand(sample, 1, 0) = 0x80004002 (no native gate)"});
 }
 
-TEST_F(Context, TheGatesAnswerToARegistrationIsTheContexts) {
+TEST_F(PlatformContext, TheGatesAnswerToARegistrationIsTheContexts) {
     RecordingGate gate;
     gate.registerAnswer = E_FAIL;
     gpKrNativeGate = &gate;
@@ -210,7 +210,7 @@ TEST_F(Context, TheGatesAnswerToARegistrationIsTheContexts) {
     EXPECT_EQ(gate.calls, std::vector<std::string>{"RegisterCommand(TWICE)"});
 }
 
-TEST_F(Context, SinksHearEventsUntilTheyUnsubscribe) {
+TEST_F(PlatformContext, SinksHearEventsUntilTheyUnsubscribe) {
     CountingSink first, second;
     EXPECT_EQ(context->Advise(&first, 0, 0), S_OK);
     EXPECT_EQ(context->Advise(&second, 0, 0), S_OK);
@@ -226,7 +226,7 @@ TEST_F(Context, SinksHearEventsUntilTheyUnsubscribe) {
     EXPECT_EQ(krplatform::sinkCount(), 1u);
 }
 
-TEST_F(Context, ASinkMayUnsubscribeWhileItIsNotified) {
+TEST_F(PlatformContext, ASinkMayUnsubscribeWhileItIsNotified) {
     struct Leaving final : IKrEventsSink {
         HRESULT onNotify(int, IKrObject*, intptr_t) override {
             return krplatform::context()->Unadvise(this, 0);
@@ -240,7 +240,7 @@ TEST_F(Context, ASinkMayUnsubscribeWhileItIsNotified) {
     EXPECT_EQ(krplatform::sinkCount(), 1u);
 }
 
-TEST_F(Context, TheContextIsTheOneInTheTypesLibrarysGlobal) {
+TEST_F(PlatformContext, TheContextIsTheOneInTheTypesLibrarysGlobal) {
     EXPECT_EQ(gpKrContext, krplatform::context());
     EXPECT_EQ(gpKrObjManager, krplatform::objectManager());
     EXPECT_EQ(gpKrDefParamManager, krplatform::parameterManager());

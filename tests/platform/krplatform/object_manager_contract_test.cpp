@@ -30,7 +30,7 @@ HRESULT failingFactory(IKrObject** object) {
     return E_FAIL;
 }
 
-class ObjectManager : public PlatformTest {
+class PlatformObjectManager : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
@@ -39,7 +39,7 @@ protected:
     IKrObjManager* manager = krplatform::objectManager();
 };
 
-TEST_F(ObjectManager, OperationsSitAtTheirSlots) {
+TEST_F(PlatformObjectManager, OperationsSitAtTheirSlots) {
     const struct {
         const char* name;
         size_t slot;
@@ -70,7 +70,7 @@ TEST_F(ObjectManager, OperationsSitAtTheirSlots) {
     }
 }
 
-TEST_F(ObjectManager, CallsByOperationIndexAreJournaledInOrder) {
+TEST_F(PlatformObjectManager, CallsByOperationIndexAreJournaledInOrder) {
     void* self = manager;
     const krsWorkID id(testGuid(7));
     auto* object = new TestObject(id);
@@ -116,7 +116,7 @@ TEST_F(ObjectManager, CallsByOperationIndexAreJournaledInOrder) {
     object->Release();
 }
 
-TEST_F(ObjectManager, PlaceholderSlotsReportTheirMisuse) {
+TEST_F(PlatformObjectManager, PlaceholderSlotsReportTheirMisuse) {
     const size_t named[] = {1, 2, 6, 8, 10, 11, 14, 16, 31, 32, 34, 36, 42, 43, 45, 55, 62, 70};
     for (size_t slot = 0; slot <= 70; ++slot) {
         if (std::find(std::begin(named), std::end(named), slot) != std::end(named))
@@ -131,7 +131,7 @@ TEST_F(ObjectManager, PlaceholderSlotsReportTheirMisuse) {
     }
 }
 
-TEST_F(ObjectManager, CreateObjectCallsTheFactoryOfTheType) {
+TEST_F(PlatformObjectManager, CreateObjectCallsTheFactoryOfTheType) {
     EXPECT_EQ(manager->RegisterClass(kType, makeTestObject, L"Test object", 286, 0, 0), S_OK);
     EXPECT_EQ(manager->RegisterClass(kType, failingFactory, nullptr, -1, 0, 0), E_FAIL); // the first stays
     EXPECT_EQ(manager->RegisterClass(kOtherType, nullptr, nullptr, -1, 0, 0), E_POINTER);
@@ -146,7 +146,7 @@ TEST_F(ObjectManager, CreateObjectCallsTheFactoryOfTheType) {
     EXPECT_EQ(krplatform::registeredClasses(), std::vector<std::wstring>{L"Test object"});
 }
 
-TEST_F(ObjectManager, AFailingFactoryGivesNoObject) {
+TEST_F(PlatformObjectManager, AFailingFactoryGivesNoObject) {
     manager->RegisterClass(kType, failingFactory, L"never", -1, 0, 0);
     IKrObject* object = reinterpret_cast<IKrObject*>(0x10);
     EXPECT_EQ(manager->CreateObject(&object, kType, nullptr), E_FAIL);
@@ -154,7 +154,7 @@ TEST_F(ObjectManager, AFailingFactoryGivesNoObject) {
     EXPECT_EQ(manager->CreateObject(nullptr, kType, nullptr), E_POINTER);
 }
 
-TEST_F(ObjectManager, AnUnregisteredTypeCannotBeCreated) {
+TEST_F(PlatformObjectManager, AnUnregisteredTypeCannotBeCreated) {
     manager->RegisterClass(kType, makeTestObject, nullptr, -1, 0, 0);
     EXPECT_EQ(manager->UnregisterClass(kType), S_OK);
     EXPECT_EQ(manager->UnregisterClass(kType), S_FALSE);
@@ -163,7 +163,7 @@ TEST_F(ObjectManager, AnUnregisteredTypeCannotBeCreated) {
     EXPECT_EQ(manager->ClassRegistered(kType), E_INVALIDARG);
 }
 
-TEST_F(ObjectManager, LiveObjectsAreKeptByWorkIdWithAReference) {
+TEST_F(PlatformObjectManager, LiveObjectsAreKeptByWorkIdWithAReference) {
     const krsWorkID id(testGuid(9), 2);
     auto* object = new TestObject(id);
     const int32_t counter = manager->GetChangeCounter();
@@ -194,7 +194,7 @@ TEST_F(ObjectManager, LiveObjectsAreKeptByWorkIdWithAReference) {
     EXPECT_EQ(krplatform::liveObjectCount(), 0u);
 }
 
-TEST_F(ObjectManager, QueriesFindObjectsByTypeAndFilter) {
+TEST_F(PlatformObjectManager, QueriesFindObjectsByTypeAndFilter) {
     auto* a = new TestObject(krsWorkID(testGuid(20)), &kType);
     auto* b = new TestObject(krsWorkID(testGuid(21)), &kOtherType);
     manager->AddObject(a);
@@ -219,7 +219,7 @@ TEST_F(ObjectManager, QueriesFindObjectsByTypeAndFilter) {
     b->Release();
 }
 
-TEST_F(ObjectManager, EraseObjectRemovesALiveObject) {
+TEST_F(PlatformObjectManager, EraseObjectRemovesALiveObject) {
     const krsWorkID id(testGuid(30));
     auto* object = new TestObject(id);
     manager->AddObject(object);
@@ -231,7 +231,7 @@ TEST_F(ObjectManager, EraseObjectRemovesALiveObject) {
     object->Release();
 }
 
-TEST_F(ObjectManager, ConfiguredAnswersAreReturned) {
+TEST_F(PlatformObjectManager, ConfiguredAnswersAreReturned) {
     krplatform::setObjectManagerState(KRS_OBJMAN_UNDO_RUNNING | KRS_OBJMAN_PROPERTY_CARRIERS);
     krplatform::setCommandCancellable(false);
     krplatform::setReferenceScanSuspended(1);
@@ -259,7 +259,7 @@ TEST_F(ObjectManager, ConfiguredAnswersAreReturned) {
     EXPECT_EQ(ids.GetSize(), 0);
 }
 
-TEST_F(ObjectManager, ResetReleasesTheLiveObjects) {
+TEST_F(PlatformObjectManager, ResetReleasesTheLiveObjects) {
     auto* object = new TestObject(krsWorkID(testGuid(50)));
     object->AddRef();
     manager->AddObject(object);

@@ -19,7 +19,7 @@ template <class Function> Function exported(const wchar_t* module, const char* n
     return reinterpret_cast<Function>(GetProcAddress(GetModuleHandleW(module), name));
 }
 
-TEST(OptionalModules, TheyAreNotOnTheModulePathUnlessPutThere) {
+TEST(OptionalPlatformModules, TheyAreNotOnTheModulePathUnlessPutThere) {
     const wchar_t* modules[] = {L"krsparser.dll", L"KRSBrowser.dll",     L"SketchGlyphs.dll", L"kradapi.arx",
                                 L"TriGate.dll",   L"krsADT2010Gate.dll", L"krAcAppGate.dll",  L"LWCore.dll"};
     for (const wchar_t* module : modules) {
@@ -33,7 +33,7 @@ TEST(OptionalModules, TheyAreNotOnTheModulePathUnlessPutThere) {
     }
 }
 
-TEST(OptionalModules, TheBrowserIsClosedOnlyWhenItIsLoaded) {
+TEST(OptionalPlatformModules, TheBrowserIsClosedOnlyWhenItIsLoaded) {
     krsCallCloseBrowser(); // absent: nothing happens
     putOnModulePath();
     ASSERT_NE(LoadLibraryW(L"KRSBrowser.dll"), nullptr);
@@ -42,7 +42,7 @@ TEST(OptionalModules, TheBrowserIsClosedOnlyWhenItIsLoaded) {
     EXPECT_EQ(exported<KrsBrowserCloseCountFn>(L"KRSBrowser.dll", KRS_BROWSER_CLOSE_COUNT)(), 2);
 }
 
-TEST(OptionalModules, TheParserRegistersFunctionsThatModulesExport) {
+TEST(OptionalPlatformModules, TheParserRegistersFunctionsThatModulesExport) {
     EXPECT_EQ(krsCallRegisterStdFunction(L"CloseCount", L"KrsBrowser_CloseCount", L"KRSBrowser.dll"), 0);
     putOnModulePath();
     ASSERT_NE(LoadLibraryW(L"krsparser.dll"), nullptr);
@@ -55,7 +55,7 @@ TEST(OptionalModules, TheParserRegistersFunctionsThatModulesExport) {
     EXPECT_EQ(registered(1), nullptr);
 }
 
-TEST(OptionalModules, TheParserCoreIsACountedObject) {
+TEST(OptionalPlatformModules, TheParserCoreIsACountedObject) {
     putOnModulePath();
     ASSERT_NE(LoadLibraryW(L"krsparser.dll"), nullptr);
     auto create = exported<HRESULT (*)(IMObject**)>(L"krsparser.dll", "CreateIStdCore");
@@ -68,7 +68,7 @@ TEST(OptionalModules, TheParserCoreIsACountedObject) {
     EXPECT_EQ(create(nullptr), E_POINTER);
 }
 
-TEST(OptionalModules, TheOtherModulesAnswerTheirCallers) {
+TEST(OptionalPlatformModules, TheOtherModulesAnswerTheirCallers) {
     putOnModulePath();
     for (const wchar_t* module : {L"SketchGlyphs.dll", L"TriGate.dll", L"krsADT2010Gate.dll",
                                   L"krAcAppGate.dll", L"LWCore.dll", L"kradapi.arx"})

@@ -1,7 +1,7 @@
 // The parameter registry with the controls library's reads by number, the format manager, and the
 // controls library's strings and application information.
 #include "IKrObjects/IKrContext.h"
-#include "IKrObjects/IKrDefParamManager.h"
+#include "IKrDefParamManager.h"
 #include "IKrObjects/IKrFormatManager.h"
 #include "KRSTypes/KrsEventSinks.h"
 #include "KRSTypes/KrsResources.h"
@@ -13,7 +13,7 @@ namespace {
 
 using krs::test::PlatformTest;
 
-class Parameters : public PlatformTest {
+class PlatformParameters : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
@@ -60,7 +60,7 @@ public:
     std::vector<int32_t> changed;
 };
 
-TEST_F(Parameters, RegistrationNeedsKnownGroupsAndNewNumbers) {
+TEST_F(PlatformParameters, RegistrationNeedsKnownGroupsAndNewNumbers) {
     EXPECT_EQ(params->AddGroup(L"1004", L"Again", 5, -1, -1, 0), E_FAIL);
     EXPECT_EQ(params->AddSubGroup(L"none", L"9", L"Orphan", 55, -1, 0), E_INVALIDARG);
     EXPECT_EQ(params->AddParameter(1035, L"1004", L"Twice", 4, KRSVariant(true), 1023, 0, -1, -1, 0), E_FAIL);
@@ -75,7 +75,7 @@ TEST_F(Parameters, RegistrationNeedsKnownGroupsAndNewNumbers) {
     EXPECT_EQ(params->FindParam(5), nullptr);
 }
 
-TEST_F(Parameters, TheControlsLibraryReadsParametersByNumber) {
+TEST_F(PlatformParameters, TheControlsLibraryReadsParametersByNumber) {
     EXPECT_TRUE(KrGetBoolParam(1035, KRS_STANDARD));
     EXPECT_FALSE(KrGetBoolParam(1032));
     EXPECT_FALSE(KrGetBoolParam(9999)); // not registered: false
@@ -91,7 +91,7 @@ TEST_F(Parameters, TheControlsLibraryReadsParametersByNumber) {
                             {"GetParam(1035, 0x8000) = 0x0, true", "GetParam(9999, 0x8000) = 0x1"});
 }
 
-TEST_F(Parameters, TheUnplottedLayerIsTheParameterOrTheDefaultName) {
+TEST_F(PlatformParameters, TheUnplottedLayerIsTheParameterOrTheDefaultName) {
     EXPECT_STREQ(KrGetUnplottedLayerName(), L"VQ_UNPLOTTED");
     params->SetParam(1042, KRS_STANDARD, KRSVariant(L"NoPlot"), nullptr);
     EXPECT_STREQ(KrGetUnplottedLayerName(), L"NoPlot");
@@ -99,7 +99,7 @@ TEST_F(Parameters, TheUnplottedLayerIsTheParameterOrTheDefaultName) {
     EXPECT_STREQ(KrGetUnplottedLayerName(), L"VQ_UNPLOTTED");
 }
 
-TEST_F(Parameters, ChangesAreValidatedByTheSinksAndToldToThem) {
+TEST_F(PlatformParameters, ChangesAreValidatedByTheSinksAndToldToThem) {
     LayerNameSink sink;
     krplatform::context()->Advise(&sink, 0, 0);
     const struct {
@@ -126,7 +126,7 @@ TEST_F(Parameters, ChangesAreValidatedByTheSinksAndToldToThem) {
     krplatform::context()->Unadvise(&sink, 0);
 }
 
-TEST_F(Parameters, TheFormatManagerAnswersTheConfiguredUnitsFactor) {
+TEST_F(PlatformParameters, TheFormatManagerAnswersTheConfiguredUnitsFactor) {
     IKrFormatManager* formats = krplatform::formatManager();
     EXPECT_EQ(formats->GetUnitsFactor(2.5, 0, 2.5), 1.0);
     krplatform::setUnitsFactor(25.4);
@@ -135,7 +135,7 @@ TEST_F(Parameters, TheFormatManagerAnswersTheConfiguredUnitsFactor) {
                    {"GetUnitsFactor(2.5, 0, 2.5) = 1", "GetUnitsFactor(2.5, 0, 2.5) = 25.4"});
 }
 
-TEST_F(Parameters, TheControlsLibraryHasItsStringsTooltipsAndApplicationInformation) {
+TEST_F(PlatformParameters, TheControlsLibraryHasItsStringsTooltipsAndApplicationInformation) {
     HMODULE controls = GetModuleHandleW(L"RotnCtl.dll");
     ASSERT_NE(controls, nullptr);
     EXPECT_STREQ(KrLoadString(controls, 497), L"Raster Image");

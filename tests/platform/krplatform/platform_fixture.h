@@ -47,11 +47,8 @@ protected:
         return journal;
     }
 
-    // One debug monitor for the whole run: trace clients remember the monitor window they found.
-    static TraceCapture& monitor() {
-        static auto* capture = new TraceCapture;
-        return *capture;
-    }
+    // The process's one debug monitor: trace clients remember the monitor window they found.
+    static TraceCapture& monitor() { return SharedMonitor(); }
 
 private:
     IKrNativeGate* m_previousGate = nullptr;

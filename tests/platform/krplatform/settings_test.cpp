@@ -15,7 +15,7 @@ namespace {
 
 using krs::test::PlatformTest;
 
-class Settings : public PlatformTest {
+class PlatformSettings : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
@@ -70,7 +70,7 @@ const char* const kBrokenFile = "[DIZEzovUded]\r\n"
                                 "Verbose=2\r\n"
                                 "BuildInOptions=\"0\"\r\n";
 
-TEST_F(Settings, ABrokenFileIsReadAsFarAsItIsSound) {
+TEST_F(PlatformSettings, ABrokenFileIsReadAsFarAsItIsSound) {
     writeFile(kBrokenFile);
     const struct {
         const wchar_t* section;
@@ -98,7 +98,7 @@ TEST_F(Settings, ABrokenFileIsReadAsFarAsItIsSound) {
     }
 }
 
-TEST_F(Settings, AMissingFileGivesTheDefaults) {
+TEST_F(PlatformSettings, AMissingFileGivesTheDefaults) {
     EXPECT_EQ(node(L"DIZEzovUded")->GetInt(L"ShowScaleDialog", 5), 5);
     EXPECT_EQ(krsGetProfileInt(L"Gate", L"TransientGraphic", 0, 0), 0);
     KrsStringW text = L"old";
@@ -106,7 +106,7 @@ TEST_F(Settings, AMissingFileGivesTheDefaults) {
     EXPECT_STREQ(text, L"");
 }
 
-TEST_F(Settings, WritesReachTheFileAndKeepEveryOtherLine) {
+TEST_F(PlatformSettings, WritesReachTheFileAndKeepEveryOtherLine) {
     writeFile(kBrokenFile);
     IKrSettingsNode* section = node(L"DIZEzovUded");
     EXPECT_EQ(section->SetInt(L"ShowScaleDialog", 0), S_OK);
@@ -124,13 +124,13 @@ TEST_F(Settings, WritesReachTheFileAndKeepEveryOtherLine) {
     EXPECT_EQ(section->GetString(L"Greeting", &text), S_FALSE);
 }
 
-TEST_F(Settings, AFirstWriteMakesTheUsersSettingsFolder) {
+TEST_F(PlatformSettings, AFirstWriteMakesTheUsersSettingsFolder) {
     ASSERT_FALSE(std::filesystem::exists(m_file.parent_path()));
     EXPECT_EQ(node(L"PlatformSample")->SetString(L"Greeting", L"Hi"), S_OK);
     EXPECT_TRUE(std::filesystem::exists(m_file));
 }
 
-TEST_F(Settings, AnEmptyValueIsThereButNoInteger) {
+TEST_F(PlatformSettings, AnEmptyValueIsThereButNoInteger) {
     writeFile("[S]\nEmpty=\n");
     KrsStringW text = L"old";
     EXPECT_EQ(node(L"S")->GetString(L"Empty", &text), S_OK);
@@ -138,7 +138,7 @@ TEST_F(Settings, AnEmptyValueIsThereButNoInteger) {
     EXPECT_EQ(node(L"S")->GetInt(L"Empty", 4), 4);
 }
 
-TEST_F(Settings, ValuesThatWouldBreakTheFileAreRefused) {
+TEST_F(PlatformSettings, ValuesThatWouldBreakTheFileAreRefused) {
     IKrSettingsNode* section = node(L"S");
     EXPECT_EQ(section->SetString(L"Key", L"two\nlines"), E_FAIL);
     EXPECT_EQ(section->SetString(L"a=b", L"x"), E_FAIL);
@@ -146,7 +146,7 @@ TEST_F(Settings, ValuesThatWouldBreakTheFileAreRefused) {
     EXPECT_EQ(section->GetInt(L"Key", 1), 1);
 }
 
-TEST_F(Settings, NodesAreCountedAndASectionIsNeeded) {
+TEST_F(PlatformSettings, NodesAreCountedAndASectionIsNeeded) {
     EXPECT_EQ(krplatform::context()->GetSettingsNode(nullptr), nullptr);
     EXPECT_EQ(krplatform::context()->GetSettingsNode(L""), nullptr);
     IKrSettingsNode* n = krplatform::context()->GetSettingsNode(L"S");
@@ -156,7 +156,7 @@ TEST_F(Settings, NodesAreCountedAndASectionIsNeeded) {
     EXPECT_EQ(n->Release(), 0u);
 }
 
-TEST_F(Settings, NodeCallsAreJournaled) {
+TEST_F(PlatformSettings, NodeCallsAreJournaled) {
     writeFile(kBrokenFile);
     node(L"DIZEzovUded")->GetInt(L"ShowScaleDialog", 0);
     EXPECT_JOURNAL(platformJournal(),

@@ -39,10 +39,9 @@ private:
     IKrsStream* m_stream = nullptr;
 };
 
-// One debug monitor for the whole run: trace clients remember the monitor window they found.
+// The process's one debug monitor: trace clients remember the monitor window they found.
 krs::test::TraceCapture& monitor() {
-    static auto* capture = new krs::test::TraceCapture;
-    return *capture;
+    return krs::test::SharedMonitor();
 }
 
 // The last trace text since the monitor was cleared, or empty.
