@@ -207,16 +207,18 @@ TEST_F(OwnedEntities, HatchLoopsOfEdgesStayEdges) {
     AcDbHatch hatch;
     AcGeLineSeg2d line(AcGePoint2d(0, 0), AcGePoint2d(2, 0));
     AcGeCircArc2d arc(AcGePoint2d(2, 1), 1, -1.5707963267948966, 1.5707963267948966);
-    AcGeEllipArc2d ellipse(AcGePoint2d(1, 2), AcGeVector2d(-1, 0), AcGeVector2d(0, -1), 1, 0.5, 0, 3.141592653589793);
+    AcGeEllipArc2d ellipse(AcGePoint2d(1, 2), AcGeVector2d(-1, 0), AcGeVector2d(0, -1), 1, 0.5, 0,
+                           3.141592653589793);
     AcGeNurbCurve2d spline(1, AcGeKnotVector({0, 0, 1, 1}), {AcGePoint2d(0, 2), AcGePoint2d(0, 0)});
     EXPECT_EQ(hatch.appendLoop(AcDbHatch::kExternal, AcGeVoidPointerArray{&line, &arc},
                                AcGeIntArray{AcDbHatch::kLine}),
               Acad::eInvalidInput);
-    EXPECT_EQ(hatch.appendLoop(AcDbHatch::kExternal, AcGeVoidPointerArray{&line}, AcGeIntArray{AcDbHatch::kCirArc}),
-              Acad::eInvalidInput);
-    ASSERT_EQ(hatch.appendLoop(AcDbHatch::kExternal, AcGeVoidPointerArray{&line, &arc, &ellipse, &spline},
-                               AcGeIntArray{AcDbHatch::kLine, AcDbHatch::kCirArc, AcDbHatch::kEllArc,
-                                            AcDbHatch::kSpline}),
+    EXPECT_EQ(
+        hatch.appendLoop(AcDbHatch::kExternal, AcGeVoidPointerArray{&line}, AcGeIntArray{AcDbHatch::kCirArc}),
+        Acad::eInvalidInput);
+    ASSERT_EQ(hatch.appendLoop(
+                  AcDbHatch::kExternal, AcGeVoidPointerArray{&line, &arc, &ellipse, &spline},
+                  AcGeIntArray{AcDbHatch::kLine, AcDbHatch::kCirArc, AcDbHatch::kEllArc, AcDbHatch::kSpline}),
               Acad::eOk);
     ASSERT_EQ(hatch.appendLoop(AcDbHatch::kDefault, {AcGePoint2d(5, 5), AcGePoint2d(6, 5), AcGePoint2d(6, 6)},
                                {0.0, 1.0, 0.0}),
@@ -236,7 +238,8 @@ TEST_F(OwnedEntities, HatchLoopsOfEdgesStayEdges) {
         AcGeIntArray types;
         ASSERT_EQ(read->getLoopAt(0, type, edges, types), Acad::eOk);
         EXPECT_EQ(type, AcDbHatch::kExternal);
-        ASSERT_EQ(types, (AcGeIntArray{AcDbHatch::kLine, AcDbHatch::kCirArc, AcDbHatch::kEllArc, AcDbHatch::kSpline}));
+        ASSERT_EQ(types, (AcGeIntArray{AcDbHatch::kLine, AcDbHatch::kCirArc, AcDbHatch::kEllArc,
+                                       AcDbHatch::kSpline}));
         EXPECT_EQ(static_cast<AcGeLineSeg2d*>(edges[0])->endPoint(), AcGePoint2d(2, 0));
         const auto* readArc = static_cast<AcGeCircArc2d*>(edges[1]);
         EXPECT_EQ(readArc->center(), AcGePoint2d(2, 1));
