@@ -146,8 +146,9 @@ TEST_F(DrawingRoundTrip, ProxiesKeepTheirDataInTheOtherForm) {
         AcDbDatabase first(false, true);
         ASSERT_EQ(path.fromDxf ? first.readDxfText(text) : first.readDwgBytes(bytes), Acad::eOk);
         std::string own, other;
-        if (path.fromDxf)
+        if (path.fromDxf) {
             ASSERT_EQ(first.writeDxfText(own), Acad::eOk);
+        }
         ASSERT_EQ(path.fromDxf ? first.writeDwgBytes(other) : first.writeDxfText(other), Acad::eOk);
         // The other form, read without the module and written in the first form again.
         AcDbDatabase second(false, true);
