@@ -242,8 +242,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL IsWindow(HWND window);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// No message queue here: posting is refused (FALSE, ERROR_NOT_SUPPORTED; ERROR_INVALID_WINDOW_HANDLE
-// for a window that does not exist).
+// Queues the message for the window (winuser.h: message queues); FALSE with
+// ERROR_INVALID_WINDOW_HANDLE for a window that does not exist.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL DestroyWindow(HWND window);
 
@@ -300,3 +300,7 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR fileName);
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
+
+// The user interface (windows, message queues, menus, dialogs) and resources.
+#include "winresource.h"
+#include "winuser.h"
