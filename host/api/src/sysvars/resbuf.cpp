@@ -21,6 +21,7 @@ ResbufKind acutResbufKind(int type) {
     case RTSTR:
         return ResbufKind::String;
     case RTENAME:
+    case 5007: // RTPICKS, a selection set
         return ResbufKind::Name;
     default:
         break;
