@@ -125,7 +125,7 @@ bool parseNodes(const resbuf*& rb, std::vector<FilterNode>& out, const std::wstr
             return false;
         }
         FilterNode test;
-        test.code = rb->restype;
+        test.code = rb->restype == RTDXF0 ? 0 : rb->restype;
         test.relation = pending.empty() ? L"=" : pending;
         pending.clear();
         switch (acutResbufKind(rb->restype)) {
