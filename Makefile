@@ -14,6 +14,7 @@ demo: deps
 
 test: deps
 	scripts/check-format.sh
+	scripts/check-boundaries.sh
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -25,10 +24,8 @@ bool cheapProbe() {
     return cheap;
 }
 
-// The stand-in's probe is a C++ function: its symbol carries the mangled parameter types.
-constexpr const char* kProbeSymbol = std::is_same_v<UINT_PTR, unsigned long>        ? "_Z12IsBadReadPtrPKvm"
-                                     : std::is_same_v<UINT_PTR, unsigned long long> ? "_Z12IsBadReadPtrPKvy"
-                                                                                    : "_Z12IsBadReadPtrPKvj";
+// The stand-in's probe, found by its name (the Windows functions have C linkage).
+constexpr const char* kProbeSymbol = "IsBadReadPtr";
 
 Probe exactProbe() {
     static const Probe next = reinterpret_cast<Probe>(dlsym(RTLD_NEXT, kProbeSymbol));

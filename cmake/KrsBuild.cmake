@@ -2,6 +2,7 @@
 #
 #   krs_library(NAME <target> [SHARED|STATIC|INTERFACE] [OUTPUT <file base>] [MODULE_DIR]
 #               SOURCES ... [INCLUDE <public include dirs>] [LIBS <public libs>] [PRIVATE_LIBS ...])
+#   krs_control_library(NAME <lib>_control INCLUDE <control folder> LIBS <lib>)
 #
 # Shared libraries that stand for Windows modules (krcore, the host, the deliverables) go to
 # <build>/modules with no "lib" prefix, so the Windows stand-in finds "krcore.dll" as krcore.so.
@@ -62,6 +63,27 @@ function(krs_add_subdirectories)
   foreach(child ${children})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# A stand-in's control surface: headers that only tests, benchmarks, the console and the stand-ins
+# themselves may use (docs/architecture.md). The target carries the control folder and links the
+# stand-in's public target; KRS_CONTROL marks it for the boundary check, which fails the configure
+# when a target of the system links it.
+function(krs_control_library)
+  cmake_parse_arguments(K "" "NAME" "INCLUDE;LIBS" ${ARGN})
+  add_library(${K_NAME} INTERFACE)
+  target_include_directories(${K_NAME} INTERFACE ${K_INCLUDE})
+  target_link_libraries(${K_NAME} INTERFACE ${K_LIBS})
+  set_target_properties(${K_NAME} PROPERTIES KRS_CONTROL ON)
+endfunction()
+
+# Tests and benchmarks see the control surface of every stand-in they link: <lib>_control.
+function(krs_link_controls target)
+  foreach(lib ${ARGN})
+    if(TARGET ${lib}_control)
+      target_link_libraries(${target} PRIVATE ${lib}_control)
     endif()
   endforeach()
 endfunction()

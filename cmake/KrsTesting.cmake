@@ -1,4 +1,5 @@
-# Test conventions: one GoogleTest executable per area, registered with ctest under labels.
+# Test conventions: one GoogleTest executable per area, registered with ctest under labels. Every
+# test and benchmark program also sees the control surface of each stand-in in its LIBS.
 #
 #   krs_test(NAME <exe> LABELS <label...> SOURCES ... [LIBS ...] [ENV <VAR=value...>] [NO_MAIN]
 #            [WORKING_DIRECTORY dir])
@@ -23,6 +24,7 @@ function(krs_test)
   cmake_parse_arguments(K "NO_MAIN" "NAME;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock)
+  krs_link_controls(${K_NAME} ${K_LIBS})
   if(NOT K_NO_MAIN)
     target_link_libraries(${K_NAME} PRIVATE GTest::gtest_main)
   endif()
@@ -48,6 +50,7 @@ function(krs_process_test)
   cmake_parse_arguments(K "WILL_FAIL" "NAME;PASS_REGEX;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS})
+  krs_link_controls(${K_NAME} ${K_LIBS})
   if(NOT K_WORKING_DIRECTORY)
     set(K_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -62,6 +65,24 @@ function(krs_process_test)
   endif()
 endfunction()
 
+# Console scenarios: every <DIR>/NAME.scr is the ctest test <PREFIX>_NAME, which runs the cadhost console
+# on it and compares exit status, transcript and files with NAME.expected (tests/support/run_scenario.py,
+# docs/developing.md). The folder is read again when the build runs, so a new scenario needs no edit.
+#   krs_console_scenarios(DIR <folder> PREFIX <test name prefix> LABELS ...)
+function(krs_console_scenarios)
+  cmake_parse_arguments(K "" "DIR;PREFIX" "LABELS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB scenarios CONFIGURE_DEPENDS ${K_DIR}/*.scr)
+  foreach(scenario ${scenarios})
+    get_filename_component(name ${scenario} NAME_WE)
+    add_test(NAME ${K_PREFIX}_${name}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/run_scenario.py
+              --cadhost $<TARGET_FILE:cadhost> --src ${PROJECT_SOURCE_DIR} --modules ${KRS_MODULE_DIR}
+              --scenario ${scenario} --work ${CMAKE_CURRENT_BINARY_DIR}/${K_PREFIX}/${name})
+    set_tests_properties(${K_PREFIX}_${name} PROPERTIES LABELS "${K_LABELS}")
+  endforeach()
+endfunction()
+
 # A Google Benchmark program in bench/. ctest runs it once with tiny sizes (label bench-smoke,
 # no thresholds) so it keeps building and running; scripts/run-benchmarks.sh runs it for real.
 #   krs_benchmark(NAME <exe> SOURCES ... [LIBS ...] [SMOKE_ARGS ...])
@@ -70,6 +91,7 @@ function(krs_benchmark)
   find_package(benchmark REQUIRED)
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} benchmark::benchmark)
+  krs_link_controls(${K_NAME} ${K_LIBS})
   if(NOT K_SMOKE_ARGS)
     set(K_SMOKE_ARGS --benchmark_min_time=0)
   endif()

@@ -1,10 +1,10 @@
 // The geometry variant: life cycle, content management, builders, copies and typed accessors.
 #include "KRSGeometry/KrsEntityGeometry.h"
 
+#include "KRSGeometry/krsHatch.h"
+#include "KRSGeometry/krsRepeatedShape.h"
+#include "KRSGeometry/krsText.h"
 #include "KRSTypes/KrsFailure.h"
-#include "krsHatch.h"
-#include "krsRepeatedShape.h"
-#include "krsText.h"
 #include "krstempl/KrsElements.h"
 
 #include <cstring>

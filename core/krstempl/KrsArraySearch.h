@@ -5,7 +5,7 @@
 #include "krstempl/KrsArray.h"
 #include "krstempl/KrsElementMatch.h"
 #include "krstempl/KrsHashset.h"
-#include "krs_win.h"
+#include "windows.h"
 
 #include <cstring>
 #include <type_traits>
@@ -80,7 +80,7 @@ bool KrsArray<TYPE, ARG_TYPE>::FindNoCase(const wchar_t* text, intptr_t& index, 
     if (!krs::templ::check(start >= 0, "(start >= 0)", krs::array_lines::kFindNoCaseNegative))
         return false;
     for (intptr_t i = start; i < m_nSize; ++i) {
-        if (KrsWinCompareNoCase(m_pData[i], text ? text : L"") == 0) {
+        if (lstrcmpiW(m_pData[i], text ? text : L"") == 0) {
             index = i;
             return true;
         }

@@ -21,6 +21,11 @@ public:
         return *this;
     }
 
-    // Inserts the key; a key already present leaves the set unchanged.
-    void Add(ARG_KEY key) { (void)(*this)[key]; }
+    // Inserts the key; a key already present leaves the set unchanged. Answers the set, so that
+    // additions chain (`written.Add(a).Add(b)`, as the set of ids written during a filing is filled);
+    // a plain `set.Add(key)` is the same insertion.
+    KrsHashset& Add(ARG_KEY key) {
+        (void)(*this)[key];
+        return *this;
+    }
 };

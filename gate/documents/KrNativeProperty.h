@@ -4,9 +4,9 @@
 #pragma once
 
 #include "KRSVariant.h"
-#include "krs_win.h"
 #include "krstempl/KrsArray.h"
 #include "krstempl/KrsString.h"
+#include "windows.h"
 
 #include <cstdint>
 
@@ -30,13 +30,13 @@ struct KrNativeProperty {
 
 using KrNativePropertyArray = KrsArray<KrNativeProperty>;
 
-// The index of the last property whose name equals `name` case-insensitively (KrsWinCompareNoCase:
+// The index of the last property whose name equals `name` case-insensitively (lstrcmpiW:
 // ASCII, Latin-1, Cyrillic); -1 when none does, also for an empty list or a null name.
 inline int32_t KrFindNativeProperty(const KrNativePropertyArray& properties, const wchar_t* name) {
     if (!name)
         return -1;
     for (int32_t i = properties.GetSize() - 1; i >= 0; --i)
-        if (KrsWinCompareNoCase(properties.GetAt(i).m_name, name) == 0)
+        if (lstrcmpiW(properties.GetAt(i).m_name, name) == 0)
             return i;
     return -1;
 }

@@ -5,6 +5,7 @@
 
 #include "KRSTypes/KrsTrace.h"
 #include "krs_win.h"
+#include "support/trace_records.h"
 #include "windows.h"
 
 #include <cstring>
@@ -31,20 +32,12 @@ struct CapturedTrace {
     std::wstring shortName;
 };
 
-// Closes every debug monitor window of the process (for example the one the Windows stand-in
-// starts when KRS_TRACE is set), so that a test's own monitor is the only one.
-inline void CloseAllMonitors() {
-    while (HWND other = FindWindowW(L"_indebmon", nullptr))
-        if (!DestroyWindow(other))
-            break;
-}
-
 // The process's only debug monitor while it lives.
 class TraceCapture {
 public:
     TraceCapture() {
         CloseAllMonitors();
-        window_ = KrsWinCreateWindow(L"_indebmon", L"test monitor", &TraceCapture::procedure, this);
+        window_ = KrsWinCreateWindow(trace::kMonitorClass, L"test monitor", &TraceCapture::procedure, this);
     }
     ~TraceCapture() { Close(); }
     TraceCapture(const TraceCapture&) = delete;
@@ -80,7 +73,7 @@ public:
 private:
     static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = static_cast<TraceCapture*>(KrsWinGetUserData(window));
-        if (!self || (message != 0x5001 && message != 0x5002) || !wParam)
+        if (!self || (message != trace::kMessage32 && message != trace::kMessage64) || !wParam)
             return 0;
         const auto* record = reinterpret_cast<const KrsTraceRecord*>(wParam);
         CapturedTrace t;
@@ -115,8 +108,16 @@ private:
     std::vector<CapturedTrace> records_;
 };
 
-// A monitor started while the executable loads, before the support library takes its switches
-// (assertion reports need the monitor then). Put KRS_TEST_MONITOR_AT_LOAD() in one source file.
+// The process's one monitor for tests that need it before their first report, started at its
+// first use (an emitter looks for the monitor on its own first call).
+inline TraceCapture& SharedMonitor() {
+    static auto* capture = new TraceCapture;
+    return *capture;
+}
+
+// The monitor started while the executable loads, before the support library takes its switches
+// (assertion reports need the monitor then): link krs_test_monitor_at_load (monitor_at_load.cpp).
+// Without it the slot stays null.
 inline TraceCapture*& loadTimeMonitorSlot() {
     static TraceCapture* monitor = nullptr;
     return monitor;
@@ -126,8 +127,3 @@ inline TraceCapture& loadTimeMonitor() {
 }
 
 } // namespace krs::test
-
-#define KRS_TEST_MONITOR_AT_LOAD()                                                                           \
-    __attribute__((constructor(101))) static void krsTestStartMonitorAtLoad() {                              \
-        krs::test::loadTimeMonitorSlot() = new krs::test::TraceCapture;                                      \
-    }

@@ -1,4 +1,5 @@
 #include "krs_win.h"
+#include "support/trace_records.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -11,54 +12,15 @@
 
 namespace {
 
-// A record as a sender of either pointer width would fill it.
-struct SentRecord {
-    const wchar_t* text;
-    const char* file;
-    int line;
-    DWORD flags;
-    DWORD colour;
-    const wchar_t* shortName;
-
-    KrsWinTraceWire64 wire64() const {
-        KrsWinTraceWire64 w{};
-        w.processId = GetCurrentProcessId();
-        w.threadId = GetCurrentThreadId();
-        w.textLength = static_cast<uint32_t>(wcslen(text));
-        w.text = reinterpret_cast<uintptr_t>(text);
-        w.fileLength = file ? static_cast<uint32_t>(strlen(file)) : 0;
-        w.file = reinterpret_cast<uintptr_t>(file);
-        w.line = static_cast<uint32_t>(line);
-        w.flags = flags | 0x100;
-        w.colour = colour & 0xFFFFFF;
-        w.constant = 1600;
-        w.shortName = reinterpret_cast<uintptr_t>(shortName);
-        w.shortNameLength = static_cast<uint32_t>(wcslen(shortName));
-        return w;
-    }
-    KrsWinTraceWire32 wire32() const {
-        KrsWinTraceWire64 w = wire64();
-        return {w.processId,
-                w.threadId,
-                w.textLength,
-                static_cast<uint32_t>(w.text),
-                w.fileLength,
-                static_cast<uint32_t>(w.file),
-                w.line,
-                w.flags,
-                w.colour,
-                static_cast<uint32_t>(w.shortName),
-                w.shortNameLength,
-                w.constant};
-    }
-};
+using krs::test::SendTrace;
+using krs::test::SentTrace;
+namespace trace = krs::test::trace;
 
 class TraceMonitor : public ::testing::Test {
 protected:
     void SetUp() override {
         // A monitor started from a developer's KRS_TRACE is not the one under test.
-        while (HWND other = FindWindowW(L"_indebmon", nullptr))
-            DestroyWindow(other);
+        krs::test::CloseAllMonitors();
         monitor = KrsWinCreateTraceMonitor([this](const KrsWinTraceRecordText& r) { records.push_back(r); });
         ASSERT_NE(monitor, nullptr);
     }
@@ -66,24 +28,17 @@ protected:
         if (IsWindow(monitor))
             DestroyWindow(monitor);
     }
-    // Sends the record as a sender of this build's pointer width does.
-    LRESULT send(const SentRecord& sent) {
-        HWND found = FindWindowW(L"_indebmon", nullptr);
-        if constexpr (sizeof(void*) == 8) {
-            KrsWinTraceWire64 wire = sent.wire64();
-            return SendMessageW(found, 0x5002, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId());
-        } else {
-            KrsWinTraceWire32 wire = sent.wire32();
-            return SendMessageW(found, 0x5001, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId());
-        }
+    // Sends the record to the monitor a sender finds.
+    static LRESULT send(const SentTrace& sent) {
+        return SendTrace(FindWindowW(trace::kMonitorClass, nullptr), sent);
     }
     HWND monitor = nullptr;
     std::vector<KrsWinTraceRecordText> records;
 };
 
 TEST_F(TraceMonitor, DecodesARecordOfThisPointerWidth) {
-    const SentRecord sent{
-        L"RETERRIF marco, expr: hr ошибка", "gate\\KrsGate.cpp", 123, 0xC080000, 0xFF0000BE, L"cadhost.exe"};
+    const SentTrace sent{L"RETERRIF marco, expr: hr ошибка", "gate\\KrsGate.cpp", 123, trace::kReportFlags,
+                         0xFF000000 | trace::kErrorColour,   L"cadhost.exe"};
     EXPECT_EQ(send(sent), 1);
     ASSERT_EQ(records.size(), 1u);
     const KrsWinTraceRecordText& r = records[0];
@@ -92,27 +47,27 @@ TEST_F(TraceMonitor, DecodesARecordOfThisPointerWidth) {
     EXPECT_EQ(r.text, L"RETERRIF marco, expr: hr ошибка");
     EXPECT_EQ(r.file, "gate\\KrsGate.cpp");
     EXPECT_EQ(r.line, 123);
-    EXPECT_EQ(r.flags, 0xC080100u);
-    EXPECT_EQ(r.colour, 190u);
-    EXPECT_EQ(r.constant, 1600u);
+    EXPECT_EQ(r.flags, trace::kReportFlagsSent);
+    EXPECT_EQ(r.colour, trace::kErrorColour);
+    EXPECT_EQ(r.constant, trace::kRecordVersion);
     EXPECT_EQ(r.shortName, L"cadhost.exe");
     EXPECT_EQ(KrsWinFormatTraceRecord(r), "[gate\\KrsGate.cpp:123] RETERRIF marco, expr: hr ошибка");
 }
 
 TEST_F(TraceMonitor, DecodesBothRecordForms) {
-    const SentRecord sent{L"text", "f.cpp", 7, 0x8040000, 0, L"x.exe"};
-    KrsWinTraceWire64 wide = sent.wire64();
-    KrsWinTraceWire32 narrow = sent.wire32();
+    const SentTrace sent{L"text", "f.cpp", 7, trace::kPlainFlags, 0, L"x.exe"};
+    KrsWinTraceWire64 wide = sent.Wire64();
+    KrsWinTraceWire32 narrow = sent.Wire32();
     const DWORD pid = GetCurrentProcessId();
-    EXPECT_EQ(SendMessageW(monitor, 0x5002, reinterpret_cast<WPARAM>(&wide), pid), 1);
+    EXPECT_EQ(SendMessageW(monitor, trace::kMessage64, reinterpret_cast<WPARAM>(&wide), pid), 1);
     // A 32-bit sender's addresses only reach this process when they fit in 32 bits.
     bool narrowFits = reinterpret_cast<uintptr_t>(sent.text) <= UINT32_MAX &&
                       reinterpret_cast<uintptr_t>(sent.file) <= UINT32_MAX;
-    EXPECT_EQ(SendMessageW(monitor, 0x5001, reinterpret_cast<WPARAM>(&narrow), pid), 1);
+    EXPECT_EQ(SendMessageW(monitor, trace::kMessage32, reinterpret_cast<WPARAM>(&narrow), pid), 1);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].text, L"text");
-    EXPECT_EQ(records[0].constant, 1600u);
-    EXPECT_EQ(records[1].constant, 1600u); // the 32-bit form has the constant last
+    EXPECT_EQ(records[0].constant, trace::kRecordVersion);
+    EXPECT_EQ(records[1].constant, trace::kRecordVersion); // the 32-bit form has the constant last
     EXPECT_EQ(records[1].line, 7);
     if (narrowFits) {
         EXPECT_EQ(records[1].text, L"text");
@@ -126,16 +81,18 @@ TEST_F(TraceMonitor, UnreadableTextsAndRecords) {
     ASSERT_NE(gone, MAP_FAILED);
     munmap(gone, page);
 
-    SentRecord sent{L"still sent", nullptr, 0, 0, 0, L"x.exe"};
+    SentTrace sent{L"still sent", nullptr, 0, 0, 0, L"x.exe"};
     EXPECT_EQ(send(sent), 1); // no file: no name, line 0
-    KrsWinTraceWire64 wire = sent.wire64();
+    KrsWinTraceWire64 wire = sent.Wire64();
     wire.text = reinterpret_cast<uintptr_t>(gone);
     wire.fileLength = 10;
     wire.file = reinterpret_cast<uintptr_t>(gone);
-    EXPECT_EQ(SendMessageW(monitor, 0x5002, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId()), 1);
+    EXPECT_EQ(
+        SendMessageW(monitor, trace::kMessage64, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId()), 1);
     // A record that cannot be read at all is dropped; other messages are ignored.
-    EXPECT_EQ(SendMessageW(monitor, 0x5002, reinterpret_cast<WPARAM>(gone), GetCurrentProcessId()), 0);
-    EXPECT_EQ(SendMessageW(monitor, 0x5002, 0, GetCurrentProcessId()), 0);
+    EXPECT_EQ(SendMessageW(monitor, trace::kMessage64, reinterpret_cast<WPARAM>(gone), GetCurrentProcessId()),
+              0);
+    EXPECT_EQ(SendMessageW(monitor, trace::kMessage64, 0, GetCurrentProcessId()), 0);
     EXPECT_EQ(SendMessageW(monitor, WM_USER, 0, 0), 0);
 
     ASSERT_EQ(records.size(), 2u);
@@ -158,9 +115,10 @@ TEST_F(TraceMonitor, ClosedMonitorIsGoneAndANewOneIsFound) {
     EXPECT_EQ(FindWindowA("_indebmon", nullptr), monitor);
     ASSERT_TRUE(DestroyWindow(monitor));
     EXPECT_EQ(FindWindowA("_indebmon", nullptr), nullptr);
-    const SentRecord sent{L"lost", nullptr, 0, 0, 0, L"x.exe"};
-    KrsWinTraceWire64 wire = sent.wire64();
-    EXPECT_EQ(SendMessageW(monitor, 0x5002, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId()), 0);
+    const SentTrace sent{L"lost", nullptr, 0, 0, 0, L"x.exe"};
+    KrsWinTraceWire64 wire = sent.Wire64();
+    EXPECT_EQ(
+        SendMessageW(monitor, trace::kMessage64, reinterpret_cast<WPARAM>(&wire), GetCurrentProcessId()), 0);
 
     HWND again = KrsWinCreateTraceMonitor([this](const KrsWinTraceRecordText& r) { records.push_back(r); });
     EXPECT_NE(again, monitor);

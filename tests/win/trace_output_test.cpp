@@ -1,8 +1,9 @@
 // Trace output started at load from KRS_TRACE, in its own process:
-//   trace_output_test file <path>     the monitor appends to the file, created with mode 0600
-//   trace_output_test refused <path>  the path is a symbolic link: no monitor, the link's target untouched
-//   trace_output_test stderr          the monitor writes the line to stderr
+//   win_trace_output file <path>     the monitor appends to the file, created with mode 0600
+//   win_trace_output refused <path>  the path is a symbolic link: no monitor, the link's target untouched
+//   win_trace_output stderr          the monitor writes the line to stderr
 #include "krs_win.h"
+#include "support/trace_records.h"
 #include "windows.h"
 
 #include <sys/stat.h>
@@ -21,36 +22,9 @@ int fail(const std::string& why) {
 }
 
 bool sendRecord(const wchar_t* text) {
-    HWND monitor = FindWindowW(L"_indebmon", nullptr);
-    if (!monitor)
-        return false;
-    static const char file[] = "trace_output_test.cpp";
-    static const wchar_t shortName[] = L"trace_output_test";
-    if constexpr (sizeof(void*) == 8) {
-        KrsWinTraceWire64 w{};
-        w.processId = GetCurrentProcessId();
-        w.textLength = static_cast<uint32_t>(wcslen(text));
-        w.text = reinterpret_cast<uintptr_t>(text);
-        w.fileLength = sizeof file - 1;
-        w.file = reinterpret_cast<uintptr_t>(file);
-        w.line = 77;
-        w.constant = 1600;
-        w.shortName = reinterpret_cast<uintptr_t>(shortName);
-        w.shortNameLength = 17;
-        return SendMessageW(monitor, 0x5002, reinterpret_cast<WPARAM>(&w), GetCurrentProcessId()) == 1;
-    } else {
-        KrsWinTraceWire32 w{};
-        w.processId = GetCurrentProcessId();
-        w.textLength = static_cast<uint32_t>(wcslen(text));
-        w.text = reinterpret_cast<uintptr_t>(text);
-        w.fileLength = sizeof file - 1;
-        w.file = reinterpret_cast<uintptr_t>(file);
-        w.line = 77;
-        w.constant = 1600;
-        w.shortName = reinterpret_cast<uintptr_t>(shortName);
-        w.shortNameLength = 17;
-        return SendMessageW(monitor, 0x5001, reinterpret_cast<WPARAM>(&w), GetCurrentProcessId()) == 1;
-    }
+    HWND monitor = FindWindowW(krs::test::trace::kMonitorClass, nullptr);
+    return monitor &&
+           krs::test::SendTrace(monitor, {text, "trace_output_test.cpp", 77, 0, 0, L"win_trace_output"}) == 1;
 }
 
 std::string contents(const char* path) {
@@ -79,7 +53,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "refused" && argc > 2) {
-        if (FindWindowW(L"_indebmon", nullptr))
+        if (FindWindowW(krs::test::trace::kMonitorClass, nullptr))
             return fail("a monitor writes through a symbolic link");
         if (!contents(argv[2]).empty())
             return fail("the link's target was written");
@@ -91,5 +65,5 @@ int main(int argc, char** argv) {
             return fail("no monitor for KRS_TRACE=stderr");
         return 0;
     }
-    return fail("usage: trace_output_test file|refused <path> | stderr");
+    return fail("usage: win_trace_output file|refused <path> | stderr");
 }

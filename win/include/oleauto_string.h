@@ -7,12 +7,14 @@
 
 // A BSTR points at its characters; the byte length (without the terminator) lies in the 4 bytes in
 // front of them. A null BSTR is the empty text.
+extern "C" {
 BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
+}
 
-// Owns one BSTR; copies copy the text.
+// Owns one BSTR; copies copy the text (a C++ class, as in the original).
 class _bstr_t {
 public:
     _bstr_t() = default;

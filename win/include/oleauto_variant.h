@@ -84,6 +84,8 @@ struct VARIANT {
 };
 using VARIANTARG = VARIANT;
 
+extern "C" {
+
 void VariantInit(VARIANT* value);
 // Frees what the value owns (its BSTR, its array, its reference) and leaves it VT_EMPTY.
 HRESULT VariantClear(VARIANT* value);
@@ -105,6 +107,8 @@ HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value);
 HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value);
 HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
 HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
+
+} // extern "C"
 
 struct DISPPARAMS {
     VARIANTARG* rgvarg;

@@ -1,5 +1,6 @@
 // The Windows surface the system is written against, provided over Linux by the win stand-in.
-// Every declaration here is our own; only what the system calls is present.
+// Every declaration here is our own; only what the system calls is present. The API functions have
+// C linkage, as on Windows (none is overloaded), so tools and benchmarks find them by their names.
 #pragma once
 
 #include <cstddef>
@@ -167,12 +168,14 @@ inline bool operator!=(REFGUID a, REFGUID b) {
 extern const GUID GUID_NULL;
 extern const IID IID_IUnknown;
 
+extern "C" {
 // Text form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper-case hexadecimal, 38 characters + NUL).
 // StringFromGUID2 answers the characters written including the NUL, 0 when the buffer is too small.
 int StringFromGUID2(REFGUID guid, LPOLESTR text, int cchMax);
 // Parses the braced text form; anything else is refused with E_INVALIDARG (CO_E_CLASSSTRING on Windows).
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
 HRESULT IIDFromString(LPCOLESTR text, IID* iid);
+}
 
 struct IUnknown {
     virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) = 0;
@@ -182,6 +185,9 @@ struct IUnknown {
 protected:
     ~IUnknown() = default;
 };
+
+// Everything from here on is the C part of the API.
+extern "C" {
 
 // ---------------------------------------------------------------------------------------------
 // Process, threads, errors
@@ -300,6 +306,8 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR fileName);
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
+
+} // extern "C"
 
 // The user interface (windows, message queues, menus, dialogs) and resources.
 #include "winresource.h"

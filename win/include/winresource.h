@@ -32,6 +32,8 @@ constexpr LANGID LANG_RUSSIAN_RU = 0x0419;
 #define PRIMARYLANGID(lgid) (static_cast<WORD>(lgid) & 0x3FF)
 constexpr WORD LANG_ENGLISH = 0x09;
 constexpr WORD LANG_RUSSIAN = 0x19;
+extern "C" {
+
 // The language resources are taken in (English unless set); answers the language set.
 LANGID SetThreadUILanguage(LANGID language);
 LANGID GetThreadUILanguage();
@@ -66,3 +68,5 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
 BOOL DeleteObject(HGDIOBJ object);
+
+} // extern "C"

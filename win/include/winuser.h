@@ -1,6 +1,6 @@
 // The user-interface part of the Windows surface: windows with parents, positions, focus and an
 // enabled state; a message queue per window; menus; dialogs made from templates; the tick count.
-// Included by windows.h; every declaration is our own.
+// Included by windows.h; every declaration is our own. The functions have C linkage, as in windows.h.
 #pragma once
 
 #include "windows.h"
@@ -69,6 +69,8 @@ constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr int IDHELP = 9;
+
+extern "C" {
 
 // ---------------------------------------------------------------------------------------------
 // Window classes and windows. Windows form a tree: a child lies at a position in its parent's
@@ -257,3 +259,5 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // Time: milliseconds since the process started (a test may fix the value, see krs_win_ui.h).
 // ---------------------------------------------------------------------------------------------
 DWORD GetTickCount();
+
+} // extern "C"

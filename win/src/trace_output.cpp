@@ -22,7 +22,7 @@ void note(const std::string& text) {
 
 // The file stays open as long as its monitor lives.
 struct TraceFile {
-    explicit TraceFile(int fd) : fd(fd) {}
+    explicit TraceFile(int descriptor) : fd(descriptor) {}
     ~TraceFile() { close(fd); }
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;

@@ -3,6 +3,7 @@
 
 #include "cadhost.h"
 #include "host_api.h"
+#include "host_internal.h"
 
 #include <deque>
 #include <functional>
@@ -14,11 +15,7 @@
 
 namespace cadhost::detail {
 
-// ---- text helpers ------------------------------------------------------------------------------
-std::string narrow(const std::wstring& text); // UTF-8
-std::wstring widen(const std::string& utf8);
-bool sameName(const std::wstring& a, const std::wstring& b); // KrsWinCompareNoCase
-std::wstring upper(const std::wstring& text);
+// ---- text helpers (narrow, widen, sameName and upper: host_internal.h) ---------------------------
 std::wstring formatNumber(double value);                   // locale-independent, shortest round-trip form
 std::wstring vformat(const wchar_t* format, va_list args); // host printf conventions
 

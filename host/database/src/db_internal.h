@@ -1,8 +1,10 @@
 // Internal state of the drawing database shared by its areas (never seen by applications).
 #pragma once
 
+#include "cadhost.h"
 #include "db_all.h"
-#include "host_state.h"
+#include "host_api.h"
+#include "host_internal.h"
 
 #include <functional>
 #include <map>
@@ -162,18 +164,10 @@ void dropFromTransactions(AcDbObject* object);
 
 // The document lock a write open needs (none while the host does its own work).
 Acad::ErrorStatus checkWriteLock(const AcDbDatabase* database);
-struct HostWork {
-    HostWork();
-    ~HostWork();
-};
 inline bool sameNameCi(const std::wstring& a, const std::wstring& b) {
     return cadhost::detail::sameName(a, b);
 }
 
-// Symbol names: valid and compared without regard to case.
-bool validSymbolName(const std::wstring& name);
-// The record of `name` in a table (erased records skipped), or null.
-AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
 std::wstring recordName(AcDbObjectId record);
 
 // Whole drawings in memory.

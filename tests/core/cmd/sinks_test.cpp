@@ -1,5 +1,6 @@
 // The default answers of the event sinks and the entity monitor's options.
 #include "KRSTypes/KrsEventSinks.h"
+#include "KRSVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ TEST(DefaultSinks, EventsSinkAnswersOneThenNotImplemented) {
     EXPECT_TRUE(s.m_bEnabled);
     EXPECT_EQ(s.sinkVersion(), 1);
     int x = 0;
+    const KRSVariant value(7);
     const HRESULT answers[] = {
         s.onEvent02(&x, &x),
         s.onEvent03(&x),
@@ -36,8 +38,8 @@ TEST(DefaultSinks, EventsSinkAnswersOneThenNotImplemented) {
         s.onEvent21(),
         s.onEvent22(&x, &x, &x),
         s.onEvent23(&x, &x, &x),
-        s.onValidateParam(nullptr, nullptr, nullptr, &x, *reinterpret_cast<const KRSVariant*>(&x)),
-        s.onParamChanged(nullptr, nullptr, *reinterpret_cast<const KRSVariant*>(&x)),
+        s.onValidateParam(nullptr, nullptr, nullptr, &x, value),
+        s.onParamChanged(nullptr, nullptr, value),
     };
     ASSERT_EQ(std::size(answers), 24u);
     for (size_t i = 0; i < std::size(answers); ++i) {

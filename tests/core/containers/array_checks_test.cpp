@@ -8,8 +8,9 @@
 namespace {
 
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
-class ArrayChecksTest : public ContainerTest {
+class ArrayChecks : public ContainerTest {
 protected:
     void SetUp() override {
         ContainerTest::SetUp();
@@ -32,7 +33,7 @@ protected:
 
 const void* const kMarker = reinterpret_cast<const void*>(uintptr_t{0xFDFD2006u});
 
-TEST_F(ArrayChecksTest, AccessorsOutOfRangeAnswerTheMarker) {
+TEST_F(ArrayChecks, AccessorsOutOfRangeAnswerTheMarker) {
     struct Row {
         intptr_t index;
     };
@@ -51,15 +52,15 @@ TEST_F(ArrayChecksTest, AccessorsOutOfRangeAnswerTheMarker) {
     EXPECT_EQ(&strings.GetLast(), strings.GetData() + 2);
 }
 
-TEST_F(ArrayChecksTest, ReportsCarryTheHeaderNameFlagsAndColour) {
+TEST_F(ArrayChecks, ReportsCarryTheHeaderNameFlagsAndColour) {
     strings.RemoveLast();
     strings.RemoveAt(5, 1);
     const auto records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].file, "krstempl");
     EXPECT_GT(records[0].line, 0);
-    EXPECT_EQ(records[0].flags, 0x8040100u);
-    EXPECT_EQ(records[0].colour, 190u);
+    EXPECT_EQ(records[0].flags, trace::kPlainFlagsSent);
+    EXPECT_EQ(records[0].colour, trace::kErrorColour);
 }
 
 struct Refusal {
@@ -68,7 +69,7 @@ struct Refusal {
     void (*act)(KrsArray<KrsStringW, const wchar_t*>&);
 };
 
-TEST_F(ArrayChecksTest, BadArgumentsAreReportedAndChangeNothing) {
+TEST_F(ArrayChecks, BadArgumentsAreReportedAndChangeNothing) {
     const Refusal rows[] = {
         {"SetAt(-1)", "(nIndex >= 0 && nIndex < m_nSize)", [](auto& a) { a.SetAt(-1, L"x"); }},
         {"SetAt(3)", "(nIndex >= 0 && nIndex < m_nSize)", [](auto& a) { a.SetAt(3, L"x"); }},
@@ -120,7 +121,7 @@ TEST_F(ArrayChecksTest, BadArgumentsAreReportedAndChangeNothing) {
     }
 }
 
-TEST_F(ArrayChecksTest, ZeroCountsReturnWithoutReport) {
+TEST_F(ArrayChecks, ZeroCountsReturnWithoutReport) {
     strings.RemoveAt(7, 0);
     strings.InsertAt(-3, L"x", 0);
     KrsArray<KrsStringW, const wchar_t*> other;
@@ -133,7 +134,7 @@ TEST_F(ArrayChecksTest, ZeroCountsReturnWithoutReport) {
 }
 
 #if INTPTR_MAX > INT32_MAX
-TEST_F(ArrayChecksTest, SixtyFourBitBuildsRefuseIndexesThatDoNotFitThirtyTwoBits) {
+TEST_F(ArrayChecks, SixtyFourBitBuildsRefuseIndexesThatDoNotFitThirtyTwoBits) {
     struct Row {
         const char* name;
         const char* text;
@@ -179,7 +180,7 @@ TEST_F(ArrayChecksTest, SixtyFourBitBuildsRefuseIndexesThatDoNotFitThirtyTwoBits
 }
 #endif
 
-TEST_F(ArrayChecksTest, AddingOwnElementWarnsAndStoresTheRightValue) {
+TEST_F(ArrayChecks, AddingOwnElementWarnsAndStoresTheRightValue) {
     strings.FreeExtra(); // full: the growth moves the block
     strings.Add(strings[0]);
     strings.Add(strings[1]); // room to spare this time: still a self-insert
@@ -196,11 +197,11 @@ TEST_F(ArrayChecksTest, AddingOwnElementWarnsAndStoresTheRightValue) {
     EXPECT_EQ(byReference[2], L"q");
     const auto selfWarnings = Traces("KrsArray::SetAtGrow --- Self-insert, can cause problems !");
     ASSERT_EQ(selfWarnings.size(), 2u);
-    EXPECT_EQ(selfWarnings[0].colour, 25790u);
+    EXPECT_EQ(selfWarnings[0].colour, trace::kWarningColour);
     EXPECT_EQ(selfWarnings[0].file, "krstempl");
 }
 
-TEST_F(ArrayChecksTest, InsertingTheArrayIntoItselfYieldsItTwice) {
+TEST_F(ArrayChecks, InsertingTheArrayIntoItselfYieldsItTwice) {
     strings.InsertAt(0, strings);
     EXPECT_EQ(Joined(), L"abcabc");
     EXPECT_EQ(Traces("KrsArray::InsertAt --- Self-insert, can cause problems !").size(), 1u);
@@ -210,7 +211,7 @@ TEST_F(ArrayChecksTest, InsertingTheArrayIntoItselfYieldsItTwice) {
     EXPECT_EQ(Traces("KrsArray::InsertAt --- Self-insert, can cause problems !").size(), 1u);
 }
 
-TEST_F(ArrayChecksTest, InsertingOwnElementCopiesItFirst) {
+TEST_F(ArrayChecks, InsertingOwnElementCopiesItFirst) {
     KrsArray<KrsStringW> a;
     for (const wchar_t* t : {L"a", L"b", L"c"})
         a.Add(KrsStringW(t));
@@ -229,7 +230,7 @@ TEST_F(ArrayChecksTest, InsertingOwnElementCopiesItFirst) {
     EXPECT_EQ(a[3], L"c");
 }
 
-TEST_F(ArrayChecksTest, PointerInsertFromOwnBlock) {
+TEST_F(ArrayChecks, PointerInsertFromOwnBlock) {
     KrsArray<int, int> a;
     for (int i = 0; i < 5; ++i)
         a.Add(i);
@@ -252,7 +253,7 @@ TEST_F(ArrayChecksTest, PointerInsertFromOwnBlock) {
     EXPECT_EQ(a.GetSize(), 9);
 }
 
-TEST_F(ArrayChecksTest, RemoveAtShiftsTheTailAndKeepsTheCapacity) {
+TEST_F(ArrayChecks, RemoveAtShiftsTheTailAndKeepsTheCapacity) {
     strings.Add(L"d");
     const int capacity = strings.GetMaxSize();
     strings.RemoveAt(1, 2);
@@ -265,7 +266,7 @@ TEST_F(ArrayChecksTest, RemoveAtShiftsTheTailAndKeepsTheCapacity) {
     EXPECT_EQ(Reports("(m_nSize > 0)"), 1);
 }
 
-TEST_F(ArrayChecksTest, HeapArraysUseTheClassOperators) {
+TEST_F(ArrayChecks, HeapArraysUseTheClassOperators) {
     const uint64_t mark = krcore_testing::MemoryMark();
     auto* a = new KrsArray<int, int>;
     a->Add(1);

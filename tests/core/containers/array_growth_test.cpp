@@ -11,12 +11,13 @@ namespace {
 
 using krs::test::BlocksTagged;
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
-class ArrayGrowthTest : public ContainerTest {};
+class ArrayGrowth : public ContainerTest {};
 
 template <size_t N> struct Bytes { unsigned char b[N]; };
 
-TEST_F(ArrayGrowthTest, AppendingOneByOneGrowsByHalfTheSizeAtLeastTen) {
+TEST_F(ArrayGrowth, AppendingOneByOneGrowsByHalfTheSizeAtLeastTen) {
     KrsArray<int, int> a;
     std::vector<int> capacities;
     for (int i = 0; i < 1000; ++i) {
@@ -43,7 +44,7 @@ template <size_t N> void ExpectStepCeiling(int ceiling) {
     EXPECT_EQ(a.GetSize(), size + 1);
 }
 
-TEST_F(ArrayGrowthTest, AutomaticStepIsCappedAtOneMebibyteOfElements) {
+TEST_F(ArrayGrowth, AutomaticStepIsCappedAtOneMebibyteOfElements) {
     ExpectStepCeiling<1>(1048576);
     ExpectStepCeiling<4>(262144);
     ExpectStepCeiling<8>(131072);
@@ -57,7 +58,7 @@ TEST_F(ArrayGrowthTest, AutomaticStepIsCappedAtOneMebibyteOfElements) {
     ExpectStepCeiling<200>(5242);
 }
 
-TEST_F(ArrayGrowthTest, FullArrayOfEightByteElementsGrowsByTheCeilingNotHalf) {
+TEST_F(ArrayGrowth, FullArrayOfEightByteElementsGrowsByTheCeilingNotHalf) {
     KrsArray<int64_t, int64_t> a;
     a.SetSize(300000, -1);
     ASSERT_EQ(a.GetMaxSize(), 300000);
@@ -65,7 +66,7 @@ TEST_F(ArrayGrowthTest, FullArrayOfEightByteElementsGrowsByTheCeilingNotHalf) {
     EXPECT_EQ(a.GetMaxSize(), 300000 + 131072);
 }
 
-TEST_F(ArrayGrowthTest, FirstBlockHoldsTheSizeOrTheStep) {
+TEST_F(ArrayGrowth, FirstBlockHoldsTheSizeOrTheStep) {
     KrsArray<int, int> automatic;
     automatic.SetSize(5, -1);
     EXPECT_EQ(automatic.GetMaxSize(), 5);
@@ -82,7 +83,7 @@ TEST_F(ArrayGrowthTest, FirstBlockHoldsTheSizeOrTheStep) {
     EXPECT_EQ(stepped.GetMaxSize(), 42); // 32 + max(17 / 2, 10)
 }
 
-TEST_F(ArrayGrowthTest, EmptyingKeepsTheBlockRemoveAllGivesItBack) {
+TEST_F(ArrayGrowth, EmptyingKeepsTheBlockRemoveAllGivesItBack) {
     const uint64_t mark = krcore_testing::MemoryMark();
     KrsArray<KrsStringW, const wchar_t*> a;
     a.Add(L"one");
@@ -100,7 +101,7 @@ TEST_F(ArrayGrowthTest, EmptyingKeepsTheBlockRemoveAllGivesItBack) {
     EXPECT_TRUE(BlocksTagged(mark, "krstempl").empty());
 }
 
-TEST_F(ArrayGrowthTest, StorageComesFromTheMemoryObjectWithTheHeaderTagAndFlagZero) {
+TEST_F(ArrayGrowth, StorageComesFromTheMemoryObjectWithTheHeaderTagAndFlagZero) {
     const uint64_t mark = krcore_testing::MemoryMark();
     KrsArray<double, double> a;
     a.Add(1.5);
@@ -110,7 +111,7 @@ TEST_F(ArrayGrowthTest, StorageComesFromTheMemoryObjectWithTheHeaderTagAndFlagZe
     EXPECT_EQ(blocks[0].size, sizeof(double));
 }
 
-TEST_F(ArrayGrowthTest, SetMaxSizeCutsElementsAndFreeExtraShrinksToTheSize) {
+TEST_F(ArrayGrowth, SetMaxSizeCutsElementsAndFreeExtraShrinksToTheSize) {
     KrsArray<KrsStringW, const wchar_t*> a;
     for (const wchar_t* t : {L"a", L"b", L"c", L"d"})
         a.Add(t);
@@ -127,7 +128,7 @@ TEST_F(ArrayGrowthTest, SetMaxSizeCutsElementsAndFreeExtraShrinksToTheSize) {
     EXPECT_EQ(a.GetSize(), 0);
 }
 
-TEST_F(ArrayGrowthTest, AssignmentCopiesCapacitySizeStepAndElements) {
+TEST_F(ArrayGrowth, AssignmentCopiesCapacitySizeStepAndElements) {
     KrsArray<KrsStringW, const wchar_t*> from;
     from.SetSize(0, 7);
     from.SetMaxSize(100);
@@ -149,7 +150,7 @@ TEST_F(ArrayGrowthTest, AssignmentCopiesCapacitySizeStepAndElements) {
     EXPECT_EQ(copy[1], L"y");
 }
 
-TEST_F(ArrayGrowthTest, SetAtGrowConstructsTheGapAndPutsTheElementLast) {
+TEST_F(ArrayGrowth, SetAtGrowConstructsTheGapAndPutsTheElementLast) {
     KrsArray<KrsStringW, const wchar_t*> a;
     a.Add(L"0");
     a.Add(L"1");
@@ -161,7 +162,7 @@ TEST_F(ArrayGrowthTest, SetAtGrowConstructsTheGapAndPutsTheElementLast) {
     EXPECT_EQ(a[7], L"seven");
 }
 
-TEST_F(ArrayGrowthTest, OutOfMemoryKeepsTheOldBlockAndThrowsTheHresult) {
+TEST_F(ArrayGrowth, OutOfMemoryKeepsTheOldBlockAndThrowsTheHresult) {
     KrsArray<int, int> a;
     a.SetSize(10, -1);
     for (int i = 0; i < 10; ++i)
@@ -181,8 +182,8 @@ TEST_F(ArrayGrowthTest, OutOfMemoryKeepsTheOldBlockAndThrowsTheHresult) {
         EXPECT_EQ(a[i], i * 3);
     const auto traces = Traces("E_CHECK_OUT_OF_MEMORY");
     ASSERT_EQ(traces.size(), 1u);
-    EXPECT_EQ(traces[0].colour, 190u);
-    EXPECT_EQ(traces[0].flags, 0x8040100u);
+    EXPECT_EQ(traces[0].colour, trace::kErrorColour);
+    EXPECT_EQ(traces[0].flags, trace::kPlainFlagsSent);
     EXPECT_EQ(traces[0].file, "krstempl");
 
     // The first block as well; the array stays without one.
@@ -193,7 +194,7 @@ TEST_F(ArrayGrowthTest, OutOfMemoryKeepsTheOldBlockAndThrowsTheHresult) {
     EXPECT_EQ(empty.GetSize(), 0);
 }
 
-TEST_F(ArrayGrowthTest, ByteCountsThatDoNotFitAreOutOfMemory) {
+TEST_F(ArrayGrowth, ByteCountsThatDoNotFitAreOutOfMemory) {
     KrsArray<Bytes<200>> a;
     // 2^31 - 1 elements of 200 bytes are more than a 32-bit address space holds; on 64-bit the
     // memory object has no such block either. Either way: refused as out of memory, nothing kept.

@@ -11,8 +11,9 @@ namespace {
 
 using krs::test::BlocksTagged;
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
-class ArraySearchTest : public ContainerTest {};
+class ArraySearch : public ContainerTest {};
 
 KrsArray<wchar_t, wchar_t> Letters(const wchar_t* text) {
     KrsArray<wchar_t, wchar_t> a;
@@ -24,7 +25,7 @@ std::wstring Text(const KrsArray<wchar_t, wchar_t>& a) {
     return std::wstring(a.GetData(), a.GetData() + a.GetSize());
 }
 
-TEST_F(ArraySearchTest, MoveTable) {
+TEST_F(ArraySearch, MoveTable) {
     struct Row {
         intptr_t dest, src, count;
         const wchar_t* result;
@@ -50,7 +51,7 @@ TEST_F(ArraySearchTest, MoveTable) {
     EXPECT_EQ(AllReports(), 0);
 }
 
-TEST_F(ArraySearchTest, MoveRefusesRangesOutsideTheArray) {
+TEST_F(ArraySearch, MoveRefusesRangesOutsideTheArray) {
     const char* text = "(nCount < 0 || srcIndex < 0 || srcIndex+nCount > m_nSize || destIndex < 0 || "
                        "destIndex+nCount > m_nSize)";
     for (auto args : {std::array<intptr_t, 3>{0, 5, 2}, {5, 0, 2}, {-1, 0, 1}, {0, -1, 1}, {0, 1, -1}}) {
@@ -63,7 +64,7 @@ TEST_F(ArraySearchTest, MoveRefusesRangesOutsideTheArray) {
     }
 }
 
-TEST_F(ArraySearchTest, MoveScratchOutOfMemoryLeavesTheArray) {
+TEST_F(ArraySearch, MoveScratchOutOfMemoryLeavesTheArray) {
     auto a = Letters(L"abcdef");
     krcore_testing::FailNthAllocation(1);
     EXPECT_THROW(a.Move(0, 3, 2), HRESULT);
@@ -71,7 +72,7 @@ TEST_F(ArraySearchTest, MoveScratchOutOfMemoryLeavesTheArray) {
     EXPECT_EQ(Traces("E_CHECK_OUT_OF_MEMORY").size(), 1u);
 }
 
-TEST_F(ArraySearchTest, SortTable) {
+TEST_F(ArraySearch, SortTable) {
     struct Row {
         bool ascending;
         intptr_t from, items;
@@ -98,7 +99,7 @@ TEST_F(ArraySearchTest, SortTable) {
     EXPECT_EQ(AllReports(), 0);
 }
 
-TEST_F(ArraySearchTest, SortOrdersStringsByCaseSensitiveCompare) {
+TEST_F(ArraySearch, SortOrdersStringsByCaseSensitiveCompare) {
     KrsArray<KrsStringW, const wchar_t*> a;
     for (const wchar_t* t : {L"beta", L"Alpha", L"alpha", L"Beta", L"gamma"})
         a.Add(t);
@@ -113,7 +114,7 @@ TEST_F(ArraySearchTest, SortOrdersStringsByCaseSensitiveCompare) {
     EXPECT_EQ(got, want);
 }
 
-TEST_F(ArraySearchTest, SortOfManyElementsMatchesStdSortAndStaysShallow) {
+TEST_F(ArraySearch, SortOfManyElementsMatchesStdSortAndStaysShallow) {
     std::mt19937 random(7);
     KrsArray<int, int> a;
     std::vector<int> v;
@@ -134,7 +135,7 @@ TEST_F(ArraySearchTest, SortOfManyElementsMatchesStdSortAndStaysShallow) {
     EXPECT_TRUE(std::is_sorted(pipe.GetData(), pipe.GetData() + pipe.GetSize()));
 }
 
-TEST_F(ArraySearchTest, SortRefusesBadRanges) {
+TEST_F(ArraySearch, SortRefusesBadRanges) {
     const char* text = "(iFrom<0 || iFrom>=m_nSize || nItems<0 || nItems>m_nSize)";
     for (auto args :
          {std::array<intptr_t, 2>{-1, 0}, {6, 0}, {0, -1}, {0, 7}, {4, 3} /* runs past the end */}) {
@@ -151,7 +152,7 @@ TEST_F(ArraySearchTest, SortRefusesBadRanges) {
     EXPECT_EQ(AllReports(), 0);
 }
 
-TEST_F(ArraySearchTest, FindContainsRemove) {
+TEST_F(ArraySearch, FindContainsRemove) {
     KrsArray<int, int> a;
     for (int x : {5, 7, 5, 9})
         a.Add(x);
@@ -180,7 +181,7 @@ TEST_F(ArraySearchTest, FindContainsRemove) {
     EXPECT_EQ(Reports("(start >= 0)"), 2);
 }
 
-TEST_F(ArraySearchTest, FindNoCaseLeavesTheIndexWhenAbsent) {
+TEST_F(ArraySearch, FindNoCaseLeavesTheIndexWhenAbsent) {
     KrsArray<KrsStringW, const wchar_t*> a;
     for (const wchar_t* t : {L"Layer", L"Color", L"layer", L"\u0416\u0418\u0420"})
         a.Add(t);
@@ -199,7 +200,7 @@ TEST_F(ArraySearchTest, FindNoCaseLeavesTheIndexWhenAbsent) {
     EXPECT_EQ(Reports("(start >= 0)"), 1);
 }
 
-TEST_F(ArraySearchTest, AddDistinctOfAnElement) {
+TEST_F(ArraySearch, AddDistinctOfAnElement) {
     KrsArray<KrsStringW> a;
     EXPECT_TRUE(a.AddDistinct(KrsStringW(L"x")));
     EXPECT_FALSE(a.AddDistinct(KrsStringW(L"x")));
@@ -209,7 +210,7 @@ TEST_F(ArraySearchTest, AddDistinctOfAnElement) {
 }
 
 // Both paths of the array form give the same result; only the large one advises the hash set.
-TEST_F(ArraySearchTest, AddDistinctOfAnArray) {
+TEST_F(ArraySearch, AddDistinctOfAnArray) {
     struct Row {
         int ours, theirs;
         bool advice;
@@ -233,7 +234,7 @@ TEST_F(ArraySearchTest, AddDistinctOfAnArray) {
         const auto advice = Traces("KrsArray::AddDistinct(KrsArray), Use KrsHashset to optimize operation");
         EXPECT_EQ(advice.size(), row.advice ? 1u : 0u);
         if (!advice.empty()) {
-            EXPECT_EQ(advice[0].colour, 25790u);
+            EXPECT_EQ(advice[0].colour, trace::kWarningColour);
             EXPECT_EQ(advice[0].line, 0);
             EXPECT_FALSE(advice[0].hasFileAddress);
         }
@@ -242,7 +243,7 @@ TEST_F(ArraySearchTest, AddDistinctOfAnArray) {
     }
 }
 
-TEST_F(ArraySearchTest, AddDistinctOfStringArraysThroughTheHashSet) {
+TEST_F(ArraySearch, AddDistinctOfStringArraysThroughTheHashSet) {
     KrsArray<KrsStringW, const wchar_t*> ours;
     KrsArray<KrsStringW, const wchar_t*> theirs;
     for (int i = 0; i < 30; ++i) {

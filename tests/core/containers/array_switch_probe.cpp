@@ -4,13 +4,10 @@
 // element with 0xFC.
 #include "krcore_testing.h"
 #include "krstempl/KrsArray.h"
-#include "support/trace_capture.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-KRS_TEST_MONITOR_AT_LOAD()
 
 namespace {
 int failures = 0;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "krcore_testing.h"
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
+#include "support/trace_records.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +34,17 @@ protected:
 
     static std::vector<CapturedTrace> Records() { return loadTimeMonitor().Records(); }
     static void ClearRecords() { loadTimeMonitor().Clear(); }
-    // Assertion reports naming this expression.
+    // Assertion reports of this expression.
     static int Reports(const char* expression) {
-        const std::wstring wanted = L"Expression: '" + widen(expression) + L"'";
         int n = 0;
         for (const auto& r : Records())
-            n += r.text.rfind(L"KrsAssertion failed;", 0) == 0 && r.text.find(wanted) != std::wstring::npos;
+            n += IsAssertionReportOf(r.text, expression);
         return n;
     }
     static int AllReports() {
         int n = 0;
         for (const auto& r : Records())
-            n += r.text.rfind(L"KrsAssertion failed;", 0) == 0;
+            n += IsAssertionReport(r.text);
         return n;
     }
     // Plain traces with exactly this text.

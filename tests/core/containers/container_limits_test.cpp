@@ -15,7 +15,7 @@ using krs::test::ContainerTest;
 using Strings = KrsArray<KrsStringW, const wchar_t*>;
 using TextMap = KrsMap<KrsStringW, const wchar_t*, int, int>;
 
-class ContainerLimitsTest : public ContainerTest {
+class ContainerLimits : public ContainerTest {
 protected:
     static std::wstring Joined(const Strings& a) {
         std::wstring s;
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(ContainerLimitsTest, SumsPastInt32MaxAreRefusedWithoutThrowing) {
+TEST_F(ContainerLimits, SumsPastInt32MaxAreRefusedWithoutThrowing) {
     constexpr intptr_t kMax = INT32_MAX;
     struct Row {
         const char* name;
@@ -69,7 +69,7 @@ TEST_F(ContainerLimitsTest, SumsPastInt32MaxAreRefusedWithoutThrowing) {
     }
 }
 
-TEST_F(ContainerLimitsTest, EmptyContainersAnswerWithoutFaults) {
+TEST_F(ContainerLimits, EmptyContainersAnswerWithoutFaults) {
     Strings a;
     intptr_t index = 7;
     EXPECT_FALSE(a.find(L"x", index));
@@ -102,7 +102,7 @@ TEST_F(ContainerLimitsTest, EmptyContainersAnswerWithoutFaults) {
     EXPECT_EQ(AllReports(), 0);
 }
 
-TEST_F(ContainerLimitsTest, RemovingEachEntryDuringAWalk) {
+TEST_F(ContainerLimits, RemovingEachEntryDuringAWalk) {
     const wchar_t* const keys[] = {L"a", L"b", L"c", L"d", L"e"};
     {
         // Bucket order: the next position is taken before the entry is handed out.

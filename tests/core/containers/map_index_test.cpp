@@ -37,7 +37,7 @@ struct TextMapView : TextMap {
     }
 };
 
-class MapIndexTest : public ContainerTest {
+class MapIndex : public ContainerTest {
 protected:
     static std::wstring Forward(TextMap& map) {
         std::wstring s;
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(MapIndexTest, WalksSkipTheHolesOfRemovedEntries) {
+TEST_F(MapIndex, WalksSkipTheHolesOfRemovedEntries) {
     TextMapView map;
     map[L"a"] = 1;
     map[L"b"] = 2;
@@ -70,7 +70,7 @@ TEST_F(MapIndexTest, WalksSkipTheHolesOfRemovedEntries) {
     EXPECT_EQ(AllReports(), 0);
 }
 
-TEST_F(MapIndexTest, WalksKeepInsertionOrderThroughGrowthAndRemovals) {
+TEST_F(MapIndex, WalksKeepInsertionOrderThroughGrowthAndRemovals) {
     TextMapView map;
     std::vector<std::wstring> keys;
     for (int i = 0; i < 500; ++i) {
@@ -97,7 +97,7 @@ TEST_F(MapIndexTest, WalksKeepInsertionOrderThroughGrowthAndRemovals) {
     EXPECT_EQ(AllReports(), 0);
 }
 
-TEST_F(MapIndexTest, CompactionThresholds) {
+TEST_F(MapIndex, CompactionThresholds) {
     struct Row {
         int slots, holes;
         bool force;
@@ -157,7 +157,7 @@ TEST_F(MapIndexTest, CompactionThresholds) {
     }
 }
 
-TEST_F(MapIndexTest, HeadIndexCompactsWhenHolesAreMoreThanHalf) {
+TEST_F(MapIndex, HeadIndexCompactsWhenHolesAreMoreThanHalf) {
     TextMapView map;
     for (int i = 0; i < 30; ++i)
         map[(L"k" + std::to_wstring(i)).c_str()] = i % 10;
@@ -175,7 +175,7 @@ TEST_F(MapIndexTest, HeadIndexCompactsWhenHolesAreMoreThanHalf) {
     EXPECT_EQ(map.holes(), 0);
 }
 
-TEST_F(MapIndexTest, IndexCopiesShareTheSentinel) {
+TEST_F(MapIndex, IndexCopiesShareTheSentinel) {
     TextMapView map;
     map[L"a"] = 1;
     KrsMapSentinel* sentinel = map.sentinel();
@@ -200,7 +200,7 @@ TEST_F(MapIndexTest, IndexCopiesShareTheSentinel) {
     EXPECT_EQ(sentinel->nUsers, 0);
 }
 
-TEST_F(MapIndexTest, SentinelOutlivesTheMapWhileAnIndexHoldsIt) {
+TEST_F(MapIndex, SentinelOutlivesTheMapWhileAnIndexHoldsIt) {
     KrsMapIndex survivor;
     KrsMapSentinel* sentinel = nullptr;
     {
@@ -219,7 +219,7 @@ TEST_F(MapIndexTest, SentinelOutlivesTheMapWhileAnIndexHoldsIt) {
     EXPECT_EQ(survivor.pSentinel, nullptr);
 }
 
-TEST_F(MapIndexTest, BadIndicesAndMapsWithoutRawAccess) {
+TEST_F(MapIndex, BadIndicesAndMapsWithoutRawAccess) {
     TextMapView map;
     map[L"a"] = 1;
     KrsMapIndex defaulted;
@@ -267,7 +267,7 @@ TEST_F(MapIndexTest, BadIndicesAndMapsWithoutRawAccess) {
     EXPECT_EQ(Reports("(pAssoc->rawIndex >= 0 && pAssoc->rawIndex < m_KP.GetSize())"), 0);
 }
 
-TEST_F(MapIndexTest, KeysOnlyValueAccessIsSilent) {
+TEST_F(MapIndex, KeysOnlyValueAccessIsSilent) {
     KrsHashset<KrsStringW, const wchar_t*> set;
     set.Add(L"a");
     KrsMapIndex idx = set.GetHeadIndex(false);

@@ -13,6 +13,7 @@ namespace {
 
 using krs::test::BlocksTagged;
 using krs::test::ContainerTest;
+namespace trace = krs::test::trace;
 
 using Int64Map = KrsMap<int64_t, int64_t, int, int>;
 using TextMap = KrsMap<KrsStringW, const wchar_t*, int, int>;
@@ -20,7 +21,7 @@ using TextMap = KrsMap<KrsStringW, const wchar_t*, int, int>;
 // Keys that the 8-byte hash sends to one bucket whatever the bucket count.
 constexpr int64_t kModulus = 714025;
 
-class MapTest : public ContainerTest {};
+class Maps : public ContainerTest {};
 
 // Exposes the fields the map keeps.
 struct Int64MapView : Int64Map {
@@ -33,7 +34,7 @@ struct Int64MapView : Int64Map {
     bool hasBlocks() const { return m_pBlocks != nullptr; }
 };
 
-TEST_F(MapTest, BucketCountsAreFittedToTheTablesOfPrimes) {
+TEST_F(Maps, BucketCountsAreFittedToTheTablesOfPrimes) {
     struct Row {
         uintptr_t wanted;
         uint32_t fitted;
@@ -60,7 +61,7 @@ TEST_F(MapTest, BucketCountsAreFittedToTheTablesOfPrimes) {
             Traces("_fitHashTableSizeToSimpleNum - Reached top limit of hashtable, optimize yout program");
         EXPECT_EQ(traces.size(), row.topTrace ? 1u : 0u);
         if (!traces.empty()) {
-            EXPECT_EQ(traces[0].colour, 25790u);
+            EXPECT_EQ(traces[0].colour, trace::kWarningColour);
         }
         // A fitted value fits to itself.
         if (!row.topTrace) {
@@ -74,7 +75,7 @@ TEST_F(MapTest, BucketCountsAreFittedToTheTablesOfPrimes) {
 #endif
 }
 
-TEST_F(MapTest, NewMapIsEmptyWithoutStorage) {
+TEST_F(Maps, NewMapIsEmptyWithoutStorage) {
     const uint64_t mark = krcore_testing::MemoryMark();
     Int64Map map;
     int value = 5;
@@ -90,7 +91,7 @@ TEST_F(MapTest, NewMapIsEmptyWithoutStorage) {
     EXPECT_EQ(krcore_testing::LiveBlockCount(mark), 0u);
 }
 
-TEST_F(MapTest, FirstInsertionMakesTheBucketArrayAndABlockOfTen) {
+TEST_F(Maps, FirstInsertionMakesTheBucketArrayAndABlockOfTen) {
     const uint64_t mark = krcore_testing::MemoryMark();
     Int64Map map;
     map[1] = 10;
@@ -120,7 +121,7 @@ TEST_F(MapTest, FirstInsertionMakesTheBucketArrayAndABlockOfTen) {
     EXPECT_EQ(map.PLookup(12), nullptr);
 }
 
-TEST_F(MapTest, NodesComeFromTheBlockInAddressOrder) {
+TEST_F(Maps, NodesComeFromTheBlockInAddressOrder) {
     Int64Map map;
     map[1] = 1;
     map[2] = 2;
@@ -132,7 +133,7 @@ TEST_F(MapTest, NodesComeFromTheBlockInAddressOrder) {
     EXPECT_EQ(second - first, static_cast<ptrdiff_t>(sizeof(Int64Map::CAssoc)));
 }
 
-TEST_F(MapTest, PresentKeysAreFoundNotCreated) {
+TEST_F(Maps, PresentKeysAreFoundNotCreated) {
     Int64Map map;
     map.SetAt(4, 40);
     int& stored = map[4];
@@ -145,7 +146,7 @@ TEST_F(MapTest, PresentKeysAreFoundNotCreated) {
     EXPECT_EQ(map.GetCount(), 2);
 }
 
-TEST_F(MapTest, CollidingKeysGrowTheTableTenfoldWithinOneInsertion) {
+TEST_F(Maps, CollidingKeysGrowTheTableTenfoldWithinOneInsertion) {
     const uint64_t mark = krcore_testing::MemoryMark();
     Int64MapView map;
     for (int i = 0; i < 6; ++i)
@@ -171,7 +172,7 @@ TEST_F(MapTest, CollidingKeysGrowTheTableTenfoldWithinOneInsertion) {
         2u);
     const auto warning = Traces("Increase size of hash table or optimize KrsHashKey function");
     ASSERT_EQ(warning.size(), 1u);
-    EXPECT_EQ(warning[0].colour, 190u);
+    EXPECT_EQ(warning[0].colour, trace::kErrorColour);
     EXPECT_TRUE(map.warned());
     for (int i = 0; i <= 6; ++i)
         EXPECT_EQ(*map.PLookup(i * kModulus), i);
@@ -190,7 +191,7 @@ TEST_F(MapTest, CollidingKeysGrowTheTableTenfoldWithinOneInsertion) {
     EXPECT_TRUE(Records().empty());
 }
 
-TEST_F(MapTest, RemovingTheLastEntryFreesBucketsAndBlocksAndKeepsTheCount) {
+TEST_F(Maps, RemovingTheLastEntryFreesBucketsAndBlocksAndKeepsTheCount) {
     const uint64_t mark = krcore_testing::MemoryMark();
     Int64MapView map;
     for (int i = 0; i < 7; ++i)
@@ -217,7 +218,7 @@ TEST_F(MapTest, RemovingTheLastEntryFreesBucketsAndBlocksAndKeepsTheCount) {
     EXPECT_EQ(map.GetCount(), 1);
 }
 
-TEST_F(MapTest, StringKeysAreFoundByText) {
+TEST_F(Maps, StringKeysAreFoundByText) {
     TextMap map;
     map[L"one"] = 1;
     map[L"two"] = 2;
@@ -231,7 +232,7 @@ TEST_F(MapTest, StringKeysAreFoundByText) {
     EXPECT_FALSE(map.HasKey(L"one"));
 }
 
-TEST_F(MapTest, GuidAndWorkIdKeys) {
+TEST_F(Maps, GuidAndWorkIdKeys) {
     KrsMap<GUID, const GUID&, int, int> guids;
     GUID a{1, 2, 3, {4}};
     GUID b{1, 2, 3, {5}};
@@ -246,7 +247,7 @@ TEST_F(MapTest, GuidAndWorkIdKeys) {
     EXPECT_FALSE(ids.HasKey(krsWorkID(b, 3)));
 }
 
-TEST_F(MapTest, BucketWalkVisitsEveryEntryOnce) {
+TEST_F(Maps, BucketWalkVisitsEveryEntryOnce) {
     Int64Map map;
     std::set<int64_t> keys;
     for (int64_t k = 0; k < 300; ++k) {
@@ -279,7 +280,7 @@ TEST_F(MapTest, BucketWalkVisitsEveryEntryOnce) {
     EXPECT_EQ(Reports("(m_pHashTable != 0)"), 1);
 }
 
-TEST_F(MapTest, InitHashTable) {
+TEST_F(Maps, InitHashTable) {
     Int64MapView map;
     map.InitHashTable(10909, false);
     EXPECT_EQ(map.GetHashTableSize(), 19997);
@@ -295,7 +296,7 @@ TEST_F(MapTest, InitHashTable) {
     EXPECT_EQ(AllReports(), 1);
 }
 
-TEST_F(MapTest, CopyKeepsInsertionOrderAndSettings) {
+TEST_F(Maps, CopyKeepsInsertionOrderAndSettings) {
     TextMap from;
     const wchar_t* texts[] = {L"k", L"c", L"x", L"a", L"q", L"b", L"z", L"m", L"e", L"d", L"w", L"p"};
     for (int i = 0; i < 12; ++i)
@@ -323,7 +324,7 @@ TEST_F(MapTest, CopyKeepsInsertionOrderAndSettings) {
     EXPECT_EQ(*copy.PLookup(L"p"), 11);
 }
 
-TEST_F(MapTest, KeysOnlySetNeverListsValues) {
+TEST_F(Maps, KeysOnlySetNeverListsValues) {
     KrsHashset<int64_t, int64_t> set;
     set.Add(5);
     set.Add(6);
@@ -342,7 +343,7 @@ TEST_F(MapTest, KeysOnlySetNeverListsValues) {
 // ---------------------------------------------------------------------------------------------
 // Failure paths (the sound forms)
 // ---------------------------------------------------------------------------------------------
-TEST_F(MapTest, GrowthThatCannotAllocateLeavesTheMapAsItWas) {
+TEST_F(Maps, GrowthThatCannotAllocateLeavesTheMapAsItWas) {
     Int64MapView map;
     for (int i = 0; i < 6; ++i)
         map[i * kModulus] = i;
@@ -372,7 +373,7 @@ TEST_F(MapTest, GrowthThatCannotAllocateLeavesTheMapAsItWas) {
     EXPECT_EQ(map.GetCount(), 8);
 }
 
-TEST_F(MapTest, FirstBucketArrayOutOfMemory) {
+TEST_F(Maps, FirstBucketArrayOutOfMemory) {
     Int64MapView map;
     map.InitHashTable(500, false);
     krcore_testing::FailNthAllocation(1);
@@ -384,7 +385,7 @@ TEST_F(MapTest, FirstBucketArrayOutOfMemory) {
     EXPECT_EQ(map.GetCount(), 1);
 }
 
-TEST_F(MapTest, NoNodeToBeHadReportsAndThrowsWithTheMapUnchanged) {
+TEST_F(Maps, NoNodeToBeHadReportsAndThrowsWithTheMapUnchanged) {
     const uint64_t mark = krcore_testing::MemoryMark();
     struct Row {
         const char* name;
@@ -425,7 +426,7 @@ TEST_F(MapTest, NoNodeToBeHadReportsAndThrowsWithTheMapUnchanged) {
     EXPECT_EQ(*map.PLookup(9), 9);
 }
 
-TEST_F(MapTest, BlockSizeOfZeroOrLessIsReportedAndTenIsUsed) {
+TEST_F(Maps, BlockSizeOfZeroOrLessIsReportedAndTenIsUsed) {
     for (intptr_t size : {intptr_t{0}, intptr_t{-5}}) {
         SCOPED_TRACE(size);
         ClearRecords();
@@ -444,7 +445,7 @@ TEST_F(MapTest, BlockSizeOfZeroOrLessIsReportedAndTenIsUsed) {
 #endif
 }
 
-TEST_F(MapTest, HeapMapsUseTheClassOperators) {
+TEST_F(Maps, HeapMapsUseTheClassOperators) {
     const uint64_t mark = krcore_testing::MemoryMark();
     auto* map = new Int64Map;
     bool found = false;

@@ -5,7 +5,7 @@
 
 namespace {
 
-using krs::test::FailureTest;
+using ErrorMacros = krs::test::FailureTest;
 
 int gCalls = 0;
 HRESULT failWith(HRESULT hr) {
@@ -42,7 +42,7 @@ HRESULT bareReturn(HRESULT hr) {
     return S_OK;
 }
 
-TEST_F(FailureTest, ReturningFormsReportTheirTextsAndReturn) {
+TEST_F(ErrorMacros, ReturningFormsReportTheirTextsAndReturn) {
     int dummy = 0;
     EXPECT_EQ(conditionReturn(nullptr), E_POINTER);
     EXPECT_EQ(conditionReturn(&dummy), S_OK);
@@ -68,10 +68,10 @@ TEST_F(FailureTest, ReturningFormsReportTheirTextsAndReturn) {
     auto records = Records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].file, __FILE__);
-    EXPECT_EQ(records[3].colour, 25790u); // the warning form
+    EXPECT_EQ(records[3].colour, krs::test::trace::kWarningColour); // the warning form
 }
 
-TEST_F(FailureTest, CallFormsEvaluateTheirExpressionOnce) {
+TEST_F(ErrorMacros, CallFormsEvaluateTheirExpressionOnce) {
     gCalls = 0;
     callReturn(E_FAIL);
     callReturn(S_OK);
@@ -79,7 +79,7 @@ TEST_F(FailureTest, CallFormsEvaluateTheirExpressionOnce) {
     EXPECT_EQ(gCalls, 3);
 }
 
-TEST_F(FailureTest, ThrowingFormThrowsTheCodeAsHresult) {
+TEST_F(ErrorMacros, ThrowingFormThrowsTheCodeAsHresult) {
     auto walk = [] { ERRTHROW2(failWith(E_OUTOFMEMORY)); };
     EXPECT_THROW(
         try { walk(); } catch (HRESULT hr) {
@@ -91,7 +91,7 @@ TEST_F(FailureTest, ThrowingFormThrowsTheCodeAsHresult) {
               std::vector<std::wstring>{L"ERROR(8007000E) 'ERRTHROW2 marco, expr:failWith(E_OUTOFMEMORY) '"});
 }
 
-TEST_F(FailureTest, ContinuingFormsSkipTheRestOfTheIteration) {
+TEST_F(ErrorMacros, ContinuingFormsSkipTheRestOfTheIteration) {
     const HRESULT results[] = {S_OK, E_FAIL, S_OK};
     int visited = 0;
     for (int i = 0; i < 3; ++i) {
@@ -108,7 +108,7 @@ TEST_F(FailureTest, ContinuingFormsSkipTheRestOfTheIteration) {
                        }));
 }
 
-TEST_F(FailureTest, LoggingFormsGoOn) {
+TEST_F(ErrorMacros, LoggingFormsGoOn) {
     int after = 0;
     LOGERRIF(after == 0, E_FAIL);
     LOGERR2(failWith(E_UNEXPECTED));
@@ -126,7 +126,7 @@ TEST_F(FailureTest, LoggingFormsGoOn) {
                        }));
 }
 
-TEST_F(FailureTest, MacroTextsKeepPercentSignsLiterally) {
+TEST_F(ErrorMacros, MacroTextsKeepPercentSignsLiterally) {
     auto check = [](int a) -> HRESULT {
         RETERRIF(a % 2 == 1, E_FAIL);
         return S_OK;

@@ -6,9 +6,9 @@
 
 namespace {
 
-using krs::test::FailureTest;
+using ErrorReports = krs::test::FailureTest;
 
-TEST_F(FailureTest, ReportFormatsByCode) {
+TEST_F(ErrorReports, ReportFormatsByCode) {
     const struct {
         bool warning;
         uint32_t code;
@@ -27,7 +27,7 @@ TEST_F(FailureTest, ReportFormatsByCode) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.warning << " " << std::hex << row.code);
-        krs::test::failureMonitor().Clear();
+        krs::test::SharedMonitor().Clear();
         if (row.warning)
             krsLogWarning(static_cast<HRESULT>(row.code), row.text, "reporter.cpp", 77);
         else
@@ -35,14 +35,15 @@ TEST_F(FailureTest, ReportFormatsByCode) {
         auto records = Records();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].text, row.sent);
-        EXPECT_EQ(records[0].flags, 0xC080100u);
-        EXPECT_EQ(records[0].colour, row.warning ? 25790u : 190u);
+        EXPECT_EQ(records[0].flags, krs::test::trace::kReportFlagsSent);
+        EXPECT_EQ(records[0].colour,
+                  row.warning ? krs::test::trace::kWarningColour : krs::test::trace::kErrorColour);
         EXPECT_EQ(records[0].file, "reporter.cpp");
         EXPECT_EQ(records[0].line, 77);
     }
 }
 
-TEST_F(FailureTest, ReportersRaiseKrcoreCounters) {
+TEST_F(ErrorReports, ReportersRaiseKrcoreCounters) {
     const int32_t errors = gnKrsErrorCount;
     const int32_t warnings = gnKrsWarningCount;
     krsLogError(E_FAIL, L"e1", __FILE__, __LINE__);

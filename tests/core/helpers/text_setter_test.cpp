@@ -1,5 +1,5 @@
 // The change-tracked setters of the text record.
-#include "krsText.h"
+#include "KRSGeometry/krsText.h"
 
 #include <gtest/gtest.h>
 

@@ -99,6 +99,20 @@ TEST(NamedContainers, KeysOnlySetListsNoValues) {
     EXPECT_EQ(*set.GetKeyAt(idx), (GUID{1, 0, 0, {}}));
 }
 
+TEST(NamedContainers, KeysOnlySetChainsAdditions) {
+    KrsHashset<GUID> set;
+    const GUID first{1, 0, 0, {}}, second{2, 0, 0, {}};
+    KrsHashset<GUID>& chained = set.Add(first).Add(second).Add(first);
+    EXPECT_EQ(&chained, &set);
+    EXPECT_EQ(set.GetCount(), 2);
+    KrsMapIndex idx = set.GetHeadIndex();
+    ASSERT_NE(set.GetKeyAt(idx), nullptr);
+    EXPECT_EQ(*set.GetKeyAt(idx), first);
+    ++idx;
+    ASSERT_NE(set.GetKeyAt(idx), nullptr);
+    EXPECT_EQ(*set.GetKeyAt(idx), second);
+}
+
 class PlainDbObject : public IKrDbObject {
 public:
     int32_t count() const { return m_nRefCount; }

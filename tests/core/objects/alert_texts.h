@@ -1,6 +1,7 @@
 // The monitor that runs while these tests load, and what it received since a test started.
 #pragma once
 
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,5 @@ public:
 
 // The assertion text of a site in the KRSTypes header.
 inline std::wstring krsTypesAssertion(const char* expression, int line) {
-    std::string text = std::string("KrsAssertion failed;\r\nExpression: '") + expression +
-                       "'\r\nFile: 'KRSTypes; Line: " + std::to_string(line) + ";\nDebug?";
-    return std::wstring(text.begin(), text.end());
+    return krs::test::AssertionReport(expression, "KRSTypes", line);
 }

@@ -5,6 +5,7 @@
 #include "IKrObjects/IKrObjects.h"
 #include "KRSTypes/MComQIPtr.h"
 #include "support/counted_fakes.h"
+#include "support/trace_records.h"
 
 #include <gtest/gtest.h>
 
@@ -246,8 +247,8 @@ TEST(SafeHelpers, ThrowingObjectsGiveAlertsAndDocumentedResults) {
         ASSERT_FALSE(texts.empty());
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end());
         for (const auto& record : alerts.Records()) {
-            EXPECT_EQ(record.flags, 0x8040000u | 0x100u);
-            EXPECT_EQ(record.colour, 190u);
+            EXPECT_EQ(record.flags, krs::test::trace::kPlainFlagsSent);
+            EXPECT_EQ(record.colour, krs::test::trace::kErrorColour);
             EXPECT_EQ(record.line, 0);
             EXPECT_FALSE(record.hasFileAddress);
         }

@@ -13,7 +13,7 @@
 
 namespace {
 
-class ElementHelpersTest : public ::testing::Test {
+class ElementHelpers : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(krsAssertionsOn());
@@ -61,7 +61,7 @@ template <class T> bool allBytes(const T* p, size_t count, unsigned char byte) {
     return true;
 }
 
-TEST_F(ElementHelpersTest, ConstructionZeroesBeforeTheConstructor) {
+TEST_F(ElementHelpers, ConstructionZeroesBeforeTheConstructor) {
     alignas(PartlySet) std::array<PartlySet, 3> storage;
     fill(storage, 0xAB);
     KrsConstructElements(storage.data(), 3);
@@ -76,7 +76,7 @@ TEST_F(ElementHelpersTest, ConstructionZeroesBeforeTheConstructor) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(ElementHelpersTest, ZeroCountDoesNothing) {
+TEST_F(ElementHelpers, ZeroCountDoesNothing) {
     std::array<int, 2> block{7, 7};
     KrsConstructElements(block.data(), 0);
     KrsDestructElements(block.data(), 0);
@@ -85,7 +85,7 @@ TEST_F(ElementHelpersTest, ZeroCountDoesNothing) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(ElementHelpersTest, NegativeCountIsReportedAndRefused) {
+TEST_F(ElementHelpers, NegativeCountIsReportedAndRefused) {
     const struct {
         const char* name;
         int line;
@@ -106,7 +106,7 @@ TEST_F(ElementHelpersTest, NegativeCountIsReportedAndRefused) {
     }
 }
 
-TEST_F(ElementHelpersTest, UnreadableBlocksAreReportedAndRefused) {
+TEST_F(ElementHelpers, UnreadableBlocksAreReportedAndRefused) {
     std::array<int, 3> readable{1, 2, 3};
     int* const unreadable = nullptr;
     KrsConstructElements<PartlySet>(nullptr, 2);
@@ -127,7 +127,7 @@ TEST_F(ElementHelpersTest, UnreadableBlocksAreReportedAndRefused) {
     EXPECT_EQ(destination, (std::array<long long, 3>{4, 5, 6}));
 }
 
-TEST_F(ElementHelpersTest, ThrowingDestructorStopsTheLoopAndTheBlockIsStillFilled) {
+TEST_F(ElementHelpers, ThrowingDestructorStopsTheLoopAndTheBlockIsStillFilled) {
     alignas(ThrowsOnTwo) unsigned char raw[5 * sizeof(ThrowsOnTwo)];
     auto* storage = reinterpret_cast<ThrowsOnTwo*>(raw);
     for (int i = 0; i < 5; ++i)
@@ -143,7 +143,7 @@ TEST_F(ElementHelpersTest, ThrowingDestructorStopsTheLoopAndTheBlockIsStillFille
     ExpectOneReport("(\"FATAL in KrsDestructElements\")", 237);
 }
 
-TEST_F(ElementHelpersTest, CopyAssignsElementByElement) {
+TEST_F(ElementHelpers, CopyAssignsElementByElement) {
     std::array<PartlySet, 3> source, destination;
     for (int i = 0; i < 3; ++i)
         source[i].unset = 10 + i;
@@ -152,7 +152,7 @@ TEST_F(ElementHelpersTest, CopyAssignsElementByElement) {
         EXPECT_EQ(destination[i].unset, 10 + i);
 }
 
-TEST_F(ElementHelpersTest, CompareRefusesUnreadableKeys) {
+TEST_F(ElementHelpers, CompareRefusesUnreadableKeys) {
     const GUID* storedNull = nullptr;
     const GUID key{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     EXPECT_FALSE(KrsCompareElements(storedNull, &key));
@@ -168,7 +168,7 @@ TEST_F(ElementHelpersTest, CompareRefusesUnreadableKeys) {
     EXPECT_FALSE(KrsCompareElements(&same, &key));
 }
 
-TEST_F(ElementHelpersTest, StringKeysCompareByBufferLengthAndText) {
+TEST_F(ElementHelpers, StringKeysCompareByBufferLengthAndText) {
     KrsStringW stored(L"Key");
     const wchar_t* text = L"Key";
     EXPECT_TRUE(KrsCompareElements(&stored, &text));
@@ -179,14 +179,14 @@ TEST_F(ElementHelpersTest, StringKeysCompareByBufferLengthAndText) {
     EXPECT_TRUE(KrsCompareElements(&stored, sameKey));
 }
 
-TEST_F(ElementHelpersTest, WorkIdsCompareByGuidOnly) {
+TEST_F(ElementHelpers, WorkIdsCompareByGuidOnly) {
     const GUID g{0x11223344, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
     krsWorkID a(g, 0), b(g, 7), c(GUID{}, 0);
     EXPECT_TRUE(KrsCompareElements(&a, static_cast<const krsWorkID*>(&b)));
     EXPECT_FALSE(KrsCompareElements(&a, static_cast<const krsWorkID*>(&c)));
 }
 
-TEST_F(ElementHelpersTest, WorkIdsConstructNullAndCopyThroughKrcore) {
+TEST_F(ElementHelpers, WorkIdsConstructNullAndCopyThroughKrcore) {
     alignas(krsWorkID) std::array<krsWorkID, 2> storage;
     fill(storage, 0x33);
     KrsConstructElements(storage.data(), 2);
@@ -200,7 +200,7 @@ TEST_F(ElementHelpersTest, WorkIdsConstructNullAndCopyThroughKrcore) {
     EXPECT_TRUE(allBytes(storage.data(), 2, 0xFC));
 }
 
-TEST_F(ElementHelpersTest, StringElementsAreServedByKrcore) {
+TEST_F(ElementHelpers, StringElementsAreServedByKrcore) {
     krcore_testing::MemoryCheckpoint checkpoint;
     // Raw storage: the helpers alone construct and destroy these strings.
     alignas(KrsStringW) unsigned char raw[3 * sizeof(KrsStringW)];
@@ -221,7 +221,7 @@ TEST_F(ElementHelpersTest, StringElementsAreServedByKrcore) {
     EXPECT_TRUE(checkpoint.NewFindings().empty());
 }
 
-TEST_F(ElementHelpersTest, NumbersAreServedByKrcore) {
+TEST_F(ElementHelpers, NumbersAreServedByKrcore) {
     std::array<int, 3> ints;
     fill(ints, 0x11);
     KrsConstructElements(ints.data(), 3);
@@ -251,7 +251,7 @@ struct OverloadsAddressOf {
     const void* operator&() const { return nullptr; }
 };
 
-TEST_F(ElementHelpersTest, AddressOfIgnoresTheElementsOwnOperator) {
+TEST_F(ElementHelpers, AddressOfIgnoresTheElementsOwnOperator) {
     OverloadsAddressOf e{1};
     EXPECT_EQ(static_cast<void*>(KrsAddressOf(e)), static_cast<void*>(std::addressof(e)));
 }

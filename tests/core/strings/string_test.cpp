@@ -1,5 +1,6 @@
 // The inline string layer and the members bound to krcore.
 #include "krstempl/KrsString.h"
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 
 namespace {
 
-class StringTest : public ::testing::Test {
+class Strings : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(krsAssertionsOn()) << "krcore.ini beside the test and a monitor at load";
@@ -17,7 +18,7 @@ protected:
     static std::vector<krs::test::CapturedTrace> Reports() { return krs::test::loadTimeMonitor().Records(); }
 };
 
-TEST_F(StringTest, DefaultStringIsKrcoresEmptyString) {
+TEST_F(Strings, DefaultStringIsKrcoresEmptyString) {
     KrsStringW s;
     EXPECT_EQ(s.m_pchData, KrsStringW::NilString().m_pchData);
     EXPECT_TRUE(s.IsEmpty());
@@ -33,14 +34,14 @@ TEST_F(StringTest, DefaultStringIsKrcoresEmptyString) {
     EXPECT_TRUE(a.IsEmpty());
 }
 
-TEST_F(StringTest, HeaderLiesTwelveBytesBeforeTheCharacters) {
+TEST_F(Strings, HeaderLiesTwelveBytesBeforeTheCharacters) {
     KrsStringW s(L"abcd");
     EXPECT_EQ(reinterpret_cast<char*>(s.GetData()), reinterpret_cast<char*>(s.m_pchData) - 12);
     EXPECT_EQ(s.GetData()->nDataLength, 4);
     EXPECT_FALSE(s.IsEmpty());
 }
 
-TEST_F(StringTest, NullTextIsTheEmptyText) {
+TEST_F(Strings, NullTextIsTheEmptyText) {
     KrsStringW s(static_cast<const wchar_t*>(nullptr));
     EXPECT_TRUE(s.IsEmpty());
     KrsStringW t(L"text");
@@ -53,7 +54,7 @@ TEST_F(StringTest, NullTextIsTheEmptyText) {
     EXPECT_TRUE(a.IsEmpty());
 }
 
-TEST_F(StringTest, ComparisonsFollowCaseRules) {
+TEST_F(Strings, ComparisonsFollowCaseRules) {
     KrsStringW s(L"Layer Привет");
     EXPECT_EQ(s.Compare(s.m_pchData), 0);
     EXPECT_EQ(s.CompareNoCase(L"LAYER ПРИВЕТ"), 0);
@@ -68,7 +69,7 @@ TEST_F(StringTest, ComparisonsFollowCaseRules) {
     EXPECT_FALSE(KrsStringW(L"abc") == KrsStringW(L"abd"));
 }
 
-TEST_F(StringTest, KrcoreMembersBuildAndSearch) {
+TEST_F(Strings, KrcoreMembersBuildAndSearch) {
     KrsStringW s(L"ab");
     s += L'c';
     s += KrsStringW(L"de");
@@ -90,7 +91,7 @@ TEST_F(StringTest, KrcoreMembersBuildAndSearch) {
     EXPECT_EQ(KrsStringW(L"copy").asW(CP_ACP), L"copy");
 }
 
-TEST_F(StringTest, AssignsTheCharactersOfAnMfcString) {
+TEST_F(Strings, AssignsTheCharactersOfAnMfcString) {
     KrsStringW s(L"old");
     s = CString(L"new text");
     EXPECT_TRUE(s == L"new text");
@@ -98,7 +99,7 @@ TEST_F(StringTest, AssignsTheCharactersOfAnMfcString) {
     EXPECT_TRUE(s.IsEmpty());
 }
 
-TEST_F(StringTest, NarrowStringsConvertWithTheCodePage) {
+TEST_F(Strings, NarrowStringsConvertWithTheCodePage) {
     KrsStringA utf8("\xD0\x9F\xD1\x80\xD0\xB8");
     EXPECT_EQ(utf8.asW(CP_ACP), L"При");
     KrsStringA cp1251("\xCF\xF0\xE8");
@@ -109,7 +110,7 @@ TEST_F(StringTest, NarrowStringsConvertWithTheCodePage) {
     EXPECT_EQ(copy.GetData()->nDataLength, 5);
 }
 
-TEST_F(StringTest, IndexUpToTheLengthReachesTheCharactersAndTheTerminator) {
+TEST_F(Strings, IndexUpToTheLengthReachesTheCharactersAndTheTerminator) {
     KrsStringW s(L"xyz");
     EXPECT_EQ(s[0], L'x');
     EXPECT_EQ(s[2], L'z');
@@ -117,7 +118,7 @@ TEST_F(StringTest, IndexUpToTheLengthReachesTheCharactersAndTheTerminator) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(StringTest, IndexOutsideTheRangeIsReportedAndYieldsAScratchCharacter) {
+TEST_F(Strings, IndexOutsideTheRangeIsReportedAndYieldsAScratchCharacter) {
     struct Row {
         intptr_t index;
         const char* expression;
@@ -142,16 +143,13 @@ TEST_F(StringTest, IndexOutsideTheRangeIsReportedAndYieldsAScratchCharacter) {
         EXPECT_EQ(s.GetData()->nDataLength, 3);
         auto reports = Reports();
         ASSERT_EQ(reports.size(), 1u);
-        std::wstring expected = L"KrsAssertion failed;\r\nExpression: '" +
-                                std::wstring(row.expression, row.expression + std::strlen(row.expression)) +
-                                L"'\r\nFile: 'krstempl; Line: " + std::to_wstring(row.line) + L";\nDebug?";
-        EXPECT_EQ(reports[0].text, expected);
+        EXPECT_EQ(reports[0].text, krs::test::AssertionReport(row.expression, "krstempl", row.line));
         EXPECT_EQ(reports[0].line, row.line);
         EXPECT_EQ(reports[0].file, "krstempl");
     }
 }
 
-TEST_F(StringTest, NullCharactersAreReportedByGetData) {
+TEST_F(Strings, NullCharactersAreReportedByGetData) {
     KrsStringW s;
     wchar_t* saved = s.m_pchData;
     s.m_pchData = nullptr;

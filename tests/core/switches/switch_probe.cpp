@@ -3,16 +3,13 @@
 // reports and the element fill work without it.
 #include "KRSTypes/KrsFailure.h"
 #include "krstempl/KrsElements.h"
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-
-#if KRS_PROBE_MONITOR_AT_LOAD
-KRS_TEST_MONITOR_AT_LOAD()
-#endif
 
 namespace {
 int failures = 0;
@@ -53,9 +50,7 @@ int main() {
     auto records = monitor->Records();
     check(records.size() == (kAssertions ? 1u : 0u), "assertion reports");
     if (kAssertions && records.size() == 1)
-        check(records[0].text.rfind(
-                  L"KrsAssertion failed;\r\nExpression: '((++evaluated, false))'\r\nFile: '", 0) == 0,
-              "assertion text");
+        check(krs::test::IsAssertionReportOf(records[0].text, "((++evaluated, false))"), "assertion text");
 
     // Destroyed elements read 0xFC only with DefecateMem.
     Plain block[2] = {{0x11111111}, {0x22222222}};

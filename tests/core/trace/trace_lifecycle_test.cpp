@@ -70,16 +70,16 @@ TEST(TraceLifecycle, WindowsStandInMonitorReadsOurRecords) {
     std::vector<KrsWinTraceRecordText> received;
     HWND window = KrsWinCreateTraceMonitor([&](const KrsWinTraceRecordText& r) { received.push_back(r); });
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(
-        krsTraceStringEx(KrsStringW(L"to the stand-in"), 0x8040000, 0x01ABCDEF, "c:\\src\\x.cpp", 31));
+    EXPECT_TRUE(krsTraceStringEx(KrsStringW(L"to the stand-in"), krs::test::trace::kPlainFlags, 0x01ABCDEF,
+                                 "c:\\src\\x.cpp", 31));
     DestroyWindow(window);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].text, L"to the stand-in");
     EXPECT_EQ(received[0].file, "c:\\src\\x.cpp");
     EXPECT_EQ(received[0].line, 31);
-    EXPECT_EQ(received[0].flags, 0x8040100u);
+    EXPECT_EQ(received[0].flags, krs::test::trace::kPlainFlagsSent);
     EXPECT_EQ(received[0].colour, 0xABCDEFu);
-    EXPECT_EQ(received[0].constant, 1600u);
+    EXPECT_EQ(received[0].constant, krs::test::trace::kRecordVersion);
     EXPECT_EQ(received[0].processId, GetCurrentProcessId());
     EXPECT_EQ(received[0].shortName, L"core_trace_lifecycle_tests");
 }

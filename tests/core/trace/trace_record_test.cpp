@@ -14,14 +14,13 @@ namespace {
 // The process loads krcore before it traces, as every module does; this reference keeps the link.
 [[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
 
-krs::test::TraceCapture& monitor() {
-    static auto* capture = new krs::test::TraceCapture; // before the first emitter call
-    return *capture;
-}
+// The monitor starts before the first emitter call.
+using krs::test::SharedMonitor;
+namespace trace = krs::test::trace;
 
-class TraceRecordTest : public ::testing::Test {
+class TraceRecords : public ::testing::Test {
 protected:
-    void SetUp() override { monitor().Clear(); }
+    void SetUp() override { SharedMonitor().Clear(); }
 };
 
 struct EmitterCase {
@@ -34,33 +33,36 @@ struct EmitterCase {
 
 const char* const kFile = "c:\\src\\gate\\KrsTraceCaller.cpp";
 
-TEST_F(TraceRecordTest, EachEmitterSendsItsTextFlagsAndColour) {
+TEST_F(TraceRecords, EachEmitterSendsItsTextFlagsAndColour) {
     const EmitterCase cases[] = {
-        {"krsTraceW", [] { return krsTraceW(L"wide text", kFile, 11); }, L"wide text", 0x8040100, 0},
+        {"krsTraceW", [] { return krsTraceW(L"wide text", kFile, 11); }, L"wide text", trace::kPlainFlagsSent,
+         0},
         {"krsTraceA", [] { return krsTraceA("ansi \xD0\x9F\xD1\x80\xD0\xB8", kFile, 11); }, L"ansi При",
-         0x8040100, 0},
+         trace::kPlainFlagsSent, 0},
         {"krsTraceString", [] { return krsTraceString(KrsStringW(L"string"), kFile, 11); }, L"string",
-         0x8040100, 0},
+         trace::kPlainFlagsSent, 0},
         {"krsTraceStringA", [] { return krsTraceStringA(KrsStringA("narrow"), kFile, 11); }, L"narrow",
-         0x8040100, 0},
+         trace::kPlainFlagsSent, 0},
         {"krsTraceCString", [] { return krsTraceCString(CString(L"mfc text"), kFile, 11); }, L"mfc text",
-         0x8040100, 0},
+         trace::kPlainFlagsSent, 0},
         {"krsTraceBstr", [] { return krsTraceBstr(_bstr_t(L"bstr text"), kFile, 11); }, L"bstr text",
-         0x8040100, 0},
+         trace::kPlainFlagsSent, 0},
         {"krsTraceStringEx",
          [] { return krsTraceStringEx(KrsStringW(L"ex"), 0x1234, 0xFF123456, kFile, 11); }, L"ex", 0x1334,
          0x123456},
-        {"krsTraceExW", [] { return krsTraceExW(L"exw", 0, 0, kFile, 11); }, L"exw", 0x100, 0},
-        {"krsTraceExA", [] { return krsTraceExA("exa", 0x8040000, 25790, kFile, 11); }, L"exa", 0x8040100,
-         25790},
-        {"krsReportAssertion", [] { return krsReportAssertion("assert", 0x8040000, 190, kFile, 11); },
-         L"assert", 0x8040100, 190},
+        {"krsTraceExW", [] { return krsTraceExW(L"exw", 0, 0, kFile, 11); }, L"exw", trace::kSentFlag, 0},
+        {"krsTraceExA",
+         [] { return krsTraceExA("exa", trace::kPlainFlags, trace::kWarningColour, kFile, 11); }, L"exa",
+         trace::kPlainFlagsSent, trace::kWarningColour},
+        {"krsReportAssertion",
+         [] { return krsReportAssertion("assert", trace::kPlainFlags, trace::kErrorColour, kFile, 11); },
+         L"assert", trace::kPlainFlagsSent, trace::kErrorColour},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        monitor().Clear();
+        SharedMonitor().Clear();
         EXPECT_TRUE(c.emit());
-        auto records = monitor().Records();
+        auto records = SharedMonitor().Records();
         ASSERT_EQ(records.size(), 1u);
         const auto& r = records[0];
         EXPECT_EQ(r.text, c.text);
@@ -70,45 +72,45 @@ TEST_F(TraceRecordTest, EachEmitterSendsItsTextFlagsAndColour) {
         EXPECT_EQ(r.file, kFile);
         EXPECT_EQ(r.fileLength, std::strlen(kFile));
         EXPECT_EQ(r.line, 11);
-        EXPECT_EQ(r.version, 1600u);
+        EXPECT_EQ(r.version, trace::kRecordVersion);
         EXPECT_EQ(r.processId, GetCurrentProcessId());
         EXPECT_EQ(r.senderProcessId, GetCurrentProcessId());
         EXPECT_EQ(r.threadId, GetCurrentThreadId());
-        EXPECT_EQ(r.message, sizeof(void*) == 8 ? 0x5002u : 0x5001u);
+        EXPECT_EQ(r.message, sizeof(void*) == 8 ? trace::kMessage64 : trace::kMessage32);
         EXPECT_EQ(r.shortName, L"core_trace_tests");
     }
 }
 
-TEST_F(TraceRecordTest, FlagsAlwaysCarryBit8AndColourKeeps24Bits) {
+TEST_F(TraceRecords, FlagsAlwaysCarryBit8AndColourKeeps24Bits) {
     const struct {
         int flags;
         int colour;
         uint32_t sentFlags;
         uint32_t sentColour;
     } rows[] = {
-        {0, 0, 0x100, 0},
-        {0x100, 0x645050, 0x100, 0x645050},
+        {0, 0, trace::kSentFlag, 0},
+        {trace::kSentFlag, trace::kStreamColour, trace::kSentFlag, trace::kStreamColour},
         {-1, -1, 0xFFFFFFFF, 0xFFFFFF},
-        {0xC080000, static_cast<int>(0xFF123456u), 0xC080100, 0x123456},
+        {trace::kReportFlags, static_cast<int>(0xFF123456u), trace::kReportFlagsSent, 0x123456},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.flags);
-        monitor().Clear();
+        SharedMonitor().Clear();
         krsTraceExW(L"t", row.flags, row.colour, kFile, 1);
-        auto records = monitor().Records();
+        auto records = SharedMonitor().Records();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].flags, row.sentFlags);
         EXPECT_EQ(records[0].colour, row.sentColour);
     }
 }
 
-TEST_F(TraceRecordTest, UnreadableFileSendsTextWithoutFileAndLine) {
+TEST_F(TraceRecords, UnreadableFileSendsTextWithoutFileAndLine) {
     const char* const files[] = {nullptr, reinterpret_cast<const char*>(0x10)};
     for (const char* file : files) {
         SCOPED_TRACE(reinterpret_cast<uintptr_t>(file));
-        monitor().Clear();
+        SharedMonitor().Clear();
         EXPECT_TRUE(krsTraceExW(L"no file", 0, 0, file, 99));
-        auto records = monitor().Records();
+        auto records = SharedMonitor().Records();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].text, L"no file");
         EXPECT_EQ(records[0].fileLength, 0u);
@@ -117,26 +119,26 @@ TEST_F(TraceRecordTest, UnreadableFileSendsTextWithoutFileAndLine) {
     }
 }
 
-TEST_F(TraceRecordTest, EmptyWideTextIsSentWithLengthZero) {
+TEST_F(TraceRecords, EmptyWideTextIsSentWithLengthZero) {
     EXPECT_TRUE(krsTraceW(L"", kFile, 3));
-    auto records = monitor().Records();
+    auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].textLength, 0u);
     EXPECT_EQ(records[0].text, L"");
 }
 
-TEST_F(TraceRecordTest, AnsiTextThatConvertsToNothingIsNotSent) {
+TEST_F(TraceRecords, AnsiTextThatConvertsToNothingIsNotSent) {
     EXPECT_FALSE(krsTraceA(nullptr, kFile, 3));
     EXPECT_FALSE(krsTraceExA(nullptr, 0, 0, kFile, 3));
-    EXPECT_EQ(monitor().Count(), 0u);
+    EXPECT_EQ(SharedMonitor().Count(), 0u);
 }
 
-TEST_F(TraceRecordTest, LongAnsiTextArrivesWhole) {
+TEST_F(TraceRecords, LongAnsiTextArrivesWhole) {
     // Longer than any stack buffer of the send path.
     std::string text(100000, 'x');
     text += "end";
     EXPECT_TRUE(krsTraceA(text.c_str(), kFile, 3));
-    auto records = monitor().Records();
+    auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].textLength, text.size());
     EXPECT_EQ(records[0].text, std::wstring(text.begin(), text.end()));

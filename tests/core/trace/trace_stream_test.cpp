@@ -10,65 +10,65 @@ namespace {
 // The process loads krcore before it traces, as every module does; this reference keeps the link.
 [[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
 
-krs::test::TraceCapture& monitor() {
-    static auto* capture = new krs::test::TraceCapture;
-    return *capture;
-}
+// The monitor starts before the first emitter call.
+using krs::test::SharedMonitor;
+namespace trace = krs::test::trace;
 
-class TraceStreamTest : public ::testing::Test {
+class TraceStreams : public ::testing::Test {
 protected:
-    void SetUp() override { monitor().Clear(); }
+    void SetUp() override { SharedMonitor().Clear(); }
 };
 
-TEST_F(TraceStreamTest, SendsCollectedTextWithDefaultsWhenItEnds) {
+TEST_F(TraceStreams, SendsCollectedTextWithDefaultsWhenItEnds) {
     {
         KrsTraceStream stream("stream.cpp", 21);
         stream << L"count " << 42 << L' ' << -7;
         stream.Format(L" [%s:%d]", L"x", 5);
-        EXPECT_EQ(monitor().Count(), 0u); // nothing before the end
+        EXPECT_EQ(SharedMonitor().Count(), 0u); // nothing before the end
     }
-    auto records = monitor().Records();
+    auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].text, L"count 42 -7 [x:5]");
-    EXPECT_EQ(records[0].flags, 0x100u);
-    EXPECT_EQ(records[0].colour, 0x645050u);
+    EXPECT_EQ(records[0].flags, trace::kSentFlag);
+    EXPECT_EQ(records[0].colour, trace::kStreamColour);
     EXPECT_EQ(records[0].file, "stream.cpp");
     EXPECT_EQ(records[0].line, 21);
 }
 
-TEST_F(TraceStreamTest, SetColorReplacesTheColour) {
+TEST_F(TraceStreams, SetColorReplacesTheColour) {
     KrsTraceStream("s.cpp", 1).SetColor(0x010203) << L"coloured";
-    auto records = monitor().Records();
+    auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].colour, 0x010203u);
 }
 
-TEST_F(TraceStreamTest, EmptyStreamSendsNothing) {
+TEST_F(TraceStreams, EmptyStreamSendsNothing) {
     { KrsTraceStream stream("s.cpp", 1); }
     { KrsTraceStream("s.cpp", 1) << L""; }
-    EXPECT_EQ(monitor().Count(), 0u);
+    EXPECT_EQ(SharedMonitor().Count(), 0u);
 }
 
-TEST_F(TraceStreamTest, UnreadableTextAppendsPlaceholder) {
+TEST_F(TraceStreams, UnreadableTextAppendsPlaceholder) {
     { KrsTraceStream("s.cpp", 1) << static_cast<const wchar_t*>(nullptr) << L"|"; }
-    auto records = monitor().Records();
+    auto records = SharedMonitor().Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].text.rfind(L"[Wrong string ", 0), 0u) << records[0].text;
     EXPECT_NE(records[0].text.find(L"]|"), std::wstring::npos) << records[0].text;
 }
 
-TEST_F(TraceStreamTest, AppendErrorColoursByCode) {
+TEST_F(TraceStreams, AppendErrorColoursByCode) {
     const struct {
         uint32_t code;
         int colour;
     } rows[] = {
-        {0x80004001u, 0x64BE00}, // E_NOTIMPL
-        {0x80004005u, 25790},    // E_FAIL
-        {0x80074005u, 25790},    // E_FAIL's code under another facility
-        {0x8000FFFFu, 190},      // E_UNEXPECTED
-        {0x8007000Eu, 190},      // E_OUTOFMEMORY
-        {0x80070057u, 0xFF0A0A}, // E_INVALIDARG: any other code
-        {0x80004002u, 0xFF0A0A}, {0x00000002u, 0xFF0A0A},
+        {0x80004001u, 0x64BE00},              // E_NOTIMPL
+        {0x80004005u, trace::kWarningColour}, // E_FAIL
+        {0x80074005u, trace::kWarningColour}, // E_FAIL's code under another facility
+        {0x8000FFFFu, trace::kErrorColour},   // E_UNEXPECTED
+        {0x8007000Eu, trace::kErrorColour},   // E_OUTOFMEMORY
+        {0x80070057u, 0xFF0A0A},              // E_INVALIDARG: any other code
+        {0x80004002u, 0xFF0A0A},
+        {0x00000002u, 0xFF0A0A},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
@@ -83,7 +83,7 @@ TEST_F(TraceStreamTest, AppendErrorColoursByCode) {
     }
 }
 
-TEST_F(TraceStreamTest, AppendErrorOfSuccessCodesAppendsNothingAndKeepsColour) {
+TEST_F(TraceStreams, AppendErrorOfSuccessCodesAppendsNothingAndKeepsColour) {
     const uint32_t codes[] = {0u, 1u, 0x00070000u, 0x00070001u};
     for (uint32_t code : codes) {
         SCOPED_TRACE(code);
@@ -93,11 +93,11 @@ TEST_F(TraceStreamTest, AppendErrorOfSuccessCodesAppendsNothingAndKeepsColour) {
             EXPECT_EQ(stream.colour(), 0x123);
             EXPECT_TRUE(stream.text().IsEmpty());
         }
-        EXPECT_EQ(monitor().Count(), 0u);
+        EXPECT_EQ(SharedMonitor().Count(), 0u);
     }
 }
 
-TEST_F(TraceStreamTest, AppendErrorWithoutSystemTextSaysUnknownError) {
+TEST_F(TraceStreams, AppendErrorWithoutSystemTextSaysUnknownError) {
     KrsTraceStream stream("s.cpp", 1);
     stream.AppendError(static_cast<HRESULT>(0xA0BC7123u));
     EXPECT_EQ(std::wstring(stream.text().m_pchData), L"[A0BC7123]: Unknown error");

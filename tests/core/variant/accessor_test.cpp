@@ -133,9 +133,9 @@ std::vector<AccessorRow> Rows() {
     };
 }
 
-class AccessorTest : public ReportingTest {};
+class VariantAccessors : public ReportingTest {};
 
-TEST_F(AccessorTest, EachAccessorAnswersItsKindsAndReportsEveryOther) {
+TEST_F(VariantAccessors, EachAccessorAnswersItsKindsAndReportsEveryOther) {
     for (const AccessorRow& row : Rows()) {
         SCOPED_TRACE(row.name);
         for (int32_t kind : kKinds) {
@@ -159,7 +159,7 @@ TEST_F(AccessorTest, EachAccessorAnswersItsKindsAndReportsEveryOther) {
     }
 }
 
-TEST_F(AccessorTest, InPlaceContentLiesInTheVariantAndHeapContentBehindItsPointer) {
+TEST_F(VariantAccessors, InPlaceContentLiesInTheVariantAndHeapContentBehindItsPointer) {
     KrsEntityGeometry line;
     line.setGeometryType(kKrsLine);
     const auto* begin = reinterpret_cast<const char*>(&line);
@@ -174,7 +174,7 @@ TEST_F(AccessorTest, InPlaceContentLiesInTheVariantAndHeapContentBehindItsPointe
                 held >= reinterpret_cast<const char*>(&text + 1));
 }
 
-TEST_F(AccessorTest, CurveAnswersOnlyTheSevenCurveKindsWithoutReport) {
+TEST_F(VariantAccessors, CurveAnswersOnlyTheSevenCurveKindsWithoutReport) {
     const std::set<int32_t> curves = {kKrsLine,     kKrsCircArc, kKrsEllipticArc, kKrsSpline,
                                       kKrsPolyline, kKrsXLine,   kKrsRay};
     for (int32_t kind : kKinds) {
@@ -194,7 +194,7 @@ TEST_F(AccessorTest, CurveAnswersOnlyTheSevenCurveKindsWithoutReport) {
     }
 }
 
-TEST_F(AccessorTest, CurveOfEachKindIsTheContentOfItsClass) {
+TEST_F(VariantAccessors, CurveOfEachKindIsTheContentOfItsClass) {
     const struct {
         int32_t kind;
         int type;

@@ -1,14 +1,14 @@
 // Heap contents and heap property values come from the platform allocator with their class's
 // position and kind flag 0, and go back the same way.
+#include "KRSGeometry/krsRepeatedShape.h"
 #include "krcore_testing.h"
-#include "krsRepeatedShape.h"
 #include "variant_fixture.h"
 
 namespace {
 
 using variant_test::ReportingTest;
 
-class AllocationTest : public ReportingTest {};
+class VariantAllocation : public ReportingTest {};
 
 bool HasBlock(const std::vector<krcore_testing::LiveBlock>& blocks, const char* file, int line) {
     for (const auto& b : blocks)
@@ -17,7 +17,7 @@ bool HasBlock(const std::vector<krcore_testing::LiveBlock>& blocks, const char* 
     return false;
 }
 
-TEST_F(AllocationTest, HeapContentsUseTheirClassPositions) {
+TEST_F(VariantAllocation, HeapContentsUseTheirClassPositions) {
     const struct {
         int32_t kind;
         int line;
@@ -44,7 +44,7 @@ TEST_F(AllocationTest, HeapContentsUseTheirClassPositions) {
     }
 }
 
-TEST_F(AllocationTest, InPlaceContentsAllocateNothing) {
+TEST_F(VariantAllocation, InPlaceContentsAllocateNothing) {
     for (int32_t kind :
          {kKrsPoint, kKrsLine, kKrsCircArc, kKrsObjGeomRef, kKrsCylinderSegment, kKrsSphereSegment}) {
         SCOPED_TRACE(kind);
@@ -55,7 +55,7 @@ TEST_F(AllocationTest, InPlaceContentsAllocateNothing) {
     }
 }
 
-TEST_F(AllocationTest, PropertyValuesUseTheStringAndGeometryPositions) {
+TEST_F(VariantAllocation, PropertyValuesUseTheStringAndGeometryPositions) {
     krcore_testing::MemoryCheckpoint checkpoint;
     {
         KrsEntityGeometry g;
@@ -71,7 +71,7 @@ TEST_F(AllocationTest, PropertyValuesUseTheStringAndGeometryPositions) {
     EXPECT_TRUE(checkpoint.NewFindings().empty());
 }
 
-TEST_F(AllocationTest, NestedContentsAreFreedWithTheirOwner) {
+TEST_F(VariantAllocation, NestedContentsAreFreedWithTheirOwner) {
     krcore_testing::MemoryCheckpoint checkpoint;
     {
         KrsEntityGeometry g;
@@ -90,7 +90,7 @@ TEST_F(AllocationTest, NestedContentsAreFreedWithTheirOwner) {
     EXPECT_TRUE(checkpoint.NewFindings().empty());
 }
 
-TEST_F(AllocationTest, HeapKindWithoutMemoryKeepsTheKindAndNoContent) {
+TEST_F(VariantAllocation, HeapKindWithoutMemoryKeepsTheKindAndNoContent) {
     KrsEntityGeometry g;
     krcore_testing::FailNthAllocation(1);
     g.setGeometryType(kKrsText);
@@ -105,7 +105,7 @@ TEST_F(AllocationTest, HeapKindWithoutMemoryKeepsTheKindAndNoContent) {
     EXPECT_EQ(g.geometryType(), 0);
 }
 
-TEST_F(AllocationTest, VariantOnTheHeapUsesItsClassPosition) {
+TEST_F(VariantAllocation, VariantOnTheHeapUsesItsClassPosition) {
     krcore_testing::MemoryCheckpoint checkpoint;
     auto* g = new KrsEntityGeometry;
     const auto live = checkpoint.LeaksSinceMark();

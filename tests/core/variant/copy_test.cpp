@@ -9,9 +9,9 @@ using variant_test::MakeHatch;
 using variant_test::MakeText;
 using variant_test::ReportingTest;
 
-class CopyTest : public ReportingTest {};
+class VariantCopies : public ReportingTest {};
 
-TEST_F(CopyTest, CopiedTextIsASeparateObject) {
+TEST_F(VariantCopies, CopiedTextIsASeparateObject) {
     KrsEntityGeometry original;
     original.setText(MakeText(L"first", L"Standard"));
     original.m_color = 0x123456;
@@ -32,7 +32,7 @@ TEST_F(CopyTest, CopiedTextIsASeparateObject) {
     EXPECT_EQ(original.text()->geometry()[0].geometryType(), kKrsLine);
 }
 
-TEST_F(CopyTest, TextOverAHatchFreesTheHatchAndCopiesStayIndependent) {
+TEST_F(VariantCopies, TextOverAHatchFreesTheHatchAndCopiesStayIndependent) {
     KrsEntityGeometry g;
     g.setGeometryType(kKrsHatch);
     *g.hatch() = MakeHatch(L"ANSI31");
@@ -47,7 +47,7 @@ TEST_F(CopyTest, TextOverAHatchFreesTheHatchAndCopiesStayIndependent) {
     EXPECT_EQ(g.text()->text(), L"after");
 }
 
-TEST_F(CopyTest, CopiedHatchOwnsItsBoundary) {
+TEST_F(VariantCopies, CopiedHatchOwnsItsBoundary) {
     KrsEntityGeometry original;
     original.setGeometryType(kKrsHatch);
     *original.hatch() = MakeHatch(L"SOLID");
@@ -62,7 +62,7 @@ TEST_F(CopyTest, CopiedHatchOwnsItsBoundary) {
     EXPECT_EQ(original.hatch()->patternName(), L"SOLID");
 }
 
-TEST_F(CopyTest, AssignmentReplacesTheTargetsContentAndAttributes) {
+TEST_F(VariantCopies, AssignmentReplacesTheTargetsContentAndAttributes) {
     KrsEntityGeometry source(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(2, 0, 0)));
     source.m_lineType = -1;
     KrsEntityGeometry target;
@@ -76,7 +76,7 @@ TEST_F(CopyTest, AssignmentReplacesTheTargetsContentAndAttributes) {
     EXPECT_FALSE(target.hasProperty(kKrGeomPropLayer));
 }
 
-TEST_F(CopyTest, StringAndWorkIdPropertiesAreCopiedDeep) {
+TEST_F(VariantCopies, StringAndWorkIdPropertiesAreCopiedDeep) {
     const GUID guid{0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
     KrsEntityGeometry original;
     original.setSProperty(kKrGeomPropLayer, L"Walls");
@@ -100,7 +100,7 @@ TEST_F(CopyTest, StringAndWorkIdPropertiesAreCopiedDeep) {
     EXPECT_STREQ(original.getSProperty(kKrGeomPropLayer), L"Walls");
 }
 
-TEST_F(CopyTest, EntryWithAnIdOfNoKnownClassArrivesEmpty) {
+TEST_F(VariantCopies, EntryWithAnIdOfNoKnownClassArrivesEmpty) {
     KrsEntityGeometry original;
     original.setIProperty(kKrGeomPropColor, 1);
     // An entry as a stream would bring it: id 300 with eight value bytes.
@@ -120,7 +120,7 @@ TEST_F(CopyTest, EntryWithAnIdOfNoKnownClassArrivesEmpty) {
     EXPECT_FALSE(copy.hasProperty(300));
 }
 
-TEST_F(CopyTest, ArrayOfVariantsCopiesEveryContent) {
+TEST_F(VariantCopies, ArrayOfVariantsCopiesEveryContent) {
     krsGeomEntArray list;
     KrsEntityGeometry text;
     text.setText(MakeText(L"a", L"S"));

@@ -1,18 +1,19 @@
 // Named property values and their lists.
 #include "KrsGeometryInternal/KrsNamedProperty.h"
 #include "krcore_testing.h"
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class NamedPropertyTest : public ::testing::Test {
+class NamedProperties : public ::testing::Test {
 protected:
     void SetUp() override { krs::test::loadTimeMonitor().Clear(); }
 };
 
-TEST_F(NamedPropertyTest, NewValueCarriesTheUnsetNumber) {
+TEST_F(NamedProperties, NewValueCarriesTheUnsetNumber) {
     KrsPropertyValue v;
     EXPECT_EQ(v.m_kind, 4);
     EXPECT_DOUBLE_EQ(v.m_number, -0.12345);
@@ -25,7 +26,7 @@ TEST_F(NamedPropertyTest, NewValueCarriesTheUnsetNumber) {
     EXPECT_EQ(p.m_value.m_kind, 4);
 }
 
-TEST_F(NamedPropertyTest, SettersChooseTheKind) {
+TEST_F(NamedProperties, SettersChooseTheKind) {
     KrsNamedProperty number(L"OldScale", 2.5);
     EXPECT_EQ(number.m_name, L"OldScale");
     EXPECT_EQ(number.m_value.m_kind, 4);
@@ -36,7 +37,7 @@ TEST_F(NamedPropertyTest, SettersChooseTheKind) {
     EXPECT_DOUBLE_EQ(text.m_value.m_number, -0.12345);
 }
 
-TEST_F(NamedPropertyTest, NullNameIsReportedAndStoredEmpty) {
+TEST_F(NamedProperties, NullNameIsReportedAndStoredEmpty) {
     ASSERT_TRUE(krsAssertionsOn());
     KrsNamedProperty p(L"x", 1.0);
     krs::test::loadTimeMonitor().Clear();
@@ -44,12 +45,11 @@ TEST_F(NamedPropertyTest, NullNameIsReportedAndStoredEmpty) {
     EXPECT_TRUE(p.m_name.IsEmpty());
     const auto reports = krs::test::loadTimeMonitor().Records();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].text.rfind(
-                  L"KrsAssertion failed;\r\nExpression: '(name)'\r\nFile: 'KrsGeometryInternal;", 0),
-              0u);
+    EXPECT_TRUE(
+        reports[0].text.starts_with(krs::test::AssertionReportStart("(name)", "KrsGeometryInternal")));
 }
 
-TEST_F(NamedPropertyTest, CopiesCarryValueWordAndName) {
+TEST_F(NamedProperties, CopiesCarryValueWordAndName) {
     KrsNamedProperty p(L"Feature", L"Axis");
     p.m_value.setPoint(KrGePoint3d(1, 2, 3));
     p.m_word = 77;
@@ -65,7 +65,7 @@ TEST_F(NamedPropertyTest, CopiesCarryValueWordAndName) {
     EXPECT_EQ(copy.m_value.m_text, L"Axis");
 }
 
-TEST_F(NamedPropertyTest, LookUpRules) {
+TEST_F(NamedProperties, LookUpRules) {
     KrsNamedPropertyList list;
     EXPECT_EQ(list.Add(KrsNamedProperty(L"Scale", 1.0)), 0);
     EXPECT_EQ(list.Add(KrsNamedProperty(L"newobject", 5.0)), 1);
@@ -95,7 +95,7 @@ TEST_F(NamedPropertyTest, LookUpRules) {
     }
 }
 
-TEST_F(NamedPropertyTest, EmptyListFindsNothingAndLeavesTheNumber) {
+TEST_F(NamedProperties, EmptyListFindsNothingAndLeavesTheNumber) {
     KrsNamedPropertyList list;
     KrsNamedProperty out(L"kept?", 42.0);
     EXPECT_FALSE(list.GetProperty(L"Scale", out));
@@ -104,7 +104,7 @@ TEST_F(NamedPropertyTest, EmptyListFindsNothingAndLeavesTheNumber) {
     EXPECT_DOUBLE_EQ(out.m_value.m_number, 42.0);
 }
 
-TEST_F(NamedPropertyTest, OutRecordMayBeAnEntryOfTheList) {
+TEST_F(NamedProperties, OutRecordMayBeAnEntryOfTheList) {
     KrsNamedPropertyList list;
     list.Add(KrsNamedProperty(L"A", 1.0));
     list.Add(KrsNamedProperty(L"B", 2.0));
@@ -115,7 +115,7 @@ TEST_F(NamedPropertyTest, OutRecordMayBeAnEntryOfTheList) {
     EXPECT_EQ(list.GetAt(1).m_name, L"B");
 }
 
-TEST_F(NamedPropertyTest, HeapRecordUsesItsClassPositionAndListFreesEverything) {
+TEST_F(NamedProperties, HeapRecordUsesItsClassPositionAndListFreesEverything) {
     krcore_testing::MemoryCheckpoint checkpoint;
     auto* p = new KrsNamedProperty(L"heap", 1.0);
     bool tagged = false;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "KRSGeometry/KrsEntityGeometry.h"
+#include "KRSGeometry/krsHatch.h"
+#include "KRSGeometry/krsText.h"
 #include "KRSTypes/KrsFailure.h"
-#include "krsHatch.h"
-#include "krsText.h"
+#include "support/assertion_report.h"
 #include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ protected:
     static void ClearReports() { krs::test::loadTimeMonitor().Clear(); }
     // The text of an assertion report of the geometry header, up to its line number.
     static std::wstring ReportStart(const char* expression) {
-        return L"KrsAssertion failed;\r\nExpression: '" +
-               std::wstring(expression, expression + strlen(expression)) + L"'\r\nFile: 'KRSGeometry; Line: ";
+        return krs::test::AssertionReportStart(expression, "KRSGeometry");
     }
 };
 

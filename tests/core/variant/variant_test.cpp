@@ -6,7 +6,7 @@ namespace {
 using variant_test::MakeText;
 using variant_test::ReportingTest;
 
-class VariantTest : public ReportingTest {};
+class GeometryVariant : public ReportingTest {};
 
 // Natural alignment keeps the content storage 8-byte aligned.
 static_assert(sizeof(KrsEntityGeometry) == (sizeof(void*) == 8 ? 208 : 192));
@@ -25,7 +25,7 @@ void ExpectDefaultAttributes(const KrsEntityGeometry& g) {
     EXPECT_EQ(g.extendedProperties().GetSize(), 0);
 }
 
-TEST_F(VariantTest, NewVariantIsEmptyWithDefaultAttributes) {
+TEST_F(GeometryVariant, NewVariantIsEmptyWithDefaultAttributes) {
     KrsEntityGeometry g;
     EXPECT_EQ(g.geometryType(), 0);
     ExpectDefaultAttributes(g);
@@ -35,7 +35,7 @@ TEST_F(VariantTest, NewVariantIsEmptyWithDefaultAttributes) {
     EXPECT_EQ(reports[0].text.rfind(ReportStart("(_entType!=kKrsPoint && _entType!=kKrsVertex)"), 0), 0u);
 }
 
-TEST_F(VariantTest, ConstructorsFromCurvesHoldTheCurveWithDefaultAttributes) {
+TEST_F(GeometryVariant, ConstructorsFromCurvesHoldTheCurveWithDefaultAttributes) {
     krsPline3d pline;
     pline.addVertex(KrGePoint3d(0, 0, 0));
     pline.addVertex(KrGePoint3d(4, 0, 0), 1.0);
@@ -64,7 +64,7 @@ TEST_F(VariantTest, ConstructorsFromCurvesHoldTheCurveWithDefaultAttributes) {
     EXPECT_TRUE(rows[2].g.circArc()->isEqualTo(arc));
 }
 
-TEST_F(VariantTest, CodeWithoutContentIsKeptAndClearedBackToZero) {
+TEST_F(GeometryVariant, CodeWithoutContentIsKeptAndClearedBackToZero) {
     KrsEntityGeometry g;
     g.setGeometryType(0x8);
     EXPECT_EQ(g.geometryType(), 8);
@@ -77,7 +77,7 @@ TEST_F(VariantTest, CodeWithoutContentIsKeptAndClearedBackToZero) {
     EXPECT_EQ(g.geometryType(), 0);
 }
 
-TEST_F(VariantTest, ClearAndBuildersKeepAttributesAndExtendedProperties) {
+TEST_F(GeometryVariant, ClearAndBuildersKeepAttributesAndExtendedProperties) {
     KrsEntityGeometry g;
     g.m_color = 0xfe000000;
     g.m_lineType = -1;
@@ -93,7 +93,7 @@ TEST_F(VariantTest, ClearAndBuildersKeepAttributesAndExtendedProperties) {
     EXPECT_STREQ(g.getSProperty(kKrGeomPropLayer), L"Walls");
 }
 
-TEST_F(VariantTest, PointAndVertexBothAnswerThePoint) {
+TEST_F(GeometryVariant, PointAndVertexBothAnswerThePoint) {
     KrsEntityGeometry g;
     g = KrGePoint3d(7, 8, 9);
     EXPECT_EQ(g.geometryType(), kKrsPoint);
@@ -104,7 +104,7 @@ TEST_F(VariantTest, PointAndVertexBothAnswerThePoint) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(VariantTest, CurveAssignmentGoesToTheBuilderOfItsTypeCode) {
+TEST_F(GeometryVariant, CurveAssignmentGoesToTheBuilderOfItsTypeCode) {
     krsPline3d pline;
     pline.addVertex(KrGePoint3d(0, 0, 0));
     pline.addVertex(KrGePoint3d(1, 1, 0));
@@ -130,7 +130,7 @@ TEST_F(VariantTest, CurveAssignmentGoesToTheBuilderOfItsTypeCode) {
     EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(VariantTest, RayReplacesTextAndKeepsAttributes) {
+TEST_F(GeometryVariant, RayReplacesTextAndKeepsAttributes) {
     KrsEntityGeometry g;
     g.setText(MakeText(L"label", L"Standard"));
     g.m_color = 0x00112233;
@@ -147,7 +147,7 @@ TEST_F(VariantTest, RayReplacesTextAndKeepsAttributes) {
     EXPECT_EQ(g.getIProperty(kKrGeomPropPartNumber), 4);
 }
 
-TEST_F(VariantTest, UnknownCurveChangesNothingAndReportsInvalidArgument) {
+TEST_F(GeometryVariant, UnknownCurveChangesNothingAndReportsInvalidArgument) {
     KrsEntityGeometry g;
     g.setText(MakeText(L"keep", L"Standard"));
     g.m_color = 7;
@@ -164,7 +164,7 @@ TEST_F(VariantTest, UnknownCurveChangesNothingAndReportsInvalidArgument) {
     EXPECT_EQ(reports[0].text.rfind(ReportStart("(((HRESULT)0x80070057L))"), 0), 0u);
 }
 
-TEST_F(VariantTest, MatchPropertiesCopiesTheWordsTheFlagsName) {
+TEST_F(GeometryVariant, MatchPropertiesCopiesTheWordsTheFlagsName) {
     KrsEntityGeometry source;
     source.m_color = 0xff000000;
     source.m_lineWeight = 70;
@@ -186,7 +186,7 @@ TEST_F(VariantTest, MatchPropertiesCopiesTheWordsTheFlagsName) {
     }
 }
 
-TEST_F(VariantTest, MatchPropertiesMatchesExtendedPropertiesWithTheSameFlags) {
+TEST_F(GeometryVariant, MatchPropertiesMatchesExtendedPropertiesWithTheSameFlags) {
     KrsEntityGeometry source;
     source.setIProperty(kKrGeomPropColor, 3);
     source.setSProperty(kKrGeomPropLineTypeName, L"DASHED");
@@ -199,7 +199,7 @@ TEST_F(VariantTest, MatchPropertiesMatchesExtendedPropertiesWithTheSameFlags) {
     EXPECT_STREQ(target.getSProperty(kKrGeomPropLayer), L"Mine");
 }
 
-TEST_F(VariantTest, ExtendedPropertiesAreFoundByTheirGetters) {
+TEST_F(GeometryVariant, ExtendedPropertiesAreFoundByTheirGetters) {
     KrsEntityGeometry g;
     EXPECT_FALSE(g.hasProperty(kKrGeomPropLineTypeScale));
     EXPECT_TRUE(g.setIProperty(kKrGeomPropDrawFlags, 0x41));
@@ -214,7 +214,7 @@ TEST_F(VariantTest, ExtendedPropertiesAreFoundByTheirGetters) {
     EXPECT_EQ(g.getSProperty(kKrGeomPropLineTypeName), nullptr);
 }
 
-TEST_F(VariantTest, BuildersReadASourceThatLiesInTheVariantItself) {
+TEST_F(GeometryVariant, BuildersReadASourceThatLiesInTheVariantItself) {
     KrsEntityGeometry g(KrGeLineSeg3d(KrGePoint3d(1, 2, 3), KrGePoint3d(4, 5, 6)));
     g.setLine(*g.line());
     EXPECT_TRUE(g.line()->isEqualTo(KrGeLineSeg3d(KrGePoint3d(1, 2, 3), KrGePoint3d(4, 5, 6))));
@@ -231,7 +231,7 @@ TEST_F(VariantTest, BuildersReadASourceThatLiesInTheVariantItself) {
     EXPECT_TRUE(g.line()->isEqualTo(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(1, 0, 0))));
 }
 
-TEST_F(VariantTest, AssigningAVariantToItselfKeepsIt) {
+TEST_F(GeometryVariant, AssigningAVariantToItselfKeepsIt) {
     KrsEntityGeometry g;
     g.setText(MakeText(L"self", L"Standard"));
     g.setSProperty(kKrGeomPropLayer, L"L1");
@@ -243,7 +243,7 @@ TEST_F(VariantTest, AssigningAVariantToItselfKeepsIt) {
     EXPECT_STREQ(g.getSProperty(kKrGeomPropLayer), L"L1");
 }
 
-TEST_F(VariantTest, VariantsMoveAsBytesInsideArrays) {
+TEST_F(GeometryVariant, VariantsMoveAsBytesInsideArrays) {
     krsGeomEntArray list;
     for (int i = 0; i < 40; ++i) {
         KrsEntityGeometry g(KrGeCircArc3d(KrGePoint3d(i, 0, 0), KrGeVector3d::kZAxis, 1.0 + i));
@@ -261,9 +261,9 @@ TEST_F(VariantTest, VariantsMoveAsBytesInsideArrays) {
 
 namespace {
 
-class TransformTest : public variant_test::ReportingTest {};
+class VariantTransforms : public variant_test::ReportingTest {};
 
-TEST_F(TransformTest, EachKindMovesItsContent) {
+TEST_F(VariantTransforms, EachKindMovesItsContent) {
     KrGeMatrix3d move;
     move.entry[0][3] = 5.0;
     const int32_t kinds[] = {

@@ -59,7 +59,7 @@ void queueing() {
     gLog->calls.record("queueing body ends");
 }
 
-class CommandEngineTest : public HostTest {
+class CommandEngine : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
@@ -82,7 +82,7 @@ protected:
     EditorLog log;
 };
 
-TEST_F(CommandEngineTest, ACommandRunsBetweenItsReactorEvents) {
+TEST_F(CommandEngine, ACommandRunsBetweenItsReactorEvents) {
     cadhost::typeScript("inner\nhello there\n");
     EXPECT_FALSE(cadhost::runPendingInput());
     // A blank ends the answer, as Enter does: the rest of the line ("there") reaches the idle command
@@ -92,7 +92,7 @@ TEST_F(CommandEngineTest, ACommandRunsBetweenItsReactorEvents) {
     EXPECT_EQ(cadhost::errorCount(), 1);
 }
 
-TEST_F(CommandEngineTest, NestedCommandsRunInsideTheOuterOne) {
+TEST_F(CommandEngine, NestedCommandsRunInsideTheOuterOne) {
     EXPECT_EQ(cadhost::runCommand(L"outer"), RTNORM);
     EXPECT_JOURNAL(log.calls, {"willStart OUTER", "outer body", "willStart INNER",
                                "inner body, CMDNAMES=OUTER'INNER", "inner got answer", "ended INNER",
@@ -100,7 +100,7 @@ TEST_F(CommandEngineTest, NestedCommandsRunInsideTheOuterOne) {
     EXPECT_EQ(cadhost::errorCount(), 0); // the calling command decides what a failed call means
 }
 
-TEST_F(CommandEngineTest, CommandCallsTakeInjectedFaultsAndRefuseUnknownArgumentTypes) {
+TEST_F(CommandEngine, CommandCallsTakeInjectedFaultsAndRefuseUnknownArgumentTypes) {
     cadhost::injectFault("acedCommand:_INNER", RTCAN);
     EXPECT_EQ(acedCommand(RTSTR, L"_INNER", RTSTR, L"x", RTNONE), RTCAN);
     EXPECT_TRUE(log.calls.entries().empty());
@@ -114,17 +114,14 @@ TEST_F(CommandEngineTest, CommandCallsTakeInjectedFaultsAndRefuseUnknownArgument
                             {"acedCommand(_INNER, x)", "acedCommand(INNER, 1.5)"});
 }
 
-TEST_F(CommandEngineTest, CommandEchoOffHidesANestedCommandsPrompts) {
-    resbuf off{};
-    off.restype = RTSHORT;
-    off.resval.rint = 0;
-    acedSetVar(L"CMDECHO", &off);
+TEST_F(CommandEngine, CommandEchoOffHidesANestedCommandsPrompts) {
+    SetShortVariable(L"CMDECHO", 0);
     cadhost::runCommand(L"OUTER");
     EXPECT_EQ(cadhost::transcript().find(L"Inner:"), std::wstring::npos)
         << KrsWinToUtf8(cadhost::transcript());
 }
 
-TEST_F(CommandEngineTest, EscCancelsTheRunningCommand) {
+TEST_F(CommandEngine, EscCancelsTheRunningCommand) {
     cadhost::typeScript("ASKING\n^C\nINNER\nx\n");
     EXPECT_TRUE(cadhost::runPendingInput());
     EXPECT_JOURNAL(log.calls, {"willStart ASKING", "asking got -5002", "cancelled ASKING", "willStart INNER",
@@ -132,13 +129,13 @@ TEST_F(CommandEngineTest, EscCancelsTheRunningCommand) {
     EXPECT_NE(cadhost::transcript().find(L"*Cancel*"), std::wstring::npos);
 }
 
-TEST_F(CommandEngineTest, InputThatEndsInsideAPromptCancels) {
+TEST_F(CommandEngine, InputThatEndsInsideAPromptCancels) {
     cadhost::typeScript("ASKING\n");
     EXPECT_TRUE(cadhost::runPendingInput());
     EXPECT_JOURNAL(log.calls, {"willStart ASKING", "asking got -5002", "cancelled ASKING"});
 }
 
-TEST_F(CommandEngineTest, AThrowingCommandFailsAndTheRunGoesOn) {
+TEST_F(CommandEngine, AThrowingCommandFailsAndTheRunGoesOn) {
     cadhost::typeScript("THROWING\nNOSUCH\nINNER\nok\n");
     EXPECT_FALSE(cadhost::runPendingInput());
     EXPECT_JOURNAL(log.calls, {"willStart THROWING", "failed THROWING", "unknown NOSUCH", "willStart INNER",
@@ -148,7 +145,7 @@ TEST_F(CommandEngineTest, AThrowingCommandFailsAndTheRunGoesOn) {
     EXPECT_NE(cadhost::transcript().find(L"Unknown command \"NOSUCH\"."), std::wstring::npos);
 }
 
-TEST_F(CommandEngineTest, QueuedStringsRunAfterTheRunningCommand) {
+TEST_F(CommandEngine, QueuedStringsRunAfterTheRunningCommand) {
     cadhost::typeScript("QUEUEING\nINNER\nscript\n");
     EXPECT_TRUE(cadhost::runPendingInput());
     EXPECT_JOURNAL(log.calls,
@@ -159,12 +156,12 @@ TEST_F(CommandEngineTest, QueuedStringsRunAfterTheRunningCommand) {
                             {"sendStringToExecute(Drawing1.dwg, \"INNER queued|\", 0, 0, 1)"});
 }
 
-TEST_F(CommandEngineTest, QueuedStringsNeedADocumentAndText) {
+TEST_F(CommandEngine, QueuedStringsNeedADocumentAndText) {
     EXPECT_EQ(acDocManager->sendStringToExecute(nullptr, L"INNER\n"), Acad::eInvalidInput);
     EXPECT_EQ(acDocManager->sendStringToExecute(acDocManager->curDocument(), nullptr), Acad::eInvalidInput);
 }
 
-TEST_F(CommandEngineTest, QueuedStringsWaitForTheirDocument) {
+TEST_F(CommandEngine, QueuedStringsWaitForTheirDocument) {
     AcApDocument* first = acDocManager->curDocument();
     cadhost::newDocument();
     acDocManager->sendStringToExecute(first, L"INNER waiting\n", false);
@@ -175,7 +172,7 @@ TEST_F(CommandEngineTest, QueuedStringsWaitForTheirDocument) {
     EXPECT_JOURNAL_IN_ORDER(log.calls, {"inner got waiting"});
 }
 
-TEST_F(CommandEngineTest, CommandNamesMayCarryTheirPrefixes) {
+TEST_F(CommandEngine, CommandNamesMayCarryTheirPrefixes) {
     acedRegCmds()->addCommand(L"TEST", L"GLOBALNAME", L"LOKAL", 0, inner);
     struct Row {
         const char* typed;
@@ -191,7 +188,7 @@ TEST_F(CommandEngineTest, CommandNamesMayCarryTheirPrefixes) {
     }
 }
 
-TEST_F(CommandEngineTest, ReactorsHearTheGlobalNameInUpperCase) {
+TEST_F(CommandEngine, ReactorsHearTheGlobalNameInUpperCase) {
     acedRegCmds()->addCommand(L"TEST", L"\u0441\u0442\u0435\u043D\u0430", L"wand", 0, inner);
     cadhost::typeScript("WAND\nx\n");
     EXPECT_TRUE(cadhost::runPendingInput());
@@ -199,7 +196,7 @@ TEST_F(CommandEngineTest, ReactorsHearTheGlobalNameInUpperCase) {
         log.calls, {"willStart \u0421\u0422\u0415\u041D\u0410", "ended \u0421\u0422\u0415\u041D\u0410"});
 }
 
-TEST_F(CommandEngineTest, MalformedScriptLinesAreReportedAndSkipped) {
+TEST_F(CommandEngine, MalformedScriptLinesAreReportedAndSkipped) {
     cadhost::typeScript("INNER\n\x01oops\nvalid\n\xff\xfe\n");
     EXPECT_FALSE(cadhost::runPendingInput());
     EXPECT_JOURNAL_IN_ORDER(log.calls, {"inner got valid"});
@@ -208,13 +205,13 @@ TEST_F(CommandEngineTest, MalformedScriptLinesAreReportedAndSkipped) {
     EXPECT_NE(cadhost::transcript().find(L"Script line 4 is malformed"), std::wstring::npos);
 }
 
-TEST_F(CommandEngineTest, ScriptsMayHaveWindowsLineEndsAndAByteOrderMark) {
+TEST_F(CommandEngine, ScriptsMayHaveWindowsLineEndsAndAByteOrderMark) {
     cadhost::typeScript("\xEF\xBB\xBFINNER\r\nfirst\r\n\r\n   \r\nINNER\r\nlast");
     EXPECT_TRUE(cadhost::runPendingInput());
     EXPECT_JOURNAL_IN_ORDER(log.calls, {"inner got first", "inner got last"});
 }
 
-TEST_F(CommandEngineTest, TheTranscriptShowsPromptsAndAnswers) {
+TEST_F(CommandEngine, TheTranscriptShowsPromptsAndAnswers) {
     cadhost::typeScript("INNER\nworld\n");
     cadhost::runPendingInput();
     EXPECT_EQ(cadhost::transcript(), L"Command: INNER\nInner: world\n");

@@ -8,9 +8,9 @@ using krs::test::HostTest;
 void first() {}
 void second() {}
 
-using CommandStackTest = HostTest;
+using CommandStacks = HostTest;
 
-TEST_F(CommandStackTest, AddsAndFindsCommandsWhateverTheLetterCase) {
+TEST_F(CommandStacks, AddsAndFindsCommandsWhateverTheLetterCase) {
     AcEdCommand* command = nullptr;
     ASSERT_EQ(
         acedRegCmds()->addCommand(L"Rotana", L"wstest", L"wstest", 4, first, nullptr, -1, nullptr, &command),
@@ -31,7 +31,7 @@ TEST_F(CommandStackTest, AddsAndFindsCommandsWhateverTheLetterCase) {
                    {"addCommand(Rotana, wstest, wstest, 4) = 0", "addCommand(Rotana, СТЕНА, ÉTAGE, 0) = 0"});
 }
 
-TEST_F(CommandStackTest, RefusesDuplicatesAndBadArguments) {
+TEST_F(CommandStacks, RefusesDuplicatesAndBadArguments) {
     struct Row {
         const char* what;
         const wchar_t* group;
@@ -59,7 +59,7 @@ TEST_F(CommandStackTest, RefusesDuplicatesAndBadArguments) {
     EXPECT_EQ(acedRegCmds()->commandCount(L"Rotana"), 1);
 }
 
-TEST_F(CommandStackTest, RemovesCommandsAndGroups) {
+TEST_F(CommandStacks, RemovesCommandsAndGroups) {
     acedRegCmds()->addCommand(L"Rotana", L"ONE", L"ONE", 0, first);
     acedRegCmds()->addCommand(L"Rotana", L"TWO", L"TWO", 0, second);
     acedRegCmds()->addCommand(L"DUMB_COMMANDS", L"TABLE", L"TABLE", 0, first);
@@ -74,14 +74,14 @@ TEST_F(CommandStackTest, RemovesCommandsAndGroups) {
     EXPECT_EQ(acedRegCmds()->removeGroup(nullptr), Acad::eInvalidInput);
 }
 
-TEST_F(CommandStackTest, InjectedFaultsAnswerTheirStatus) {
+TEST_F(CommandStacks, InjectedFaultsAnswerTheirStatus) {
     cadhost::injectFault("addCommand:WSTEST", Acad::eDuplicateKey);
     EXPECT_EQ(acedRegCmds()->addCommand(L"Rotana", L"OTHER", L"OTHER", 0, first), Acad::eOk);
     EXPECT_EQ(acedRegCmds()->addCommand(L"Rotana", L"WSTEST", L"WSTEST", 0, first), Acad::eDuplicateKey);
     EXPECT_EQ(acedRegCmds()->addCommand(L"Rotana", L"WSTEST", L"WSTEST", 0, first), Acad::eOk);
 }
 
-TEST_F(CommandStackTest, HelpIsRecorded) {
+TEST_F(CommandStacks, HelpIsRecorded) {
     EXPECT_EQ(acedSetFunHelp(L"KRWALL", L"rotana.chm", L"wall", 0), RTNORM);
     EXPECT_JOURNAL(hostJournal({"acedSetFunHelp"}), {"acedSetFunHelp(KRWALL, rotana.chm, wall, 0)"});
 }

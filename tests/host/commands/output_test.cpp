@@ -7,9 +7,9 @@ namespace {
 
 using krs::test::HostTest;
 
-using OutputTest = HostTest;
+using CommandLineOutput = HostTest;
 
-TEST_F(OutputTest, PrintfFollowsTheHostsConventions) {
+TEST_F(CommandLineOutput, PrintfFollowsTheHostsConventions) {
     struct Row {
         const char* what;
         std::wstring expected;
@@ -38,7 +38,7 @@ TEST_F(OutputTest, PrintfFollowsTheHostsConventions) {
     EXPECT_EQ(cadhost::transcript(), L"");
 }
 
-TEST_F(OutputTest, ALeadingLineFeedStartsNoEmptyLine) {
+TEST_F(CommandLineOutput, ALeadingLineFeedStartsNoEmptyLine) {
     acutPrintf(L"\nfirst\n");
     acutPrintf(L"\nsecond");
     acutPrintf(L"\nthird\n");

@@ -12,7 +12,7 @@ void body() {
     gBody();
 }
 
-class PromptTest : public HostTest {
+class Prompts : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(PromptTest, IntegersRealsAndTheirConditions) {
+TEST_F(Prompts, IntegersRealsAndTheirConditions) {
     struct Row {
         const char* answers;
         int flags;
@@ -68,7 +68,7 @@ TEST_F(PromptTest, IntegersRealsAndTheirConditions) {
     }
 }
 
-TEST_F(PromptTest, RealsAreReadIndependentlyOfTheLocale) {
+TEST_F(Prompts, RealsAreReadIndependentlyOfTheLocale) {
     double value = 0;
     int rc = 0;
     EXPECT_TRUE(ask([&] { rc = acedGetReal(L"\nReal: ", &value); }, "2.5e1\n"));
@@ -78,7 +78,7 @@ TEST_F(PromptTest, RealsAreReadIndependentlyOfTheLocale) {
     EXPECT_DOUBLE_EQ(value, -0.125);
 }
 
-TEST_F(PromptTest, PointsAbsoluteAndRelative) {
+TEST_F(Prompts, PointsAbsoluteAndRelative) {
     ads_point base = {10, 20, 5};
     ads_point point = {};
     int rc = 0;
@@ -94,7 +94,7 @@ TEST_F(PromptTest, PointsAbsoluteAndRelative) {
     EXPECT_EQ(rc, RTCAN);
 }
 
-TEST_F(PromptTest, StringsWithAndWithoutBlanks) {
+TEST_F(Prompts, StringsWithAndWithoutBlanks) {
     ACHAR text[133];
     ACHAR word[133];
     EXPECT_TRUE(ask(
@@ -113,7 +113,7 @@ TEST_F(PromptTest, StringsWithAndWithoutBlanks) {
     EXPECT_STREQ(tiny, L"abc");
 }
 
-TEST_F(PromptTest, KeywordsByNameCapitalsOrBeginning) {
+TEST_F(Prompts, KeywordsByNameCapitalsOrBeginning) {
     struct Row {
         const char* answer;
         int rc;
@@ -139,7 +139,7 @@ TEST_F(PromptTest, KeywordsByNameCapitalsOrBeginning) {
     }
 }
 
-TEST_F(PromptTest, KeywordsAnswerOtherPromptsWithRtkword) {
+TEST_F(Prompts, KeywordsAnswerOtherPromptsWithRtkword) {
     int value = 0;
     int rc = 0;
     ACHAR keyword[133] = L"";

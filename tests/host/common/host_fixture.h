@@ -30,6 +30,13 @@ protected:
         }
         return journal;
     }
+    // Sets a system variable that holds a short integer.
+    static void SetShortVariable(const wchar_t* name, int value) {
+        resbuf rb{};
+        rb.restype = RTSHORT;
+        rb.resval.rint = static_cast<short>(value);
+        ASSERT_EQ(acedSetVar(name, &rb), RTNORM) << KrsWinToUtf8(name);
+    }
 };
 
 } // namespace krs::test

@@ -26,9 +26,9 @@ resbuf textValue(const wchar_t* v) {
     return rb;
 }
 
-using SysvarTest = HostTest;
+using SystemVariables = HostTest;
 
-TEST_F(SysvarTest, TheVariablesTheSystemReadsHaveTheirTypes) {
+TEST_F(SystemVariables, TheVariablesTheSystemReadsHaveTheirTypes) {
     struct Row {
         const wchar_t* name;
         int type;
@@ -50,7 +50,7 @@ TEST_F(SysvarTest, TheVariablesTheSystemReadsHaveTheirTypes) {
     }
 }
 
-TEST_F(SysvarTest, SetAndGetThroughResultBuffers) {
+TEST_F(SystemVariables, SetAndGetThroughResultBuffers) {
     resbuf on = shortValue(1);
     EXPECT_EQ(acedSetVar(L"orthomode", &on), RTNORM);
     resbuf rb{};
@@ -75,7 +75,7 @@ TEST_F(SysvarTest, SetAndGetThroughResultBuffers) {
         {"acedSetVar(ORTHOMODE, 1)", "acedSetVar(TEXTSIZE, 3.5)", "acedSetVar(WSCURRENT, \"Oska 7\")"});
 }
 
-TEST_F(SysvarTest, RefusedWrites) {
+TEST_F(SystemVariables, RefusedWrites) {
     struct Row {
         const char* what;
         const wchar_t* name;
@@ -104,7 +104,7 @@ TEST_F(SysvarTest, RefusedWrites) {
     EXPECT_EQ(acedSetVar(L"TEXTSIZE", &whole), RTNORM); // an integer is a real too
 }
 
-TEST_F(SysvarTest, UnreadableAndFaultyVariables) {
+TEST_F(SystemVariables, UnreadableAndFaultyVariables) {
     resbuf rb{};
     EXPECT_EQ(acedGetVar(L"NOSUCHVAR", &rb), RTERROR);
     cadhost::setVariableUnreadable(L"WSCURRENT", true);
@@ -119,7 +119,7 @@ TEST_F(SysvarTest, UnreadableAndFaultyVariables) {
     EXPECT_EQ(acedGetVar(L"TILEMODE", &rb), RTNORM);
 }
 
-TEST_F(SysvarTest, ComputedVariablesFollowTheHost) {
+TEST_F(SystemVariables, ComputedVariablesFollowTheHost) {
     AcApDocument* document = cadhost::newDocument();
     resbuf rb{};
     ASSERT_EQ(acedGetVar(L"DWGNAME", &rb), RTNORM);
@@ -133,7 +133,7 @@ TEST_F(SysvarTest, ComputedVariablesFollowTheHost) {
     EXPECT_EQ(rb.resval.rint, 0);
 }
 
-TEST_F(SysvarTest, BuiltListsHoldCopiesAndAreReleasedWhole) {
+TEST_F(SystemVariables, BuiltListsHoldCopiesAndAreReleasedWhole) {
     ads_point p = {1, 2, 3};
     const ACHAR* text = L"KrsXdata5";
     resbuf* chain = acutBuildList(1001, text, RTSHORT, 7, RTLONG, int32_t{123456}, RTREAL, 2.5, RT3DPOINT, p,
@@ -167,7 +167,7 @@ TEST_F(SysvarTest, BuiltListsHoldCopiesAndAreReleasedWhole) {
     acutRelRb(one);
 }
 
-TEST_F(SysvarTest, ResultBufferKindsFollowTheGroupCodes) {
+TEST_F(SystemVariables, ResultBufferKindsFollowTheGroupCodes) {
     struct Row {
         int type;
         ResbufKind kind;

@@ -3,7 +3,6 @@
 // active, "*Paper_Space0", "*Paper_Space1", ... for the others (switching layouts swaps the names, so
 // the active one is always "*Paper_Space", as drawing files expect). TILEMODE says whether the model
 // or that paper-space layout is current.
-#include "db_internal.h"
 #include "layouts.h"
 #include "ui/ui_state.h"
 
@@ -46,11 +45,11 @@ AcDbDatabase* orWorking(AcDbDatabase* database) {
 // The layouts of a drawing in tab order.
 std::vector<LayoutEntry> entriesOf(AcDbDatabase* db) {
     std::vector<LayoutEntry> list;
-    auto* dictionary = db ? objectOf<AcDbDictionary>(db->layoutDictionaryId()) : nullptr;
+    auto* dictionary = db ? resident<AcDbDictionary>(db->layoutDictionaryId()) : nullptr;
     if (!dictionary)
         return list;
     for (const auto& [key, id] : dictionary->entries())
-        if (auto* layout = objectOf<AcDbLayout>(id)) {
+        if (auto* layout = resident<AcDbLayout>(id)) {
             std::wstring name;
             layout->getLayoutName(name);
             list.push_back({name, id, layout->getBlockTableRecordId(), layout->getTabOrder()});
@@ -61,7 +60,7 @@ std::vector<LayoutEntry> entriesOf(AcDbDatabase* db) {
 
 const LayoutEntry* findEntry(const std::vector<LayoutEntry>& list, const std::wstring& name) {
     for (const LayoutEntry& e : list)
-        if (sameNameCi(e.name, name))
+        if (cadhost::detail::sameName(e.name, name))
             return &e;
     return nullptr;
 }
@@ -90,8 +89,7 @@ template <class T> struct Opened {
 // Gives `block` the name "*Paper_Space" (the active paper-space layout), trading names with the
 // block that had it.
 Acad::ErrorStatus makeActivePaperBlock(AcDbDatabase* db, AcDbObjectId block) {
-    Roots& roots = db->impl()->contents.roots;
-    const AcDbObjectId previous = roots.paperSpace;
+    const AcDbObjectId previous = db->paperSpaceId();
     if (previous == block)
         return Acad::eOk;
     Opened<AcDbBlockTableRecord> incoming(block, AcDb::kForWrite);
@@ -108,7 +106,7 @@ Acad::ErrorStatus makeActivePaperBlock(AcDbDatabase* db, AcDbObjectId block) {
     } else {
         incoming.object->setName(ACDB_PAPER_SPACE);
     }
-    roots.paperSpace = block;
+    setPaperSpaceBlock(db, block);
     return Acad::eOk;
 }
 
@@ -314,7 +312,7 @@ Acad::ErrorStatus AcDbLayoutManager::deleteLayout(const ACHAR* layoutName, AcDbD
             return result(call, s);
         }
     }
-    if (auto* block = objectOf<AcDbBlockTableRecord>(entry.block))
+    if (auto* block = resident<AcDbBlockTableRecord>(entry.block))
         for (const AcDbObjectId& id : block->entityIds())
             if (!id.isErased())
                 eraseObject(id);
@@ -341,7 +339,7 @@ Acad::ErrorStatus AcDbLayoutManager::renameLayout(const ACHAR* oldName, const AC
     const LayoutEntry* entry = findEntry(list, oldName);
     if (!entry)
         return result(call, Acad::eKeyNotFound);
-    if (isModel(*entry, db) || sameNameCi(newName, L"Model"))
+    if (isModel(*entry, db) || cadhost::detail::sameName(newName, L"Model"))
         return result(call, Acad::eNotApplicable);
     if (const LayoutEntry* other = findEntry(list, newName); other && other->layout != entry->layout)
         return result(call, Acad::eDuplicateKey);
@@ -379,14 +377,14 @@ Acad::ErrorStatus AcDbLayoutManager::getViewportsContainingPoint(const AcGePoint
         return Acad::eNoDatabase;
     if (db->tilemode())
         return Acad::eOk;
-    auto* block = objectOf<AcDbBlockTableRecord>(db->paperSpaceId());
+    auto* block = resident<AcDbBlockTableRecord>(db->paperSpaceId());
     for (const AcDbObjectId& id : block ? block->entityIds() : AcDbObjectIdArray()) {
-        auto* viewport = objectOf<AcDbViewport>(id);
+        auto* viewport = resident<AcDbViewport>(id);
         if (!viewport || id.isErased() || !viewport->isOn())
             continue;
         AcDbExtents area;
         auto* clip =
-            viewport->isNonRectClipOn() ? objectOf<AcDbEntity>(viewport->nonRectClipEntityId()) : nullptr;
+            viewport->isNonRectClipOn() ? resident<AcDbEntity>(viewport->nonRectClipEntityId()) : nullptr;
         if (!clip || clip->getGeomExtents(area) != Acad::eOk || area.isEmpty())
             viewport->getGeomExtents(area);
         if (point.x >= area.minPoint().x && point.x <= area.maxPoint().x && point.y >= area.minPoint().y &&

@@ -125,3 +125,7 @@ AcRxObject* AcRxClass::queryX(const AcRxClass* protocolClass) const {
             return found;
     return nullptr;
 }
+
+void cadhost::detail::setClassConstructor(AcRxClass* cls, AcRxPseudoConstructor constructor) {
+    cls->impl()->constructor = constructor;
+}

@@ -1,7 +1,6 @@
 // Selection filters and wildcard matching.
 #include "selection/selection_state.h"
 
-#include "db_internal.h"
 #include "krs_win.h"
 
 #include <cmath>
@@ -221,8 +220,8 @@ std::vector<AcDbDxfFiler::Item> filterGroups(const AcDbEntity* entity) {
     const bool paper = db && entity->ownerId() != db->modelSpaceId();
     add(67, L"", paper ? 1 : 0);
     std::wstring layout = L"Model";
-    if (auto* block = objectOf<AcDbBlockTableRecord>(entity->ownerId()); block && paper)
-        if (auto* l = objectOf<AcDbLayout>(block->getLayoutId()))
+    if (auto* block = resident<AcDbBlockTableRecord>(entity->ownerId()); block && paper)
+        if (auto* l = resident<AcDbLayout>(block->getLayoutId()))
             l->getLayoutName(layout);
     add(410, layout, 0);
     add(8, entity->layer(), 0);

@@ -3,8 +3,6 @@
 // line ("Select objects: ").
 #include "selection/selection_state.h"
 
-#include "db_internal.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -52,7 +50,7 @@ bool newSet(std::vector<AcDbObjectId> ids, ads_name name) {
 }
 
 bool isLive(const AcDbObjectId& id) {
-    return !id.isNull() && !id.isErased() && objectOf<AcDbEntity>(id);
+    return !id.isNull() && !id.isErased() && resident<AcDbEntity>(id);
 }
 
 std::vector<AcDbObjectId> alive(const std::vector<AcDbObjectId>& ids) {
@@ -65,15 +63,15 @@ std::vector<AcDbObjectId> alive(const std::vector<AcDbObjectId>& ids) {
 bool isShown(const AcDbEntity* entity) {
     if (entity->visibility() != AcDb::kVisible)
         return false;
-    auto* layer = objectOf<AcDbLayerTableRecord>(entity->layerId());
+    auto* layer = resident<AcDbLayerTableRecord>(entity->layerId());
     return !layer || (!layer->isOff() && !layer->isFrozen());
 }
 
 std::vector<AcDbObjectId> entitiesOf(AcDbObjectId blockId, bool shownOnly) {
     std::vector<AcDbObjectId> out;
-    auto* block = objectOf<AcDbBlockTableRecord>(blockId);
+    auto* block = resident<AcDbBlockTableRecord>(blockId);
     for (const AcDbObjectId& id : block ? block->entityIds() : AcDbObjectIdArray())
-        if (auto* entity = objectOf<AcDbEntity>(id);
+        if (auto* entity = resident<AcDbEntity>(id);
             entity && !id.isErased() && (!shownOnly || isShown(entity)))
             out.push_back(id);
     return out;
@@ -94,8 +92,8 @@ std::vector<AcDbObjectId> drawingEntities(AcDbDatabase* db) {
     std::vector<AcDbObjectId> out;
     if (!db)
         return out;
-    for (const AcDbObjectId& block : objectOf<AcDbBlockTable>(db->blockTableId())->recordIds())
-        if (auto* record = objectOf<AcDbBlockTableRecord>(block);
+    for (const AcDbObjectId& block : resident<AcDbBlockTable>(db->blockTableId())->recordIds())
+        if (auto* record = resident<AcDbBlockTableRecord>(block);
             record && record->isLayout() && !block.isErased())
             for (const AcDbObjectId& id : entitiesOf(block, false))
                 out.push_back(id);
@@ -128,7 +126,7 @@ std::vector<AcDbObjectId> byWindow(const double* first, const double* second, bo
     std::vector<AcDbObjectId> out;
     for (const AcDbObjectId& id : currentSpaceEntities(true)) {
         double box[4];
-        if (!viewExtents(objectOf<AcDbEntity>(id), box))
+        if (!viewExtents(resident<AcDbEntity>(id), box))
             continue;
         const bool inside = box[0] >= left && box[2] <= right && box[1] >= bottom && box[3] <= top;
         const bool touching = box[0] <= right && box[2] >= left && box[1] <= top && box[3] >= bottom;
@@ -145,7 +143,7 @@ AcDbObjectId pickAt(const double* point) {
     const auto candidates = currentSpaceEntities(true);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         double e[4];
-        if (viewExtents(objectOf<AcDbEntity>(*it), e) && p.x >= e[0] - box && p.x <= e[2] + box &&
+        if (viewExtents(resident<AcDbEntity>(*it), e) && p.x >= e[0] - box && p.x <= e[2] + box &&
             p.y >= e[1] - box && p.y <= e[3] + box)
             return *it;
     }
@@ -162,7 +160,7 @@ std::vector<AcDbObjectId> filtered(const std::vector<AcDbObjectId>& ids, const F
         return ids;
     std::vector<AcDbObjectId> out;
     for (const AcDbObjectId& id : ids)
-        if (auto* entity = objectOf<AcDbEntity>(id); entity && matchesFilter(filterGroups(entity), *filter))
+        if (auto* entity = resident<AcDbEntity>(id); entity && matchesFilter(filterGroups(entity), *filter))
             out.push_back(id);
     return out;
 }
@@ -205,8 +203,8 @@ AcDbObjectId byHandle(std::wstring text) {
     AcDbObjectId id;
     if (!db || db->getAcDbObjectId(id, false, AcDbHandle(text.c_str())) != Acad::eOk || !isLive(id))
         return {};
-    auto* entity = objectOf<AcDbEntity>(id);
-    auto* owner = entity ? objectOf<AcDbBlockTableRecord>(entity->ownerId()) : nullptr;
+    auto* entity = resident<AcDbEntity>(id);
+    auto* owner = entity ? resident<AcDbBlockTableRecord>(entity->ownerId()) : nullptr;
     return owner && owner->isLayout() ? id : AcDbObjectId();
 }
 

@@ -3,7 +3,6 @@
 // they stand for; one that outlived its thing (an unloaded group, a deleted toolbar, a closed
 // document) answers E_FAIL. Every call is journaled and can be made to fail.
 #include "automation.h"
-#include "db_internal.h"
 #include "ui/com_object.h"
 #include "ui/ui_state.h"
 
@@ -589,7 +588,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_ObjectName(BSTR* className) override {
         KRS_ENTER("IAcadObject::get_ObjectName", L"");
-        auto* object = cadhost::db::objectOf<AcDbObject>(id_);
+        auto* object = cadhost::db::resident<AcDbObject>(id_);
         return object ? text(className, object->isA()->name()) : E_FAIL;
     }
 
@@ -621,7 +620,7 @@ public:
         AcDbObjectId id;
         id.setFromOldId(static_cast<int64_t>(objectId));
         if (id.isNull() || id.database() != document_->database() || id.isErased() ||
-            !cadhost::db::objectOf<AcDbObject>(id))
+            !cadhost::db::resident<AcDbObject>(id))
             return E_INVALIDARG;
         *object = new ObjectObject(id);
         return S_OK;

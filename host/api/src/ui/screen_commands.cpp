@@ -1,6 +1,5 @@
 // The host's commands of the screen (group "CADHOST"): selecting, zooming, redrawing, the UCS,
 // layouts and viewports, the right click, menus, the Options dialog and the Properties palette.
-#include "db_internal.h"
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
 
@@ -103,11 +102,11 @@ void zoomWindow(const double* first, const double* second) {
 
 void zoomExtents() {
     AcDbDatabase* db = acDocManager->curDocument()->database();
-    auto* block = objectOf<AcDbBlockTableRecord>(currentSpaceBlock(db));
+    auto* block = resident<AcDbBlockTableRecord>(currentSpaceBlock(db));
     const AcGeMatrix3d toView = currentViewFrame().inverse();
     AcDbExtents all;
     for (const AcDbObjectId& id : block ? block->entityIds() : AcDbObjectIdArray())
-        if (auto* entity = objectOf<AcDbEntity>(id); entity && !id.isErased()) {
+        if (auto* entity = resident<AcDbEntity>(id); entity && !id.isErased()) {
             AcDbExtents extents;
             if (entity->getGeomExtents(extents) == Acad::eOk && !extents.isEmpty()) {
                 extents.transformBy(toView);
@@ -230,9 +229,9 @@ void regenCommand() {
         return;
     record("regen()");
     countRegen();
-    auto* block = objectOf<AcDbBlockTableRecord>(currentSpaceBlock(document->database()));
+    auto* block = resident<AcDbBlockTableRecord>(currentSpaceBlock(document->database()));
     for (const AcDbObjectId& id : block ? block->entityIds() : AcDbObjectIdArray())
-        if (auto* entity = objectOf<AcDbEntity>(id); entity && !id.isErased())
+        if (auto* entity = resident<AcDbEntity>(id); entity && !id.isErased())
             entity->draw();
 }
 
@@ -407,9 +406,9 @@ void spaceCommand(bool model) {
     value.resval.rint = 1;
     if (model) {
         // The first viewport that is on.
-        auto* paper = objectOf<AcDbBlockTableRecord>(db->paperSpaceId());
+        auto* paper = resident<AcDbBlockTableRecord>(db->paperSpaceId());
         for (const AcDbObjectId& id : paper ? paper->entityIds() : AcDbObjectIdArray())
-            if (auto* viewport = objectOf<AcDbViewport>(id); viewport && viewport->number() > 1) {
+            if (auto* viewport = resident<AcDbViewport>(id); viewport && viewport->number() > 1) {
                 value.resval.rint = static_cast<short>(viewport->number());
                 break;
             }

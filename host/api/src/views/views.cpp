@@ -2,7 +2,6 @@
 // entity when the model is seen through it (CVPORT 2, 3, ... on a layout). A view is a centre and a
 // height in view coordinates, a target, a direction and a twist; the window shows it in
 // SCREENSIZE pixels. The current view is the one of the current document's current layout.
-#include "db_internal.h"
 #include "layouts.h"
 #include "ui/ui_state.h"
 #include "views.h"
@@ -48,14 +47,14 @@ constexpr size_t kPreviousViews = 10;
 uint64_t currentLayoutHandle(AcDbDatabase* db) {
     if (db->tilemode())
         return 0;
-    auto* block = objectOf<AcDbBlockTableRecord>(db->paperSpaceId());
+    auto* block = resident<AcDbBlockTableRecord>(db->paperSpaceId());
     return block ? block->getLayoutId().handle().value() : 0;
 }
 
 AcDbViewport* viewportNumbered(AcDbDatabase* db, int number) {
-    auto* block = objectOf<AcDbBlockTableRecord>(db->paperSpaceId());
+    auto* block = resident<AcDbBlockTableRecord>(db->paperSpaceId());
     for (const AcDbObjectId& id : block ? block->entityIds() : AcDbObjectIdArray())
-        if (auto* viewport = objectOf<AcDbViewport>(id); viewport && viewport->number() == number)
+        if (auto* viewport = resident<AcDbViewport>(id); viewport && viewport->number() == number)
             return viewport;
     return nullptr;
 }
@@ -354,7 +353,7 @@ int acedRedraw(const ads_name entity, int mode) {
     record("acedRedraw(" + std::to_string(mode) + ")");
     if (entity && entity[0]) {
         AcDbObjectId id;
-        if (acdbGetObjectId(id, entity) != Acad::eOk || !objectOf<AcDbEntity>(id))
+        if (acdbGetObjectId(id, entity) != Acad::eOk || !resident<AcDbEntity>(id))
             return RTERROR;
     } else {
         ++views().redraws;

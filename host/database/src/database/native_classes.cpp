@@ -1,7 +1,6 @@
 // Pseudo-constructors of the host's own database classes, so that drawings are read (and objects
 // cloned) through the class descriptors like any application's class.
 #include "db_internal.h"
-#include "rx/rx_class_impl.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ const Native kNatives[] = {
 const bool kInstalled = [] {
     for (const Native& native : kNatives)
         if (auto* cls = AcRxClass::cast(acrxClassDictionary()->at(native.name)))
-            cls->impl()->constructor = native.constructor;
+            cadhost::detail::setClassConstructor(cls, native.constructor);
     return true;
 }();
 

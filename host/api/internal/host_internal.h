@@ -1,0 +1,45 @@
+// What the host API's own code shares with the drawing database, which is built into the same
+// library (target cadhost_api_internal). Applications never see it, and neither does the system.
+#pragma once
+
+#include "db_all.h"
+#include "rx_object.h"
+
+#include <string>
+
+namespace cadhost::detail {
+
+// ---- text helpers ------------------------------------------------------------------------------
+std::string narrow(const std::wstring& text); // UTF-8
+std::wstring widen(const std::string& utf8);
+bool sameName(const std::wstring& a, const std::wstring& b); // KrsWinCompareNoCase
+std::wstring upper(const std::wstring& text);
+
+// ---- class system ------------------------------------------------------------------------------
+// Gives a class the host registered itself its pseudo-constructor (the database's own classes are
+// read and cloned through their descriptors like any application's class).
+void setClassConstructor(AcRxClass* cls, AcRxPseudoConstructor constructor);
+
+} // namespace cadhost::detail
+
+// ---- the drawing database, as the host's screen reads and changes it -------------------------------
+namespace cadhost::db {
+
+// While one exists, write opens need no document lock (the host's own work).
+struct HostWork {
+    HostWork();
+    ~HostWork();
+};
+// Symbol names: valid and compared without regard to case.
+bool validSymbolName(const std::wstring& name);
+// The record of `name` in a table (erased records skipped), or null.
+AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
+// The resident object of an id without opening it (the host's look at what a drawing holds), or null.
+AcDbObject* residentObject(AcDbObjectId id);
+template <class T> T* resident(AcDbObjectId id) {
+    return T::cast(residentObject(id));
+}
+// The block that is the drawing's current paper space ("*Paper_Space").
+void setPaperSpaceBlock(AcDbDatabase* database, AcDbObjectId block);
+
+} // namespace cadhost::db

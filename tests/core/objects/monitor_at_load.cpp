@@ -1,3 +1,0 @@
-#include "support/trace_capture.h"
-
-KRS_TEST_MONITOR_AT_LOAD()

@@ -1,0 +1,145 @@
+// Application modules: the message order, locking, refused loads and the host profile and release.
+#include "common/host_fixture.h"
+
+namespace {
+
+using krs::test::HostTest;
+
+using ApplicationModules = HostTest;
+
+TEST_F(ApplicationModules, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocument) {
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"hosttestmodule.arx", false));
+    cadhost::newDocument();
+    cadhost::newDocument();
+    ASSERT_TRUE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
+    EXPECT_JOURNAL(
+        hostJournal({"entryPoint", "unlockApplication", "registerAppMDIAware", "addCommand", "removeGroup"}),
+        {"entryPoint(hosttestmodule, kInitAppMsg)", "unlockApplication(hosttestmodule)",
+         "registerAppMDIAware(hosttestmodule)", "addCommand(TESTMOD, TESTCMD, TESTCMD, 0) = 0",
+         "entryPoint(hosttestmodule, kLoadDwgMsg)", "entryPoint(hosttestmodule, kLoadDwgMsg)",
+         "entryPoint(hosttestmodule, kUnloadAppMsg)", "removeGroup(TESTMOD) = 0"});
+    const auto first = cadhost::transcript().find(L"load Drawing1.dwg\n");
+    const auto second = cadhost::transcript().find(L"load Drawing2.dwg\n");
+    EXPECT_NE(first, std::wstring::npos);
+    EXPECT_NE(second, std::wstring::npos);
+    EXPECT_LT(first, second);
+    EXPECT_FALSE(acrxDynamicLinker()->isModuleLoaded(L"hosttestmodule.arx"));
+    EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+}
+
+TEST_F(ApplicationModules, TheOptionsDialogSendsInitDialogToTheModulesThatExtendIt) {
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    int tabExtension = 0;
+    cadhost::openOptionsDialog(&tabExtension);
+    // OPTIONS hands the module registered for "OptionsDialog" the dialog's tab extension.
+    cadhost::type(L"OK\n");
+    EXPECT_EQ(cadhost::runCommand(L"OPTIONS"), RTNORM);
+    EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kInitDialogMsg)"), 2u);
+    EXPECT_NE(cadhost::transcript().find(L"dialog with packet\ndialog with packet\n"), std::wstring::npos);
+}
+
+TEST_F(ApplicationModules, DocumentsOpenBeforeTheModuleGetNoLoadDrawingMessage) {
+    cadhost::newDocument();
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kLoadDwgMsg)"), 0u);
+    cadhost::closeDocument(acDocManager->curDocument());
+    EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kUnloadDwgMsg)"), 1u);
+    EXPECT_NE(cadhost::transcript().find(L"unload Drawing1.dwg"), std::wstring::npos);
+}
+
+TEST_F(ApplicationModules, ALockedApplicationIsNotUnloaded) {
+    SetShortVariable(L"USERI1", 1);
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    EXPECT_TRUE(acrxDynamicLinker()->isApplicationLocked(L"HostTestModule.arx"));
+    EXPECT_FALSE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
+    EXPECT_TRUE(acrxDynamicLinker()->isModuleLoaded(L"HostTestModule.arx"));
+    EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kUnloadAppMsg)"), 0u);
+    // Closing the host unloads it all the same.
+    cadhost::unloadAllModules();
+    EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kUnloadAppMsg)"), 1u);
+    EXPECT_TRUE(cadhost::loadedModules().empty());
+}
+
+TEST_F(ApplicationModules, WhatAnUnloadedModuleLeftBehindCannotBeCalled) {
+    SetShortVariable(L"USERI1", 3);
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    EXPECT_EQ(cadhost::runCommand(L"TESTCMD"), RTNORM);
+    EXPECT_NE(cadhost::transcript().find(L"module heard TESTCMD end"), std::wstring::npos);
+    ASSERT_TRUE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
+    EXPECT_JOURNAL_IN_ORDER(hostJournal({"reactorLeftBehind"}),
+                            {"reactorLeftBehind(HostTestModule, AcEditorReactor)",
+                             "reactorLeftBehind(HostTestModule, AcApDocManagerReactor)"});
+    // The command stays registered (the module's fault shows) but cannot run.
+    ASSERT_NE(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+    EXPECT_EQ(cadhost::runCommand(L"TESTCMD"), RTERROR);
+    EXPECT_NE(cadhost::transcript().find(L"its module is no longer loaded"), std::wstring::npos);
+    cadhost::newDocument(); // no reactor of the unloaded module is called
+    EXPECT_EQ(cadhost::transcript().find(L"module saw"), std::wstring::npos);
+}
+
+TEST_F(ApplicationModules, LoadingTwiceInitialisesOnce) {
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HOSTTESTMODULE.ARX", false));
+    EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kInitAppMsg)"), 1u);
+    EXPECT_EQ(cadhost::loadedModules().size(), 1u);
+}
+
+TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
+    struct Row {
+        const wchar_t* module;
+        int behaviour;
+        const wchar_t* message;
+    };
+    const Row rows[] = {
+        {L"NoSuchModule.arx", 0, L"module not found"},
+        {L"HostNoEntry.arx", 0, L"no entry point acrxEntryPoint"},
+        {L"HostTestZwModule.arx", 0, L"no entry point acrxEntryPoint"},
+        {L"HostTestModule.arx", 2, L"initialisation failed"},
+        {L"", 0, L"No module name given"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(KrsWinToUtf8(row.module));
+        cadhost::reset();
+        SetShortVariable(L"USERI1", row.behaviour);
+        EXPECT_FALSE(acrxDynamicLinker()->loadModule(row.module, true));
+        EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos)
+            << KrsWinToUtf8(cadhost::transcript());
+        EXPECT_TRUE(cadhost::loadedModules().empty());
+        EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+    }
+}
+
+TEST_F(ApplicationModules, AnInjectedLoadFaultRefusesTheLoad) {
+    cadhost::injectFault("loadModule", 5);
+    EXPECT_FALSE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    EXPECT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+}
+
+TEST_F(ApplicationModules, TheZwcadProfileCallsItsOwnEntryPointAndStack) {
+    cadhost::setProfile(cadhost::Profile::ZWCAD);
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestZwModule.zrx", false));
+    EXPECT_NE(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+    EXPECT_EQ(acrxSysRegistry()->at(ACRX_COMMAND_DOCK), nullptr);
+    cadhost::unloadAllModules();
+    cadhost::setProfile(cadhost::Profile::AutoCAD);
+    EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+}
+
+TEST_F(ApplicationModules, TheReleaseIsConfigurable) {
+    struct Row {
+        int major;
+        int minor;
+        const wchar_t* version;
+    };
+    for (const Row& row :
+         {Row{16, 0, L"16.0"}, Row{16, 2, L"16.2"}, Row{18, 1, L"18.1"}, Row{19, 1, L"19.1"}}) {
+        cadhost::setRelease(row.major, row.minor);
+        EXPECT_EQ(acdbHostApplicationServices()->releaseMajorVersion(), row.major);
+        EXPECT_EQ(acdbHostApplicationServices()->releaseMinorVersion(), row.minor);
+        EXPECT_STREQ(acrxProductVersion(), row.version);
+    }
+    cadhost::reset();
+    EXPECT_STREQ(acrxProductVersion(), L"19.0");
+}
+
+} // namespace
