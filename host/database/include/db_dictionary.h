@@ -38,10 +38,7 @@ public:
     // Entries in order (erased objects left out).
     std::vector<std::pair<std::wstring, AcDbObjectId>> entries() const;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbDictionary)
 
 private:
     std::vector<std::pair<std::wstring, AcDbObjectId>> entries_;
@@ -81,10 +78,7 @@ public:
     // `ids` sorted into draw order.
     Acad::ErrorStatus getRelativeDrawOrder(AcDbObjectIdArray& ids) const;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbSortentsTable)
 
 private:
     AcDbObjectIdArray order_; // the whole draw order once it was changed
@@ -106,10 +100,7 @@ public:
     int getTabOrder() const { return tabOrder_; }
     void setTabOrder(int order);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbLayout)
 
 private:
     std::wstring name_;

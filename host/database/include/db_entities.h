@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#define CADHOST_ENTITY_FILING                                                                                \
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;                                             \
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;                                      \
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;                                             \
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;                                      \
+#define CADHOST_ENTITY_FILING(CLASS)                                                                         \
+    CADHOST_FILED_FROM_LIST(CLASS)                                                                           \
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;                                \
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix) override;
 
@@ -39,7 +36,7 @@ public:
     Acad::ErrorStatus setThickness(double thickness);
     Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
     Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbLine)
 
 private:
     AcGePoint3d start_, end_;
@@ -60,7 +57,7 @@ public:
     AcGeVector3d normal() const;
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     bool isClosed() const override { return true; }
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbCircle)
 
 protected:
     AcGePoint3d center_;
@@ -86,7 +83,7 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
     Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbArc)
 
 private:
     AcGePoint3d center_;
@@ -120,7 +117,7 @@ public:
     Acad::ErrorStatus setConstantWidth(double width);
     Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
     Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbPolyline)
 
     struct Vertex {
         AcGePoint2d point;
@@ -150,7 +147,7 @@ public:
     double startParam() const;
     double endParam() const;
     bool isClosed() const override;
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbEllipse)
 
 private:
     AcGePoint3d center_;
@@ -192,7 +189,7 @@ public:
     Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGePoint2dArray& vertices,
                                 AcGeDoubleArray& bulges) const;
     Acad::ErrorStatus removeLoopAt(int index);
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbHatch)
 
     struct Loop {
         int type = kPolyline;
@@ -230,7 +227,7 @@ public:
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
     AcGeVector3d normal() const;
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbText)
 
 private:
     AcGePoint3d position_;
@@ -275,7 +272,7 @@ public:
     AcDbObjectId textStyle() const;
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
     double rotation() const;
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbMText)
 
 private:
     AcGePoint3d location_;
@@ -305,7 +302,7 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     // Block coordinates to world: scale, rotate about the normal, move to the position.
     AcGeMatrix3d blockTransform() const;
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbBlockReference)
 
 private:
     AcGePoint3d position_;
@@ -321,7 +318,7 @@ public:
     explicit AcDbPoint(const AcGePoint3d& position) : position_(position) {}
     AcGePoint3d position() const;
     Acad::ErrorStatus setPosition(const AcGePoint3d& position);
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbPoint)
 
 private:
     AcGePoint3d position_;

@@ -10,6 +10,18 @@ class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbDictionary;
 
+namespace cadhost::db {
+template <class T> struct FieldsOf;
+}
+// The host's own classes file their fields from a list of them (the host's database sources say
+// how); applications' classes override the four functions themselves.
+#define CADHOST_FILED_FROM_LIST(CLASS)                                                                       \
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;                                             \
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;                                      \
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;                                             \
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;                                      \
+    friend struct cadhost::db::FieldsOf<CLASS>;
+
 // A colour: by layer, by block, an index of the 256-colour palette (ACI) or a true colour.
 class AcCmColor {
 public:
@@ -195,10 +207,7 @@ public:
     virtual Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const;
     virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbEntity)
 
 private:
     struct Props;

@@ -72,10 +72,7 @@ public:
     // The class of this table's records.
     virtual AcRxClass* recordClass() const = 0;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbSymbolTable)
 
     // The host's own: the record list as read from a DXF file.
     void adoptRecord(AcDbObjectId id);
@@ -98,16 +95,8 @@ public:
     bool isDependent() const { return false; }
     int recordFlags() const { return flags_; }
     void setRecordFlags(int flags) { flags_ = flags; }
-    // The host's own DXF helpers of the record kinds: the subclass marker with name (2) and flags (70);
-    // reading hands the other groups of the subclass to `take`.
-    void writeRecordDxf(AcDbDxfFiler* filer, const ACHAR* marker) const;
-    Acad::ErrorStatus readRecordDxf(AcDbDxfFiler* filer, const ACHAR* marker,
-                                    const std::function<void(const AcDbDxfFiler::Item&)>& take);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbSymbolTableRecord)
 
 private:
     std::wstring name_;
@@ -160,10 +149,7 @@ public:
     Acad::ErrorStatus getSortentsTable(AcDbSortentsTable*& table, AcDb::OpenMode mode,
                                        bool createIfNotFound = false);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbBlockTableRecord)
 
     // The host's own: the entity list as read from a DXF file.
     void adoptEntity(AcDbObjectId id);
@@ -192,10 +178,7 @@ public:
     bool isPlottable() const { return plottable_; }
     Acad::ErrorStatus setIsPlottable(bool plottable);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbLayerTableRecord)
 
 private:
     AcCmColor color_ = [] {
@@ -220,10 +203,7 @@ public:
     Acad::ErrorStatus setDashLengthAt(int index, double length);
     double patternLength() const;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbLinetypeTableRecord)
 
 private:
     std::wstring comments_;
@@ -244,10 +224,7 @@ public:
     Acad::ErrorStatus fileName(std::wstring& name) const;
     Acad::ErrorStatus setFileName(const ACHAR* name);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbTextStyleTableRecord)
 
 private:
     double size_ = 0, xScale_ = 1, oblique_ = 0;
@@ -265,10 +242,7 @@ public:
     double dimtxt() const { return text_; }
     Acad::ErrorStatus setDimtxt(double size);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    CADHOST_FILED_FROM_LIST(AcDbDimStyleTableRecord)
 
 private:
     double scale_ = 1, arrow_ = 0.18, text_ = 0.18;
@@ -277,8 +251,7 @@ private:
 class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbRegAppTableRecord)
-    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
-    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    CADHOST_FILED_FROM_LIST(AcDbRegAppTableRecord)
 };
 
 // UCS, view and viewport records: an origin (or centre) and two axes (or a size), enough to file them.
@@ -291,10 +264,7 @@ public:
         AcGeVector3d xAxis() const { return xAxis_; }                                                        \
         AcGeVector3d yAxis() const { return yAxis_; }                                                        \
         void setAxes(const AcGeVector3d& x, const AcGeVector3d& y);                                          \
-        Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;                                         \
-        Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;                                  \
-        Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;                                         \
-        Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;                                  \
+        CADHOST_FILED_FROM_LIST(RECORD)                                                                      \
                                                                                                              \
     private:                                                                                                 \
         AcGePoint3d origin_;                                                                                 \

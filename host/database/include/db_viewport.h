@@ -62,7 +62,7 @@ public:
     // From paper coordinates to model coordinates through this viewport's view, and back.
     AcGeMatrix3d paperToModel() const;
 
-    CADHOST_ENTITY_FILING
+    CADHOST_ENTITY_FILING(AcDbViewport)
 
 private:
     AcGePoint3d center_;

@@ -48,7 +48,8 @@ resbuf* chainFromItems(const XData& items, AcDbDatabase* database);
 void fileItems(AcDbDwgFiler* filer, const XData& items);
 Acad::ErrorStatus readItems(AcDbDwgFiler* filer, XData& items);
 
-// A DXF group as an item of extended data or of an Xrecord.
+// Items as DXF groups, and a DXF group as an item (of extended data or of an Xrecord).
+void writeGroups(AcDbDxfFiler* filer, const XData& items);
 XItem itemOfGroup(const AcDbDxfFiler::Item& group);
 
 struct HeaderVars {
@@ -176,12 +177,6 @@ Acad::ErrorStatus readDwg(AcDbDatabase* database, const std::string& bytes);
 Acad::ErrorStatus writeDxf(const AcDbDatabase* database, std::string& text, int precision);
 Acad::ErrorStatus readDxf(AcDbDatabase* database, const std::string& text);
 
-// DXF reading: the groups of one subclass (from its marker to the next marker or the end) go to
-// `take`; eBadDxfSequence when the marker is missing.
-Acad::ErrorStatus readSubclass(AcDbDxfFiler* filer, const ACHAR* marker,
-                               const std::function<void(const AcDbDxfFiler::Item&)>& take);
-AcGePoint3d pointOf(const AcDbDxfFiler::Item& item);
-AcGeVector3d vectorOf(const AcDbDxfFiler::Item& item);
 constexpr double kPi = 3.14159265358979323846;
 inline double toDegrees(double radians) {
     return radians * 180.0 / kPi;

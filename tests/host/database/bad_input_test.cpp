@@ -1,7 +1,8 @@
 // Corrupted drawings: truncations, flipped bytes, impossible counts and sizes are refused with a
 // clear status, nothing crashes, and the database keeps what it held.
-#include "drawing_builder.h"
+#include "every_class_drawing.h"
 
+#include <algorithm>
 #include <array>
 
 namespace krs::test {
@@ -20,6 +21,7 @@ protected:
         target.reset();
         DbTest::TearDown();
         TestMarker::unregister();
+        TestNote::unregister();
     }
     // The target database still holds its own drawing.
     void expectUntouched() {
@@ -142,8 +144,10 @@ TEST_F(BadDrawings, TruncatedDxfAtManyOffsets) {
     const size_t step = text.size() / 157 + 1;
     for (size_t length = 0; length < text.size() - 1; length += step) {
         SCOPED_TRACE(length);
+        // The last line is cut (an odd number of lines, or a value that does not read) or a subclass
+        // marker is.
         const Acad::ErrorStatus s = target->readDxfText(text.substr(0, length));
-        EXPECT_NE(s, Acad::eOk);
+        EXPECT_TRUE(s == Acad::eBadDxfFile || s == Acad::eBadDxfSequence) << s;
         expectUntouched();
     }
 }
@@ -152,31 +156,64 @@ TEST_F(BadDrawings, CorruptedDxfGroups) {
     std::string text;
     ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
     objects = target->numberOfObjects();
-    auto replace = [&](const std::string& from, const std::string& to) {
+    // The text with the first `from` of each pair replaced by its `to`.
+    auto replace = [&](std::initializer_list<std::pair<std::string, std::string>> changes) {
         std::string bad = text;
-        const size_t at = bad.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            bad.replace(at, from.size(), to);
+        for (const auto& [from, to] : changes) {
+            const size_t at = bad.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                bad.replace(at, from.size(), to);
+        }
         return bad;
     };
+    std::string pointInObjects = text;
+    pointInObjects.insert(text.rfind("  0\nENDSEC\n  0\nEOF\n"),
+                          "  0\nPOINT\n  5\nFF\n330\n13\n100\nAcDbEntity\n100\nAcDbPoint\n"
+                          " 10\n0.0\n 20\n0.0\n 30\n0.0\n");
     struct Row {
         const char* name;
         std::string text;
         Acad::ErrorStatus expected;
     };
+    const std::string modelSpaceEnd =
+        "  0\nENDBLK\n  5\n2C\n330\n13\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n";
+    const std::string doorEnd = "  0\nENDBLK\n  5\n30\n330\n25\n100\nAcDbEntity\n  8\n0\n100\nAcDbBlockEnd\n";
     const Row rows[] = {
-        {"a group code that is no number", replace("  8\nWalls\n", "  x\nWalls\n"), Acad::eBadDxfFile},
-        {"an unknown group code", replace("  8\nWalls\n", "9999\nWalls\n"), Acad::eInvalidDxfCode},
-        {"a negative group code", replace("  8\nWalls\n", " -5\nWalls\n"), Acad::eInvalidDxfCode},
-        {"a real that is no number", replace(" 40\n2.5\n", " 40\ntwo\n"), Acad::eBadDxfFile},
-        {"an integer that is no number", replace(" 70\n", " 70\nseventy\n 70\n"), Acad::eBadDxfFile},
-        {"a missing subclass marker", replace("100\nAcDbCircle\n", "100\nAcDbSomething\n"),
+        {"a group code that is no number", replace({{"  8\nWalls\n", "  x\nWalls\n"}}), Acad::eBadDxfFile},
+        {"an unknown group code", replace({{"  8\nWalls\n", "9999\nWalls\n"}}), Acad::eInvalidDxfCode},
+        {"a negative group code", replace({{"  8\nWalls\n", " -5\nWalls\n"}}), Acad::eInvalidDxfCode},
+        {"a real that is no number", replace({{" 40\n2.5\n", " 40\ntwo\n"}}), Acad::eBadDxfFile},
+        {"an integer that is no number", replace({{" 70\n", " 70\nseventy\n 70\n"}}), Acad::eBadDxfFile},
+        {"a missing subclass marker", replace({{"100\nAcDbCircle\n", "100\nAcDbSomething\n"}}),
          Acad::eBadDxfSequence},
-        {"a second object of one handle", replace("  5\n1E\n", "  5\n1D\n"), Acad::eBadDxfFile},
+        {"a second object of one handle", replace({{"  5\n1E\n", "  5\n1D\n"}}), Acad::eBadDxfFile},
         {"no end of file", text.substr(0, text.rfind("  0\nEOF")), Acad::eBadDxfFile},
-        {"an unknown table", replace("  2\nLAYER\n", "  2\nNOSUCHTABLE\n"), Acad::eBadDxfFile},
+        {"an unknown table", replace({{"  2\nLAYER\n", "  2\nNOSUCHTABLE\n"}}), Acad::eBadDxfFile},
         {"an odd number of lines", text + "  0\n", Acad::eBadDxfFile},
+        {"a record without a handle", replace({{"  0\nPOINT\n  5\n24\n", "  0\nPOINT\n"}}),
+         Acad::eBadDxfFile},
+        {"extended data followed by an ordinary group",
+         replace({{"1001\nSAMPLE_APP\n", "1001\nSAMPLE_APP\n 40\n1.0\n"}}), Acad::eBadDxfSequence},
+        {"a class without its class name", replace({{"  2\nTestMarker\n", ""}}), Acad::eBadDxfFile},
+        {"a class without its DXF name", replace({{"  1\nTESTMARKER\n", ""}}), Acad::eBadDxfFile},
+        {"a record of another table's class",
+         replace({{"  0\nLAYER\n  5\nE\n", "  0\nAPPID\n  5\nE\n"},
+                  {"100\nAcDbLayerTableRecord\n", "100\nAcDbRegAppTableRecord\n"}}),
+         Acad::eBadDxfFile},
+        {"two records of one name (in other case)", replace({{"  2\nNotes\n", "  2\nWALLS\n"}}),
+         Acad::eBadDxfFile},
+        {"no end of a table",
+         replace({{"  0\nENDTAB\n  0\nTABLE\n  2\nSTYLE\n", "  0\nTABLE\n  2\nSTYLE\n"}}), Acad::eBadDxfFile},
+        {"an entity whose owner is no block", replace({{"  5\n24\n330\n13\n", "  5\n24\n330\nE\n"}}),
+         Acad::eBadDxfFile},
+        {"a block naming no record",
+         replace({{"  5\n2F\n330\n25\n", "  5\n2F\n330\nE\n"},
+                  {"AcDbBlockBegin\n  2\nDOOR\n", "AcDbBlockBegin\n  2\nNOSUCH\n"}}),
+         Acad::eBadDxfFile},
+        {"no end of a block (the next block follows)", replace({{modelSpaceEnd, ""}}), Acad::eBadDxfFile},
+        {"no end of the last block", replace({{doorEnd, ""}}), Acad::eBadDxfFile},
+        {"an entity in the objects section", pointInObjects, Acad::eBadDxfFile},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -200,19 +237,28 @@ TEST_F(BadDrawings, UnknownEntityTypesAreKeptAsProxies) {
 }
 
 // Every integer a record holds, made huge or negative, and every value's type changed: each class
-// reads its record without crashing and without allocating for impossible counts.
+// (of the drawing with every filed class) reads its record without crashing and without allocating
+// for impossible counts. A value of another type is a filer error; a huge or negative integer is
+// read, or refused as a count no data can hold, as the code of a group whose value is of another
+// kind, or as a record of a newer version (the application's class).
 TEST_F(BadDrawings, CorruptedRecordsOfEveryClass) {
-    for (const AcDbObjectId& id : db->allObjectIds()) {
+    AcDbDatabase every(true, true);
+    acdbHostApplicationServices()->setWorkingDatabase(&every);
+    buildEveryClassDrawing(&every);
+    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    const Acad::ErrorStatus readOrRefused[] = {Acad::eOk, Acad::eDwgCorrupt, Acad::eFilerError,
+                                               Acad::eMakeMeProxy};
+    for (const AcDbObjectId& id : every.allObjectIds()) {
         SCOPED_TRACE(KrsWinToUtf8(id.objectClass()->name()));
-        AcDbDwgFiler original(AcDb::kFileFiler, db.get());
+        AcDbDwgFiler original(AcDb::kFileFiler, &every);
         {
-            Opened<AcDbObject> object(id, AcDb::kForRead);
+            Opened<AcDbObject> object(id, AcDb::kForRead, true);
             ASSERT_TRUE(object);
             object->dwgOutFields(&original);
         }
         for (size_t i = 0; i < original.items().size(); ++i) {
             for (int variant = 0; variant < 3; ++variant) {
-                AcDbDwgFiler bad(AcDb::kFileFiler, db.get());
+                AcDbDwgFiler bad(AcDb::kFileFiler, &every);
                 bad.items() = original.items();
                 auto& item = bad.items()[i];
                 if (variant == 0)
@@ -226,7 +272,11 @@ TEST_F(BadDrawings, CorruptedRecordsOfEveryClass) {
                 ASSERT_NE(fresh, nullptr);
                 const Acad::ErrorStatus status = fresh->dwgInFields(&bad);
                 if (variant == 2) {
-                    EXPECT_NE(status, Acad::eOk) << "item " << i;
+                    EXPECT_EQ(status, Acad::eFilerError) << "item " << i;
+                } else {
+                    EXPECT_NE(std::find(std::begin(readOrRefused), std::end(readOrRefused), status),
+                              std::end(readOrRefused))
+                        << "item " << i << " variant " << variant << ": " << status;
                 }
                 delete fresh;
             }

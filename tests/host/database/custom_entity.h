@@ -1,5 +1,6 @@
-// An application's own entity class, registered through newAcRxClass and filed through its own
-// DWG and DXF fields: a marker with a count, a size, a label, a point and a reference to a layer.
+// Applications' own classes, registered through newAcRxClass and filed through their own DWG and DXF
+// fields: an entity (a marker with a count, a size, a label, a point and a reference to a layer) and
+// an object (a note with a text and a number).
 #pragma once
 
 #include "db_all.h"
@@ -103,6 +104,66 @@ inline AcRxClass* TestMarker::desc() {
     return descriptor.get(L"TestMarker");
 }
 inline AcRxClass* TestMarker::isA() const {
+    return desc();
+}
+
+class TestNote : public AcDbObject {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(TestNote)
+    static AcRxObject* make() { return new TestNote; }
+    static void registerClass() {
+        if (!acrxClassDictionary()->at(L"TestNote"))
+            newAcRxClass(L"TestNote", L"AcDbObject", 31, 8, 1, &TestNote::make, L"TESTNOTE", L"MarkerApp");
+    }
+    static void unregister() {
+        if (auto* cls = AcRxClass::cast(acrxClassDictionary()->at(L"TestNote")))
+            deleteAcRxClass(cls);
+    }
+
+    std::wstring text;
+    int16_t number = 0;
+
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* f) const override {
+        AcDbObject::dwgOutFields(f);
+        f->writeString(text);
+        f->writeInt16(number);
+        return f->filerStatus();
+    }
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* f) override {
+        if (AcDbObject::dwgInFields(f) != Acad::eOk)
+            return f->filerStatus();
+        f->readString(text);
+        f->readInt16(&number);
+        return f->filerStatus();
+    }
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* f) const override {
+        AcDbObject::dxfOutFields(f);
+        f->writeSubclass(L"TestNote");
+        f->writeString(1, text);
+        f->writeInt16(70, number);
+        return f->filerStatus();
+    }
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* f) override {
+        if (Acad::ErrorStatus s = AcDbObject::dxfInFields(f); s != Acad::eOk)
+            return s;
+        if (!f->atSubclassData(L"TestNote"))
+            return Acad::eBadDxfSequence;
+        AcDbDxfFiler::Item item;
+        while (f->readItem(item) == Acad::eOk) {
+            if (item.code == 1)
+                text = item.text;
+            else if (item.code == 70)
+                number = static_cast<int16_t>(item.integer);
+        }
+        return Acad::eOk;
+    }
+};
+
+inline AcRxClass* TestNote::desc() {
+    static AcRxClassRef descriptor;
+    return descriptor.get(L"TestNote");
+}
+inline AcRxClass* TestNote::isA() const {
     return desc();
 }
 

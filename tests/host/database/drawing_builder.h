@@ -27,12 +27,16 @@ inline AcDbObjectId addLayer(AcDbDatabase* db, const ACHAR* name, int color) {
     return id;
 }
 
-inline void appendTo(AcDbObjectId block, AcDbEntity* entity) {
+inline AcDbObjectId appendTo(AcDbObjectId block, AcDbEntity* entity, bool erased = false) {
     AcDbBlockTableRecord* record = nullptr;
     acdbOpenObject(record, block, AcDb::kForWrite);
-    record->appendAcDbEntity(entity);
+    AcDbObjectId id;
+    record->appendAcDbEntity(id, entity);
+    if (erased)
+        entity->erase();
     entity->close();
     record->close();
+    return id;
 }
 
 // A binary chunk of `size` bytes 0, 1, 2, ...

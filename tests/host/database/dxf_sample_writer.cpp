@@ -1,26 +1,35 @@
-// Writes the sample drawing as DXF (the path is the argument), for the independent reader's check.
-#include "drawing_builder.h"
+// Writes a test drawing to a file (the form follows the name: ".dxf" as DXF, else the host's own
+// binary format): the sample drawing, or with --every-class the drawing with every filed class. The
+// independent reader's check reads what it writes; so can anyone comparing the files of two builds.
+#include "every_class_drawing.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: host_dxf_sample_writer OUT.dxf\n");
+    const bool everyClass = argc == 3 && std::strcmp(argv[1], "--every-class") == 0;
+    if (argc != 2 && !everyClass) {
+        std::fprintf(stderr, "usage: host_dxf_sample_writer [--every-class] OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();
+    Acad::ErrorStatus status = Acad::eOk;
     {
         AcDbDatabase db(true, true);
         acdbHostApplicationServices()->setWorkingDatabase(&db);
-        krs::test::buildSampleDrawing(&db);
-        const Acad::ErrorStatus status = db.saveAs(KrsWinFromUtf8(argv[1]).c_str());
+        if (everyClass)
+            krs::test::buildEveryClassDrawing(&db);
+        else
+            krs::test::buildSampleDrawing(&db);
+        status = db.saveAs(KrsWinFromUtf8(argv[argc - 1]).c_str());
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
-        if (status != Acad::eOk) {
-            std::fprintf(stderr, "saveAs failed: %d\n", static_cast<int>(status));
-            return 1;
-        }
     }
     krs::test::TestMarker::unregister();
+    krs::test::TestNote::unregister();
     cadhost::reset();
+    if (status != Acad::eOk) {
+        std::fprintf(stderr, "saveAs failed: %d\n", static_cast<int>(status));
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 """Checks a drawing the host wrote as DXF with an independent reader (ezdxf): the file loads
 strictly, its audit finds no errors, and its entities, layers, blocks, extended data and the
-application class's CLASSES entry are those the host wrote."""
+application class's CLASSES entry are those the host wrote. The drawing with every filed class
+loads and audits cleanly too."""
 import collections
 import subprocess
 import sys
@@ -57,7 +58,12 @@ def main():
     if doc.header.custom_vars.get("Project") != "Gate":
         failures.append("custom property Project: %r" % doc.header.custom_vars.get("Project"))
 
-    for fix in auditor.fixes:
+    every_class = path[:-4] + "_every_class.dxf"
+    subprocess.run([writer, "--every-class", every_class], check=True)
+    every_auditor = ezdxf.readfile(every_class).audit()
+    failures += ["audit of every class: %s" % e.message for e in every_auditor.errors]
+
+    for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
     for failure in failures:
         print("FAILED:", failure)

@@ -123,34 +123,3 @@ std::vector<std::pair<std::wstring, AcDbObjectId>> AcDbDictionary::entries() con
             live.push_back(entry);
     return live;
 }
-
-Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
-    AcDbObject::dwgOutFields(filer);
-    filer->writeInt32(static_cast<int32_t>(entries_.size()));
-    for (const auto& [name, id] : entries_) {
-        filer->writeString(name);
-        filer->writeHardOwnershipId(id);
-    }
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
-    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
-        return filer->filerStatus();
-    int32_t count = 0;
-    if (filer->readInt32(&count) != Acad::eOk)
-        return filer->filerStatus();
-    if (count < 0 || static_cast<size_t>(count) > filer->items().size() - filer->position())
-        return filer->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
-    std::vector<std::pair<std::wstring, AcDbObjectId>> entries;
-    for (int32_t i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
-        std::wstring name;
-        AcDbObjectId id;
-        filer->readString(name);
-        filer->readHardOwnershipId(&id);
-        entries.emplace_back(name, id);
-    }
-    if (filer->filerStatus() == Acad::eOk)
-        entries_ = std::move(entries);
-    return filer->filerStatus();
-}

@@ -78,35 +78,6 @@ Acad::ErrorStatus AcDbSortentsTable::moveToBottom(const AcDbObjectIdArray& ids) 
     return move(this, order_, ids, false);
 }
 
-Acad::ErrorStatus AcDbSortentsTable::dwgOutFields(AcDbDwgFiler* filer) const {
-    AcDbObject::dwgOutFields(filer);
-    filer->writeSoftPointerId(block_);
-    filer->writeInt32(static_cast<int32_t>(order_.size()));
-    for (const AcDbObjectId& id : order_)
-        filer->writeSoftPointerId(id);
-    return filer->filerStatus();
-}
-Acad::ErrorStatus AcDbSortentsTable::dwgInFields(AcDbDwgFiler* filer) {
-    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
-        return filer->filerStatus();
-    AcDbObjectId block;
-    int32_t count = 0;
-    filer->readSoftPointerId(&block);
-    if (filer->readInt32(&count) != Acad::eOk)
-        return filer->filerStatus();
-    if (count < 0 || static_cast<size_t>(count) > filer->items().size() - filer->position())
-        return filer->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
-    AcDbObjectIdArray order;
-    for (int32_t i = 0; i < count; ++i) {
-        AcDbObjectId id;
-        filer->readSoftPointerId(&id);
-        order.append(id);
-    }
-    if (filer->filerStatus() == Acad::eOk)
-        block_ = block, order_ = order;
-    return filer->filerStatus();
-}
-
 // ---- layouts ----------------------------------------------------------------------------------------------
 Acad::ErrorStatus AcDbLayout::getLayoutName(std::wstring& name) const {
     name = name_;
@@ -129,24 +100,4 @@ Acad::ErrorStatus AcDbLayout::setBlockTableRecordId(AcDbObjectId block) {
 void AcDbLayout::setTabOrder(int order) {
     if (assertWriteEnabled() == Acad::eOk)
         tabOrder_ = order;
-}
-Acad::ErrorStatus AcDbLayout::dwgOutFields(AcDbDwgFiler* filer) const {
-    AcDbObject::dwgOutFields(filer);
-    filer->writeString(name_);
-    filer->writeHardPointerId(block_);
-    filer->writeInt32(tabOrder_);
-    return filer->filerStatus();
-}
-Acad::ErrorStatus AcDbLayout::dwgInFields(AcDbDwgFiler* filer) {
-    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
-        return filer->filerStatus();
-    std::wstring name;
-    AcDbObjectId block;
-    int32_t tab = 0;
-    filer->readString(name);
-    filer->readHardPointerId(&block);
-    filer->readInt32(&tab);
-    if (filer->filerStatus() == Acad::eOk)
-        name_ = name, block_ = block, tabOrder_ = tab;
-    return filer->filerStatus();
 }

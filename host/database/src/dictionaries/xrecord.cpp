@@ -1,4 +1,4 @@
-// Xrecords: a chain of groups kept with the drawing.
+// Xrecords: a chain of groups kept with the drawing, filed as they are.
 #include "db_internal.h"
 
 using namespace cadhost::db;
@@ -44,4 +44,27 @@ Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
     if (readItems(filer, items) == Acad::eOk)
         data_->items = std::move(items);
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbXrecord::dxfOutFields(AcDbDxfFiler* f) const {
+    AcDbObject::dxfOutFields(f);
+    f->writeSubclass(L"AcDbXrecord");
+    f->writeInt16(280, 1);
+    writeGroups(f, data_->items);
+    return f->filerStatus();
+}
+
+// Every group after the marker (and the cloning flag 280 when it comes first) is data.
+Acad::ErrorStatus AcDbXrecord::dxfInFields(AcDbDxfFiler* f) {
+    AcDbObject::dxfInFields(f);
+    if (!f->atSubclassData(L"AcDbXrecord"))
+        return f->setFilerStatus(Acad::eBadDxfSequence), Acad::eBadDxfSequence;
+    XData items;
+    AcDbDxfFiler::Item i;
+    if (f->peekItem() && f->peekItem()->code == 280)
+        f->readItem(i);
+    while (f->readItem(i) == Acad::eOk)
+        items.push_back(itemOfGroup(i));
+    data_->items = std::move(items);
+    return Acad::eOk;
 }

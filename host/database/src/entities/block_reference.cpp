@@ -1,5 +1,5 @@
 // Block references and points.
-#include "db_internal.h"
+#include "filers/field_list.h"
 
 #include <cmath>
 
@@ -83,68 +83,19 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& m) {
     scale_ = scale_ * k;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbEntity::dwgOutFields(f);
-    f->writeHardPointerId(block_);
-    f->writePoint3d(position_);
-    f->writeScale3d(scale_);
-    f->writeDouble(rotation_);
-    f->writeVector3d(normal_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbEntity::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    f->readHardPointerId(&block_);
-    f->readPoint3d(&position_);
-    f->readScale3d(&scale_);
-    f->readDouble(&rotation_);
-    f->readVector3d(&normal_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbEntity::dxfOutFields(f);
-    f->writeSubclass(L"AcDbBlockReference");
-    f->writeString(2, recordName(block_));
-    f->writePoint3d(10, position_);
-    f->writeDouble(41, scale_.x);
-    f->writeDouble(42, scale_.y);
-    f->writeDouble(43, scale_.z);
-    f->writeDouble(50, toDegrees(rotation_));
-    f->writeVector3d(210, normal_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbEntity::dxfInFields(f); s != Acad::eOk)
-        return s;
-    return readSubclass(f, L"AcDbBlockReference", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 2:
-            block_ = f->database() ? findRecord(f->database()->blockTableId(), i.text) : AcDbObjectId();
-            break;
-        case 10:
-            position_ = pointOf(i);
-            break;
-        case 41:
-            scale_.x = i.reals[0];
-            break;
-        case 42:
-            scale_.y = i.reals[0];
-            break;
-        case 43:
-            scale_.z = i.reals[0];
-            break;
-        case 50:
-            rotation_ = toRadians(i.reals[0]);
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        default:
-            break;
-        }
+template <> const FieldList& FieldsOf<AcDbBlockReference>::list() {
+    using B = AcDbBlockReference;
+    static const FieldList fields({
+        marker(L"AcDbBlockReference"),
+        name(2, 0, &B::block_, &AcDbDatabase::blockTableId, L""),
+        point(10, 1, &B::position_),
+        field(41, Dxf::Scale, 2, Dwg::Scale3d, &B::scale_),
+        angle(50, 3, &B::rotation_),
+        vector(210, 4, &B::normal_),
     });
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbBlockReference, AcDbEntity)
 
 // ---- points ------------------------------------------------------------------------------------------
 AcGePoint3d AcDbPoint::position() const {
@@ -164,28 +115,8 @@ Acad::ErrorStatus AcDbPoint::subTransformBy(const AcGeMatrix3d& m) {
     position_.transformBy(m);
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbPoint::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbEntity::dwgOutFields(f);
-    f->writePoint3d(position_);
-    return f->filerStatus();
+template <> const FieldList& FieldsOf<AcDbPoint>::list() {
+    static const FieldList fields({marker(L"AcDbPoint"), point(10, 0, &AcDbPoint::position_)});
+    return fields;
 }
-Acad::ErrorStatus AcDbPoint::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbEntity::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    f->readPoint3d(&position_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbPoint::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbEntity::dxfOutFields(f);
-    f->writeSubclass(L"AcDbPoint");
-    f->writePoint3d(10, position_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbPoint::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbEntity::dxfInFields(f); s != Acad::eOk)
-        return s;
-    return readSubclass(f, L"AcDbPoint", [&](const AcDbDxfFiler::Item& i) {
-        if (i.code == 10)
-            position_ = pointOf(i);
-    });
-}
+CADHOST_DEFINE_FILING(AcDbPoint, AcDbEntity)

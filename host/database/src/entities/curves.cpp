@@ -1,5 +1,5 @@
 // Lines, circles, arcs and ellipses.
-#include "db_internal.h"
+#include "filers/field_list.h"
 
 #include <cmath>
 
@@ -99,54 +99,17 @@ Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& m) {
     normal_.normalize();
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbCurve::dwgOutFields(f);
-    f->writePoint3d(start_);
-    f->writePoint3d(end_);
-    f->writeVector3d(normal_);
-    f->writeDouble(thickness_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbCurve::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    f->readPoint3d(&start_);
-    f->readPoint3d(&end_);
-    f->readVector3d(&normal_);
-    f->readDouble(&thickness_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbCurve::dxfOutFields(f);
-    f->writeSubclass(L"AcDbLine");
-    f->writeDouble(39, thickness_);
-    f->writePoint3d(10, start_);
-    f->writePoint3d(11, end_);
-    f->writeVector3d(210, normal_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbCurve::dxfInFields(f); s != Acad::eOk)
-        return s;
-    return readSubclass(f, L"AcDbLine", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 39:
-            thickness_ = i.reals[0];
-            break;
-        case 10:
-            start_ = pointOf(i);
-            break;
-        case 11:
-            end_ = pointOf(i);
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        default:
-            break;
-        }
+template <> const FieldList& FieldsOf<AcDbLine>::list() {
+    static const FieldList fields({
+        marker(L"AcDbLine"),
+        real(39, 3, &AcDbLine::thickness_),
+        point(10, 0, &AcDbLine::start_),
+        point(11, 1, &AcDbLine::end_),
+        vector(210, 2, &AcDbLine::normal_),
     });
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbLine, AcDbCurve)
 
 // ---- circle ---------------------------------------------------------------------------------------------
 AcGePoint3d AcDbCircle::center() const {
@@ -187,48 +150,16 @@ Acad::ErrorStatus AcDbCircle::subTransformBy(const AcGeMatrix3d& m) {
     radius_ *= scaleOf(m);
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbCurve::dwgOutFields(f);
-    f->writePoint3d(center_);
-    f->writeVector3d(normal_);
-    f->writeDouble(radius_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbCurve::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    f->readPoint3d(&center_);
-    f->readVector3d(&normal_);
-    f->readDouble(&radius_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbCurve::dxfOutFields(f);
-    f->writeSubclass(L"AcDbCircle");
-    f->writePoint3d(10, center_);
-    f->writeDouble(40, radius_);
-    f->writeVector3d(210, normal_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbCircle::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbCurve::dxfInFields(f); s != Acad::eOk)
-        return s;
-    return readSubclass(f, L"AcDbCircle", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 10:
-            center_ = pointOf(i);
-            break;
-        case 40:
-            radius_ = i.reals[0];
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        default:
-            break;
-        }
+template <> const FieldList& FieldsOf<AcDbCircle>::list() {
+    static const FieldList fields({
+        marker(L"AcDbCircle"),
+        point(10, 0, &AcDbCircle::center_),
+        real(40, 2, &AcDbCircle::radius_),
+        vector(210, 1, &AcDbCircle::normal_),
     });
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbCircle, AcDbCurve)
 
 // ---- arc ------------------------------------------------------------------------------------------------
 AcGePoint3d AcDbArc::center() const {
@@ -301,63 +232,20 @@ Acad::ErrorStatus AcDbArc::subTransformBy(const AcGeMatrix3d& m) {
     end_ = x.angleTo(b - center_, normal_);
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbCurve::dwgOutFields(f);
-    f->writePoint3d(center_);
-    f->writeVector3d(normal_);
-    f->writeDouble(radius_);
-    f->writeDouble(start_);
-    f->writeDouble(end_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbCurve::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    f->readPoint3d(&center_);
-    f->readVector3d(&normal_);
-    f->readDouble(&radius_);
-    f->readDouble(&start_);
-    f->readDouble(&end_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbArc::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbCurve::dxfOutFields(f);
-    f->writeSubclass(L"AcDbCircle");
-    f->writePoint3d(10, center_);
-    f->writeDouble(40, radius_);
-    f->writeVector3d(210, normal_);
-    f->writeSubclass(L"AcDbArc");
-    f->writeDouble(50, toDegrees(start_));
-    f->writeDouble(51, toDegrees(end_));
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbArc::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbCurve::dxfInFields(f); s != Acad::eOk)
-        return s;
-    Acad::ErrorStatus s = readSubclass(f, L"AcDbCircle", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 10:
-            center_ = pointOf(i);
-            break;
-        case 40:
-            radius_ = i.reals[0];
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        default:
-            break;
-        }
+// Files as a circle with its angles.
+template <> const FieldList& FieldsOf<AcDbArc>::list() {
+    static const FieldList fields({
+        marker(L"AcDbCircle"),
+        point(10, 0, &AcDbArc::center_),
+        real(40, 2, &AcDbArc::radius_),
+        vector(210, 1, &AcDbArc::normal_),
+        marker(L"AcDbArc"),
+        angle(50, 3, &AcDbArc::start_),
+        angle(51, 4, &AcDbArc::end_),
     });
-    if (s != Acad::eOk)
-        return s;
-    return readSubclass(f, L"AcDbArc", [&](const AcDbDxfFiler::Item& i) {
-        if (i.code == 50)
-            start_ = toRadians(i.reals[0]);
-        else if (i.code == 51)
-            end_ = toRadians(i.reals[0]);
-    });
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbArc, AcDbCurve)
 
 // ---- ellipse ----------------------------------------------------------------------------------------------
 Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d& normal,
@@ -416,63 +304,16 @@ Acad::ErrorStatus AcDbEllipse::subTransformBy(const AcGeMatrix3d& m) {
     normal_.normalize();
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbEllipse::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbCurve::dwgOutFields(f);
-    f->writePoint3d(center_);
-    f->writeVector3d(normal_);
-    f->writeVector3d(major_);
-    f->writeDouble(ratio_);
-    f->writeDouble(start_);
-    f->writeDouble(end_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbEllipse::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbCurve::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    f->readPoint3d(&center_);
-    f->readVector3d(&normal_);
-    f->readVector3d(&major_);
-    f->readDouble(&ratio_);
-    f->readDouble(&start_);
-    f->readDouble(&end_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbEllipse::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbCurve::dxfOutFields(f);
-    f->writeSubclass(L"AcDbEllipse");
-    f->writePoint3d(10, center_);
-    f->writeVector3d(11, major_);
-    f->writeVector3d(210, normal_);
-    f->writeDouble(40, ratio_);
-    f->writeDouble(41, start_);
-    f->writeDouble(42, end_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbEllipse::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbCurve::dxfInFields(f); s != Acad::eOk)
-        return s;
-    return readSubclass(f, L"AcDbEllipse", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 10:
-            center_ = pointOf(i);
-            break;
-        case 11:
-            major_ = vectorOf(i);
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        case 40:
-            ratio_ = i.reals[0];
-            break;
-        case 41:
-            start_ = i.reals[0];
-            break;
-        case 42:
-            end_ = i.reals[0];
-            break;
-        default:
-            break;
-        }
+template <> const FieldList& FieldsOf<AcDbEllipse>::list() {
+    static const FieldList fields({
+        marker(L"AcDbEllipse"),
+        point(10, 0, &AcDbEllipse::center_),
+        vector(11, 2, &AcDbEllipse::major_),
+        vector(210, 1, &AcDbEllipse::normal_),
+        real(40, 3, &AcDbEllipse::ratio_),
+        real(41, 4, &AcDbEllipse::start_),
+        real(42, 5, &AcDbEllipse::end_),
     });
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbEllipse, AcDbCurve)

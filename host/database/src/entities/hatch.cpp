@@ -1,5 +1,5 @@
 // Hatches: a pattern (or solid fill) over polyline loops.
-#include "db_internal.h"
+#include "filers/field_list.h"
 
 using namespace cadhost::db;
 
@@ -126,17 +126,14 @@ Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbEntity::dwgOutFields(f);
-    f->writeInt32(patternType_);
-    f->writeString(pattern_);
-    f->writeDouble(scale_);
-    f->writeDouble(angle_);
-    f->writeDouble(elevation_);
-    f->writeVector3d(normal_);
-    f->writeBool(associative_);
-    f->writeInt32(static_cast<int32_t>(loops_.size()));
-    for (const Loop& loop : loops_) {
+namespace {
+using Loops = std::vector<AcDbHatch::Loop>;
+
+// DWG: a count, then each loop's type, vertex count, whether it has bulges, and its vertices (each
+// with its bulge when it has them).
+void fileLoops(const Loops& loops, AcDbDwgFiler* f) {
+    f->writeInt32(static_cast<int32_t>(loops.size()));
+    for (const AcDbHatch::Loop& loop : loops) {
         f->writeInt32(loop.type);
         f->writeInt32(static_cast<int32_t>(loop.vertices.size()));
         f->writeBool(!loop.bulges.empty());
@@ -146,33 +143,20 @@ Acad::ErrorStatus AcDbHatch::dwgOutFields(AcDbDwgFiler* f) const {
                 f->writeDouble(loop.bulges[i]);
         }
     }
-    return f->filerStatus();
 }
-
-Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbEntity::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    int32_t type = 0, count = 0;
-    f->readInt32(&type);
-    f->readString(pattern_);
-    f->readDouble(&scale_);
-    f->readDouble(&angle_);
-    f->readDouble(&elevation_);
-    f->readVector3d(&normal_);
-    f->readBool(&associative_);
-    f->readInt32(&count);
-    patternType_ = type >= kUserDefined && type <= kCustomDefined ? HatchPatternType(type) : kPreDefined;
-    if (f->filerStatus() != Acad::eOk || !countFits(f, count))
-        return f->filerStatus();
-    std::vector<Loop> loops(static_cast<size_t>(count));
-    for (Loop& loop : loops) {
+void readLoops(Loops& loops, AcDbDwgFiler* f) {
+    int32_t count = 0;
+    if (f->readInt32(&count) != Acad::eOk || !countFits(f, count))
+        return;
+    Loops read(static_cast<size_t>(count));
+    for (AcDbHatch::Loop& loop : read) {
         int32_t n = 0;
         bool hasBulges = false;
         f->readInt32(&loop.type);
         f->readInt32(&n);
         f->readBool(&hasBulges);
         if (f->filerStatus() != Acad::eOk || !countFits(f, n))
-            return f->filerStatus();
+            return;
         loop.vertices.resize(size_t(n));
         if (hasBulges)
             loop.bulges.resize(size_t(n));
@@ -183,21 +167,16 @@ Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* f) {
         }
     }
     if (f->filerStatus() == Acad::eOk)
-        loops_ = std::move(loops);
-    return f->filerStatus();
+        loops = std::move(read);
 }
 
-Acad::ErrorStatus AcDbHatch::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbEntity::dxfOutFields(f);
-    f->writeSubclass(L"AcDbHatch");
-    f->writePoint3d(10, AcGePoint3d(0, 0, elevation_));
-    f->writeVector3d(210, normal_);
-    f->writeString(2, pattern_);
-    f->writeInt16(70, isSolidFill() ? 1 : 0);
-    f->writeInt16(71, associative_ ? 1 : 0);
-    f->writeInt32(91, static_cast<int32_t>(loops_.size()));
-    for (const Loop& loop : loops_) {
-        f->writeInt32(92, loop.type | kPolyline);
+// DXF: the loop count (91), then per loop its type (92), whether it has bulges (72), that it is
+// closed (73), its vertex count (93), its vertices (10) with their bulges (42), and no source
+// objects (97); the loops end at group 75.
+void writeLoops(const Loops& loops, AcDbDxfFiler* f) {
+    f->writeInt32(91, static_cast<int32_t>(loops.size()));
+    for (const AcDbHatch::Loop& loop : loops) {
+        f->writeInt32(92, loop.type | AcDbHatch::kPolyline);
         f->writeInt16(72, loop.bulges.empty() ? 0 : 1);
         f->writeInt16(73, 1);
         f->writeInt32(93, static_cast<int32_t>(loop.vertices.size()));
@@ -208,69 +187,73 @@ Acad::ErrorStatus AcDbHatch::dxfOutFields(AcDbDxfFiler* f) const {
         }
         f->writeInt32(97, 0);
     }
-    f->writeInt16(75, 0);
-    f->writeInt16(76, patternType_);
-    if (!isSolidFill()) {
-        f->writeDouble(52, toDegrees(angle_));
-        f->writeDouble(41, scale_);
-        f->writeInt16(77, 0);
-        f->writeInt16(78, 0);
-    }
-    f->writeInt32(98, 0);
-    return f->filerStatus();
 }
-
-Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbEntity::dxfInFields(f); s != Acad::eOk)
-        return s;
-    std::vector<Loop> loops;
+// A point (10) outside the loops is the hatch's elevation: it stays for the field list.
+void takeLoops(Loops& loops, DxfGroups& groups) {
+    Loops read;
     bool inLoops = false;
-    Acad::ErrorStatus s = readSubclass(f, L"AcDbHatch", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 10:
-            if (inLoops && !loops.empty())
-                loops.back().vertices.push_back(AcGePoint2d(i.reals[0], i.reals[1]));
-            else
-                elevation_ = i.reals[2];
-            break;
-        case 42:
-            if (!loops.empty())
-                loops.back().bulges.push_back(i.reals[0]);
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        case 2:
-            pattern_ = i.text;
-            break;
-        case 71:
-            associative_ = i.integer != 0;
-            break;
+    takeGroups(groups, [&](const DxfItem& g) {
+        switch (g.code) {
         case 91:
             inLoops = true;
-            break;
-        case 92:
-            loops.push_back({int(i.integer), {}, {}});
-            break;
+            return true;
         case 75:
             inLoops = false;
-            break;
-        case 76:
-            patternType_ = i.integer >= 0 && i.integer <= 2 ? HatchPatternType(i.integer) : kPreDefined;
-            break;
-        case 52:
-            angle_ = toRadians(i.reals[0]);
-            break;
-        case 41:
-            scale_ = i.reals[0];
-            break;
+            return true;
+        case 92:
+            read.push_back({int(g.integer), {}, {}});
+            return true;
+        case 10:
+            if (!inLoops || read.empty())
+                return false;
+            read.back().vertices.push_back(AcGePoint2d(g.reals[0], g.reals[1]));
+            return true;
+        case 42:
+            if (!read.empty())
+                read.back().bulges.push_back(g.reals[0]);
+            return true;
         default:
-            break;
+            return false;
         }
     });
-    for (Loop& loop : loops)
+    for (AcDbHatch::Loop& loop : read)
         if (!loop.bulges.empty() && loop.bulges.size() != loop.vertices.size())
             loop.bulges.clear();
-    loops_ = std::move(loops);
-    return s;
+    loops = std::move(read);
 }
+} // namespace
+
+// Pattern angle and scale go to DXF for patterns only, not for a solid fill. A pattern type out of
+// range reads as predefined.
+template <> const FieldList& FieldsOf<AcDbHatch>::list() {
+    using H = AcDbHatch;
+    const auto pattern = [](const H& h) { return !h.isSolidFill(); };
+    static const FieldList fields({
+        marker(L"AcDbHatch"),
+        field(10, Dxf::Elevation, 4, Dwg::Double, &H::elevation_),
+        vector(210, 5, &H::normal_),
+        text(2, 1, &H::pattern_),
+        field(70, Dxf::Int16, kNotInDwg, Dwg::None,
+              computed<H>([](const H& h) { return h.isSolidFill() ? 1 : 0; })),
+        flag(71, 6, &H::associative_),
+        part<H>(7, {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileLoops(h.loops_, f); },
+                    .dwgIn = [](H& h, AcDbDwgFiler* f) { readLoops(h.loops_, f); },
+                    .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeLoops(h.loops_, f); },
+                    .dxfIn = [](H& h, DxfGroups& groups, AcDbDxfFiler*) { takeLoops(h.loops_, groups); }}),
+        constant(75, 0),
+        int16(76, 0,
+              via<H>([](const H& h) { return int(h.patternType_); },
+                     [](H& h, int t) {
+                         h.patternType_ = t >= H::kUserDefined && t <= H::kCustomDefined
+                                              ? H::HatchPatternType(t)
+                                              : H::kPreDefined;
+                     })),
+        writtenWhen<H>(pattern, angle(52, 3, &H::angle_)),
+        writtenWhen<H>(pattern, real(41, 2, &H::scale_)),
+        writtenWhen<H>(pattern, constant(77, 0)),
+        writtenWhen<H>(pattern, constant(78, 0)),
+        constant(98, Dxf::Int32, 0),
+    });
+    return fields;
+}
+CADHOST_DEFINE_FILING(AcDbHatch, AcDbEntity)

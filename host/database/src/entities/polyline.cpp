@@ -1,5 +1,5 @@
 // Lightweight polylines: 2D vertices with bulges and widths in a plane.
-#include "db_internal.h"
+#include "filers/field_list.h"
 
 #include <cmath>
 
@@ -164,99 +164,71 @@ Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbCurve::dwgOutFields(f);
-    f->writeBool(closed_);
-    f->writeDouble(elevation_);
-    f->writeDouble(constantWidth_);
-    f->writeVector3d(normal_);
-    f->writeInt32(static_cast<int32_t>(vertices_.size()));
-    for (const Vertex& v : vertices_) {
-        f->writePoint2d(v.point);
-        f->writeDouble(v.bulge);
-        f->writeDouble(v.startWidth);
-        f->writeDouble(v.endWidth);
-    }
-    return f->filerStatus();
-}
-
-Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbCurve::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    int32_t count = 0;
-    f->readBool(&closed_);
-    f->readDouble(&elevation_);
-    f->readDouble(&constantWidth_);
-    f->readVector3d(&normal_);
-    f->readInt32(&count);
-    if (f->filerStatus() != Acad::eOk || !countFits(f, count))
-        return f->filerStatus();
-    std::vector<Vertex> vertices(static_cast<size_t>(count));
-    for (Vertex& v : vertices) {
-        f->readPoint2d(&v.point);
-        f->readDouble(&v.bulge);
-        f->readDouble(&v.startWidth);
-        f->readDouble(&v.endWidth);
-    }
-    if (f->filerStatus() == Acad::eOk)
-        vertices_ = std::move(vertices);
-    return f->filerStatus();
-}
-
-Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbCurve::dxfOutFields(f);
-    f->writeSubclass(L"AcDbPolyline");
-    f->writeInt32(90, static_cast<int32_t>(vertices_.size()));
-    f->writeInt16(70, closed_ ? 1 : 0);
-    f->writeDouble(43, constantWidth_);
-    f->writeDouble(38, elevation_);
-    for (const Vertex& v : vertices_) {
-        f->writePoint2d(10, v.point);
-        f->writeDouble(40, v.startWidth);
-        f->writeDouble(41, v.endWidth);
-        f->writeDouble(42, v.bulge);
-    }
-    f->writeVector3d(210, normal_);
-    return f->filerStatus();
-}
-
-Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbCurve::dxfInFields(f); s != Acad::eOk)
-        return s;
-    std::vector<Vertex> vertices;
-    Acad::ErrorStatus s = readSubclass(f, L"AcDbPolyline", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 70:
-            closed_ = (i.integer & 1) != 0;
-            break;
-        case 43:
-            constantWidth_ = i.reals[0];
-            break;
-        case 38:
-            elevation_ = i.reals[0];
-            break;
-        case 10:
-            vertices.push_back({AcGePoint2d(i.reals[0], i.reals[1])});
-            break;
-        case 40:
-            if (!vertices.empty())
-                vertices.back().startWidth = i.reals[0];
-            break;
-        case 41:
-            if (!vertices.empty())
-                vertices.back().endWidth = i.reals[0];
-            break;
-        case 42:
-            if (!vertices.empty())
-                vertices.back().bulge = i.reals[0];
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        default:
-            break;
-        }
+// The vertices: a count and each vertex's point, bulge and widths in DWG; in DXF a count (90) ahead
+// and then each vertex's point (10) and widths and bulge (40, 41, 42).
+template <> const FieldList& FieldsOf<AcDbPolyline>::list() {
+    using P = AcDbPolyline;
+    static const FieldList fields({
+        marker(L"AcDbPolyline"),
+        field(90, Dxf::Int32, kNotInDwg, Dwg::None,
+              computed<P>([](const P& p) { return int(p.vertices_.size()); })),
+        flag(70, 0,
+             via<P>([](const P& p) { return p.closed_ ? 1 : 0; },
+                    [](P& p, int flags) { p.closed_ = (flags & 1) != 0; })),
+        real(43, 2, &P::constantWidth_),
+        real(38, 1, &P::elevation_),
+        part<P>(4, {.dwgOut =
+                        [](const P& p, AcDbDwgFiler* f) {
+                            f->writeInt32(static_cast<int32_t>(p.vertices_.size()));
+                            for (const P::Vertex& v : p.vertices_) {
+                                f->writePoint2d(v.point);
+                                f->writeDouble(v.bulge);
+                                f->writeDouble(v.startWidth);
+                                f->writeDouble(v.endWidth);
+                            }
+                        },
+                    .dwgIn =
+                        [](P& p, AcDbDwgFiler* f) {
+                            int32_t count = 0;
+                            if (f->readInt32(&count) != Acad::eOk || !countFits(f, count))
+                                return;
+                            std::vector<P::Vertex> vertices(static_cast<size_t>(count));
+                            for (P::Vertex& v : vertices) {
+                                f->readPoint2d(&v.point);
+                                f->readDouble(&v.bulge);
+                                f->readDouble(&v.startWidth);
+                                f->readDouble(&v.endWidth);
+                            }
+                            if (f->filerStatus() == Acad::eOk)
+                                p.vertices_ = std::move(vertices);
+                        },
+                    .dxfOut =
+                        [](const P& p, AcDbDxfFiler* f) {
+                            for (const P::Vertex& v : p.vertices_) {
+                                f->writePoint2d(10, v.point);
+                                f->writeDouble(40, v.startWidth);
+                                f->writeDouble(41, v.endWidth);
+                                f->writeDouble(42, v.bulge);
+                            }
+                        },
+                    .dxfIn =
+                        [](P& p, DxfGroups& groups, AcDbDxfFiler*) {
+                            std::vector<P::Vertex> vertices;
+                            takeGroups(groups, [&](const DxfItem& g) {
+                                if (g.code == 10)
+                                    vertices.push_back({AcGePoint2d(g.reals[0], g.reals[1])});
+                                else if (g.code < 40 || g.code > 42)
+                                    return false;
+                                else if (!vertices.empty())
+                                    (g.code == 40   ? vertices.back().startWidth
+                                     : g.code == 41 ? vertices.back().endWidth
+                                                    : vertices.back().bulge) = g.reals[0];
+                                return true;
+                            });
+                            p.vertices_ = std::move(vertices);
+                        }}),
+        vector(210, 3, &P::normal_),
     });
-    vertices_ = std::move(vertices);
-    return s;
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbPolyline, AcDbCurve)

@@ -1,5 +1,5 @@
 // Single-line and multiline text.
-#include "db_internal.h"
+#include "filers/field_list.h"
 
 #include <cmath>
 
@@ -7,12 +7,6 @@ using namespace cadhost::db;
 
 CADHOST_RX_DEFINE_MEMBERS(AcDbText)
 CADHOST_RX_DEFINE_MEMBERS(AcDbMText)
-
-namespace {
-AcDbObjectId styleNamed(AcDbDxfFiler* f, const std::wstring& name) {
-    return f->database() ? findRecord(f->database()->textStyleTableId(), name) : AcDbObjectId();
-}
-} // namespace
 
 AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style, double height,
                    double rotation)
@@ -97,76 +91,23 @@ Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& m) {
     rotation_ = std::atan2(along.y, along.x);
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbEntity::dwgOutFields(f);
-    f->writePoint3d(position_);
-    f->writeString(text_);
-    f->writeDouble(height_);
-    f->writeDouble(rotation_);
-    f->writeDouble(widthFactor_);
-    f->writeHardPointerId(style_);
-    f->writeVector3d(normal_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbEntity::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    f->readPoint3d(&position_);
-    f->readString(text_);
-    f->readDouble(&height_);
-    f->readDouble(&rotation_);
-    f->readDouble(&widthFactor_);
-    f->readHardPointerId(&style_);
-    f->readVector3d(&normal_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbEntity::dxfOutFields(f);
-    f->writeSubclass(L"AcDbText");
-    f->writePoint3d(10, position_);
-    f->writeDouble(40, height_);
-    f->writeString(1, text_);
-    f->writeDouble(50, toDegrees(rotation_));
-    f->writeDouble(41, widthFactor_);
-    f->writeString(7, recordName(style_).empty() ? L"Standard" : recordName(style_));
-    f->writeVector3d(210, normal_);
-    f->writeSubclass(L"AcDbText");
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbText::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbEntity::dxfInFields(f); s != Acad::eOk)
-        return s;
-    Acad::ErrorStatus s = readSubclass(f, L"AcDbText", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 10:
-            position_ = pointOf(i);
-            break;
-        case 40:
-            height_ = i.reals[0];
-            break;
-        case 1:
-            text_ = i.text;
-            break;
-        case 50:
-            rotation_ = toRadians(i.reals[0]);
-            break;
-        case 41:
-            widthFactor_ = i.reals[0];
-            break;
-        case 7:
-            style_ = styleNamed(f, i.text);
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        default:
-            break;
-        }
+// The subclass marker comes again after the fields (where DXF puts the alignment).
+template <> const FieldList& FieldsOf<AcDbText>::list() {
+    using T = AcDbText;
+    static const FieldList fields({
+        marker(L"AcDbText"),
+        point(10, 0, &T::position_),
+        real(40, 2, &T::height_),
+        text(1, 1, &T::text_),
+        angle(50, 3, &T::rotation_),
+        real(41, 4, &T::widthFactor_),
+        name(7, 5, &T::style_, &AcDbDatabase::textStyleTableId, L"Standard"),
+        vector(210, 6, &T::normal_),
+        optionalMarker(L"AcDbText"),
     });
-    if (s == Acad::eOk && f->peekItem())
-        readSubclass(f, L"AcDbText", [](const AcDbDxfFiler::Item&) {});
-    return s;
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbText, AcDbEntity)
 
 // ---- multiline text -------------------------------------------------------------------------------------
 AcGePoint3d AcDbMText::location() const {
@@ -262,97 +203,51 @@ Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& m) {
     width_ *= m.scale();
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbMText::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbEntity::dwgOutFields(f);
-    f->writePoint3d(location_);
-    f->writeString(contents_);
-    f->writeDouble(height_);
-    f->writeDouble(width_);
-    f->writeInt32(attachment_);
-    f->writeInt32(flow_);
-    f->writeVector3d(direction_);
-    f->writeVector3d(normal_);
-    f->writeHardPointerId(style_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbMText::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbEntity::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    int32_t attachment = 1, flow = 1;
-    f->readPoint3d(&location_);
-    f->readString(contents_);
-    f->readDouble(&height_);
-    f->readDouble(&width_);
-    f->readInt32(&attachment);
-    f->readInt32(&flow);
-    f->readVector3d(&direction_);
-    f->readVector3d(&normal_);
-    f->readHardPointerId(&style_);
-    attachment_ =
-        attachment >= kTopLeft && attachment <= kBottomRight ? AttachmentPoint(attachment) : kTopLeft;
-    flow_ = flow >= kLtoR && flow <= kByStyle ? FlowDirection(flow) : kLtoR;
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbMText::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbEntity::dxfOutFields(f);
-    f->writeSubclass(L"AcDbMText");
-    f->writePoint3d(10, location_);
-    f->writeDouble(40, height_);
-    f->writeDouble(41, width_);
-    f->writeInt16(71, static_cast<int16_t>(attachment_));
-    f->writeInt16(72, static_cast<int16_t>(flow_));
-    // Long contents go in pieces of 250 characters: group 3 for all but the last, group 1 last.
-    size_t at = 0;
-    while (contents_.size() - at > 250) {
-        f->writeString(3, contents_.substr(at, 250));
-        at += 250;
-    }
-    f->writeString(1, contents_.substr(at));
-    f->writeString(7, recordName(style_).empty() ? L"Standard" : recordName(style_));
-    f->writeVector3d(210, normal_);
-    f->writeVector3d(11, direction_);
-    return f->filerStatus();
-}
-Acad::ErrorStatus AcDbMText::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbEntity::dxfInFields(f); s != Acad::eOk)
-        return s;
-    std::wstring text;
-    Acad::ErrorStatus s = readSubclass(f, L"AcDbMText", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 10:
-            location_ = pointOf(i);
-            break;
-        case 40:
-            height_ = i.reals[0];
-            break;
-        case 41:
-            width_ = i.reals[0];
-            break;
-        case 71:
-            attachment_ = i.integer >= 1 && i.integer <= 9 ? AttachmentPoint(i.integer) : kTopLeft;
-            break;
-        case 72:
-            flow_ = i.integer >= 1 && i.integer <= 5 ? FlowDirection(i.integer) : kLtoR;
-            break;
-        case 3:
-            text += i.text;
-            break;
-        case 1:
-            text += i.text;
-            break;
-        case 7:
-            style_ = styleNamed(f, i.text);
-            break;
-        case 210:
-            normal_ = vectorOf(i);
-            break;
-        case 11:
-            direction_ = vectorOf(i);
-            break;
-        default:
-            break;
-        }
+// Attachment and flow direction out of range read as top left and left to right. Long contents go
+// to DXF in pieces of 250 characters: group 3 for all but the last, group 1 last.
+template <> const FieldList& FieldsOf<AcDbMText>::list() {
+    using M = AcDbMText;
+    static const FieldList fields({
+        marker(L"AcDbMText"),
+        point(10, 0, &M::location_),
+        real(40, 2, &M::height_),
+        real(41, 3, &M::width_),
+        int16(71, 4,
+              via<M>([](const M& m) { return int(m.attachment_); },
+                     [](M& m, int a) {
+                         m.attachment_ =
+                             a >= M::kTopLeft && a <= M::kBottomRight ? M::AttachmentPoint(a) : M::kTopLeft;
+                     })),
+        int16(72, 5,
+              via<M>([](const M& m) { return int(m.flow_); },
+                     [](M& m, int d) {
+                         m.flow_ = d >= M::kLtoR && d <= M::kByStyle ? M::FlowDirection(d) : M::kLtoR;
+                     })),
+        part<M>(1, {.dwgOut = [](const M& m, AcDbDwgFiler* f) { f->writeString(m.contents_); },
+                    .dwgIn = [](M& m, AcDbDwgFiler* f) { f->readString(m.contents_); },
+                    .dxfOut =
+                        [](const M& m, AcDbDxfFiler* f) {
+                            size_t at = 0;
+                            while (m.contents_.size() - at > 250) {
+                                f->writeString(3, m.contents_.substr(at, 250));
+                                at += 250;
+                            }
+                            f->writeString(1, m.contents_.substr(at));
+                        },
+                    .dxfIn =
+                        [](M& m, DxfGroups& groups, AcDbDxfFiler*) {
+                            std::wstring contents;
+                            takeGroups(groups, [&](const DxfItem& g) {
+                                if (g.code == 3 || g.code == 1)
+                                    contents += g.text;
+                                return g.code == 3 || g.code == 1;
+                            });
+                            m.contents_ = contents;
+                        }}),
+        name(7, 8, &M::style_, &AcDbDatabase::textStyleTableId, L"Standard"),
+        vector(210, 7, &M::normal_),
+        vector(11, 6, &M::direction_),
     });
-    contents_ = text;
-    return s;
+    return fields;
 }
+CADHOST_DEFINE_FILING(AcDbMText, AcDbEntity)

@@ -1,6 +1,6 @@
 // Viewports of paper-space layouts.
-#include "db_internal.h"
 #include "db_viewport.h"
+#include "filers/field_list.h"
 
 #include <cmath>
 
@@ -173,129 +173,63 @@ Acad::ErrorStatus AcDbViewport::subTransformBy(const AcGeMatrix3d& matrix) {
 
 // ---- filing ----------------------------------------------------------------------------------------------
 namespace {
-constexpr int32_t kPerspective = 0x1, kLocked = 0x4000, kAlways = 0x8000, kClip = 0x10000, kOff = 0x20000;
-}
+constexpr int kPerspective = 0x1, kLocked = 0x4000, kAlways = 0x8000, kClip = 0x10000, kOff = 0x20000;
 
-Acad::ErrorStatus AcDbViewport::dwgOutFields(AcDbDwgFiler* f) const {
-    AcDbEntity::dwgOutFields(f);
-    f->writePoint3d(center_);
-    f->writeDouble(width_);
-    f->writeDouble(height_);
-    f->writePoint2d(viewCenter_);
-    f->writeDouble(viewHeight_);
-    f->writePoint3d(target_);
-    f->writeVector3d(direction_);
-    f->writeDouble(twist_);
-    f->writeDouble(lens_);
-    f->writeBool(perspective_);
-    f->writeBool(on_);
-    f->writeBool(locked_);
-    f->writeBool(clipOn_);
-    f->writeInt32(standardScale_);
-    f->writeHardPointerId(clipEntity_);
-    return f->filerStatus();
+// Values from a file that the viewport cannot take keep what it had.
+template <class V> void ifValid(bool valid, V& field, const V& value) {
+    if (valid)
+        field = value;
 }
+} // namespace
 
-Acad::ErrorStatus AcDbViewport::dwgInFields(AcDbDwgFiler* f) {
-    if (AcDbEntity::dwgInFields(f) != Acad::eOk)
-        return f->filerStatus();
-    int32_t scale = 0;
-    f->readPoint3d(&center_);
-    f->readDouble(&width_);
-    f->readDouble(&height_);
-    f->readPoint2d(&viewCenter_);
-    f->readDouble(&viewHeight_);
-    f->readPoint3d(&target_);
-    f->readVector3d(&direction_);
-    f->readDouble(&twist_);
-    f->readDouble(&lens_);
-    f->readBool(&perspective_);
-    f->readBool(&on_);
-    f->readBool(&locked_);
-    f->readBool(&clipOn_);
-    f->readInt32(&scale);
-    f->readHardPointerId(&clipEntity_);
-    if (f->filerStatus() == Acad::eOk && (scale < kScaleToFit || scale > k1_1))
-        return f->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
-    standardScale_ = static_cast<StandardScaleType>(scale);
-    return f->filerStatus();
-}
+namespace cadhost::db {
 
-Acad::ErrorStatus AcDbViewport::dxfOutFields(AcDbDxfFiler* f) const {
-    AcDbEntity::dxfOutFields(f);
-    f->writeSubclass(L"AcDbViewport");
-    f->writePoint3d(10, center_);
-    f->writeDouble(40, width_);
-    f->writeDouble(41, height_);
-    f->writeInt16(68, on_ ? 1 : 0);
-    f->writeInt16(69, static_cast<int16_t>(number() > 0 ? number() : 2));
-    f->writePoint2d(12, viewCenter_);
-    f->writeVector3d(16, direction_);
-    f->writePoint3d(17, target_);
-    f->writeDouble(42, lens_);
-    f->writeDouble(45, viewHeight_);
-    f->writeDouble(51, toDegrees(twist_));
-    f->writeInt32(90, (perspective_ ? kPerspective : 0) | (locked_ ? kLocked : 0) | kAlways |
-                          (clipOn_ ? kClip : 0) | (on_ ? 0 : kOff));
-    f->writeObjectId(340, clipEntity_);
-    return f->filerStatus();
-}
-
-Acad::ErrorStatus AcDbViewport::dxfInFields(AcDbDxfFiler* f) {
-    if (Acad::ErrorStatus s = AcDbEntity::dxfInFields(f); s != Acad::eOk)
-        return s;
-    bool haveFlags = false;
-    int64_t flags = 0, status = 0;
-    Acad::ErrorStatus s = readSubclass(f, L"AcDbViewport", [&](const AcDbDxfFiler::Item& i) {
-        switch (i.code) {
-        case 10:
-            center_ = pointOf(i);
-            break;
-        case 40:
-            width_ = std::max(0.0, i.reals[0]);
-            break;
-        case 41:
-            height_ = std::max(0.0, i.reals[0]);
-            break;
-        case 68:
-            status = i.integer;
-            break;
-        case 12:
-            viewCenter_.set(i.reals[0], i.reals[1]);
-            break;
-        case 16:
-            if (!vectorOf(i).isZeroLength())
-                direction_ = vectorOf(i);
-            break;
-        case 17:
-            target_ = pointOf(i);
-            break;
-        case 42:
-            if (i.reals[0] > 0)
-                lens_ = i.reals[0];
-            break;
-        case 45:
-            if (i.reals[0] > 0)
-                viewHeight_ = i.reals[0];
-            break;
-        case 51:
-            twist_ = toRadians(i.reals[0]);
-            break;
-        case 90:
-            flags = i.integer;
-            haveFlags = true;
-            break;
-        case 340:
-            clipEntity_ = f->idOf(i);
-            break;
-        default:
-            break;
-        }
+template <> const FieldList& FieldsOf<AcDbViewport>::list() {
+    using T = AcDbViewport;
+    static const FieldList fields({
+        marker(L"AcDbViewport"),
+        point(10, 0, &T::center_),
+        real(40, 1, via<T>([](const T& v) { return v.width_; }, [](T& v, double w) { ifValid(w >= 0, v.width_, w); })),
+        real(41, 2, via<T>([](const T& v) { return v.height_; }, [](T& v, double h) { ifValid(h >= 0, v.height_, h); })),
+        // The status (1 on, 0 off) and the number: written for readers, the flags (90) say on or off.
+        field(68, Dxf::Int16, kNotInDwg, Dwg::None, computed<T>([](const T& v) { return v.on_ ? 1 : 0; })),
+        field(69, Dxf::Int16, kNotInDwg, Dwg::None,
+              computed<T>([](const T& v) { return v.number() > 0 ? v.number() : 2; })),
+        field(12, Dxf::Point2d, 3, Dwg::Point3d,
+              via<T>([](const T& v) { return AcGePoint3d(v.viewCenter_.x, v.viewCenter_.y, 0); },
+                     [](T& v, const AcGePoint3d& p) { v.viewCenter_.set(p.x, p.y); })),
+        vector(16, 4, via<T>([](const T& v) { return v.direction_; },
+                             [](T& v, const AcGeVector3d& d) { ifValid(!d.isZeroLength(), v.direction_, d); })),
+        point(17, 5, &T::target_),
+        real(42, 6, via<T>([](const T& v) { return v.lens_; }, [](T& v, double l) { ifValid(l > 0, v.lens_, l); })),
+        real(45, 7, via<T>([](const T& v) { return v.viewHeight_; },
+                           [](T& v, double h) { ifValid(h > 0, v.viewHeight_, h); })),
+        angle(51, 8, &T::twist_),
+        field(90, Dxf::Int32, 9, Dwg::Int32,
+              via<T>(
+                  [](const T& v) {
+                      return (v.perspective_ ? kPerspective : 0) | (v.locked_ ? kLocked : 0) | kAlways |
+                             (v.clipOn_ ? kClip : 0) | (v.on_ ? 0 : kOff);
+                  },
+                  [](T& v, int flags) {
+                      v.perspective_ = flags & kPerspective;
+                      v.locked_ = flags & kLocked;
+                      v.clipOn_ = flags & kClip;
+                      v.on_ = !(flags & kOff);
+                  })),
+        field(340, Dxf::Reference, 10, Dwg::HardPointer, &T::clipEntity_),
+        // The standard scale lives in the host's own drawing form only (DXF reads it as custom).
+        field(kNotInDxf, Dxf::None, 11, Dwg::Int32,
+              via<T>([](const T& v) { return static_cast<int>(v.standardScale_); },
+                     [](T& v, int scale) {
+                         v.standardScale_ = scale >= T::kScaleToFit && scale <= T::k1_1
+                                                ? static_cast<T::StandardScaleType>(scale)
+                                                : T::kCustomScale;
+                     })),
     });
-    perspective_ = (flags & kPerspective) != 0;
-    locked_ = (flags & kLocked) != 0;
-    clipOn_ = (flags & kClip) != 0;
-    on_ = haveFlags ? !(flags & kOff) && status != 0 : status != 0;
-    standardScale_ = kCustomScale;
-    return s;
+    return fields;
 }
+
+} // namespace cadhost::db
+
+CADHOST_DEFINE_FILING(AcDbViewport, AcDbEntity)

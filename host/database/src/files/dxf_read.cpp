@@ -192,10 +192,18 @@ struct Reader {
         return Acad::eOk;
     }
 
-    // Entities up to a record that is not an entity (ENDBLK, ENDSEC); each goes to its owner block.
+    // A record of the file's structure (never an entity nor an object).
+    bool atStructure() const {
+        for (const wchar_t* name : {L"SECTION", L"ENDSEC", L"TABLE", L"ENDTAB", L"BLOCK", L"ENDBLK", L"EOF"})
+            if (atRecord(name))
+                return true;
+        return false;
+    }
+
+    // Entities up to a record of the structure (the block's ENDBLK, the section's ENDSEC). Each goes
+    // to the block that owns it (`block` when it names no owner); an owner that is no block is refused.
     Acad::ErrorStatus readEntities(AcDbObjectId block) {
-        while (at < items.size() && items[at].code == 0 && items[at].text != L"ENDBLK" &&
-               items[at].text != L"ENDSEC") {
+        while (at < items.size() && items[at].code == 0 && !atStructure()) {
             const std::wstring name = items[at].text;
             AcDbObject* made = nullptr;
             if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), true, made);
@@ -205,7 +213,7 @@ struct Reader {
             if (!entity)
                 return Acad::eBadDxfFile;
             AcDbObjectId owner = entity->ownerId();
-            if (!owner.isDerivedFrom(AcDbBlockTableRecord::desc()))
+            if (owner.isNull())
                 owner = block;
             auto* record = objectOf<AcDbBlockTableRecord>(owner);
             if (!record)
@@ -252,7 +260,7 @@ struct Reader {
 
     Acad::ErrorStatus readObjects() {
         bool first = true;
-        while (at < items.size() && items[at].code == 0 && items[at].text != L"ENDSEC") {
+        while (at < items.size() && items[at].code == 0 && !atStructure()) {
             const std::wstring name = items[at].text;
             AcDbObject* made = nullptr;
             if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), false, made);

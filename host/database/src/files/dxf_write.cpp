@@ -8,28 +8,10 @@ namespace {
 using dxf::Writer;
 
 void writeXData(Writer& out, const XData& xdata) {
-    for (const XItem& x : xdata) {
-        switch (acutResbufKind(x.code)) {
-        case ResbufKind::String:
-            out.text(x.code, x.text);
-            break;
-        case ResbufKind::Real:
-            out.real(x.code, x.reals[0]);
-            break;
-        case ResbufKind::Point:
-            out.point(x.code, AcGePoint3d(x.reals[0], x.reals[1], x.reals[2]));
-            break;
-        case ResbufKind::Binary: {
-            AcDbDxfFiler hex;
-            hex.writeBinaryChunk(x.code, x.bytes);
-            out.item(hex.items().front());
-            break;
-        }
-        default:
-            out.integer(x.code, x.integer);
-            break;
-        }
-    }
+    AcDbDxfFiler groups;
+    writeGroups(&groups, xdata);
+    for (const auto& group : groups.items())
+        out.item(group);
 }
 
 // One object: "0 <name>", its fields, its extended data.

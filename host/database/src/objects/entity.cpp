@@ -1,5 +1,5 @@
 // The entity base: common properties, extents, transformation, and colours and extents.
-#include "db_internal.h"
+#include "filers/field_list.h"
 
 #include <algorithm>
 
@@ -231,38 +231,41 @@ Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) {
 }
 
 // ---- filing -------------------------------------------------------------------------------------------
-Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
-    AcDbObject::dwgOutFields(filer);
-    const Props& p = *props_;
-    filer->writeInt32(p.color.colorMethod());
-    filer->writeInt32(p.color.colorMethod() == AcCmColor::kByColor ? int32_t(p.color.rgb())
-                                                                   : p.color.colorIndex());
-    filer->writeHardPointerId(p.layer);
-    filer->writeHardPointerId(p.linetype);
-    filer->writeDouble(p.linetypeScale);
-    filer->writeInt32(p.weight);
-    filer->writeInt32(p.visibility);
-    return filer->filerStatus();
+// A layer or linetype that a DXF file names and the drawing lacks reads as layer "0" or ByLayer;
+// a line weight that is none of the standard ones reads as ByLayer, a linetype scale that is not
+// positive as 1.
+template <> const FieldList& FieldsOf<AcDbEntity>::list() {
+    using E = AcDbEntity;
+    static const FieldList fields({
+        marker(L"AcDbEntity"),
+        name(8, 1,
+             via<E>([](const E& e) { return e.props_->layer; },
+                    [](E& e, AcDbObjectId id) { e.props_->layer = id; }),
+             &AcDbDatabase::layerTableId, L"0", &AcDbDatabase::layerZero),
+        name(6, 2,
+             via<E>([](const E& e) { return e.props_->linetype; },
+                    [](E& e, AcDbObjectId id) { e.props_->linetype = id; }),
+             &AcDbDatabase::linetypeTableId, L"ByLayer", &AcDbDatabase::byLayerLinetype),
+        part<E>(0, {.dwgOut = [](const E& e, AcDbDwgFiler* f) { fileColor(f, e.props_->color); },
+                    .dwgIn = [](E& e, AcDbDwgFiler* f) { readColor(f, e.props_->color); },
+                    .dxfOut =
+                        [](const E& e, AcDbDxfFiler* f) {
+                            writeDxfColor(f, e.props_->color, e.props_->color.colorIndex());
+                        },
+                    .dxfIn = [](E& e, DxfGroups& groups,
+                                AcDbDxfFiler*) { takeDxfColor(groups, 256, e.props_->color); }}),
+        int16(370, 4,
+              via<E>([](const E& e) { return int(e.props_->weight); },
+                     [](E& e, int w) {
+                         e.props_->weight = validWeight(w) ? AcDb::LineWeight(w) : AcDb::kLnWtByLayer;
+                     })),
+        real(48, 3,
+             via<E>([](const E& e) { return e.props_->linetypeScale; },
+                    [](E& e, double scale) { e.props_->linetypeScale = scale > 0 ? scale : 1.0; })),
+        int16(60, 5,
+              via<E>([](const E& e) { return int(e.props_->visibility); },
+                     [](E& e, int v) { e.props_->visibility = v ? AcDb::kInvisible : AcDb::kVisible; })),
+    });
+    return fields;
 }
-
-Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
-    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
-        return filer->filerStatus();
-    int32_t method = 0, value = 0, weight = 0, visibility = 0;
-    Props p;
-    filer->readInt32(&method);
-    filer->readInt32(&value);
-    filer->readHardPointerId(&p.layer);
-    filer->readHardPointerId(&p.linetype);
-    filer->readDouble(&p.linetypeScale);
-    filer->readInt32(&weight);
-    filer->readInt32(&visibility);
-    if (filer->filerStatus() != Acad::eOk)
-        return filer->filerStatus();
-    p.color.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
-    p.weight = validWeight(weight) ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
-    p.visibility = visibility ? AcDb::kInvisible : AcDb::kVisible;
-    p.draws = props_->draws;
-    *props_ = p;
-    return Acad::eOk;
-}
+CADHOST_DEFINE_FILING(AcDbEntity, AcDbObject)

@@ -173,6 +173,60 @@ Acad::ErrorStatus readItems(AcDbDwgFiler* filer, XData& items) {
     return Acad::eOk;
 }
 
+void writeGroups(AcDbDxfFiler* filer, const XData& items) {
+    for (const XItem& x : items) {
+        switch (acutResbufKind(x.code)) {
+        case ResbufKind::String:
+            filer->writeString(x.code, x.text);
+            break;
+        case ResbufKind::Real:
+            filer->writeDouble(x.code, x.reals[0]);
+            break;
+        case ResbufKind::Point:
+            filer->writePoint3d(x.code, AcGePoint3d(x.reals[0], x.reals[1], x.reals[2]));
+            break;
+        case ResbufKind::Binary:
+            filer->writeBinaryChunk(x.code, x.bytes);
+            break;
+        case ResbufKind::Name:
+            filer->writeHandle(x.code, AcDbHandle(static_cast<uint64_t>(x.integer)));
+            break;
+        default:
+            filer->writeInteger(x.code, x.integer);
+            break;
+        }
+    }
+}
+
+XItem itemOfGroup(const AcDbDxfFiler::Item& i) {
+    XItem x;
+    x.code = i.code;
+    switch (acutResbufKind(i.code)) {
+    case ResbufKind::String:
+        x.text = i.text;
+        break;
+    case ResbufKind::Real:
+        x.reals[0] = i.reals[0];
+        break;
+    case ResbufKind::Point:
+        x.reals[0] = i.reals[0], x.reals[1] = i.reals[1], x.reals[2] = i.reals[2];
+        break;
+    case ResbufKind::Binary:
+        for (size_t k = 0; k + 1 < i.text.size(); k += 2) {
+            auto nibble = [](wchar_t c) { return c <= L'9' ? c - L'0' : (c | 0x20) - L'a' + 10; };
+            x.bytes.push_back(static_cast<uint8_t>(nibble(i.text[k]) * 16 + nibble(i.text[k + 1])));
+        }
+        break;
+    case ResbufKind::Name:
+        x.integer = static_cast<int64_t>(AcDbHandle(i.text.c_str()).value());
+        break;
+    default:
+        x.integer = i.integer;
+        break;
+    }
+    return x;
+}
+
 } // namespace cadhost::db
 
 using namespace cadhost::db;
@@ -283,41 +337,6 @@ Acad::ErrorStatus AcDbObject::releaseExtensionDictionary() {
 }
 
 // ---- base filing -------------------------------------------------------------------------------------
-Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
-    filer->writeSoftPointerId(impl_->owner);
-    filer->writeHardOwnershipId(impl_->extDict);
-    filer->writeInt32(static_cast<int32_t>(impl_->reactors.size()));
-    for (const AcDbObjectId& id : impl_->reactors)
-        filer->writeSoftPointerId(id);
-    fileItems(filer, impl_->xdata);
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
-    AcDbObjectId owner, extDict;
-    int32_t count = 0;
-    filer->readSoftPointerId(&owner);
-    filer->readHardOwnershipId(&extDict);
-    if (filer->readInt32(&count) != Acad::eOk)
-        return filer->filerStatus();
-    if (count < 0 || static_cast<size_t>(count) > filer->items().size() - filer->position())
-        return filer->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
-    AcDbObjectIdArray reactors;
-    for (int32_t i = 0; i < count; ++i) {
-        AcDbObjectId id;
-        filer->readSoftPointerId(&id);
-        reactors.append(id);
-    }
-    XData xdata;
-    if (readItems(filer, xdata) != Acad::eOk)
-        return filer->filerStatus();
-    impl_->owner = owner;
-    impl_->extDict = extDict;
-    impl_->reactors = reactors;
-    impl_->xdata = std::move(xdata);
-    return filer->filerStatus();
-}
-
 AcRxObject* AcDbObject::clone() const {
     AcRxObject* made = isA() ? isA()->create() : nullptr;
     auto* copy = AcDbObject::cast(made);

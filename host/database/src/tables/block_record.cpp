@@ -105,36 +105,3 @@ Acad::ErrorStatus AcDbBlockTableRecord::getSortentsTable(AcDbSortentsTable*& tab
     dictionary->close();
     return status == Acad::eOk ? acdbOpenObject(table, id, mode) : status;
 }
-
-Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-    AcDbSymbolTableRecord::dwgOutFields(filer);
-    filer->writePoint3d(origin_);
-    filer->writeHardPointerId(layout_);
-    filer->writeInt32(static_cast<int32_t>(entities_.size()));
-    for (const AcDbObjectId& id : entities_)
-        filer->writeHardOwnershipId(id);
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-    if (AcDbSymbolTableRecord::dwgInFields(filer) != Acad::eOk)
-        return filer->filerStatus();
-    AcGePoint3d origin;
-    AcDbObjectId layout;
-    int32_t count = 0;
-    filer->readPoint3d(&origin);
-    filer->readHardPointerId(&layout);
-    if (filer->readInt32(&count) != Acad::eOk)
-        return filer->filerStatus();
-    if (count < 0 || static_cast<size_t>(count) > filer->items().size() - filer->position())
-        return filer->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
-    AcDbObjectIdArray entities;
-    for (int32_t i = 0; i < count; ++i) {
-        AcDbObjectId id;
-        filer->readHardOwnershipId(&id);
-        entities.append(id);
-    }
-    if (filer->filerStatus() == Acad::eOk)
-        origin_ = origin, layout_ = layout, entities_ = entities;
-    return filer->filerStatus();
-}

@@ -111,33 +111,6 @@ void AcDbSymbolTable::adoptRecord(AcDbObjectId id) {
         records_.append(id);
 }
 
-Acad::ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* filer) const {
-    AcDbObject::dwgOutFields(filer);
-    filer->writeInt32(static_cast<int32_t>(records_.size()));
-    for (const AcDbObjectId& id : records_)
-        filer->writeSoftOwnershipId(id);
-    return filer->filerStatus();
-}
-
-Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer) {
-    if (AcDbObject::dwgInFields(filer) != Acad::eOk)
-        return filer->filerStatus();
-    int32_t count = 0;
-    if (filer->readInt32(&count) != Acad::eOk)
-        return filer->filerStatus();
-    if (count < 0 || static_cast<size_t>(count) > filer->items().size() - filer->position())
-        return filer->setFilerStatus(Acad::eDwgCorrupt), Acad::eDwgCorrupt;
-    AcDbObjectIdArray records;
-    for (int32_t i = 0; i < count; ++i) {
-        AcDbObjectId id;
-        filer->readSoftOwnershipId(&id);
-        records.append(id);
-    }
-    if (filer->filerStatus() == Acad::eOk)
-        records_ = records;
-    return filer->filerStatus();
-}
-
 // ---- iterators ------------------------------------------------------------------------------------
 AcDbIdIterator::AcDbIdIterator(AcDbObjectIdArray ids, bool skipErased) : ids_(std::move(ids)) {
     start(true, skipErased);

@@ -1,0 +1,373 @@
+// The four filers of a field list, and the DWG forms that several classes share.
+#include "field_list.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace cadhost::db {
+
+namespace {
+
+AcGePoint3d pointIn(const Value& v) {
+    return AcGePoint3d(v.reals[0], v.reals[1], v.reals[2]);
+}
+AcGeVector3d vectorIn(const Value& v) {
+    return AcGeVector3d(v.reals[0], v.reals[1], v.reals[2]);
+}
+
+void writeId(AcDbDwgFiler* filer, Dwg kind, AcDbObjectId id) {
+    switch (kind) {
+    case Dwg::HardPointer:
+        filer->writeHardPointerId(id);
+        break;
+    case Dwg::SoftPointer:
+        filer->writeSoftPointerId(id);
+        break;
+    case Dwg::HardOwnership:
+        filer->writeHardOwnershipId(id);
+        break;
+    default:
+        filer->writeSoftOwnershipId(id);
+        break;
+    }
+}
+Acad::ErrorStatus readId(AcDbDwgFiler* filer, Dwg kind, AcDbObjectId& id) {
+    switch (kind) {
+    case Dwg::HardPointer:
+        return filer->readHardPointerId(&id);
+    case Dwg::SoftPointer:
+        return filer->readSoftPointerId(&id);
+    case Dwg::HardOwnership:
+        return filer->readHardOwnershipId(&id);
+    default:
+        return filer->readSoftOwnershipId(&id);
+    }
+}
+
+void writeDwg(AcDbDwgFiler* filer, Dwg kind, const Value& v) {
+    switch (kind) {
+    case Dwg::None:
+        break;
+    case Dwg::Bool:
+        filer->writeBool(v.integer != 0);
+        break;
+    case Dwg::Int32:
+        filer->writeInt32(static_cast<int32_t>(v.integer));
+        break;
+    case Dwg::Double:
+        filer->writeDouble(v.reals[0]);
+        break;
+    case Dwg::String:
+        filer->writeString(v.text);
+        break;
+    case Dwg::Point3d:
+        filer->writePoint3d(pointIn(v));
+        break;
+    case Dwg::Vector3d:
+        filer->writeVector3d(vectorIn(v));
+        break;
+    case Dwg::Scale3d:
+        filer->writeScale3d(vectorIn(v));
+        break;
+    default:
+        writeId(filer, kind, v.id);
+        break;
+    }
+}
+
+// The next value of the DWG sequence as `kind`; false when it could not be read.
+bool readDwg(AcDbDwgFiler* filer, Dwg kind, Value& v) {
+    Acad::ErrorStatus status = Acad::eOk;
+    switch (kind) {
+    case Dwg::None:
+        return false;
+    case Dwg::Bool: {
+        bool b = false;
+        status = filer->readBool(&b);
+        v.integer = b ? 1 : 0;
+        break;
+    }
+    case Dwg::Int32: {
+        int32_t i = 0;
+        status = filer->readInt32(&i);
+        v.integer = i;
+        break;
+    }
+    case Dwg::Double:
+        status = filer->readDouble(&v.reals[0]);
+        break;
+    case Dwg::String:
+        status = filer->readString(v.text);
+        break;
+    case Dwg::Point3d:
+    case Dwg::Vector3d:
+    case Dwg::Scale3d: {
+        AcGeVector3d read;
+        AcGePoint3d p;
+        status = kind == Dwg::Point3d    ? filer->readPoint3d(&p)
+                 : kind == Dwg::Vector3d ? filer->readVector3d(&read)
+                                         : filer->readScale3d(&read);
+        if (kind != Dwg::Point3d)
+            p.set(read.x, read.y, read.z);
+        v.reals[0] = p.x, v.reals[1] = p.y, v.reals[2] = p.z;
+        break;
+    }
+    default:
+        status = readId(filer, kind, v.id);
+        break;
+    }
+    return status == Acad::eOk;
+}
+
+void writeDxf(AcDbDxfFiler* filer, const Field& row, const Value& v) {
+    switch (row.dxf) {
+    case Dxf::None:
+        break;
+    case Dxf::Int16:
+        filer->writeInt16(row.code, static_cast<int16_t>(v.integer));
+        break;
+    case Dxf::Int32:
+        filer->writeInt32(row.code, static_cast<int32_t>(v.integer));
+        break;
+    case Dxf::Real:
+        filer->writeDouble(row.code, v.reals[0]);
+        break;
+    case Dxf::Angle:
+        filer->writeDouble(row.code, toDegrees(v.reals[0]));
+        break;
+    case Dxf::Text:
+        filer->writeString(row.code, v.text);
+        break;
+    case Dxf::Point:
+        filer->writePoint3d(row.code, pointIn(v));
+        break;
+    case Dxf::Point2d:
+        filer->writePoint2d(row.code, AcGePoint2d(v.reals[0], v.reals[1]));
+        break;
+    case Dxf::Elevation:
+        filer->writePoint3d(row.code, AcGePoint3d(0, 0, v.reals[0]));
+        break;
+    case Dxf::Scale:
+        for (int i = 0; i < 3; ++i)
+            filer->writeDouble(row.code + i, v.reals[i]);
+        break;
+    case Dxf::Name: {
+        const std::wstring name = recordName(v.id);
+        filer->writeString(row.code, name.empty() ? row.nameForNull : name.c_str());
+        break;
+    }
+    case Dxf::Handle:
+        filer->writeHandle(row.code, v.id.handle());
+        break;
+    case Dxf::Reference:
+        filer->writeObjectId(row.code, v.id);
+        break;
+    }
+}
+
+bool takes(const Field& row, int code) {
+    if (row.dxf == Dxf::None || !row.access.set)
+        return false;
+    return row.dxf == Dxf::Scale ? code >= row.code && code <= row.code + 2 : code == row.code;
+}
+
+// One group into the field of `row`. Names need the filer's database.
+void readDxf(AcDbObject& object, const Field& row, const DxfItem& group, AcDbDxfFiler* filer) {
+    Value v;
+    switch (row.dxf) {
+    case Dxf::Int16:
+    case Dxf::Int32:
+        v.integer = group.integer;
+        break;
+    case Dxf::Real:
+        v.reals[0] = group.reals[0];
+        break;
+    case Dxf::Angle:
+        v.reals[0] = toRadians(group.reals[0]);
+        break;
+    case Dxf::Text:
+        v.text = group.text;
+        break;
+    case Dxf::Point:
+    case Dxf::Point2d:
+        std::copy(std::begin(group.reals), std::end(group.reals), v.reals);
+        break;
+    case Dxf::Elevation:
+        v.reals[0] = group.reals[2];
+        break;
+    case Dxf::Scale:
+        v = row.access.get(object);
+        v.reals[group.code - row.code] = group.reals[0];
+        break;
+    case Dxf::Name: {
+        AcDbDatabase* db = filer->database();
+        if (!db)
+            return;
+        v.id = findRecord((db->*row.table)(), group.text);
+        if (v.id.isNull() && row.fallback)
+            v.id = (db->*row.fallback)();
+        break;
+    }
+    case Dxf::Handle:
+    case Dxf::Reference:
+        v.id = filer->idOf(group);
+        break;
+    case Dxf::None:
+        return;
+    }
+    row.access.set(object, v);
+}
+
+// The groups of one subclass: parts take theirs first, each other group goes to the first row of
+// its code (a later group of a code replaces an earlier one).
+void readSubclassRows(AcDbObject& object, const Field* first, const Field* last, DxfGroups& groups,
+                      AcDbDxfFiler* filer) {
+    AcDbDatabase* db = filer->database();
+    for (const Field* row = first; row != last; ++row)
+        if (row->dxf == Dxf::Name && row->fallback && db && row->access.set)
+            row->access.set(object, toValue((db->*row->fallback)()));
+    for (const Field* row = first; row != last; ++row)
+        if (row->part && row->part->dxfIn)
+            row->part->dxfIn(object, groups, filer);
+    for (const DxfItem& group : groups)
+        for (const Field* row = first; row != last; ++row)
+            if (takes(*row, group.code)) {
+                readDxf(object, *row, group, filer);
+                break;
+            }
+}
+
+} // namespace
+
+FieldList::FieldList(std::vector<Field> rows) : rows_(std::move(rows)) {
+    for (const Field& row : rows_)
+        if (row.slot != kNotInDwg)
+            dwgOrder_.push_back(&row);
+    std::sort(dwgOrder_.begin(), dwgOrder_.end(),
+              [](const Field* a, const Field* b) { return a->slot < b->slot; });
+    for (size_t i = 0; i < dwgOrder_.size(); ++i)
+        assert(dwgOrder_[i]->slot == static_cast<int>(i) && "DWG places run 0, 1, 2, ... without gaps");
+}
+
+Acad::ErrorStatus FieldList::dwgOut(const AcDbObject& object, AcDbDwgFiler* filer) const {
+    for (const Field* row : dwgOrder_) {
+        if (row->part)
+            row->part->dwgOut(object, filer);
+        else
+            writeDwg(filer, row->dwg, row->access.get(object));
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus FieldList::dwgIn(AcDbObject& object, AcDbDwgFiler* filer) const {
+    for (const Field* row : dwgOrder_) {
+        Value v;
+        if (row->part)
+            row->part->dwgIn(object, filer);
+        else if (readDwg(filer, row->dwg, v))
+            row->access.set(object, v);
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* filer) const {
+    for (const Field& row : rows_) {
+        if (row.marker)
+            filer->writeSubclass(row.marker);
+        else if (row.part && row.part->dxfOut)
+            row.part->dxfOut(object, filer);
+        else if (row.dxf != Dxf::None && (!row.writtenWhen || row.writtenWhen(object)))
+            writeDxf(filer, row, row.access.get(object));
+    }
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus FieldList::dxfIn(AcDbObject& object, AcDbDxfFiler* filer) const {
+    const Field* end = rows_.data() + rows_.size();
+    const Field* row = rows_.data();
+    while (row != end && !row->marker) // fields of the DWG sequence only
+        ++row;
+    while (row != end) {
+        const Field* next = row + 1;
+        while (next != end && !next->marker)
+            ++next;
+        if (!filer->atSubclassData(row->marker)) {
+            if (row->optional)
+                return Acad::eOk;
+            filer->setFilerStatus(Acad::eBadDxfSequence);
+            return Acad::eBadDxfSequence;
+        }
+        DxfGroups groups;
+        DxfItem item;
+        while (filer->peekItem() && filer->peekItem()->code != AcDb::kDxfSubclass &&
+               filer->readItem(item) == Acad::eOk)
+            groups.push_back(item);
+        readSubclassRows(object, row + 1, next, groups, filer);
+        row = next;
+    }
+    return Acad::eOk;
+}
+
+bool countFits(AcDbDwgFiler* filer, int32_t count) {
+    if (count >= 0 && static_cast<size_t>(count) <= filer->items().size() - filer->position())
+        return true;
+    filer->setFilerStatus(Acad::eDwgCorrupt);
+    return false;
+}
+
+void fileIds(AcDbDwgFiler* filer, Dwg kind, const AcDbObjectIdArray& ids) {
+    filer->writeInt32(static_cast<int32_t>(ids.size()));
+    for (const AcDbObjectId& id : ids)
+        writeId(filer, kind, id);
+}
+
+void readIds(AcDbDwgFiler* filer, Dwg kind, AcDbObjectIdArray& ids) {
+    int32_t count = 0;
+    if (filer->readInt32(&count) != Acad::eOk || !countFits(filer, count))
+        return;
+    AcDbObjectIdArray read;
+    for (int32_t i = 0; i < count; ++i) {
+        AcDbObjectId id;
+        readId(filer, kind, id);
+        read.append(id);
+    }
+    if (filer->filerStatus() == Acad::eOk)
+        ids = read;
+}
+
+void fileColor(AcDbDwgFiler* filer, const AcCmColor& color) {
+    filer->writeInt32(color.colorMethod());
+    filer->writeInt32(color.colorMethod() == AcCmColor::kByColor ? int32_t(color.rgb()) : color.colorIndex());
+}
+
+void readColor(AcDbDwgFiler* filer, AcCmColor& color) {
+    int32_t method = 0, value = 0;
+    filer->readInt32(&method);
+    if (filer->readInt32(&value) == Acad::eOk)
+        color.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
+}
+
+void writeDxfColor(AcDbDxfFiler* filer, const AcCmColor& color, int index) {
+    filer->writeInt16(62, static_cast<int16_t>(index));
+    if (color.colorMethod() == AcCmColor::kByColor)
+        filer->writeInt32(420, static_cast<int32_t>(color.rgb()));
+}
+
+int takeDxfColor(DxfGroups& groups, int index, AcCmColor& color) {
+    int64_t rgb = -1;
+    takeGroups(groups, [&](const DxfItem& g) {
+        if (g.code == 62)
+            index = static_cast<int>(g.integer);
+        else if (g.code == 420)
+            rgb = g.integer;
+        return g.code == 62 || g.code == 420;
+    });
+    const int size = index < 0 ? -index : index;
+    if (rgb >= 0)
+        color.setFiled(AcCmColor::kByColor, size, static_cast<uint32_t>(rgb));
+    else
+        color.setFiled(AcCmColor::kByACI, size, 0);
+    return index;
+}
+
+} // namespace cadhost::db

@@ -1,0 +1,167 @@
+// A drawing with an object of every class the host files: each native entity, each kind of table
+// record, dictionaries (named, nested and an extension dictionary), Xrecords, a draw order table,
+// layouts, persistent reactors, an erased entity and objects of applications' own classes, with the
+// optional fields set away from their defaults. The byte-exact file checks write and read it.
+#pragma once
+
+#include "drawing_builder.h"
+
+namespace krs::test {
+
+template <class Table, class Record>
+AcDbObjectId addRecord(AcDbObjectId table, const ACHAR* name, Record* record) {
+    Table* opened = nullptr;
+    acdbOpenObject(opened, table, AcDb::kForWrite);
+    record->setName(name);
+    AcDbObjectId id;
+    opened->add(id, record);
+    record->close();
+    opened->close();
+    return id;
+}
+
+inline void buildEveryClassDrawing(AcDbDatabase* db) {
+    buildSampleDrawing(db);
+    TestNote::registerClass();
+
+    auto* dashed = new AcDbLinetypeTableRecord;
+    dashed->setComments(L"Dashed __ __ __");
+    dashed->setNumDashes(3);
+    dashed->setDashLengthAt(0, 0.5);
+    dashed->setDashLengthAt(1, -0.25);
+    dashed->setDashLengthAt(2, 0);
+    const AcDbObjectId dashedId = addRecord<AcDbLinetypeTable>(db->linetypeTableId(), L"DASHED", dashed);
+
+    auto* hidden = new AcDbLayerTableRecord;
+    AcCmColor rgb;
+    rgb.setRGB(200, 100, 50);
+    hidden->setColor(rgb);
+    hidden->setLinetypeObjectId(dashedId);
+    hidden->setLineWeight(AcDb::kLnWt050);
+    hidden->setIsOff(true);
+    hidden->setIsFrozen(true);
+    hidden->setIsLocked(true);
+    hidden->setIsPlottable(false);
+    const AcDbObjectId hiddenId = addRecord<AcDbLayerTable>(db->layerTableId(), L"Hidden", hidden);
+
+    auto* slanted = new AcDbTextStyleTableRecord;
+    slanted->setTextSize(0.5);
+    slanted->setXScale(0.8);
+    slanted->setObliquingAngle(0.2);
+    slanted->setIsVertical(true);
+    slanted->setFileName(L"romans");
+    const AcDbObjectId slantedId = addRecord<AcDbTextStyleTable>(db->textStyleTableId(), L"Slanted", slanted);
+
+    auto* metric = new AcDbDimStyleTableRecord;
+    metric->setDimscale(2);
+    metric->setDimasz(0.25);
+    metric->setDimtxt(0.3);
+    addRecord<AcDbDimStyleTable>(db->dimStyleTableId(), L"Metric", metric);
+    acdbRegApp(L"OTHER_APP", db);
+
+    auto* ucs = new AcDbUCSTableRecord;
+    ucs->setOrigin(AcGePoint3d(1, 2, 3));
+    ucs->setAxes(AcGeVector3d(0, 1, 0), AcGeVector3d(-1, 0, 0));
+    addRecord<AcDbUCSTable>(db->UCSTableId(), L"Tilted", ucs);
+    auto* view = new AcDbViewTableRecord;
+    view->setOrigin(AcGePoint3d(4, 5, 6));
+    view->setAxes(AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0));
+    addRecord<AcDbViewTable>(db->viewTableId(), L"Front", view);
+    auto* viewport = new AcDbViewportTableRecord;
+    viewport->setOrigin(AcGePoint3d(7, 8, 0));
+    viewport->setAxes(AcGeVector3d(1, 1, 0), AcGeVector3d(0, 0, 1));
+    addRecord<AcDbViewportTable>(db->viewportTableId(), L"Main", viewport);
+
+    const AcDbObjectId model = db->modelSpaceId();
+    auto* line = new AcDbLine(AcGePoint3d(-1, -2, -3), AcGePoint3d(1, 2, 3));
+    line->setThickness(0.5);
+    line->setNormal(AcGeVector3d(0, 1, 0));
+    line->setLinetype(dashedId);
+    line->setLinetypeScale(0.5);
+    line->setVisibility(AcDb::kInvisible);
+    line->setLayer(hiddenId);
+    const AcDbObjectId lineId = appendTo(model, line);
+    auto* circle = new AcDbCircle(AcGePoint3d(0, 0, 4), AcGeVector3d(0, 0, -1), 0.125);
+    appendTo(model, circle);
+    auto* polyline = new AcDbPolyline;
+    polyline->addVertexAt(0, AcGePoint2d(1, 1), -0.5);
+    polyline->addVertexAt(1, AcGePoint2d(2, 3));
+    polyline->setConstantWidth(0.2);
+    polyline->setNormal(AcGeVector3d(1, 0, 0));
+    appendTo(model, polyline);
+    auto* solid = new AcDbHatch;
+    solid->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    solid->setElevation(2);
+    solid->setAssociative(true);
+    solid->setNormal(AcGeVector3d(0, 0, -1));
+    solid->appendLoop(AcDbHatch::kOutermost, {AcGePoint2d(0, 0), AcGePoint2d(1, 0), AcGePoint2d(0, 1)}, {});
+    appendTo(model, solid);
+    auto* text = new AcDbText(AcGePoint3d(2, 2, 0), L"Slanted \"text\"", slantedId, 0.5, -0.5);
+    text->setWidthFactor(0.8);
+    text->setNormal(AcGeVector3d(0, 0, -1));
+    appendTo(model, text);
+    auto* mtext = new AcDbMText;
+    mtext->setContents(L"Line one\\Pline two");
+    mtext->setFlowDirection(AcDbMText::kTtoB);
+    mtext->setAttachment(AcDbMText::kBottomRight);
+    mtext->setDirection(AcGeVector3d(0, 1, 0));
+    mtext->setNormal(AcGeVector3d(0, 0, -1));
+    mtext->setTextStyle(slantedId);
+    appendTo(model, mtext);
+    auto* ellipse = new AcDbEllipse;
+    ellipse->set(AcGePoint3d(0, 0, 1), AcGeVector3d(0, 1, 0), AcGeVector3d(0, 0, 2), 1);
+    appendTo(model, ellipse);
+
+    AcDbObjectId doorId;
+    {
+        Opened<AcDbBlockTable> blocks(db->blockTableId(), AcDb::kForRead);
+        blocks->getAt(L"DOOR", doorId);
+    }
+    auto* reference = new AcDbBlockReference(AcGePoint3d(-5, 0, 1), doorId);
+    reference->setNormal(AcGeVector3d(0, 0, -1));
+    reference->setScaleFactors(AcGeVector3d(-1, 0.5, 3));
+    appendTo(model, reference);
+    appendTo(db->paperSpaceId(), new AcDbCircle(AcGePoint3d(100, 100, 0), AcGeVector3d(0, 0, 1), 50));
+    appendTo(model, new AcDbPoint(AcGePoint3d(-9, -9, -9)), true); // erased
+
+    // An application's dictionary holding an object of its own class, which reacts to the line.
+    AcDbObjectId noteId;
+    {
+        Opened<AcDbDictionary> named(db->namedObjectsDictionaryId(), AcDb::kForWrite);
+        auto* appDictionary = new AcDbDictionary;
+        AcDbObjectId appDictionaryId;
+        named->setAt(L"MARKER_APP", appDictionary, appDictionaryId);
+        auto* note = new TestNote;
+        note->text = L"a note";
+        note->number = -12;
+        appDictionary->setAt(L"NOTE", note, noteId);
+        note->close();
+        appDictionary->close();
+    }
+    {
+        Opened<AcDbLine> reacting(lineId, AcDb::kForWrite);
+        reacting->addPersistentReactor(noteId);
+        reacting->createExtensionDictionary();
+        Opened<AcDbDictionary> extension(reacting->extensionDictionary(), AcDb::kForWrite);
+        auto* data = new AcDbXrecord;
+        resbuf* values = acutBuildList(1, L"extension data", 70, 3, 0);
+        data->setFromRbChain(*values);
+        acutRelRb(values);
+        AcDbObjectId dataId;
+        extension->setAt(L"LINE_DATA", data, dataId);
+        data->close();
+    }
+
+    // Model space draws the line last.
+    {
+        Opened<AcDbBlockTableRecord> space(model, AcDb::kForWrite);
+        AcDbSortentsTable* order = nullptr;
+        space->getSortentsTable(order, AcDb::kForWrite, true);
+        AcDbObjectIdArray top;
+        top.append(lineId);
+        order->moveToTop(top);
+        order->close();
+    }
+}
+
+} // namespace krs::test
