@@ -1,5 +1,5 @@
-// The host's commands of the screen (group "CADHOST"): selecting, zooming, redrawing, the UCS,
-// layouts and viewports, the right click, menus, the Options dialog and the Properties palette.
+// The host's commands of the screen (group "CADHOST"): drawing lines, selecting, zooming, redrawing,
+// the UCS, layouts and viewports, the right click, menus, the Options dialog and the Properties palette.
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
 
@@ -213,6 +213,38 @@ void zoomCommand() {
         }
         if (acedGetPoint(first, L"Specify opposite corner: ", second) == RTNORM)
             zoomWindow(first, second);
+    }
+}
+
+// ---- LINE (what scripts select, zoom to and show through viewports) -------------------------------------
+
+void lineCommand() {
+    AcApDocument* document = documentOrSay();
+    if (!document)
+        return;
+    double from[3] = {0, 0, 0}, to[3] = {0, 0, 0};
+    if (acedGetPoint(nullptr, L"Specify first point: ", from) != RTNORM)
+        return;
+    while (acedGetPoint(from, L"Specify next point: ", to) == RTNORM) {
+        AcDbDatabase* db = document->database();
+        const AcGeMatrix3d ucs = currentUcs();
+        auto* line = new AcDbLine(ucs * AcGePoint3d(from[0], from[1], from[2]),
+                                  ucs * AcGePoint3d(to[0], to[1], to[2]));
+        line->setDatabaseDefaults(db);
+        AcAxDocLock lock(db);
+        AcDbBlockTableRecord* space = nullptr;
+        AcDbObjectId id;
+        if (acdbOpenObject(space, currentSpaceBlock(db), AcDb::kForWrite) != Acad::eOk ||
+            space->appendAcDbEntity(id, line) != Acad::eOk) {
+            delete line;
+            if (space)
+                space->close();
+            refuse(L"The line cannot be added now.");
+            return;
+        }
+        line->close();
+        space->close();
+        std::copy(to, to + 3, from);
     }
 }
 
@@ -471,6 +503,7 @@ void registerScreenCommands() {
         AcRxFunctionPtr function;
     };
     constexpr Command commands[] = {
+        {L"LINE", lineCommand},
         {L"SELECT", selectCommand},
         {L"ZOOM", zoomCommand},
         {L"REDRAW", redrawCommand},
