@@ -208,23 +208,6 @@ AcDbObjectId byHandle(std::wstring text) {
     return owner && owner->isLayout() ? id : AcDbObjectId();
 }
 
-// The whole name of an option from what was typed: the name, its capital letters or a unique
-// beginning, with or without a leading "_".
-std::wstring optionOf(std::wstring typed, const std::vector<std::wstring>& options) {
-    if (!typed.empty() && typed[0] == L'_')
-        typed.erase(0, 1);
-    if (typed.empty())
-        return {};
-    std::wstring found;
-    for (const std::wstring& o : options) {
-        if (sameName(o, typed))
-            return o;
-        if (o.size() > typed.size() && sameName(o.substr(0, typed.size()), typed))
-            found = found.empty() ? o : L"?";
-    }
-    return found == L"?" ? std::wstring() : found;
-}
-
 const std::vector<std::wstring> kSelectOptions{L"Window",   L"Crossing", L"ALL",   L"Last",
                                                L"Previous", L"Add",      L"Remove"};
 

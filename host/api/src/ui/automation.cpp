@@ -108,12 +108,17 @@ template <class I> HRESULT handOut(I* object, I** out) {
     return S_OK;
 }
 
-std::wstring withoutMarks(const std::wstring& text) {
-    std::wstring plain;
-    for (wchar_t c : text)
-        if (c != L'&')
-            plain += c;
-    return plain;
+// The item an index stands for, handed out as the automation object `make` makes of it.
+template <class I, class T, class NameOf, class Make>
+HRESULT itemAt(const std::vector<T>& items, const VARIANT& index, NameOf nameOf, Make make, I** out) {
+    size_t at = 0;
+    if (HRESULT hr = position(items, index, nameOf, at); FAILED(hr))
+        return hr;
+    return handOut<I>(make(items[at]), out);
+}
+
+std::wstring popupName(const std::shared_ptr<PopupDef>& popup) {
+    return withoutMarks(popup->name);
 }
 
 bool loaded(const std::shared_ptr<MenuGroupDef>& group) {
@@ -252,13 +257,9 @@ public:
         KRS_ENTER("IAcadToolbar::Item", shown(index));
         if (!alive())
             return E_FAIL;
-        size_t at = 0;
-        if (HRESULT hr = position(
-                toolbar_->buttons, index, [](const ToolbarButton& b) { return b.name; }, at);
-            FAILED(hr))
-            return hr;
-        return handOut<IAcadToolbarItem>(new ToolbarItemObject(group_, toolbar_, toolbar_->buttons[at].id),
-                                         item);
+        return itemAt(
+            toolbar_->buttons, index, [](const ToolbarButton& b) { return b.name; },
+            [&](const ToolbarButton& b) { return new ToolbarItemObject(group_, toolbar_, b.id); }, item);
     }
     HRESULT STDMETHODCALLTYPE AddToolbarButton(VARIANT index, BSTR name, BSTR helpString, BSTR macro, VARIANT,
                                                IAcadToolbarItem** item) override {
@@ -319,12 +320,9 @@ public:
         KRS_ENTER("IAcadToolbars::Item", shown(index));
         if (!loaded(group_))
             return E_FAIL;
-        size_t at = 0;
-        if (HRESULT hr = position(
-                group_->toolbars, index, [](const auto& t) { return t->name; }, at);
-            FAILED(hr))
-            return hr;
-        return handOut<IAcadToolbar>(new ToolbarObject(group_, group_->toolbars[at]), toolbar);
+        return itemAt(
+            group_->toolbars, index, [](const auto& t) { return t->name; },
+            [&](const auto& t) { return new ToolbarObject(group_, t); }, toolbar);
     }
     HRESULT STDMETHODCALLTYPE Add(BSTR name, IAcadToolbar** toolbar) override {
         KRS_ENTER("IAcadToolbars::Add", name ? name : L"");
@@ -403,12 +401,8 @@ public:
         KRS_ENTER("IAcadPopupMenus::Item", shown(index));
         if (!loaded(group_))
             return E_FAIL;
-        size_t at = 0;
-        if (HRESULT hr = position(
-                group_->popups, index, [](const auto& p) { return withoutMarks(p->name); }, at);
-            FAILED(hr))
-            return hr;
-        return handOut<IAcadPopupMenu>(new PopupMenuObject(group_->popups[at]), menu);
+        return itemAt(
+            group_->popups, index, popupName, [](const auto& p) { return new PopupMenuObject(p); }, menu);
     }
     HRESULT STDMETHODCALLTYPE InsertMenuInMenuBar(BSTR name, VARIANT index) override {
         KRS_ENTER("IAcadPopupMenus::InsertMenuInMenuBar", name ? name : L"");
@@ -431,9 +425,7 @@ public:
         KRS_ENTER("IAcadPopupMenus::RemoveMenuFromMenuBar", shown(index));
         const auto& bar = popupsOnMenuBar();
         size_t at = 0;
-        if (HRESULT hr = position(
-                bar, index, [](const auto& p) { return withoutMarks(p->name); }, at);
-            FAILED(hr))
+        if (HRESULT hr = position(bar, index, popupName, at); FAILED(hr))
             return hr;
         return removeFromMenuBar(bar[at]) ? S_OK : E_FAIL;
     }
@@ -453,13 +445,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Item(VARIANT index, IAcadPopupMenu** menu) override {
         KRS_ENTER("IAcadMenuBar::Item", shown(index));
-        const auto& bar = popupsOnMenuBar();
-        size_t at = 0;
-        if (HRESULT hr = position(
-                bar, index, [](const auto& p) { return withoutMarks(p->name); }, at);
-            FAILED(hr))
-            return hr;
-        return handOut<IAcadPopupMenu>(new PopupMenuObject(bar[at]), menu);
+        return itemAt(
+            popupsOnMenuBar(), index, popupName, [](const auto& p) { return new PopupMenuObject(p); }, menu);
     }
 
 protected:
@@ -505,12 +492,9 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Item(VARIANT index, IAcadMenuGroup** group) override {
         KRS_ENTER("IAcadMenuGroups::Item", shown(index));
-        size_t at = 0;
-        if (HRESULT hr = position(
-                menuGroups(), index, [](const auto& g) { return g->name; }, at);
-            FAILED(hr))
-            return hr;
-        return handOut<IAcadMenuGroup>(new MenuGroupObject(menuGroups()[at]), group);
+        return itemAt(
+            menuGroups(), index, [](const auto& g) { return g->name; },
+            [](const auto& g) { return new MenuGroupObject(g); }, group);
     }
     HRESULT STDMETHODCALLTYPE Load(BSTR menuFileName, VARIANT, IAcadMenuGroup** group) override {
         KRS_ENTER("IAcadMenuGroups::Load", menuFileName ? menuFileName : L"");

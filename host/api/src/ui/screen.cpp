@@ -5,6 +5,29 @@
 
 namespace cadhost::detail {
 
+std::wstring optionOf(std::wstring typed, const std::vector<std::wstring>& options) {
+    if (!typed.empty() && typed[0] == L'_')
+        typed.erase(0, 1);
+    if (typed.empty())
+        return {};
+    std::wstring found;
+    for (const std::wstring& o : options) {
+        if (sameName(o, typed))
+            return o;
+        if (o.size() > typed.size() && sameName(o.substr(0, typed.size()), typed))
+            found = found.empty() ? o : L"?";
+    }
+    return found == L"?" ? std::wstring() : found;
+}
+
+std::wstring withoutMarks(const std::wstring& text) {
+    std::wstring plain;
+    for (wchar_t c : text)
+        if (c != L'&')
+            plain += c;
+    return plain;
+}
+
 void documentClosing(AcApDocument* document) {
     documentWindowClosing(document);
     forgetDocumentViews(document);

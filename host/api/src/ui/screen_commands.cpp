@@ -27,22 +27,6 @@ void refuse(const std::wstring& message) {
     cadhost::noteError(message);
 }
 
-// The whole name of an option from what was typed (the name, or a unique beginning; "_" allowed).
-std::wstring optionOf(std::wstring typed, const std::vector<std::wstring>& options) {
-    if (!typed.empty() && typed[0] == L'_')
-        typed.erase(0, 1);
-    if (typed.empty())
-        return {};
-    std::wstring found;
-    for (const std::wstring& o : options) {
-        if (sameName(o, typed))
-            return o;
-        if (o.size() > typed.size() && sameName(o.substr(0, typed.size()), typed))
-            found = found.empty() ? o : L"?";
-    }
-    return found == L"?" ? std::wstring() : found;
-}
-
 // "2", "2x", "0.5X" or "2xp": the factor, and whether it is relative to the current view.
 bool parseScale(const std::wstring& text, double& factor, bool& relative) {
     std::string s = narrow(text);

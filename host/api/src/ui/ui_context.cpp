@@ -88,14 +88,6 @@ void list(HMENU menu, int depth, AcEdUIContext* context, std::vector<Listed>& ou
     }
 }
 
-std::wstring withoutMarks(const std::wstring& text) {
-    std::wstring plain;
-    for (wchar_t c : text)
-        if (c != L'&')
-            plain += c;
-    return plain;
-}
-
 // The person picks an item by its number or its text; Enter closes the menu.
 const Listed* choose(const std::vector<Listed>& items) {
     for (;;) {

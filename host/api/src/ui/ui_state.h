@@ -16,6 +16,13 @@
 
 namespace cadhost::detail {
 
+// ---- text the person reads and types ---------------------------------------------------------------------
+// The whole name of an option from what was typed: the name or a unique beginning, with or without a
+// leading "_"; empty when none (or several) fit.
+std::wstring optionOf(std::wstring typed, const std::vector<std::wstring>& options);
+// A menu text without its "&" marks of access keys.
+std::wstring withoutMarks(const std::wstring& text);
+
 // ---- windows and the message loop ------------------------------------------------------------------
 HWND statusBarWindow();
 void documentWindowOpened(AcApDocument* document);

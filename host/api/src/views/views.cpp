@@ -169,44 +169,38 @@ int integerOf(const resbuf& value, bool& ok) {
     return value.restype == RTSHORT ? value.resval.rint : value.restype == RTLONG ? value.resval.rlong : 0;
 }
 
+// An integer variable of the current drawing: its value from `get`, a new one set with `set`. Without a
+// drawing the store's value stands.
+VariableProvider drawingInteger(int (*get)(AcDbDatabase* db), std::optional<int> (*set)(int value)) {
+    return {[get]() -> std::optional<VariableValue> {
+                AcDbDatabase* db = currentDatabase();
+                if (!db)
+                    return std::nullopt;
+                VariableValue value;
+                value.integer = get(db);
+                return value;
+            },
+            [set](const resbuf& rb) -> std::optional<int> {
+                bool ok = false;
+                const int value = integerOf(rb, ok);
+                if (!currentDatabase())
+                    return std::nullopt;
+                return ok ? set(value) : RTERROR;
+            }};
+}
+
+int cvportOf(AcDbDatabase* db) {
+    if (db->tilemode())
+        return 2;
+    const auto& numbers = views().documents[acDocManager->curDocument()].cvport;
+    const auto it = numbers.find(currentLayoutHandle(db));
+    return it == numbers.end() ? 1 : it->second;
+}
+
 const bool kVariablesProvided = [] {
     provideVariable(L"TILEMODE", RTSHORT,
-                    {[]() -> std::optional<VariableValue> {
-                         AcDbDatabase* db = currentDatabase();
-                         if (!db)
-                             return std::nullopt;
-                         VariableValue value;
-                         value.integer = db->tilemode() ? 1 : 0;
-                         return value;
-                     },
-                     [](const resbuf& rb) -> std::optional<int> {
-                         bool ok = false;
-                         const int value = integerOf(rb, ok);
-                         if (!currentDatabase())
-                             return std::nullopt;
-                         return ok ? setTilemode(value) : RTERROR;
-                     }});
-    provideVariable(L"CVPORT", RTSHORT,
-                    {[]() -> std::optional<VariableValue> {
-                         AcDbDatabase* db = currentDatabase();
-                         if (!db)
-                             return std::nullopt;
-                         VariableValue value;
-                         value.integer = 2;
-                         if (!db->tilemode()) {
-                             const auto& numbers = views().documents[acDocManager->curDocument()].cvport;
-                             const auto it = numbers.find(currentLayoutHandle(db));
-                             value.integer = it == numbers.end() ? 1 : it->second;
-                         }
-                         return value;
-                     },
-                     [](const resbuf& rb) -> std::optional<int> {
-                         bool ok = false;
-                         const int value = integerOf(rb, ok);
-                         if (!currentDatabase())
-                             return std::nullopt;
-                         return ok ? setCvport(value) : RTERROR;
-                     }});
+                    drawingInteger([](AcDbDatabase* db) { return db->tilemode() ? 1 : 0; }, setTilemode));
+    provideVariable(L"CVPORT", RTSHORT, drawingInteger(cvportOf, setCvport));
     provideVariable(L"CTAB", RTSTR,
                     {[]() -> std::optional<VariableValue> {
                          AcDbDatabase* db = currentDatabase();
