@@ -1,5 +1,7 @@
 # The two commands of the README: `make demo` runs the console on the sample script,
-# `make test` builds and runs every test (sanitizer build and 32-bit build).
+# `make test` builds and runs every test (sanitizer build and 32-bit build), and the support
+# library's, the stand-ins' and the platform's tests once more optimised (the optimiser may do what
+# the debug builds never show).
 JOBS ?= $(shell nproc)
 
 .PHONY: demo test deps dev bench clean format
@@ -21,6 +23,9 @@ test: deps
 	cmake --preset m32
 	cmake --build --preset m32 -j $(JOBS)
 	ctest --preset m32 -j $(JOBS)
+	cmake --preset release-core
+	cmake --build --preset release-core -j $(JOBS)
+	ctest --preset release-core -j $(JOBS)
 
 dev: deps
 	cmake --preset dev

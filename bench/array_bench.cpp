@@ -16,8 +16,8 @@ struct Pair8 { // an 8-byte value
     int32_t a;
     int32_t b;
 };
-struct Record200 { // a 200-byte record
-    unsigned char bytes[200];
+template <size_t N> struct Record { // a record of N bytes
+    unsigned char bytes[N];
 };
 
 // Element kinds: the Krs array, the standard vector and a source of values.
@@ -59,18 +59,20 @@ struct StringKind {
     }
     static const wchar_t* arg(const std::wstring& v) { return v.c_str(); }
 };
-struct Record200Kind {
-    static constexpr const char* name = "200-byte";
-    using Krs = KrsArray<Record200>;
-    using Std = std::vector<Record200>;
-    static std::vector<Record200> values(size_t n) {
-        std::vector<Record200> v(n);
+template <size_t N> struct RecordKind {
+    static constexpr const char* name = N == 32 ? "32-byte" : "200-byte";
+    using Krs = KrsArray<Record<N>>;
+    using Std = std::vector<Record<N>>;
+    static std::vector<Record<N>> values(size_t n) {
+        std::vector<Record<N>> v(n);
         for (size_t i = 0; i < n; ++i)
-            v[i].bytes[i % 200] = static_cast<unsigned char>(i);
+            v[i].bytes[i % N] = static_cast<unsigned char>(i);
         return v;
     }
-    static const Record200& arg(const Record200& v) { return v; }
+    static const Record<N>& arg(const Record<N>& v) { return v; }
 };
+using Record32Kind = RecordKind<32>;
+using Record200Kind = RecordKind<200>;
 
 template <class K> void Append(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(0));
@@ -199,6 +201,7 @@ int main(int argc, char** argv) {
     RegisterAppend<IntKind>(big);
     RegisterAppend<Pair8Kind>(big);
     RegisterAppend<StringKind>(sizes({1000, 10000, 100000}));
+    RegisterAppend<Record32Kind>(big);
     RegisterAppend<Record200Kind>(sizes({1000, 10000, 100000}));
     RegisterFront<IntKind>(sizes({1000, 10000}));
     RegisterFront<Record200Kind>(sizes({1000, 10000}));

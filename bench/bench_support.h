@@ -21,31 +21,19 @@ inline bool smoke() {
     return v && *v && *v != '0';
 }
 
-// Whether the run uses the Windows stand-in's exact readability probe (the default) rather than
-// the cheap one (KRS_BENCH_PROBE=cheap; readability_probe.cpp).
-inline bool exactProbe() {
-    const char* v = std::getenv("KRS_BENCH_PROBE");
-    return !(v && std::string(v) == "cheap");
+// The sizes to run: the given ones, or the tiny ones under the smoke run.
+inline std::vector<int64_t> sizes(std::vector<int64_t> real, std::vector<int64_t> tiny = {8, 40}) {
+    return smoke() ? tiny : real;
 }
 
-// The sizes to run: the given ones (with the exact probe only those up to exactLimit, which keeps
-// such a run within minutes), or the tiny ones under the smoke run.
-inline std::vector<int64_t> sizes(std::vector<int64_t> real, std::vector<int64_t> tiny = {8, 40},
-                                  int64_t exactLimit = 100000) {
-    if (smoke())
-        return tiny;
-    if (!exactProbe())
-        return real;
-    std::vector<int64_t> kept;
-    for (int64_t n : real)
-        if (n <= exactLimit)
-            kept.push_back(n);
-    return kept;
-}
-
-// Call first in main, before anything allocates through krcore.
+// Call first in main, before anything allocates through krcore. The C heap keeps what is freed
+// (blocks up to 32 MiB come from it, and it is never trimmed), so that both sides of a comparison
+// reuse memory the process has already touched instead of paying the kernel's first-touch faults
+// in an order that depends on which side ran last.
 inline void useLightMemory() {
     krcore_testing::SetLightMode(true);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, INT32_MAX);
 }
 
 class Stopwatch {

@@ -185,11 +185,11 @@ int main(int argc, char** argv) {
         b->Arg(n);
     b->UseManualTime()->Unit(benchmark::kMicrosecond);
     auto* c = benchmark::RegisterBenchmark("Pathology/ManyInt64Keys", &ManyInt64Keys);
-    for (int64_t n : sizes({500000, 714025, 1000000, 2000000}, {64}, 1000000))
+    for (int64_t n : sizes({500000, 714025, 1000000, 2000000}, {64}))
         c->Arg(n);
     c->UseManualTime()->Unit(benchmark::kMillisecond);
     auto* d = benchmark::RegisterBenchmark("Pathology/IterateGrownThenEmptied", &IterateGrownThenEmptied);
-    for (int64_t n : sizes({10000, 100000, 1000000}, {64}, 1000000))
+    for (int64_t n : sizes({10000, 100000, 1000000}, {64}))
         d->Arg(n);
     d->UseManualTime()->Unit(benchmark::kMicrosecond);
     return run(argc, argv);

@@ -146,28 +146,26 @@ KrsEntityGeometry::KrsEntityGeometry(const KrsEntityGeometry& other) : KrsEntity
     *this = other;
 }
 
-KrsEntityGeometry::KrsEntityGeometry(const KrGeLineSeg3d& line) {
-    initAttributes();
+// The constructors from a content start from a default variant, so the storage bytes that the content
+// does not cover are zero as in every other variant.
+
+KrsEntityGeometry::KrsEntityGeometry(const KrGeLineSeg3d& line) : KrsEntityGeometry() {
     setLine(line);
 }
 
-KrsEntityGeometry::KrsEntityGeometry(const KrGeCircArc3d& arc) {
-    initAttributes();
+KrsEntityGeometry::KrsEntityGeometry(const KrGeCircArc3d& arc) : KrsEntityGeometry() {
     setCircArc(arc);
 }
 
-KrsEntityGeometry::KrsEntityGeometry(const KrGeEllipArc3d& arc) {
-    initAttributes();
+KrsEntityGeometry::KrsEntityGeometry(const KrGeEllipArc3d& arc) : KrsEntityGeometry() {
     setEllipArc(arc);
 }
 
-KrsEntityGeometry::KrsEntityGeometry(const KrGeNurbCurve3d& spline) {
-    initAttributes();
+KrsEntityGeometry::KrsEntityGeometry(const KrGeNurbCurve3d& spline) : KrsEntityGeometry() {
     setSpline(spline);
 }
 
-KrsEntityGeometry::KrsEntityGeometry(const krsPline3d& polyline) {
-    initAttributes();
+KrsEntityGeometry::KrsEntityGeometry(const krsPline3d& polyline) : KrsEntityGeometry() {
     setPolyline(polyline);
 }
 

@@ -15,7 +15,7 @@ class IKrObject;
 class IKrDocument;
 struct IUnknown;
 struct KrParamRecord;    // a platform parameter description, read by the sinks that override below
-struct KrPickedGeometry; // what an entity monitor reports for one pick
+class KrsPickedGeometry; // what an entity monitor reports for one pick (gate/geometry)
 
 // Events of the platform core. The argument lists are those the platform core passes; only the
 // three operations the gate overrides carry names of their own.
@@ -77,7 +77,7 @@ public:
     IUniEntMonitorSink() = default;
 
     // After each pick; the monitor sets *stop to false before the call.
-    virtual void onPicked(const KrPickedGeometry& picked, bool* stop) = 0;
+    virtual void onPicked(const KrsPickedGeometry& picked, bool* stop) = 0;
     virtual void onMonitorEvent(void* /*argument*/) {}
     // A typed keyword: true keeps the input running, false ends it with the keyword result.
     virtual bool onKeyword(int /*number*/, const wchar_t* /*keyword*/) { return false; }

@@ -119,16 +119,8 @@ int krsGetDebugSwitches() {
 }
 
 namespace {
-// The copies taken while the module loads.
-struct LoadTimeSwitches {
-    bool assertionsOn;
-    bool jumpArrOnAdd;
-    bool jumpArrOnRemove;
-    bool defecateMem;
-};
-
-LoadTimeSwitches takeSwitches() {
-    LoadTimeSwitches s{};
+KrsModuleSwitches takeSwitches() {
+    KrsModuleSwitches s{};
     s.assertionsOn = krsIsAssertEnabled();
     int word = krsGetDebugSwitches();
     s.jumpArrOnAdd = (word & KRS_SWITCH_JUMP_ARR_ON_ADD) != 0;
@@ -136,19 +128,7 @@ LoadTimeSwitches takeSwitches() {
     s.defecateMem = (word & KRS_SWITCH_DEFECATE_MEM) != 0;
     return s;
 }
-
-const LoadTimeSwitches gSwitches = takeSwitches();
 } // namespace
 
-bool krsAssertionsOn() {
-    return gSwitches.assertionsOn;
-}
-bool krsJumpArrOnAdd() {
-    return gSwitches.jumpArrOnAdd;
-}
-bool krsJumpArrOnRemove() {
-    return gSwitches.jumpArrOnRemove;
-}
-bool krsDefecateMem() {
-    return gSwitches.defecateMem;
-}
+// The copies taken while the module loads (all false until then).
+const KrsModuleSwitches krsModuleSwitches = takeSwitches();

@@ -28,11 +28,29 @@ bool krsIsAssertEnabled();
 int krsGetDebugSwitches();
 
 // The copies the module took while it loaded; assertion sites and containers consult these, so
-// editing krcore.ini later changes nothing.
-bool krsAssertionsOn();
-bool krsJumpArrOnAdd();
-bool krsJumpArrOnRemove();
-bool krsDefecateMem();
+// editing krcore.ini later changes nothing. Each is a test of a module-wide flag, inline: the
+// containers consult them on every call. The flags are hidden, so every module that links the
+// library has its own.
+struct KrsModuleSwitches {
+    bool assertionsOn;
+    bool jumpArrOnAdd;
+    bool jumpArrOnRemove;
+    bool defecateMem;
+};
+__attribute__((visibility("hidden"))) extern const KrsModuleSwitches krsModuleSwitches;
+
+inline bool krsAssertionsOn() {
+    return krsModuleSwitches.assertionsOn;
+}
+inline bool krsJumpArrOnAdd() {
+    return krsModuleSwitches.jumpArrOnAdd;
+}
+inline bool krsJumpArrOnRemove() {
+    return krsModuleSwitches.jumpArrOnRemove;
+}
+inline bool krsDefecateMem() {
+    return krsModuleSwitches.defecateMem;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Assertions: with assertions on, a failed condition is sent to the monitor as

@@ -113,11 +113,7 @@ public:
 
     // Adding
     void SetAtGrow(intptr_t nIndex, ARG_TYPE newElement);
-    int Add(ARG_TYPE newElement) {
-        const int nIndex = m_nSize;
-        SetAtGrow(nIndex, newElement);
-        return nIndex;
-    }
+    int Add(ARG_TYPE newElement);
     void InsertAt(intptr_t nIndex, ARG_TYPE newElement, intptr_t nCount = 1);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom, intptr_t nIdxFrom, intptr_t nCount);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom) {
@@ -153,6 +149,8 @@ private:
     // Makes room for nCount elements at nIndex (< m_nSize): grows, shifts the tail up as raw
     // bytes and constructs the gap. False when the array could not grow (the refusal was reported).
     bool openGap(intptr_t nIndex, intptr_t nCount);
+    // Add's way through SetAtGrow, kept out of line so that the path within the capacity stays short.
+    [[gnu::noinline]] void addGrowing(intptr_t nIndex, ARG_TYPE newElement);
     bool holdsElement(const void* address) const {
         return krs::templ::addressWithin(address, m_pData, m_nSize);
     }
@@ -198,8 +196,7 @@ void KrsArray<TYPE, ARG_TYPE>::SetSize(intptr_t nNewSize, intptr_t nGrowBy) {
         void* block = KrsMem()->Alloc(bytes, kFile, kAlloc, 0);
         if (!block)
             krs::templ::throwOutOfMemory(kAlloc);
-        if (krsDefecateMem())
-            std::memset(block, krs::elements::kDefecateByte, bytes);
+        krs::templ::prepareRawStorage(block, bytes);
         m_pData = static_cast<TYPE*>(block);
         KrsConstructElements(m_pData, nNewSize);
         m_nMaxSize = static_cast<int32_t>(capacity);
@@ -230,9 +227,8 @@ void KrsArray<TYPE, ARG_TYPE>::SetSize(intptr_t nNewSize, intptr_t nGrowBy) {
     void* block = KrsMem()->Realloc(m_pData, bytes, kFile, kRealloc);
     if (!block)
         krs::templ::throwOutOfMemory(kRealloc);
-    if (krsDefecateMem())
-        std::memset(static_cast<void*>(static_cast<TYPE*>(block) + m_nSize), krs::elements::kDefecateByte,
-                    static_cast<size_t>(nNewMax - m_nSize) * sizeof(TYPE));
+    krs::templ::prepareRawStorage(static_cast<void*>(static_cast<TYPE*>(block) + m_nSize),
+                                  static_cast<size_t>(nNewMax - m_nSize) * sizeof(TYPE));
     m_pData = static_cast<TYPE*>(block);
     m_nMaxSize = static_cast<int32_t>(nNewMax);
     if (!krs::templ::check(nNewSize > m_nSize, "(nNewSize > m_nSize)", kSetSizeGrown))
@@ -257,6 +253,9 @@ template <class TYPE, class ARG_TYPE> void KrsArray<TYPE, ARG_TYPE>::SetMaxSize(
     void* block = KrsMem()->Realloc(m_pData, bytes, kFile, kSetMaxSize);
     if (!block && bytes != 0)
         krs::templ::throwOutOfMemory(kSetMaxSize);
+    if (nNewMaxSize > m_nSize) // no DefecateMem fill here
+        krs::templ::touchRawStorage(static_cast<void*>(static_cast<TYPE*>(block) + m_nSize),
+                                    static_cast<size_t>(nNewMaxSize - m_nSize) * sizeof(TYPE));
     m_pData = static_cast<TYPE*>(block);
     m_nMaxSize = static_cast<int32_t>(nNewMaxSize);
 }
@@ -280,8 +279,7 @@ template <class TYPE, class ARG_TYPE> void KrsArray<TYPE, ARG_TYPE>::Jump() {
     void* block = KrsMem()->Alloc(bytes, kFile, kJumpAlloc, 0);
     if (!block)
         krs::templ::throwOutOfMemory(kJumpAlloc);
-    if (krsDefecateMem())
-        std::memset(block, krs::elements::kDefecateByte, bytes);
+    krs::templ::prepareRawStorage(block, bytes);
     TYPE* fresh = static_cast<TYPE*>(block);
     KrsConstructElements(fresh, m_nSize);
     KrsCopyElements(fresh, m_pData, m_nSize);
@@ -363,6 +361,36 @@ void KrsArray<TYPE, ARG_TYPE>::SetAtGrow(intptr_t nIndex, ARG_TYPE newElement) {
         SetSize(nIndex + 1, -1);
     if (nIndex < m_nSize) // the growth may have been refused
         m_pData[nIndex] = newElement;
+}
+
+// SetAtGrow at the end. Within the capacity, and for an element that is not one of the array's own,
+// that is SetSize(m_nSize + 1) without growth: no check can fail, no switch acts, and the one new
+// element is constructed in place before it is assigned. Everything else takes the general path.
+template <class TYPE, class ARG_TYPE> int KrsArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement) {
+    const int nIndex = m_nSize;
+    if (nIndex < m_nMaxSize && !holdsElement(KrsAddressOf(newElement))) [[likely]] {
+        TYPE* slot = m_pData + nIndex;
+        if constexpr (std::is_trivially_copyable_v<TYPE> && std::is_convertible_v<ARG_TYPE, const TYPE&>) {
+            // A plain value replaces every byte of the zero fill: taken first, so that the optimiser
+            // sees that nothing between reads the fill, and may leave it out as a dead store.
+            const TYPE value = newElement;
+            KrsConstructElements(slot, 1);
+            m_nSize = nIndex + 1;
+            *slot = value;
+        } else {
+            KrsConstructElements(slot, 1);
+            m_nSize = nIndex + 1; // counted before an assignment that may throw, as SetAtGrow does
+            *slot = newElement;
+        }
+        return nIndex;
+    }
+    addGrowing(nIndex, newElement);
+    return nIndex;
+}
+
+template <class TYPE, class ARG_TYPE>
+void KrsArray<TYPE, ARG_TYPE>::addGrowing(intptr_t nIndex, ARG_TYPE newElement) {
+    SetAtGrow(nIndex, newElement);
 }
 
 template <class TYPE, class ARG_TYPE>

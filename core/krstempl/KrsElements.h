@@ -58,6 +58,13 @@ template <class TYPE> bool acceptCopy(TYPE* pDest, const TYPE* pSrc, intptr_t nC
     return !IsBadReadPtr(pSrc, nCount * sizeof(TYPE));
 }
 
+// Constructors begin their elements' lifetimes, and an optimiser may drop stores made to the storage
+// before that as dead, the zero fill among them. This empty barrier, which may read any memory,
+// keeps the fill at every optimisation level and costs no instruction.
+inline void keepFill(void* block) {
+    asm volatile("" : : "r"(block) : "memory");
+}
+
 // With DefecateMem: storage just emptied reads 0xFC.
 template <class TYPE> void defecate(TYPE* pElements, intptr_t nCount) {
     if (krsDefecateMem())
@@ -103,10 +110,17 @@ template <class TYPE> void KrsConstructElements(TYPE* pElements, intptr_t nCount
     if (!krs::elements::acceptConstruct(pElements, nCount))
         return;
     // Zero first: members a default constructor leaves unset read zero, plain values stay zero.
-    std::memset(static_cast<void*>(pElements), 0, nCount * sizeof(TYPE));
-    if constexpr (!std::is_trivially_default_constructible_v<TYPE>)
+    // One element (every map node, every Add) is a fill of constant size, a few stores.
+    void* block = static_cast<void*>(pElements);
+    if (nCount == 1)
+        std::memset(block, 0, sizeof(TYPE));
+    else
+        std::memset(block, 0, static_cast<size_t>(nCount) * sizeof(TYPE));
+    if constexpr (!std::is_trivially_default_constructible_v<TYPE>) {
+        krs::elements::keepFill(block);
         for (intptr_t i = 0; i < nCount; ++i)
             ::new (static_cast<void*>(pElements + i)) TYPE;
+    }
 }
 
 template <class TYPE> void KrsDestructElements(TYPE* pElements, intptr_t nCount) {
@@ -254,10 +268,6 @@ KRS_KRCORE_ELEMENT_CONSTRUCT(KrsStringA, Elements_Construct, kConstructStringsA)
 KRS_KRCORE_ELEMENT_COPY(KrsStringA, Elements_Copy, kCopyStringsA)
 KRS_KRCORE_ELEMENT_DESTRUCT(KrsStringA, Elements_Destroy, kDestroyStringsA)
 
-KRS_KRCORE_ELEMENT_CONSTRUCT(int, Elements_Construct, kConstructInts)
-KRS_KRCORE_ELEMENT_COPY(int, Elements_Copy, kCopyInts)
-KRS_KRCORE_ELEMENT_DESTRUCT(int, Elements_Destroy, kDestroyInts)
-
 KRS_KRCORE_ELEMENT_CONSTRUCT(double, Elements_Construct, kConstructDoubles)
 KRS_KRCORE_ELEMENT_COPY(double, Elements_Copy, kCopyDoubles)
 KRS_KRCORE_ELEMENT_DESTRUCT(double, Elements_Destroy, kDestroyDoubles)
@@ -265,10 +275,6 @@ KRS_KRCORE_ELEMENT_DESTRUCT(double, Elements_Destroy, kDestroyDoubles)
 KRS_KRCORE_ELEMENT_CONSTRUCT(BYTE, Elements_Construct, kConstructBytes)
 KRS_KRCORE_ELEMENT_COPY(BYTE, Elements_Copy, kCopyBytes)
 KRS_KRCORE_ELEMENT_DESTRUCT(BYTE, Elements_Destroy, kDestroyBytes)
-
-KRS_KRCORE_ELEMENT_CONSTRUCT(void*, Elements_Construct, kConstructPointers)
-KRS_KRCORE_ELEMENT_COPY(void*, Elements_Copy, kCopyPointers)
-KRS_KRCORE_ELEMENT_DESTRUCT(void*, Elements_Destroy, kDestroyPointers)
 
 // 4-byte values (DWORD); they copy by plain assignment.
 KRS_KRCORE_ELEMENT_CONSTRUCT(DWORD, Elements_Construct, kConstruct4ByteValues)

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace krs::templ {
 
@@ -71,6 +72,31 @@ template <class TYPE> size_t bytesOf(intptr_t count, int line) {
     if (count < 0 || static_cast<uintmax_t>(count) > SIZE_MAX / sizeof(TYPE))
         throwOutOfMemory(line);
     return static_cast<size_t>(count) * sizeof(TYPE);
+}
+
+// Makes fresh raw storage ready for its first elements by writing one byte of every page in it.
+// Every construction probes its slots' pages for reading before it writes them; on memory the
+// process has never touched, that first read maps the system's shared page of zeros, and the
+// constructor's write then faults a second time to replace it. Writing first takes the one fault
+// that the elements' own writes take anyway. Raw slots hold no value, so the byte written is free
+// (0xFC with DefecateMem, which may have filled them before).
+inline void touchRawStorage(void* from, size_t bytes) {
+    constexpr uintptr_t kPage = 4096; // the x86 page, or a divisor of the page size
+    const unsigned char byte = krsDefecateMem() ? krs::elements::kDefecateByte : 0;
+    auto address = reinterpret_cast<uintptr_t>(from);
+    const uintptr_t end = address + bytes;
+    while (address < end) {
+        *reinterpret_cast<volatile unsigned char*>(address) = byte;
+        address = (address & ~(kPage - 1)) + kPage;
+    }
+}
+
+// Fresh raw storage: with DefecateMem it reads 0xFC, otherwise it is touched as above.
+inline void prepareRawStorage(void* from, size_t bytes) {
+    if (krsDefecateMem())
+        std::memset(from, krs::elements::kDefecateByte, bytes);
+    else
+        touchRawStorage(from, bytes);
 }
 
 // Whether an address lies inside count elements from first (addresses of unrelated objects are

@@ -1,5 +1,6 @@
-// KrMTextFragment: one fragment of a multi-line text as the text conversion reads it from the host:
-// placement, four texts (text, font, big font, style), its extents and its formatting counters.
+// KrMTextFragment: one fragment of a multiline text as the text services read it from the host:
+// placement, texts and fonts, extents, text metrics, flags, underline and overline, and the TrueType
+// font of the fragment. Every member stays valid when its bytes move (arrays of fragments).
 #pragma once
 
 #include "KrGeL.h"
@@ -16,24 +17,27 @@ struct KrMTextFragment {
     KrGeVector3d m_normal = KrGeVector3d::kZAxis;
     KrGeVector3d m_direction = KrGeVector3d::kXAxis;
     KrsStringW m_text;
-    KrsStringW m_font;
-    KrsStringW m_bigFont;
-    KrsStringW m_style;
-    KrGePoint2d m_extents;
-    KrGePoint3d m_underline[2];
-    KrGePoint3d m_overline[2];
+    KrsStringW m_fontFile;
+    KrsStringW m_bigFontFile;
+    // Extents: the width, and the drawn height (the extents height of vertical text, else the caps
+    // height).
+    double m_dExtentsWidth = 0.0;
+    double m_dHeight = 0.0;
     double m_dCapsHeight = 0.0;
     double m_dWidthFactor = 0.0;
     double m_dObliqueAngle = 0.0;
     double m_dTrackingFactor = 0.0;
-    int32_t m_nColor = 0;
-    int32_t m_nStackTop = 0;
-    int32_t m_nStackBottom = 0;
+    uint8_t m_bVertical = 0;
+    uint8_t m_bStackTop = 0;
+    uint8_t m_bStackBottom = 0;
     uint8_t m_bUnderlined = 0;
     uint8_t m_bOverlined = 0;
-    uint8_t m_bStrikethrough = 0;
+    KrGePoint3d m_underline[2];
+    KrGePoint3d m_overline[2];
+    // TrueType font, set only when the fragment has no font file.
+    KrsStringW m_faceName;
+    int32_t m_nCharset = 1; // the default character set
     uint8_t m_bBold = 0;
     uint8_t m_bItalic = 0;
-    int32_t m_nLineCount = 1;
-    int32_t m_nParagraph = -1;
+    int32_t m_nReserved = -1; // not filled by the gate
 };

@@ -1,126 +1,190 @@
-// IsBadReadPtr without signal handlers: the kernel itself tries to read one byte of every page of
-// the range and answers EFAULT for a page this process cannot read (unmapped or not readable).
-// The usual way is one process_vm_readv call on our own process into a per-thread scratch buffer:
-// no lock, no pipe. Where that call is missing (the emulator of the 32-bit test run), the bytes are
-// copied into a private pipe instead, which the emulator checks against guest pages the same way.
+// IsBadReadPtr as Windows does it: a guarded read in user mode of one byte of every page of the
+// range. The read is one instruction of the small assembly routine below; a fault on exactly that
+// instruction is caught by the process's SIGSEGV/SIGBUS handler, which moves the thread on to the
+// routine's "not readable" exit. Nothing is cached and no system call is made on the way, so a
+// readable range costs a few nanoseconds and a page unmapped a moment ago is refused at once.
+//
+// The handler is installed once, on the first probe, in front of whatever handler was there (the
+// sanitizers' included). Every fault that is not the probe's read goes on to that handler, or to the
+// default action, as if the probe's handler were not there. The probe keeps no state of its own:
+// the faulting thread's registers say everything, so threads probe concurrently without a lock.
 #include "windows.h"
 
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
-#include <unistd.h>
+#include <signal.h>
+#include <ucontext.h>
 
-#include <cerrno>
-#include <climits>
 #include <atomic>
-#include <mutex>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+// krsProbePages(first, last): reads one byte at first and at every 4 KiB boundary up to last (the
+// page size of x86 or a divisor of it) and answers 0; the fault handler moves a thread whose read
+// at krsProbeLoad faulted on to krsProbeRefused, which answers 1. Only caller-saved registers are
+// used and nothing is written, so the jump needs no state of its own.
+extern "C" {
+__attribute__((visibility("hidden"))) int krsProbePages(uintptr_t first, uintptr_t last);
+__attribute__((visibility("hidden"))) extern const char krsProbeLoad[];
+__attribute__((visibility("hidden"))) extern const char krsProbeRefused[];
+#if defined(__i386__)
+// Leaves the handler for krsProbeRefused directly: the caller's callee-saved registers and stack
+// pointer come from the fault's register set (gregs).
+__attribute__((visibility("hidden"), noreturn)) void krsProbeResume(const greg_t* gregs);
+#endif
+}
+
+// The routine, in the same words for both processors: ARGS puts the first address in FIRST and the
+// last in LAST (registers of the width the suffix W names).
+// clang-format off
+#define KRS_PROBE_SYMBOL(name) ".globl " #name "\n.hidden " #name "\n" #name ":\n"
+#define KRS_PROBE_ROUTINE(ARGS, FIRST, LAST, W)          \
+    ".pushsection .text\n"                               \
+    ".p2align 4\n"                                       \
+    ".type krsProbePages, @function\n"                   \
+    KRS_PROBE_SYMBOL(krsProbePages)                      \
+    ARGS                                                 \
+    "    xorl %eax, %eax\n"                              \
+    "1:\n"                                               \
+    KRS_PROBE_SYMBOL(krsProbeLoad)                       \
+    "    cmpb $0, (" FIRST ")\n"                         \
+    "    and" W " $-4096, " FIRST "\n"                   \
+    "    add" W " $4096, " FIRST "\n"                    \
+    "    jc 2f\n"                                        \
+    "    cmp" W " " LAST ", " FIRST "\n"                 \
+    "    jbe 1b\n"                                       \
+    "2:  ret\n"                                          \
+    KRS_PROBE_SYMBOL(krsProbeRefused)                    \
+    "    movl $1, %eax\n"                                \
+    "    ret\n"                                          \
+    ".size krsProbePages, .-krsProbePages\n"
+
+#if defined(__x86_64__)
+#define KRS_PROBE_PC_REGISTER REG_RIP
+asm(KRS_PROBE_ROUTINE("", "%rdi", "%rsi", "q")
+    ".popsection\n");
+#elif defined(__i386__)
+#define KRS_PROBE_PC_REGISTER REG_EIP
+asm(KRS_PROBE_ROUTINE("    movl 4(%esp), %edx\n    movl 8(%esp), %ecx\n", "%edx", "%ecx", "l")
+    ".type krsProbeResume, @function\n"
+    KRS_PROBE_SYMBOL(krsProbeResume)
+    "    movl 4(%esp), %eax\n"
+    "    movl 32(%eax), %ebx\n"
+    "    movl 20(%eax), %esi\n"
+    "    movl 16(%eax), %edi\n"
+    "    movl 24(%eax), %ebp\n"
+    "    movl 28(%eax), %esp\n"
+    "    jmp krsProbeRefused\n"
+    ".size krsProbeResume, .-krsProbeResume\n"
+    ".popsection\n");
+// clang-format on
+// The offsets krsProbeResume reads.
+static_assert(REG_EDI == 4 && REG_ESI == 5 && REG_EBP == 6 && REG_ESP == 7 && REG_EBX == 8);
+#else
+#error "IsBadReadPtr: the guarded read is written for x86 and x86-64; add this processor's form"
+#endif
 
 namespace {
 
-struct ProbePipe {
-    std::mutex lock;
-    int readEnd = -1;
-    int writeEnd = -1;
-    bool ready = false;
-};
+constexpr int kSignals[] = {SIGSEGV, SIGBUS};
 
-ProbePipe& probePipe() {
-    static ProbePipe p;
-    return p;
+// What was installed before the probe's handler, per signal; written once before the handler goes in.
+struct sigaction gPrevious[sizeof kSignals / sizeof kSignals[0]];
+
+int slotOf(int sig) {
+    return sig == SIGSEGV ? 0 : 1;
 }
 
-bool openPipe(ProbePipe& p) {
-    if (p.ready)
-        return true;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    p.readEnd = fds[0];
-    p.writeEnd = fds[1];
-    p.ready = true;
-    return true;
+// A signal raised by the processor (not sent by kill, sigqueue or tgkill).
+bool raisedByFault(const siginfo_t* info) {
+    return info && info->si_code > 0;
 }
 
-void drain(int fd) {
-    char sink[4096];
-    while (read(fd, sink, sizeof sink) > 0) {
+// The fault is not the probe's: it takes the course it would have taken without the probe.
+void forward(int sig, siginfo_t* info, void* context) {
+    const struct sigaction& previous = gPrevious[slotOf(sig)];
+    if (previous.sa_flags & SA_SIGINFO) {
+        previous.sa_sigaction(sig, info, context);
+        return;
     }
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(sig);
+        return;
+    }
+    if (previous.sa_handler == SIG_IGN && !raisedByFault(info))
+        return; // a sent signal that was ignored stays ignored
+    // The default action: the faulting instruction runs again on return and the process ends as
+    // it would have; a sent signal is raised again and delivered once this handler returns.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+    if (!raisedByFault(info))
+        raise(sig);
 }
 
-// The page probes of [first, last], in batches of at most 1024 (the kernel's vector limit).
-template <class Batch> bool forEachProbeBatch(uintptr_t first, uintptr_t last, uintptr_t page, Batch batch) {
-    iovec probes[1024];
-    uintptr_t next = first;
-    bool more = true;
-    while (more) {
-        int count = 0;
-        while (more && count < 1024) {
-            probes[count++] = {reinterpret_cast<void*>(next), 1};
-            uintptr_t following = (next / page + 1) * page;
-            more = following > next && following <= last;
-            next = following;
-        }
-        if (!batch(probes, count))
+void onFault(int sig, siginfo_t* info, void* context) {
+    auto* uc = static_cast<ucontext_t*>(context);
+    greg_t& pc = uc->uc_mcontext.gregs[KRS_PROBE_PC_REGISTER];
+    if (raisedByFault(info) && pc == reinterpret_cast<greg_t>(krsProbeLoad)) {
+#if defined(__i386__)
+        // Not through sigreturn: the 32-bit tests run under qemu-i386, whose sigreturn reloads the
+        // thread-pointer segment from a descriptor table that all threads share, so every thread
+        // but the newest would come back with another thread's thread-local storage. The mask the
+        // thread had at the fault is restored by hand instead (only on this refusing path).
+        sigprocmask(SIG_SETMASK, &uc->uc_sigmask, nullptr);
+        krsProbeResume(uc->uc_mcontext.gregs);
+#else
+        pc = reinterpret_cast<greg_t>(krsProbeRefused);
+        return;
+#endif
+    }
+    forward(sig, info, context);
+}
+
+bool installHandlers() {
+    for (int sig : kSignals) {
+        struct sigaction action {};
+        action.sa_sigaction = onFault;
+        // On the alternate stack where the thread has one (a stack overflow goes on to the handler
+        // that expects it there); the signal stays blocked while the handler runs.
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        struct sigaction& previous = gPrevious[slotOf(sig)];
+        if (sigaction(sig, nullptr, &previous) != 0 || sigaction(sig, &action, nullptr) != 0)
+            return false;
+        // A runtime that keeps the signal for itself may report success without installing.
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) != 0 || !(now.sa_flags & SA_SIGINFO) || now.sa_sigaction != onFault)
             return false;
     }
     return true;
 }
 
-// The pipe form: the kernel copies one byte of each page into the pipe; a short write stops at
-// the first page it cannot read.
-bool readableThroughPipe(ProbePipe& p, uintptr_t first, uintptr_t last, uintptr_t page) {
-    return forEachProbeBatch(first, last, page, [&](iovec* probes, int count) {
-        for (int done = 0; done < count;) {
-            long written = syscall(SYS_writev, p.writeEnd, probes + done, count - done);
-            int error = errno;
-            drain(p.readEnd);
-            if (written < 0 && (error == EINTR || error == EAGAIN))
-                continue;
-            if (written <= 0)
-                return false; // EFAULT: the first page of this batch is not readable
-            done += static_cast<int>(written);
-        }
-        return true;
-    });
-}
+std::atomic<bool> gHandlersReady{false};
 
-enum class Probe { readable, unreadable, unavailable };
-
-// One system call per batch; the raw call keeps sanitizer interceptors out of it.
-Probe readableBySelfRead(uintptr_t first, uintptr_t last, uintptr_t page) {
-    thread_local char scratch[1024];
-    bool unavailable = false;
-    bool ok = forEachProbeBatch(first, last, page, [&](iovec* probes, int count) {
-        iovec local{scratch, static_cast<size_t>(count)};
-        long copied = syscall(SYS_process_vm_readv, static_cast<long>(getpid()), &local, 1UL, probes,
-                              static_cast<unsigned long>(count), 0UL);
-        if (copied < 0 && (errno == ENOSYS || errno == EPERM))
-            unavailable = true;
-        return copied == count;
-    });
-    return unavailable ? Probe::unavailable : ok ? Probe::readable : Probe::unreadable;
+// The first probe of the process (or the first ones, racing) puts the handler in.
+[[gnu::noinline, gnu::cold]] void installHandlersOnce() {
+    static const bool installed = installHandlers();
+    if (!installed) {
+        // Without the handler an unreadable page would end the process at the probe itself.
+        std::fputs("IsBadReadPtr: the fault handler could not be installed\n", stderr);
+        std::abort();
+    }
+    gHandlersReady.store(true, std::memory_order_release);
 }
 
 } // namespace
 
-// As on Windows: a null pointer with a non-zero size is bad; a size of 0 is never bad.
+// As on Windows: a size of 0 is never bad; a null pointer, or a range that wraps around the end of
+// the address space, with a positive size always is.
 BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
     if (size == 0)
         return FALSE;
-    auto first = reinterpret_cast<uintptr_t>(p);
-    if (!p || size - 1 > UINTPTR_MAX - first)
+    const auto first = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t last = first + (size - 1);
+    if (!p || last < first)
         return TRUE;
-    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    static std::atomic<bool> selfReadWorks{true};
-    if (selfReadWorks.load(std::memory_order_relaxed)) {
-        Probe probe = readableBySelfRead(first, first + (size - 1), page);
-        if (probe != Probe::unavailable)
-            return probe == Probe::readable ? FALSE : TRUE;
-        selfReadWorks.store(false, std::memory_order_relaxed);
-    }
-    ProbePipe& pipe = probePipe();
-    std::lock_guard guard(pipe.lock);
-    if (!openPipe(pipe))
-        return TRUE; // cannot tell: treat as unreadable rather than risk a fault
-    return readableThroughPipe(pipe, first, first + (size - 1), page) ? FALSE : TRUE;
+    if (!gHandlersReady.load(std::memory_order_acquire)) [[unlikely]]
+        installHandlersOnce();
+    return krsProbePages(first, last); // FALSE or TRUE
 }

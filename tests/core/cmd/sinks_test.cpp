@@ -1,6 +1,7 @@
 // The default answers of the event sinks and the entity monitor's options.
 #include "KRSTypes/KrsEventSinks.h"
 #include "KRSVariant.h"
+#include "geometry/KrsPickedGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,10 @@ TEST(DefaultSinks, TransactionManagerHasNoTransactions) {
 
 struct PickOnlySink : IUniEntMonitorSink {
     int picks = 0;
-    void onPicked(const KrPickedGeometry&, bool* stop) override {
+    const KrsPickedGeometry* last = nullptr;
+    void onPicked(const KrsPickedGeometry& picked, bool* stop) override {
         ++picks;
+        last = &picked;
         *stop = true;
     }
 };
@@ -73,8 +76,10 @@ TEST(DefaultSinks, MonitorSinkDefaultsEndKeywordsAndDragNothing) {
     PickOnlySink sink;
     IUniEntMonitorSink& s = sink;
     bool stop = false;
-    s.onPicked(*reinterpret_cast<const KrPickedGeometry*>(&sink), &stop);
+    const KrsPickedGeometry picked;
+    s.onPicked(picked, &stop);
     EXPECT_EQ(sink.picks, 1);
+    EXPECT_EQ(sink.last, &picked);
     EXPECT_TRUE(stop);
     s.onMonitorEvent(nullptr);
     EXPECT_FALSE(s.onKeyword(1, L"Undo"));

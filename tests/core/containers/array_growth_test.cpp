@@ -3,6 +3,7 @@
 #include "container_fixture.h"
 #include "krstempl/KrsArray.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -64,6 +65,52 @@ TEST_F(ArrayGrowth, FullArrayOfEightByteElementsGrowsByTheCeilingNotHalf) {
     ASSERT_EQ(a.GetMaxSize(), 300000);
     a.Add(7);
     EXPECT_EQ(a.GetMaxSize(), 300000 + 131072);
+}
+
+// An element whose constructor sets one member, whose assignment copies another and which leaves
+// the third to the zero fill of construction.
+struct PartlyAssigned {
+    int fromConstructor;
+    int fromFill;
+    int assigned;
+    PartlyAssigned() : fromConstructor(7) {}
+    PartlyAssigned(const PartlyAssigned&) = default;
+    PartlyAssigned& operator=(const PartlyAssigned& other) {
+        assigned = other.assigned;
+        return *this;
+    }
+};
+
+// Add within the capacity builds the element as the growing path does: constructed on zero bytes,
+// then assigned; a plain value arrives whole. Neither path reports anything.
+TEST_F(ArrayGrowth, AddWithinTheCapacityBuildsTheElementAsGrowthDoes) {
+    for (const bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "within the capacity" : "through growth");
+        KrsArray<PartlyAssigned> records;
+        KrsArray<Bytes<40>> values;
+        if (reserved) {
+            records.SetMaxSize(3);
+            values.SetMaxSize(3);
+        }
+        PartlyAssigned source;
+        source.fromConstructor = source.fromFill = 99;
+        Bytes<40> value;
+        for (int i = 0; i < 3; ++i) {
+            source.assigned = i;
+            ASSERT_EQ(records.Add(source), i);
+            std::fill(std::begin(value.b), std::end(value.b), static_cast<unsigned char>(i + 1));
+            ASSERT_EQ(values.Add(value), i);
+        }
+        EXPECT_EQ(records.GetMaxSize(), reserved ? 3 : 11);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(records[i].fromConstructor, 7);
+            EXPECT_EQ(records[i].fromFill, 0);
+            EXPECT_EQ(records[i].assigned, i);
+            EXPECT_TRUE(std::all_of(std::begin(values[i].b), std::end(values[i].b),
+                                    [i](unsigned char b) { return b == i + 1; }));
+        }
+        EXPECT_EQ(AllReports(), 0);
+    }
 }
 
 TEST_F(ArrayGrowth, FirstBlockHoldsTheSizeOrTheStep) {

@@ -221,7 +221,8 @@ TEST_F(ElementHelpers, StringElementsAreServedByKrcore) {
     EXPECT_TRUE(checkpoint.NewFindings().empty());
 }
 
-TEST_F(ElementHelpers, NumbersAreServedByKrcore) {
+// Ints and pointers are plain values of the header, doubles are served by krcore: the same results.
+TEST_F(ElementHelpers, NumbersAndPointersConstructCopyAndDestroy) {
     std::array<int, 3> ints;
     fill(ints, 0x11);
     KrsConstructElements(ints.data(), 3);

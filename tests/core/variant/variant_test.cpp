@@ -174,8 +174,14 @@ TEST_F(GeometryVariant, MatchPropertiesCopiesTheWordsTheFlagsName) {
         uint32_t color;
         int32_t lineWeight;
         int32_t lineType;
-    } rows[] = {
-        {0, 0, -3, 2}, {1, 0xff000000, -3, 2}, {2, 0, 70, 2}, {4, 0, -3, -2}, {7, 0xff000000, 70, -2}};
+    } rows[] = {{0, 0, -3, 2},
+                {1, 0xff000000, -3, 2},
+                {2, 0, 70, 2},
+                {4, 0, -3, -2},
+                {7, 0xff000000, 70, -2},
+                {8, 0, -3, 2},
+                {0xFE7F, 0xff000000, 70, -2},
+                {0xFE78, 0, -3, 2}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.flags);
         KrsEntityGeometry target;
@@ -197,6 +203,38 @@ TEST_F(GeometryVariant, MatchPropertiesMatchesExtendedPropertiesWithTheSameFlags
     EXPECT_EQ(target.getIProperty(kKrGeomPropColor), 3);
     EXPECT_STREQ(target.getSProperty(kKrGeomPropLineTypeName), L"DASHED");
     EXPECT_STREQ(target.getSProperty(kKrGeomPropLayer), L"Mine");
+}
+
+TEST_F(GeometryVariant, MatchPropertiesHandsTheSameFlagsToTheExtendedProperties) {
+    KrsEntityGeometry source;
+    source.setIProperty(kKrGeomPropColor, 3);
+    source.setIProperty(kKrGeomPropLineWeight, 50);
+    source.setIProperty(kKrGeomPropLineType, 1002);
+    source.setSProperty(kKrGeomPropLayer, L"Walls");
+    source.setRProperty(kKrGeomPropLineTypeScale, 2.5);
+    // Which of colour, line weight, line type, layer and line type scale arrive.
+    const struct {
+        int flags;
+        bool arrives[5];
+    } rows[] = {{0, {false, false, false, false, false}}, {1, {true, false, false, false, false}},
+                {2, {false, true, false, false, false}},  {4, {false, false, true, false, false}},
+                {8, {false, false, false, true, false}},  {16, {false, false, false, false, true}},
+                {0xFE7F, {true, true, true, true, true}}, {0xFE60, {false, false, false, false, false}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        KrsEntityGeometry target;
+        target.matchProperties(source, row.flags);
+        EXPECT_EQ(target.hasProperty(kKrGeomPropColor), row.arrives[0]);
+        EXPECT_EQ(target.hasProperty(kKrGeomPropLineWeight), row.arrives[1]);
+        EXPECT_EQ(target.hasProperty(kKrGeomPropLineType), row.arrives[2]);
+        EXPECT_EQ(target.hasProperty(kKrGeomPropLayer), row.arrives[3]);
+        EXPECT_EQ(target.hasProperty(kKrGeomPropLineTypeScale), row.arrives[4]);
+    }
+    KrsEntityGeometry all;
+    all.matchProperties(source, 0xFE7F);
+    EXPECT_EQ(all.getIProperty(kKrGeomPropLineType), 1002);
+    EXPECT_STREQ(all.getSProperty(kKrGeomPropLayer), L"Walls");
+    EXPECT_DOUBLE_EQ(all.getRProperty(kKrGeomPropLineTypeScale), 2.5);
 }
 
 TEST_F(GeometryVariant, ExtendedPropertiesAreFoundByTheirGetters) {

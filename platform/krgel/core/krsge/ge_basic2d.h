@@ -10,7 +10,7 @@ namespace krsge {
 
 template <class Tag> class GeVector2dT;
 
-template <class Tag> class GePoint2dT {
+template <class Tag> class KRSGE_VALUE_TYPE GePoint2dT {
 public:
     using Vector = GeVector2dT<Tag>;
     using Tol = GeTolT<Tag>;
@@ -51,7 +51,7 @@ public:
     }
 };
 
-template <class Tag> class GeVector2dT {
+template <class Tag> class KRSGE_VALUE_TYPE GeVector2dT {
 public:
     using Point = GePoint2dT<Tag>;
     using Tol = GeTolT<Tag>;

@@ -15,7 +15,7 @@ template <class Tag> class GeVector3dT;
 template <class Tag> class GeMatrix3dT;
 template <class Tag> class GePlaneT;
 
-template <class Tag> class GePoint3dT {
+template <class Tag> class KRSGE_VALUE_TYPE GePoint3dT {
 public:
     using Vector = GeVector3dT<Tag>;
     using Matrix = GeMatrix3dT<Tag>;
@@ -67,7 +67,7 @@ public:
     GePoint3dT orthoProject(const GePlaneT<Tag>& plane) const;
 };
 
-template <class Tag> class GeVector3dT {
+template <class Tag> class KRSGE_VALUE_TYPE GeVector3dT {
 public:
     using Point = GePoint3dT<Tag>;
     using Matrix = GeMatrix3dT<Tag>;

@@ -22,10 +22,13 @@ public:
     double operator[](int i) const { return mKnots[static_cast<size_t>(i)]; }
     double& operator[](int i) { return mKnots[static_cast<size_t>(i)]; }
     GeKnotVectorT& append(double knot) { return mKnots.push_back(knot), *this; }
+    // Sets the number of knots (new knots are 0; a negative count empties the list).
+    GeKnotVectorT& setLogicalLength(int count) { return mKnots.resize(count > 0 ? count : 0), *this; }
     double tolerance() const { return mTol; }
     GeKnotVectorT& setTolerance(double tol) { return mTol = tol, *this; }
     const GeDoubleArray& asArray() const { return mKnots; }
     const double* data() const { return mKnots.data(); }
+    double* data() { return mKnots.data(); }
     bool isEqualTo(const GeKnotVectorT& other) const {
         if (other.length() != length())
             return false;

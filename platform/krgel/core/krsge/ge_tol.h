@@ -1,6 +1,11 @@
 // Tolerance record and the library-wide default tolerance.
 #pragma once
 
+// The value types (points and vectors) may be read through a reference to the other library's type
+// of the same shape, as the gate does; without this the compiler's type-based alias analysis may
+// assume such a write does not change the value read through the original type.
+#define KRSGE_VALUE_TYPE __attribute__((may_alias))
+
 namespace krsge {
 
 // Two distances: points closer than equalPoint are equal; vectors whose difference is shorter than
