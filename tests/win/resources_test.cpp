@@ -1,5 +1,6 @@
 // Resources as data beside a module: strings and bitmaps in English and Russian, dialog templates.
 // Each test copies a small module into a folder of its own and writes its resource file there.
+#include "gdiplus.h"
 #include "krs_win.h"
 #include "krs_win_ui.h"
 #include "mfc_window.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -346,3 +348,56 @@ TEST_F(Resources, AFileDialogWithoutAnswersIsCancelled) {
 }
 
 } // namespace
+
+TEST_F(Resources, GdiplusBitmapsFromResourcesReadAndWritePixels) {
+    using namespace Gdiplus;
+    ULONG_PTR token = 0;
+    GdiplusStartupInput input;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+
+    std::unique_ptr<Bitmap> icon(Bitmap::FromResource(module, L"ICON_EDIT"));
+    ASSERT_EQ(icon->GetLastStatus(), Ok);
+    EXPECT_EQ(icon->GetWidth(), 2u);
+    EXPECT_EQ(icon->GetHeight(), 2u);
+    // A part in 32-bit ARGB whose grey background is made transparent, as menus want their icons.
+    std::unique_ptr<Bitmap> part(icon->Clone(Rect(1, 0, 1, 2), PixelFormat32bppARGB));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetPixelFormat(), PixelFormat32bppARGB);
+    Color color;
+    ASSERT_EQ(part->GetPixel(0, 0, &color), Ok);
+    EXPECT_EQ(color.GetValue(), Color(192, 192, 192).GetValue());
+    ASSERT_EQ(part->SetPixel(0, 0, Color(0, 192, 192, 192)), Ok);
+    part->GetPixel(0, 0, &color);
+    EXPECT_EQ(color.GetValue(), 0x00C0C0C0u);
+    part->GetPixel(0, 1, &color);
+    EXPECT_EQ(color.GetValue(), 0xFFFFFFFFu);
+    EXPECT_EQ(part->GetPixel(1, 0, &color), InvalidParameter);
+    EXPECT_EQ(part->GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(icon->Clone(Rect(1, 1, 2, 2), PixelFormat32bppARGB), nullptr); // beyond the bitmap
+
+    std::unique_ptr<Bitmap> alpha(Bitmap::FromResource(module, MAKEINTRESOURCEW(200)));
+    alpha->GetPixel(0, 0, &color);
+    EXPECT_EQ(color.GetValue(), 0x80112233u);
+    // A format without alpha keeps its pixels opaque.
+    std::unique_ptr<Bitmap> opaque(alpha->Clone(0, 0, 2, 1, PixelFormat32bppRGB));
+    opaque->GetPixel(1, 0, &color);
+    EXPECT_EQ(color.GetValue(), 0xFF445566u);
+    HBITMAP gdi = LoadBitmapW(module, MAKEINTRESOURCEW(200));
+    std::unique_ptr<Bitmap> fromGdi(Bitmap::FromHBITMAP(gdi, nullptr));
+    DeleteObject(gdi);
+    fromGdi->GetPixel(1, 0, &color);
+    EXPECT_EQ(color.GetA(), 255);
+
+    // A missing resource still gives a bitmap, which says so.
+    std::unique_ptr<Bitmap> missing(Bitmap::FromResource(module, L"NOSUCH"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(missing->GetWidth(), 0u);
+    EXPECT_EQ(missing->Clone(0, 0, 1, 1, PixelFormat32bppARGB), nullptr);
+
+    Bitmap empty(16, 16, PixelFormat32bppARGB);
+    empty.GetPixel(15, 15, &color);
+    EXPECT_EQ(color.GetValue(), 0u);
+    EXPECT_EQ(Bitmap(0, 16).GetLastStatus(), InvalidParameter);
+    GdiplusShutdown(token);
+}
