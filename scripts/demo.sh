@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs the headless host console on the sample script.
+# Runs the headless host console on the sample scripts: the host's own demo, then the platform
+# started with the sample native gate (which makes platform commands host commands) and the sample
+# platform module.
 set -euo pipefail
 build=${1:-build/dev}
 if [ ! -x "$build/host/cadhost" ]; then
@@ -7,4 +9,6 @@ if [ ! -x "$build/host/cadhost" ]; then
   exit 1
 fi
 export KRS_MODULE_PATH="$PWD/$build/modules"
-exec "$build/host/cadhost" --script samples/demo.scr
+"$build/host/cadhost" --script samples/demo.scr
+echo
+exec "$build/host/cadhost" --platform SampleNativeGate.arx,PlatformSample.arx --script samples/platform.scr

@@ -3,11 +3,13 @@
 // IKrEditHandler are plain COM interfaces with IUnknown at the start of the object.
 //
 // Each interface's own operations, in slot order, are declared by the code that owns the
-// interface; until then an interface is declared here with its id and base only. Implementation
+// interface; until then an interface is declared here with its id and base only. The stream
+// (IKrsStream.h) carries its operations already. Implementation
 // classes that answer a class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their
 // ids are declared here so that MComQIPtr of those classes asks for the right one.
 #pragma once
 
+#include "IKrObjects/IKrsStream.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "IKrObjects/KrsPlatformInterface.h"
 #include "KRSGeometry/KrsEntityGeometry.h"
@@ -49,7 +51,6 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrDocument, IKrObject);
 // The transient graphics' service object; its first own operation is called once per item of a
 // graphics container.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGraphicsItemService, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrsStream, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrsNativeView, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGroup, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGeometry, IKrObject);

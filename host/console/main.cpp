@@ -1,13 +1,15 @@
 // cadhost: runs the headless host without a window.
 //
-//   cadhost [--trace] [--load MODULE]... [--script FILE] [DRAWING]
+//   cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]
 //
-// Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the script
-// runs (standard input without --script). The command line is printed to stdout. The exit status is
-// 0 when everything ran clean, 1 when a module did not load, a drawing or script was missing, a
-// command was unknown or failed, or input was malformed or refused, 2 for bad arguments.
+// Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the platform
+// starts with the modules of --platform, then the script runs (standard input without --script). The command
+// line is printed to stdout. The exit status is 0 when everything ran clean, 1 when a module did not load, a
+// drawing or script was missing, a command was unknown or failed, or input was malformed or refused, 2 for
+// bad arguments.
 #include "cadhost.h"
 #include "host_api.h"
+#include "platform_start.h"
 
 #include "krs_win.h"
 
@@ -24,13 +26,17 @@
 namespace {
 
 void usage(std::FILE* to) {
-    std::fputs("usage: cadhost [--trace] [--load MODULE]... [--script FILE] [DRAWING]\n"
-               "  --trace         show the system's trace records on stderr (debug monitor window)\n"
-               "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
-               "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
-               "                  a line \"^C\" is ESC (standard input without this option)\n"
-               "  DRAWING         the drawing to open (a new drawing without it)\n",
-               to);
+    std::fputs(
+        "usage: cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]\n"
+        "  --trace         show the system's trace records on stderr (debug monitor window)\n"
+        "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
+        "  --platform MODULE,...\n"
+        "                  start the platform with these modules, in this order: they are loaded as\n"
+        "                  application modules and get KRSInit, then KRSReInit; KRSUnInit at the end\n"
+        "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
+        "                  a line \"^C\" is ESC (standard input without this option)\n"
+        "  DRAWING         the drawing to open (a new drawing without it)\n",
+        to);
 }
 
 // --trace: the Windows stand-in's debug monitor window "_indebmon" prints every trace record to
@@ -52,6 +58,7 @@ std::string folderOf(const std::string& path) {
 int main(int argc, char** argv) {
     bool trace = false;
     std::vector<std::string> modules;
+    std::vector<std::wstring> platformModules;
     std::string script;
     bool haveScript = false;
     std::string drawing;
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--trace") {
             trace = true;
-        } else if (arg == "--load" || arg == "--script") {
+        } else if (arg == "--load" || arg == "--script" || arg == "--platform") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "cadhost: %s needs an argument\n", arg.c_str());
                 usage(stderr);
@@ -67,7 +74,10 @@ int main(int argc, char** argv) {
             }
             if (arg == "--load")
                 modules.push_back(argv[++i]);
-            else {
+            else if (arg == "--platform") {
+                for (auto& name : cadhost_console::splitModuleList(argv[++i]))
+                    platformModules.push_back(name);
+            } else {
                 script = argv[++i];
                 haveScript = true;
             }
@@ -117,6 +127,8 @@ int main(int argc, char** argv) {
     }
     if (!acDocManager->curDocument())
         cadhost::newDocument();
+    if (!platformModules.empty())
+        cadhost_console::startPlatform(platformModules);
 
     if (!haveScript) {
         std::ostringstream text;
@@ -126,7 +138,9 @@ int main(int argc, char** argv) {
     cadhost::typeScript(scriptText);
     cadhost::runPendingInput();
 
-    // The host closes: drawings first, then the applications.
+    // The host closes: the platform stops its modules first, then the drawings close, then the
+    // applications are unloaded.
+    cadhost_console::stopPlatform();
     while (AcApDocument* document = acDocManager->curDocument())
         cadhost::closeDocument(document);
     cadhost::unloadAllModules();

@@ -67,4 +67,10 @@ KRCORE_API uint32_t KrsHashKey_Text(const wchar_t* key);
 KRCORE_API krcore_abi::KrsPlex* KrsPlex_Create(krcore_abi::KrsPlex** head, uint32_t nodeCount,
                                                uint32_t nodeSize);
 KRCORE_API void KrsPlex_FreeDataChain(krcore_abi::KrsPlex* head);
+
+KRCORE_API int32_t KrsSettings_GetProfileInt(const wchar_t* section, const wchar_t* key, int32_t defaultValue,
+                                             int32_t reserved);
+KRCORE_API intptr_t KrsModule_GetCookie(HMODULE module);
+KRCORE_API int32_t KrsCmd_NeedsCopy(const void* command);
+KRCORE_API void* KrsApp_GetApplicationManager();
 }

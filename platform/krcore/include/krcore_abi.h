@@ -89,6 +89,18 @@ using HashKeyText = uint32_t (*)(const wchar_t* key);
 
 using Plex_Create = KrsPlex* (*)(KrsPlex** head, uint32_t nodeCount, uint32_t nodeSize);
 using Plex_FreeDataChain = void (*)(KrsPlex* head);
+
+// Settings, modules and commands.
+// The integer under section/key of the platform's per-user settings; the default when it is missing
+// or no integer. The last argument is passed as 0.
+using GetProfileInt = int32_t (*)(const wchar_t* section, const wchar_t* key, int32_t defaultValue,
+                                  int32_t reserved);
+// The cookie of a module for IKrContext::Advise; a null module means the module that calls.
+using GetModuleCookie = intptr_t (*)(HMODULE module);
+// 1 when the receiver of a command descriptor (a krsCmd) must keep its own copy of it, else 0.
+using CmdNeedsCopy = int32_t (*)(const void* command);
+// The platform application manager (an IKrApplicationManager, IKrApplicationManager.h), or null.
+using GetApplicationManager = void* (*)();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -168,5 +180,11 @@ constexpr Ordinal kHashKeyText{27, 21};
 
 constexpr Ordinal kPlexCreate{203, 197};
 constexpr Ordinal kPlexFreeDataChain{249, 243};
+
+// The numbers of these four are the stand-in's own choice (no caller fixes them but 628).
+constexpr Ordinal kGetProfileInt{612, 606};
+constexpr Ordinal kGetModuleCookie{623, 617};
+constexpr Ordinal kCmdNeedsCopy{507, 501};
+constexpr Ordinal kGetApplicationManager{628, 622};
 
 } // namespace krcore_abi

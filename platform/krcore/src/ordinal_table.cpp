@@ -56,7 +56,11 @@
     FUNC(kDestroyStringsW, KrsDestructElements_StringsW)                                                     \
     FUNC(kHashKeyText, KrsHashKey_Text)                                                                      \
     FUNC(kPlexCreate, KrsPlex_Create)                                                                        \
-    FUNC(kPlexFreeDataChain, KrsPlex_FreeDataChain)
+    FUNC(kPlexFreeDataChain, KrsPlex_FreeDataChain)                                                          \
+    FUNC(kGetProfileInt, KrsSettings_GetProfileInt)                                                          \
+    FUNC(kGetModuleCookie, KrsModule_GetCookie)                                                              \
+    FUNC(kCmdNeedsCopy, KrsCmd_NeedsCopy)                                                                    \
+    FUNC(kGetApplicationManager, KrsApp_GetApplicationManager)
 
 #define KRCORE_TABLE_ENTRY(ordinal, symbol)                                                                  \
     {krcore_abi::ordinal.current(), reinterpret_cast<const void*>(&symbol), #symbol},

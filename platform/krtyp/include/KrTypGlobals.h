@@ -1,17 +1,20 @@
 // The global interface pointers of the types library. Each service object of the gate (native gate,
 // documents manager, style manager, transaction manager) puts itself into its pointer when it is
-// built, keeps the previous value and puts it back when it is destroyed. Read them at each use; never
-// cache them. All are null until someone installs an object.
+// built, keeps the previous value and puts it back when it is destroyed; the platform core does the
+// same with its context, object manager, parameter registry and format manager. Read them at each
+// use; never cache them. All are null until someone installs an object.
 #pragma once
 
 #include "KrTypExport.h"
 
-struct IKrContext;
-struct IKrObjManager;
-struct IKrStyleManager;
-struct IKrDocManager;
-struct IKrsTransactionManager;
-struct IKrNativeGate;
+class IKrContext;
+class IKrObjManager;
+class IKrStyleManager;
+class IKrDocManager;
+class IKrsTransactionManager;
+class IKrNativeGate;
+class IKrDefParamManager;
+class IKrFormatManager;
 
 extern "C" {
 KRTYP_API extern IKrContext* gpKrContext;
@@ -20,4 +23,6 @@ KRTYP_API extern IKrStyleManager* gpKrStyleManager;
 KRTYP_API extern IKrDocManager* gpKrDocManager;
 KRTYP_API extern IKrsTransactionManager* gpKrTransManager;
 KRTYP_API extern IKrNativeGate* gpKrNativeGate;
+KRTYP_API extern IKrDefParamManager* gpKrDefParamManager;
+KRTYP_API extern IKrFormatManager* gpKrFormatManager;
 }

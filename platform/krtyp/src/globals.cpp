@@ -6,3 +6,5 @@ IKrStyleManager* gpKrStyleManager = nullptr;
 IKrDocManager* gpKrDocManager = nullptr;
 IKrsTransactionManager* gpKrTransManager = nullptr;
 IKrNativeGate* gpKrNativeGate = nullptr;
+IKrDefParamManager* gpKrDefParamManager = nullptr;
+IKrFormatManager* gpKrFormatManager = nullptr;

@@ -53,7 +53,7 @@ TEST(KrcoreOrdinals, CurrentColumnResolvesToTheNamedExport) {
         ASSERT_NE(byName, nullptr);
         EXPECT_EQ(byOrdinal, byName);
     }
-    EXPECT_EQ(count, 50); // every export of the binary interface
+    EXPECT_EQ(count, 54); // every export of the binary interface
 }
 
 TEST(KrcoreOrdinals, DataExportsResolveToTheDataAddress) {

@@ -1,0 +1,92 @@
+#include "platform_start.h"
+
+#include "IKrApplicationManager.h"
+#include "cadhost.h"
+#include "host_api.h"
+#include "krcore_abi.h"
+
+#include "krs_win.h"
+#include "windows.h"
+
+namespace cadhost_console {
+
+namespace {
+
+std::vector<std::wstring> gModules;  // the names, kept for the table and the callback
+std::vector<KrsModuleRecord> gTable; // ends with a null name
+IKrApplicationManager* gManager = nullptr;
+intptr_t gListId = 0;
+
+// The platform's callback: the host loads and unloads the host application modules of the list.
+void moduleCallback(int32_t event, const void* argument, HMODULE, const wchar_t*) {
+    switch (event) {
+    case KRS_APP_EVENT_LOAD_HOST_MODULES:
+        for (const auto& name : gModules)
+            if (!acrxDynamicLinker()->loadModule(name.c_str(), true))
+                cadhost::noteError(L"module not loaded: " + name);
+        break;
+    case KRS_APP_EVENT_UNLOAD_HOST_MODULES:
+        for (auto name = gModules.rbegin(); name != gModules.rend(); ++name)
+            acrxDynamicLinker()->unloadModule(name->c_str());
+        break;
+    case KRS_APP_EVENT_REPORT: {
+        const auto* text = static_cast<const wchar_t*>(argument);
+        acutPrintf(L"\nPlatform: %s\n", text ? text : L"");
+        cadhost::noteError(std::wstring(L"platform: ") + (text ? text : L""));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::vector<std::wstring> splitModuleList(const std::string& list) {
+    std::vector<std::wstring> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string name = list.substr(start, end - start);
+        while (!name.empty() && name.front() == ' ')
+            name.erase(name.begin());
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        if (!name.empty())
+            names.push_back(KrsWinFromUtf8(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+bool startPlatform(const std::vector<std::wstring>& modules) {
+    HMODULE core = LoadLibraryW(L"krcore.dll");
+    using GetManager = void* (*)();
+    auto getManager = core ? reinterpret_cast<GetManager>(GetProcAddress(
+                                 core, MAKEINTRESOURCEA(krcore_abi::kGetApplicationManager.current())))
+                           : nullptr;
+    gManager = getManager ? static_cast<IKrApplicationManager*>(getManager()) : nullptr;
+    if (!gManager) {
+        acutPrintf(L"\nThe platform cannot be started: its core (krcore, KrPlatform) is not found.\n");
+        cadhost::noteError(L"platform not started");
+        return false;
+    }
+    gModules = modules;
+    gTable.clear();
+    for (const auto& name : gModules)
+        gTable.push_back({name.c_str(), KRS_MODULE_HOST_APPLICATION, 0, {}});
+    gTable.push_back({nullptr, 0, 0, {}});
+    gManager->LoadModules(&gListId, gTable.data(), nullptr, false, moduleCallback, true, false);
+    return true;
+}
+
+void stopPlatform() {
+    if (!gManager)
+        return;
+    gManager->ReleaseModules(gListId, gTable.data(), 0, moduleCallback, 0);
+    gManager = nullptr;
+}
+
+} // namespace cadhost_console

@@ -1,0 +1,312 @@
+// The platform object manager: class factories by type GUID, live objects by work id.
+#include "platform_internal.h"
+
+#include "IKrObjects/KrObjFilter.h"
+#include "KRSTypes/IKrObject.h"
+#include "krs_win.h"
+
+#include <algorithm>
+
+namespace krplatform {
+
+using detail::guidText;
+using detail::hresultText;
+using detail::record;
+using detail::utf8;
+
+namespace {
+
+std::string workIdText(const krsWorkID& id) {
+    return guidText(id.guid) + (id.subIndex == -1 ? std::string() : ":" + std::to_string(id.subIndex));
+}
+
+bool passes(IKrObject* object, const krsWorkID& id, const KrObjFilter* filter) {
+    if (!filter)
+        return true;
+    if (filter->m_nFlags & (KrObjFilter::kByClass | KrObjFilter::kByClassAlso)) {
+        bool any = false;
+        for (int i = 0; i < filter->m_ClassIds.GetSize() && !any; ++i)
+            any = object->isKindOf(filter->m_ClassIds[i]);
+        if (!any)
+            return false;
+    }
+    if (filter->m_nFlags & KrObjFilter::kByWorkIds) {
+        bool listed = false;
+        for (int i = 0; i < filter->m_WorkIds.GetSize() && !listed; ++i)
+            listed = filter->m_WorkIds[i] == id;
+        if (!listed)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CKrObjManager::ClassEntry* CKrObjManager::findClass(REFGUID type) {
+    for (auto& c : classes)
+        if (c.type == type)
+            return &c;
+    return nullptr;
+}
+
+CKrObjManager::LiveObject* CKrObjManager::findObject(const krsWorkID& id) {
+    for (auto& o : objects)
+        if (o.id == id)
+            return &o;
+    return nullptr;
+}
+
+HRESULT CKrObjManager::answer(const std::string& operation, HRESULT fallback) const {
+    auto found = answers.find(operation);
+    return found == answers.end() ? fallback : found->second;
+}
+
+HRESULT CKrObjManager::RegisterClass(REFGUID type, KrsClassFactory factory, const wchar_t* displayName,
+                                     int32_t value, intptr_t, intptr_t) {
+    HRESULT hr = S_OK;
+    if (!factory)
+        hr = E_POINTER;
+    else if (findClass(type))
+        hr = E_FAIL; // the first registration stays
+    else {
+        classes.push_back({type, factory, displayName ? displayName : L"", value});
+        ++changeCounter;
+    }
+    record("RegisterClass(" + guidText(type) + ", " + (displayName ? utf8(displayName) : "null") + ", " +
+           std::to_string(value) + ") = " + hresultText(hr));
+    return hr;
+}
+
+HRESULT CKrObjManager::UnregisterClass(REFGUID type) {
+    auto it =
+        std::find_if(classes.begin(), classes.end(), [&](const ClassEntry& c) { return c.type == type; });
+    HRESULT hr = S_FALSE;
+    if (it != classes.end()) {
+        classes.erase(it);
+        ++changeCounter;
+        hr = S_OK;
+    }
+    record("UnregisterClass(" + guidText(type) + ") = " + hresultText(hr));
+    return hr;
+}
+
+HRESULT CKrObjManager::CreateObject(IKrObject** object, REFGUID type, void*) {
+    HRESULT hr;
+    if (!object) {
+        hr = E_POINTER;
+    } else {
+        *object = nullptr;
+        const ClassEntry* entry = findClass(type);
+        if (!entry) {
+            hr = CLASS_E_CLASSNOTAVAILABLE;
+        } else {
+            // Copied: the factory may register or unregister classes.
+            KrsClassFactory factory = entry->factory;
+            hr = factory(object);
+            if (FAILED(hr) && *object) {
+                (*object)->Release();
+                *object = nullptr;
+            }
+            if (SUCCEEDED(hr) && !*object)
+                hr = E_FAIL;
+        }
+    }
+    record("CreateObject(" + guidText(type) + ") = " + hresultText(hr));
+    return hr;
+}
+
+HRESULT CKrObjManager::AddObject(IKrObject* object) {
+    HRESULT hr = S_OK;
+    krsWorkID id;
+    if (!object) {
+        hr = E_POINTER;
+    } else {
+        id = object->getWorkID();
+        if (id.isNull())
+            hr = E_INVALIDARG;
+        else if (LiveObject* known = findObject(id))
+            hr = known->object == object ? S_FALSE : E_FAIL; // another object has the id
+        else {
+            object->AddRef();
+            objects.push_back({id, object});
+            ++changeCounter;
+        }
+    }
+    record("AddObject(" + workIdText(id) + ") = " + hresultText(hr));
+    return hr;
+}
+
+bool CKrObjManager::dropObject(const krsWorkID& id) {
+    auto it = std::find_if(objects.begin(), objects.end(), [&](const LiveObject& o) { return o.id == id; });
+    if (it == objects.end())
+        return false;
+    // Out of the list first: the object's release may call back into the manager.
+    IKrObject* object = it->object;
+    objects.erase(it);
+    ++changeCounter;
+    object->Release();
+    return true;
+}
+
+HRESULT CKrObjManager::ObjectRemoved(const krsWorkID& id) {
+    const HRESULT hr = dropObject(id) ? S_OK : S_FALSE;
+    record("ObjectRemoved(" + workIdText(id) + ") = " + hresultText(hr));
+    return hr;
+}
+
+HRESULT CKrObjManager::GetObject(IKrObject** object, const krsWorkID& id) {
+    HRESULT hr = E_POINTER;
+    if (object) {
+        *object = nullptr;
+        hr = S_FALSE;
+        if (LiveObject* live = findObject(id)) {
+            *object = live->object;
+            live->object->AddRef();
+            hr = S_OK;
+        }
+    }
+    record("GetObject(" + workIdText(id) + ") = " + hresultText(hr));
+    return hr;
+}
+
+HRESULT CKrObjManager::addToDocument(IKrObject* object, IKrDocument* document) {
+    HRESULT hr = object ? answer("addToDocument", E_NOTIMPL) : E_POINTER;
+    record(std::string("addToDocument(") + (object ? workIdText(object->getWorkID()) : "null") + ", " +
+           (document ? "document" : "active document") + ") = " + hresultText(hr));
+    return hr;
+}
+
+HRESULT CKrObjManager::EraseObject(const krsWorkID& id) {
+    const HRESULT hr = dropObject(id) ? S_OK : answer("EraseObject", S_FALSE);
+    record("EraseObject(" + workIdText(id) + ") = " + hresultText(hr));
+    return hr;
+}
+
+HRESULT CKrObjManager::FindObjects(const wchar_t* typeName, REFGUID type, KrsArray<IKrObject*>* found) {
+    HRESULT hr = E_POINTER;
+    int count = 0;
+    if (found) {
+        for (const auto& o : objects)
+            if (o.object->isKindOf(type)) {
+                o.object->AddRef();
+                found->Add(o.object);
+                ++count;
+            }
+        hr = S_OK;
+    }
+    record("FindObjects(" + utf8(typeName) + ", " + guidText(type) + ") = " + hresultText(hr) + ", " +
+           std::to_string(count));
+    return hr;
+}
+
+HRESULT CKrObjManager::GetObjects(krsWorkIDArray* ids, const KrObjFilter* filter) {
+    HRESULT hr = E_POINTER;
+    int count = 0;
+    if (ids) {
+        for (const auto& o : objects)
+            if (passes(o.object, o.id, filter)) {
+                ids->Add(o.id);
+                ++count;
+            }
+        hr = S_OK;
+    }
+    record("GetObjects(" + std::string(filter ? "filter" : "all") + ") = " + hresultText(hr) + ", " +
+           std::to_string(count));
+    return hr;
+}
+
+HRESULT CKrObjManager::SelectObjects(krsWorkIDArray* ids, bool single, const wchar_t* prompt,
+                                     const KrObjFilter*, intptr_t, intptr_t) {
+    HRESULT hr = ids ? answer("SelectObjects", S_OK) : E_POINTER;
+    if (ids && SUCCEEDED(hr))
+        for (const GUID& g : selection) {
+            ids->Add(krsWorkID(g));
+            if (single)
+                break;
+        }
+    record("SelectObjects(" + std::to_string(single) + ", " + (prompt ? utf8(prompt) : "null") +
+           ") = " + hresultText(hr));
+    return hr;
+}
+
+uint32_t CKrObjManager::GetState() {
+    record("GetState() = " + hresultText(static_cast<HRESULT>(state)));
+    return state;
+}
+
+int32_t CKrObjManager::GetChangeCounter() {
+    record("GetChangeCounter() = " + std::to_string(changeCounter));
+    return changeCounter;
+}
+
+bool CKrObjManager::IsCommandCancellable() {
+    record("IsCommandCancellable() = " + std::to_string(cancellable));
+    return cancellable;
+}
+
+HRESULT CKrObjManager::Regenerate(void* data, void* data2) {
+    HRESULT hr = answer("Regenerate", S_OK);
+    record(std::string("Regenerate(") + (data == data2 ? "data, data" : "data, other") +
+           ") = " + hresultText(hr));
+    return hr;
+}
+
+int32_t CKrObjManager::IsReferenceScanSuspended() {
+    record("IsReferenceScanSuspended() = " + std::to_string(scanSuspended));
+    return scanSuspended;
+}
+
+HRESULT CKrObjManager::ClassRegistered(REFGUID type) {
+    HRESULT hr = findClass(type) ? S_OK : E_INVALIDARG;
+    record("ClassRegistered(" + guidText(type) + ") = " + hresultText(hr));
+    return hr;
+}
+
+bool CKrObjManager::IsKnown(const krsWorkID& id) {
+    const bool known = findObject(id) != nullptr;
+    record("IsKnown(" + workIdText(id) + ") = " + std::to_string(known));
+    return known;
+}
+
+void CKrObjManager::dropLeftoversOf(HMODULE module) {
+    const std::wstring name = KrsWinFromUtf8(detail::moduleName(module));
+    for (auto it = classes.begin(); it != classes.end();) {
+        if (detail::moduleOfAddress(reinterpret_cast<const void*>(it->factory)) == module) {
+            detail::report(L"The class \"" + it->displayName + L"\" of " + name +
+                           L" was still registered when the module stopped; it is dropped.");
+            it = classes.erase(it);
+            ++changeCounter;
+        } else {
+            ++it;
+        }
+    }
+    // An object's table of operations lies in the module that implements it.
+    for (auto it = objects.begin(); it != objects.end();) {
+        if (detail::moduleOfAddress(*reinterpret_cast<void* const*>(it->object)) == module) {
+            detail::report(L"An object of " + name +
+                           L" was still live when the module stopped; it is released.");
+            IKrObject* object = it->object;
+            it = objects.erase(it);
+            ++changeCounter;
+            object->Release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CKrObjManager::resetAll() {
+    answers.clear();
+    state = 0;
+    cancellable = true;
+    scanSuspended = 0;
+    selection.clear();
+    classes.clear();
+    std::vector<LiveObject> released;
+    released.swap(objects);
+    for (const auto& o : released)
+        o.object->Release();
+    changeCounter = 0;
+}
+
+} // namespace krplatform

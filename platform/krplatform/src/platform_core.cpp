@@ -1,0 +1,278 @@
+// The platform core stand-in's objects, their installation in the types library's globals, the
+// journal, and the control surface of krplatform_control.h.
+#include "krplatform_control.h"
+#include "platform_internal.h"
+
+#include "KRSTypes/KrsEventSinks.h"
+#include "KRSTypes/KrsTrace.h"
+#include "KrTypGlobals.h"
+#include "krs_win.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace krplatform {
+
+CKrContext& theContext() {
+    static CKrContext context;
+    return context;
+}
+CKrObjManager& theObjectManager() {
+    static CKrObjManager manager;
+    return manager;
+}
+CKrDefParamManager& theParameterManager() {
+    static CKrDefParamManager manager;
+    return manager;
+}
+CKrFormatManager& theFormatManager() {
+    static CKrFormatManager manager;
+    return manager;
+}
+CKrApplicationManager& theApplicationManager() {
+    static CKrApplicationManager manager;
+    return manager;
+}
+
+namespace {
+
+// Installs the platform core's objects in the globals when the module is loaded and puts the previous
+// values back when it is unloaded (unless someone else installed an object meanwhile).
+struct Installation {
+    Installation()
+        : previousContext(gpKrContext), previousObjManager(gpKrObjManager),
+          previousParams(gpKrDefParamManager), previousFormats(gpKrFormatManager) {
+        gpKrContext = &theContext();
+        gpKrObjManager = &theObjectManager();
+        gpKrDefParamManager = &theParameterManager();
+        gpKrFormatManager = &theFormatManager();
+    }
+    ~Installation() {
+        if (gpKrContext == &theContext())
+            gpKrContext = previousContext;
+        if (gpKrObjManager == &theObjectManager())
+            gpKrObjManager = previousObjManager;
+        if (gpKrDefParamManager == &theParameterManager())
+            gpKrDefParamManager = previousParams;
+        if (gpKrFormatManager == &theFormatManager())
+            gpKrFormatManager = previousFormats;
+    }
+    IKrContext* previousContext;
+    IKrObjManager* previousObjManager;
+    IKrDefParamManager* previousParams;
+    IKrFormatManager* previousFormats;
+};
+// Built after the objects above (they are built on first use, inside this constructor), so it is
+// destroyed before them.
+Installation gInstallation;
+
+std::vector<std::string>& journalStore() {
+    static std::vector<std::string> entries;
+    return entries;
+}
+
+std::vector<std::wstring>& reportStore() {
+    static std::vector<std::wstring> texts;
+    return texts;
+}
+
+} // namespace
+
+namespace detail {
+
+void record(std::string entry) {
+    journalStore().push_back(std::move(entry));
+}
+std::vector<std::string> journalEntries() {
+    return journalStore();
+}
+void clearJournalEntries() {
+    journalStore().clear();
+}
+
+std::string utf8(const wchar_t* text) {
+    return text ? KrsWinToUtf8(text) : std::string("(null)");
+}
+
+std::string guidText(const GUID& id) {
+    wchar_t text[40] = {};
+    StringFromGUID2(id, text, 40);
+    return utf8(text);
+}
+
+std::string hresultText(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(hr));
+    return text;
+}
+
+std::string numberText(double value) {
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+HMODULE moduleOfAddress(const void* address) {
+    HMODULE module = nullptr;
+    if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                        static_cast<LPCWSTR>(address), &module))
+        return nullptr;
+    return module;
+}
+
+std::string moduleName(HMODULE module) {
+    if (!module)
+        return "?";
+    wchar_t path[1024] = {};
+    if (!GetModuleFileNameW(module, path, 1024))
+        return "?";
+    std::wstring text = path;
+    size_t slash = text.find_last_of(L"\\/");
+    return utf8(slash == std::wstring::npos ? text : text.substr(slash + 1));
+}
+
+void report(const std::wstring& text) {
+    reportStore().push_back(text);
+    record("report(" + utf8(text) + ")");
+    krsTraceExW(text.c_str(), KRS_TRACE_FLAGS_PLAIN, KRS_COLOUR_WARNING, __FILE__, __LINE__);
+}
+std::vector<std::wstring> reportTexts() {
+    return reportStore();
+}
+void clearReports() {
+    reportStore().clear();
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Control surface
+// ---------------------------------------------------------------------------------------------
+IKrContext* context() {
+    return &theContext();
+}
+IKrObjManager* objectManager() {
+    return &theObjectManager();
+}
+IKrDefParamManager* parameterManager() {
+    return &theParameterManager();
+}
+IKrFormatManager* formatManager() {
+    return &theFormatManager();
+}
+IKrApplicationManager* applicationManager() {
+    return &theApplicationManager();
+}
+
+void reset() {
+    theContext().resetConfiguration();
+    theObjectManager().resetAll();
+    theParameterManager().resetAll();
+    theFormatManager().unitsFactor = 1.0;
+    theApplicationManager().forgetAll();
+    detail::clearReports();
+    detail::clearJournalEntries();
+}
+
+std::vector<std::string> journal() {
+    return detail::journalEntries();
+}
+void clearJournal() {
+    detail::clearJournalEntries();
+}
+
+void setMainWindow(HWND window) {
+    theContext().mainWindow = window;
+}
+void setProductId(int32_t productId) {
+    theContext().productId = productId;
+}
+void setFlags(uint32_t flags) {
+    theContext().flags = flags;
+}
+void setProductString(int index, const std::wstring& text) {
+    theContext().productStrings[index] = text;
+}
+void setText(int index, const std::wstring& text) {
+    theContext().texts[index] = text;
+}
+void setComponent(const std::wstring& name, bool present) {
+    std::wstring folded;
+    for (wchar_t c : name)
+        folded += KrsWinFoldCase(c);
+    if (present)
+        theContext().components.insert(folded);
+    else
+        theContext().components.erase(folded);
+}
+void setMenuSource(const std::wstring& source) {
+    theContext().menuSource = source;
+}
+void setResourceModuleName(const std::wstring& name) {
+    theContext().resourceModule = name;
+}
+void setEntityMonitorFactory(std::function<IEntityMonitor*()> factory) {
+    theContext().monitorFactory = std::move(factory);
+}
+void setProgressFactory(std::function<IKrsProgress*(int32_t, int32_t)> factory) {
+    theContext().progressFactory = std::move(factory);
+}
+void setPrinter(std::function<void(const std::wstring&)> printer) {
+    theContext().printer = std::move(printer);
+}
+std::vector<std::wstring> logMessages() {
+    return theContext().logs;
+}
+
+size_t sinkCount() {
+    return theContext().sinks.size();
+}
+
+std::vector<HRESULT> notifySinks(int code, IKrObject* object, intptr_t value) {
+    detail::record("notify(" + std::to_string(code) + ")");
+    std::vector<HRESULT> answers;
+    for (const auto& s : theContext().sinksSnapshot())
+        answers.push_back(s.sink->onNotify(code, object, value));
+    return answers;
+}
+
+void setAnswer(const std::string& operation, HRESULT answer) {
+    theObjectManager().answers[operation] = answer;
+}
+void setObjectManagerState(uint32_t state) {
+    theObjectManager().state = state;
+}
+void setCommandCancellable(bool cancellable) {
+    theObjectManager().cancellable = cancellable;
+}
+void setReferenceScanSuspended(int32_t suspended) {
+    theObjectManager().scanSuspended = suspended;
+}
+void setSelection(const std::vector<GUID>& workIds) {
+    theObjectManager().selection = workIds;
+}
+std::vector<std::wstring> registeredClasses() {
+    std::vector<std::wstring> names;
+    for (const auto& c : theObjectManager().classes)
+        names.push_back(c.displayName);
+    return names;
+}
+size_t liveObjectCount() {
+    return theObjectManager().objects.size();
+}
+
+void setUnitsFactor(double factor) {
+    theFormatManager().unitsFactor = factor;
+}
+
+std::vector<std::wstring> reports() {
+    return detail::reportTexts();
+}
+
+} // namespace krplatform
+
+// How krcore's krsGetApplicationManager finds the platform core's application manager.
+extern "C" KRPLATFORM_API void* krsPlatformApplicationManager() {
+    return static_cast<IKrApplicationManager*>(&krplatform::theApplicationManager());
+}

@@ -1,0 +1,46 @@
+// The platform's controls library (RotnCtl.dll): parameter access by number, the drafting standard's
+// scale rule, the rollover tooltip, the name of the non-plotting layer, the application information
+// the loader hands over, and the library's string resources (string 497: the display name of the
+// raster image type, read with KrLoadString of the library's module).
+//
+// The prototype bases of platform objects that wrap host objects (CDbObjectPrototype,
+// CDbEntityPrototype, KrStyleManagerPrototype, KrEntityMonitorPrototype) and the native-event
+// dispatcher come with the code that derives from them.
+#pragma once
+
+#include "IKrDefParamManager.h"
+#include "KRSVariant.h"
+#include "krsWorkID.h"
+#include "krstempl/KrsString.h"
+
+#include "windows.h"
+
+#include <cstdint>
+
+#define ROTNCTL_API __attribute__((visibility("default")))
+
+class IKrDocument;
+
+// The value of parameter `id` for the standard (KRS_STANDARD: the current one), read from the
+// parameter registry; S_FALSE and an empty value when the registry or the parameter is missing.
+ROTNCTL_API HRESULT KrGetParam(int32_t id, KRSVariant& value, int32_t standard = KRS_STANDARD);
+// A boolean parameter: true for a true boolean or a non-zero integer; false when unreadable.
+ROTNCTL_API bool KrGetBoolParam(int32_t id, int32_t standard = KRS_STANDARD);
+// An integer parameter (a boolean reads 0 or 1); 0 when unreadable.
+ROTNCTL_API int32_t KrGetIntParam(int32_t id, int32_t standard = KRS_STANDARD);
+
+// Whether the drawing standard scales linetypes and texts the OSKA way (document null: the current
+// one).
+ROTNCTL_API bool KrOSKALikeScale(IKrDocument* document, int32_t standard = KRS_STANDARD);
+
+// Shows the rollover tooltip at a screen position for an object, or takes it down (no text; flag 1).
+ROTNCTL_API void KRS_TrackToolTip(int32_t x, int32_t y, const wchar_t* text, const krsWorkID& id,
+                                  int32_t flag);
+
+// The platform's non-plotting layer: parameter 1042 when it is a non-empty text, else "VQ_UNPLOTTED".
+ROTNCTL_API KrsStringW KrGetUnplottedLayerName();
+
+extern "C" {
+// The loader's application information, handed over while the platform loads the loader's modules.
+ROTNCTL_API void SetAppInfo(const void* applicationInfo);
+}

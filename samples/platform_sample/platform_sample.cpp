@@ -1,0 +1,140 @@
+// A sample platform application module. The host loads it as an application module; the platform
+// core starts it (KRSInit, KRSReInit) and stops it (KRSUnInit). It registers an object type with the
+// platform's object manager, the platform command SAMPLE through the platform context, and an event
+// sink; SAMPLE creates an object of its type through the object manager. At KRSUnInit it takes all of
+// that back.
+#include "IKrObjects/IKrContext.h"
+#include "IKrObjects/IKrObjManager.h"
+#include "KRSTypes/IKrObject.h"
+#include "KRSTypes/KrcoreServices.h"
+#include "KRSTypes/KrsEventSinks.h"
+#include "KRSTypes/krsCmd.h"
+#include "KrTypGlobals.h"
+#include "host_api.h"
+
+#include <vector>
+
+namespace {
+
+// {5A3F0C21-7E4B-4D8A-9C11-2B6E4F8D0A57}
+constexpr GUID kSampleType{0x5A3F0C21, 0x7E4B, 0x4D8A, {0x9C, 0x11, 0x2B, 0x6E, 0x4F, 0x8D, 0x0A, 0x57}};
+
+// A platform object of the sample type: a work id of its own (numbered) and nothing else.
+class CSampleObject final : public IKrObject {
+public:
+    CSampleObject() {
+        static uint32_t next = 0;
+        m_id.guid = kSampleType;
+        m_id.guid.Data1 = ++next;
+    }
+    const krsWorkID& getWorkID() override { return m_id; }
+
+private:
+    krsWorkID m_id;
+};
+
+HRESULT createSampleObject(IKrObject** object) {
+    if (!object)
+        return E_POINTER;
+    *object = new CSampleObject;
+    return S_OK;
+}
+
+// Counts the platform's notifications.
+class CSampleSink final : public IKrEventsSink {
+public:
+    HRESULT onNotify(int, IKrObject*, intptr_t) override {
+        ++m_notifications;
+        return S_OK;
+    }
+
+private:
+    int m_notifications = 0;
+};
+
+CSampleSink gSink;
+std::vector<krsWorkID> gCreated; // the objects SAMPLE handed to the object manager
+
+void print(const KrsStringW& text) {
+    if (IKrContext* context = gpKrContext)
+        context->PrintMessage(text, 0);
+}
+
+// SAMPLE: one more object of the sample type, created and kept by the platform.
+void sampleCommand(void*) {
+    IKrObjManager* objects = gpKrObjManager;
+    IKrObject* object = nullptr;
+    if (!objects || FAILED(objects->CreateObject(&object, kSampleType, nullptr)) || !object) {
+        print(L"The platform cannot create a sample object.");
+        return;
+    }
+    if (SUCCEEDED(objects->AddObject(object)))
+        gCreated.push_back(object->getWorkID());
+    object->Release();
+    KrsStringW text;
+    text.Format(L"Sample object %d is created; the platform holds %d.", static_cast<int>(gCreated.size()),
+                static_cast<int>(gCreated.size()));
+    print(text);
+}
+
+// In static storage: the platform may keep the descriptor itself instead of a copy.
+krsCmd gSampleCommand(sampleCommand, L"SAMPLE");
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
+    IKrContext* context = gpKrContext;
+    IKrObjManager* objects = gpKrObjManager;
+    if (!context || !objects)
+        return E_FAIL;
+    context->Advise(&gSink, 0, krsGetModuleCookie(nullptr));
+    objects->RegisterClass(kSampleType, createSampleObject, L"Sample object", -1, 0, 0);
+    HRESULT hr = context->RegisterCommand(&gSampleCommand);
+    if (FAILED(hr)) {
+        KrsStringW text;
+        text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
+        print(text);
+    }
+    return S_OK;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t KRSReInit() {
+    KrsStringW greeting = L"Hello from the platform sample.";
+    if (IKrContext* context = gpKrContext)
+        if (IKrSettingsNode* settings = context->GetSettingsNode(L"PlatformSample")) {
+            KrsStringW configured;
+            if (settings->GetString(L"Greeting", &configured) == S_OK && !configured.IsEmpty())
+                greeting = configured;
+            settings->Release();
+        }
+    print(greeting);
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
+    if (IKrObjManager* objects = gpKrObjManager) {
+        for (const krsWorkID& id : gCreated)
+            objects->ObjectRemoved(id);
+        objects->UnregisterClass(kSampleType);
+    }
+    gCreated.clear();
+    IKrContext* context = gpKrContext;
+    return context ? context->Unadvise(&gSink, 0) : E_FAIL;
+}
+
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                  void* applicationRecord) {
+    switch (message) {
+    case AcRx::kInitAppMsg:
+        acrxDynamicLinker()->unlockApplication(applicationRecord);
+        acrxDynamicLinker()->registerAppMDIAware(applicationRecord);
+        acutPrintf(L"\nPlatform sample loaded.\n");
+        break;
+    case AcRx::kUnloadAppMsg:
+        acutPrintf(L"\nPlatform sample unloaded.\n");
+        break;
+    default:
+        break;
+    }
+    return AcRx::kRetOK;
+}
