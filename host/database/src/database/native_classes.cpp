@@ -32,6 +32,7 @@ const Native kNatives[] = {
     {L"AcDbSequenceEnd", make<AcDbSequenceEnd>},
     {L"AcDbAttributeDefinition", make<AcDbAttributeDefinition>},
     {L"AcDbAttribute", make<AcDbAttribute>},
+    {L"AcDbViewport", make<AcDbViewport>},
     {L"AcDbProxyEntity", make<AcDbProxyEntity>},
     {L"AcDbProxyObject", make<AcDbProxyObject>},
     {L"AcDbBlockTable", make<AcDbBlockTable>},

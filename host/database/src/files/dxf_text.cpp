@@ -334,6 +334,7 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"ATTDEF", L"AcDbAttributeDefinition"},
         {L"ATTRIB", L"AcDbAttribute"},
         {L"SEQEND", L"AcDbSequenceEnd"},
+        {L"VIEWPORT", L"AcDbViewport"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},
         {L"LTYPE", L"AcDbLinetypeTableRecord"},
