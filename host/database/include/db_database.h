@@ -141,6 +141,9 @@ public:
     Acad::ErrorStatus writeDwgBytes(std::string& bytes) const;
     Acad::ErrorStatus readDxfText(const std::string& text);
     Acad::ErrorStatus writeDxfText(std::string& text, int precision = 16) const;
+    // The host's own: why the last read was refused, where the status alone does not say it (a DXF
+    // release or form the host does not read, the line of a malformed group); empty otherwise.
+    const ACHAR* readFailure() const;
 
     struct Impl;
     Impl* impl() const { return impl_; }

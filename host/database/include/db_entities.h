@@ -4,7 +4,9 @@
 #pragma once
 
 #include "db_object.h"
+#include "db_symtab.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,15 @@
     CADHOST_FILED_FROM_LIST(CLASS)                                                                           \
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;                                \
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix) override;
+
+// The sub-entities an entity owns in order (attributes of a block reference, vertices of an
+// old-style polyline), ended by a sequence end; kept out of the block's own list. The host's
+// bookkeeping for its files.
+struct AcDbOwnedSequence {
+    AcDbObjectIdArray items;
+    AcDbObjectId end;
+};
+using AcDbObjectIterator = AcDbIdIterator;
 
 class AcDbCurve : public AcDbEntity {
 public:
@@ -56,13 +67,15 @@ public:
     Acad::ErrorStatus setRadius(double radius); // eInvalidInput unless positive
     AcGeVector3d normal() const;
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    double thickness() const { return thickness_; }
+    Acad::ErrorStatus setThickness(double thickness);
     bool isClosed() const override { return true; }
     CADHOST_ENTITY_FILING(AcDbCircle)
 
 protected:
     AcGePoint3d center_;
     AcGeVector3d normal_{0, 0, 1};
-    double radius_ = 1;
+    double radius_ = 1, thickness_ = 0;
 };
 
 class AcDbArc : public AcDbCurve {
@@ -83,12 +96,14 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
     Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    double thickness() const { return thickness_; }
+    Acad::ErrorStatus setThickness(double thickness);
     CADHOST_ENTITY_FILING(AcDbArc)
 
 private:
     AcGePoint3d center_;
     AcGeVector3d normal_{0, 0, 1};
-    double radius_ = 1, start_ = 0, end_ = 0;
+    double radius_ = 1, start_ = 0, end_ = 0, thickness_ = 0;
 };
 
 class AcDbPolyline : public AcDbCurve {
@@ -129,6 +144,150 @@ private:
     bool closed_ = false;
     double elevation_ = 0, constantWidth_ = 0;
     AcGeVector3d normal_{0, 0, 1};
+};
+
+// Old-style polylines: vertices as entities of their own, owned by the polyline and ended by a
+// sequence end. Flags of the 2D polyline: closed 1, linetype generated 128.
+class AcDbVertex : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbVertex)
+    AcGePoint3d position() const { return position_; }
+    Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+    CADHOST_FILED_FROM_LIST(AcDbVertex)
+
+protected:
+    AcGePoint3d position_;
+};
+
+class AcDb2dVertex : public AcDbVertex {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb2dVertex)
+    AcDb2dVertex() = default;
+    explicit AcDb2dVertex(const AcGePoint3d& position, double bulge = 0, double startWidth = 0,
+                          double endWidth = 0);
+    double bulge() const { return bulge_; }
+    Acad::ErrorStatus setBulge(double bulge);
+    double startWidth() const { return startWidth_; }
+    double endWidth() const { return endWidth_; }
+    Acad::ErrorStatus setStartWidth(double width);
+    Acad::ErrorStatus setEndWidth(double width);
+    CADHOST_FILED_FROM_LIST(AcDb2dVertex)
+
+private:
+    double bulge_ = 0, startWidth_ = 0, endWidth_ = 0;
+    int flags_ = 0;
+};
+
+class AcDb3dPolylineVertex : public AcDbVertex {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb3dPolylineVertex)
+    AcDb3dPolylineVertex() = default;
+    explicit AcDb3dPolylineVertex(const AcGePoint3d& position) { position_ = position; }
+    CADHOST_FILED_FROM_LIST(AcDb3dPolylineVertex)
+};
+
+#define CADHOST_OLD_POLYLINE_MEMBERS(VERTEX)                                                                 \
+    bool isClosed() const override {                                                                         \
+        return closed_;                                                                                      \
+    }                                                                                                        \
+    Acad::ErrorStatus makeClosed();                                                                          \
+    Acad::ErrorStatus makeOpen();                                                                            \
+    /* The polyline must be in a database and open for write; the vertex becomes resident, owned by          \
+       the polyline, and stays open for write (close it). */                                                 \
+    Acad::ErrorStatus appendVertex(VERTEX* vertex);                                                          \
+    Acad::ErrorStatus appendVertex(AcDbObjectId& id, VERTEX* vertex);                                        \
+    AcDbObjectIterator* vertexIterator() const;                                                              \
+    AcDbOwnedSequence& ownedSequence() {                                                                     \
+        return vertices_;                                                                                    \
+    }                                                                                                        \
+    const AcDbOwnedSequence& ownedSequence() const {                                                         \
+        return vertices_;                                                                                    \
+    }                                                                                                        \
+    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;                                      \
+    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+
+class AcDb2dPolyline : public AcDbCurve {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb2dPolyline)
+    CADHOST_OLD_POLYLINE_MEMBERS(AcDb2dVertex)
+    double elevation() const { return elevation_; }
+    Acad::ErrorStatus setElevation(double elevation);
+    AcGeVector3d normal() const { return normal_; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    double defaultStartWidth() const { return startWidth_; }
+    double defaultEndWidth() const { return endWidth_; }
+    Acad::ErrorStatus setDefaultStartWidth(double width);
+    Acad::ErrorStatus setDefaultEndWidth(double width);
+    CADHOST_ENTITY_FILING(AcDb2dPolyline)
+
+private:
+    AcDbOwnedSequence vertices_;
+    bool closed_ = false;
+    int flags_ = 0; // the flags beyond "closed", kept
+    double elevation_ = 0, startWidth_ = 0, endWidth_ = 0;
+    AcGeVector3d normal_{0, 0, 1};
+};
+
+class AcDb3dPolyline : public AcDbCurve {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDb3dPolyline)
+    CADHOST_OLD_POLYLINE_MEMBERS(AcDb3dPolylineVertex)
+    CADHOST_ENTITY_FILING(AcDb3dPolyline)
+
+private:
+    AcDbOwnedSequence vertices_;
+    bool closed_ = false;
+    int flags_ = 0;
+};
+#undef CADHOST_OLD_POLYLINE_MEMBERS
+
+// Splines: NURBS data (degree, knots, control points, weights when rational) and, for a spline
+// defined by fit points, the fit data (points, tolerance, end tangents). Flags as DXF has them:
+// closed 1, periodic 2, rational 4, planar 8, linear 16.
+class AcDbSpline : public AcDbCurve {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbSpline)
+    AcDbSpline() = default;
+    // From fit points (order = degree + 1) with end tangents (zero vectors: none).
+    AcDbSpline(const AcGePoint3dArray& fitPoints, const AcGeVector3d& startTangent,
+               const AcGeVector3d& endTangent, int order = 4, double fitTolerance = 0);
+    // From NURBS data.
+    AcDbSpline(int degree, bool rational, bool closed, bool periodic, const AcGePoint3dArray& controlPoints,
+               const AcGeDoubleArray& knots, const AcGeDoubleArray& weights, double controlPtTol = 0,
+               double knotTol = 0);
+    int degree() const { return degree_; }
+    bool isClosed() const override { return (flags_ & 1) != 0; }
+    bool isPeriodic() const { return (flags_ & 2) != 0; }
+    bool isRational() const { return (flags_ & 4) != 0; }
+    int numControlPoints() const { return static_cast<int>(controlPoints_.size()); }
+    int numFitPoints() const { return static_cast<int>(fitPoints_.size()); }
+    bool hasFitData() const { return !fitPoints_.empty(); }
+    // eInvalidInput for inconsistent data: a degree outside 1..25, knots that do not match the control
+    // points, weights (when rational) that do not.
+    Acad::ErrorStatus getNurbsData(int& degree, bool& rational, bool& closed, bool& periodic,
+                                   AcGePoint3dArray& controlPoints, AcGeDoubleArray& knots,
+                                   AcGeDoubleArray& weights, double& controlPtTol, double& knotTol) const;
+    Acad::ErrorStatus setNurbsData(int degree, bool rational, bool closed, bool periodic,
+                                   const AcGePoint3dArray& controlPoints, const AcGeDoubleArray& knots,
+                                   const AcGeDoubleArray& weights, double controlPtTol = 0,
+                                   double knotTol = 0);
+    // eNotApplicable without fit data.
+    Acad::ErrorStatus getFitData(AcGePoint3dArray& fitPoints, int& degree, double& fitTolerance,
+                                 bool& tangentsExist, AcGeVector3d& startTangent,
+                                 AcGeVector3d& endTangent) const;
+    Acad::ErrorStatus setFitData(const AcGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                                 const AcGeVector3d& startTangent, const AcGeVector3d& endTangent);
+    AcGeVector3d normal() const { return normal_; }
+    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    CADHOST_ENTITY_FILING(AcDbSpline)
+
+private:
+    int degree_ = 3, flags_ = 8;
+    AcGePoint3dArray controlPoints_, fitPoints_;
+    AcGeDoubleArray knots_, weights_;
+    double knotTol_ = 1e-10, controlTol_ = 1e-10, fitTol_ = 1e-10;
+    AcGeVector3d startTangent_, endTangent_, normal_{0, 0, 1};
 };
 
 class AcDbEllipse : public AcDbCurve {
@@ -182,29 +341,74 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     bool associative() const;
     Acad::ErrorStatus setAssociative(bool associative);
+    // Style: 0 normal (odd parity), 1 outer, 2 ignore.
+    enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
+    HatchStyle hatchStyle() const { return style_; }
+    Acad::ErrorStatus setHatchStyle(HatchStyle style);
+    // A user-defined pattern drawn crossed.
+    bool patternDouble() const { return double_; }
+    Acad::ErrorStatus setPatternDouble(bool isDouble);
     // Polyline loops: vertices with bulges (bulges may be empty, or one per vertex).
     int numLoops() const;
     Acad::ErrorStatus appendLoop(int loopType, const AcGePoint2dArray& vertices,
                                  const AcGeDoubleArray& bulges);
+    // eNotApplicable for a loop of edges.
     Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGePoint2dArray& vertices,
                                 AcGeDoubleArray& bulges) const;
+    // Loops of edges: AcGeLineSeg2d (type 1), AcGeCircArc2d (2), AcGeEllipArc2d (3), AcGeNurbCurve2d (4).
+    // Appending copies the curves; getLoopAt hands out curves the hatch owns until it changes (a loop
+    // of a polyline comes as lines and arcs).
+    enum EdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
+    Acad::ErrorStatus appendLoop(int loopType, const AcGeVoidPointerArray& edgePtrs,
+                                 const AcGeIntArray& edgeTypes);
+    Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGeVoidPointerArray& edgePtrs,
+                                AcGeIntArray& edgeTypes) const;
     Acad::ErrorStatus removeLoopAt(int index);
     CADHOST_ENTITY_FILING(AcDbHatch)
 
+    // An edge as filed: a line from a to b; an arc about a of `radius` (angles in radians); an
+    // elliptical arc about a whose major axis ends at a + b, with the minor/major `radius` ratio; a
+    // spline with its NURBS data and fit data.
+    struct Edge {
+        int type = kLine;
+        AcGePoint2d a, b;
+        double radius = 0, start = 0, end = 0;
+        bool ccw = true;
+        int degree = 3;
+        bool rational = false, periodic = false;
+        AcGeDoubleArray knots, weights;
+        AcGePoint2dArray control, fit;
+        AcGeVector2d startTangent, endTangent;
+    };
     struct Loop {
         int type = kPolyline;
         AcGePoint2dArray vertices;
         AcGeDoubleArray bulges;
+        std::vector<Edge> edges; // a loop without the polyline bit
     };
 
 private:
     std::vector<Loop> loops_;
+    mutable std::vector<std::unique_ptr<AcGeCurve2d>> handedOut_; // the curves getLoopAt gave
     HatchPatternType patternType_ = kPreDefined;
     std::wstring pattern_ = L"SOLID";
     double scale_ = 1, angle_ = 0, elevation_ = 0;
     AcGeVector3d normal_{0, 0, 1};
-    bool associative_ = false;
+    bool associative_ = false, double_ = false;
+    HatchStyle style_ = kNormal;
 };
+
+namespace AcDb {
+enum TextHorzMode : int {
+    kTextLeft = 0,
+    kTextCenter = 1,
+    kTextRight = 2,
+    kTextAlign = 3,
+    kTextMid = 4,
+    kTextFit = 5
+};
+enum TextVertMode : int { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
+} // namespace AcDb
 
 class AcDbText : public AcDbEntity {
 public:
@@ -227,14 +431,111 @@ public:
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
     AcGeVector3d normal() const;
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    // The point the text is aligned on (for modes other than left and base).
+    AcGePoint3d alignmentPoint() const;
+    Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
+    AcDb::TextHorzMode horizontalMode() const;
+    Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode mode);
+    AcDb::TextVertMode verticalMode() const;
+    Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode mode);
+    double oblique() const;
+    Acad::ErrorStatus setOblique(double angle);
+    double thickness() const;
+    Acad::ErrorStatus setThickness(double thickness);
     CADHOST_ENTITY_FILING(AcDbText)
 
-private:
-    AcGePoint3d position_;
+protected:
+    static AcDb::TextVertMode verticalModeOf(int mode); // out of range: base
+    AcGePoint3d position_, alignment_;
     std::wstring text_;
-    double height_ = 0.2, rotation_ = 0, widthFactor_ = 1;
+    double height_ = 0.2, rotation_ = 0, widthFactor_ = 1, oblique_ = 0, thickness_ = 0;
     AcDbObjectId style_;
     AcGeVector3d normal_{0, 0, 1};
+    AcDb::TextHorzMode horizontal_ = AcDb::kTextLeft;
+    AcDb::TextVertMode vertical_ = AcDb::kTextBase;
+};
+
+// The texts of a block's attributes: a definition in the block, an attribute in each reference.
+// Flags: invisible 1, constant 2, verifiable 4, preset 8.
+#define CADHOST_ATTRIBUTE_MEMBERS                                                                            \
+    const ACHAR* tagConst() const {                                                                          \
+        return tag_.c_str();                                                                                 \
+    }                                                                                                        \
+    ACHAR* tag() const;                                                                                      \
+    Acad::ErrorStatus setTag(const ACHAR* tag); /* no blanks, not empty */                                   \
+    bool isInvisible() const {                                                                               \
+        return (flags_ & 1) != 0;                                                                            \
+    }                                                                                                        \
+    Acad::ErrorStatus setInvisible(bool invisible);                                                          \
+    bool isConstant() const {                                                                                \
+        return (flags_ & 2) != 0;                                                                            \
+    }                                                                                                        \
+    bool isVerifiable() const {                                                                              \
+        return (flags_ & 4) != 0;                                                                            \
+    }                                                                                                        \
+    bool isPreset() const {                                                                                  \
+        return (flags_ & 8) != 0;                                                                            \
+    }                                                                                                        \
+    int fieldLength() const {                                                                                \
+        return fieldLength_;                                                                                 \
+    }                                                                                                        \
+    Acad::ErrorStatus setFieldLength(int length);                                                            \
+    bool lockPositionInBlock() const {                                                                       \
+        return state_.lockPosition;                                                                          \
+    }                                                                                                        \
+    Acad::ErrorStatus setLockPositionInBlock(bool locked);
+
+// The attribute's own values beyond the text: its version, whether its position is locked in the
+// reference, and its kind (1 single line).
+struct AcDbAttributeState {
+    int version = 0, type = 1;
+    bool lockPosition = false;
+};
+
+class AcDbAttributeDefinition : public AcDbText {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbAttributeDefinition)
+    AcDbAttributeDefinition() = default;
+    AcDbAttributeDefinition(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag,
+                            const ACHAR* prompt, AcDbObjectId style = {});
+    CADHOST_ATTRIBUTE_MEMBERS
+    Acad::ErrorStatus setConstant(bool constant);
+    Acad::ErrorStatus setVerifiable(bool verifiable);
+    Acad::ErrorStatus setPreset(bool preset);
+    const ACHAR* promptConst() const { return prompt_.c_str(); }
+    ACHAR* prompt() const;
+    Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+    CADHOST_FILED_FROM_LIST(AcDbAttributeDefinition)
+
+private:
+    std::wstring tag_, prompt_;
+    int flags_ = 0, fieldLength_ = 0;
+    AcDbAttributeState state_;
+};
+
+class AcDbAttribute : public AcDbText {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbAttribute)
+    AcDbAttribute() = default;
+    AcDbAttribute(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag, AcDbObjectId style = {});
+    CADHOST_ATTRIBUTE_MEMBERS
+    // The definition's text, tag, flags and properties, placed by the reference's transform.
+    Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* definition,
+                                            const AcGeMatrix3d& blockTransform);
+    CADHOST_FILED_FROM_LIST(AcDbAttribute)
+
+private:
+    std::wstring tag_;
+    int flags_ = 0, fieldLength_ = 0;
+    AcDbAttributeState state_;
+};
+#undef CADHOST_ATTRIBUTE_MEMBERS
+
+// The end of an owned sequence (SEQEND).
+class AcDbSequenceEnd : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbSequenceEnd)
+    CADHOST_FILED_FROM_LIST(AcDbSequenceEnd)
 };
 
 class AcDbMText : public AcDbEntity {
@@ -271,7 +572,9 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     AcDbObjectId textStyle() const;
     Acad::ErrorStatus setTextStyle(AcDbObjectId style);
+    // The angle of the direction in the plane (setting it makes the direction lie in the XY plane).
     double rotation() const;
+    Acad::ErrorStatus setRotation(double rotation);
     CADHOST_ENTITY_FILING(AcDbMText)
 
 private:
@@ -302,6 +605,14 @@ public:
     Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     // Block coordinates to world: scale, rotate about the normal, move to the position.
     AcGeMatrix3d blockTransform() const;
+    // Attributes: the reference must be in a database and open for write; the attribute becomes
+    // resident, owned by the reference, and stays open for write (close it).
+    Acad::ErrorStatus appendAttribute(AcDbAttribute* attribute);
+    Acad::ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* attribute);
+    // The attributes in order (delete the iterator).
+    AcDbObjectIterator* attributeIterator() const;
+    AcDbOwnedSequence& ownedSequence() { return attributes_; }
+    const AcDbOwnedSequence& ownedSequence() const { return attributes_; }
     CADHOST_ENTITY_FILING(AcDbBlockReference)
 
 private:
@@ -309,6 +620,7 @@ private:
     AcDbObjectId block_;
     AcGeVector3d scale_{1, 1, 1}, normal_{0, 0, 1};
     double rotation_ = 0;
+    AcDbOwnedSequence attributes_;
 };
 
 class AcDbPoint : public AcDbEntity {

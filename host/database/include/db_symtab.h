@@ -145,13 +145,14 @@ public:
     AcGePoint3d origin() const { return origin_; }
     Acad::ErrorStatus setOrigin(const AcGePoint3d& origin);
     bool isAnonymous() const;
+    bool hasAttributeDefinitions() const;
     // The block's draw order table; with `createIfNotFound` (and the record open for write) one is made.
     Acad::ErrorStatus getSortentsTable(AcDbSortentsTable*& table, AcDb::OpenMode mode,
                                        bool createIfNotFound = false);
 
     CADHOST_FILED_FROM_LIST(AcDbBlockTableRecord)
 
-    // The host's own: the entity list as read from a DXF file.
+    // The host's own: the entity list as read from a DXF file (each entity adopted once).
     void adoptEntity(AcDbObjectId id);
 
 private:
@@ -232,20 +233,167 @@ private:
     std::wstring file_ = L"txt";
 };
 
+// The dimension variables a dimension style holds: name, setter, DXF group code and default. Sizes
+// that cannot be negative refuse a negative value; every real refuses one that is not finite; ids
+// name a text style (DIMTXSTY), blocks (DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2) or linetypes.
+#define CADHOST_DIM_SIZES(X)                                                                                 \
+    X(dimscale, setDimscale, 40, 1.0)                                                                        \
+    X(dimasz, setDimasz, 41, 0.18)                                                                           \
+    X(dimexo, setDimexo, 42, 0.0625)                                                                         \
+    X(dimdli, setDimdli, 43, 0.38)                                                                           \
+    X(dimexe, setDimexe, 44, 0.18)                                                                           \
+    X(dimrnd, setDimrnd, 45, 0.0)                                                                            \
+    X(dimfxl, setDimfxl, 49, 1.0)                                                                            \
+    X(dimtxt, setDimtxt, 140, 0.18)                                                                          \
+    X(dimtsz, setDimtsz, 142, 0.0)                                                                           \
+    X(dimaltf, setDimaltf, 143, 25.4)                                                                        \
+    X(dimtfac, setDimtfac, 146, 1.0)                                                                         \
+    X(dimaltrnd, setDimaltrnd, 148, 0.0)
+#define CADHOST_DIM_REALS(X)                                                                                 \
+    X(dimdle, setDimdle, 46, 0.0)                                                                            \
+    X(dimtp, setDimtp, 47, 0.0)                                                                              \
+    X(dimtm, setDimtm, 48, 0.0)                                                                              \
+    X(dimjogang, setDimjogang, 50, 0.7853981633974483)                                                       \
+    X(dimcen, setDimcen, 141, 0.09)                                                                          \
+    X(dimlfac, setDimlfac, 144, 1.0)                                                                         \
+    X(dimtvp, setDimtvp, 145, 0.0)                                                                           \
+    X(dimgap, setDimgap, 147, 0.09)                                                                          \
+    X(dimmzf, setDimmzf, 0, 100.0)                                                                           \
+    X(dimaltmzf, setDimaltmzf, 0, 0.03937007874015748)
+#define CADHOST_DIM_INTS(X)                                                                                  \
+    X(dimtfill, setDimtfill, 69, 0)                                                                          \
+    X(dimtad, setDimtad, 77, 0)                                                                              \
+    X(dimzin, setDimzin, 78, 0)                                                                              \
+    X(dimazin, setDimazin, 79, 0)                                                                            \
+    X(dimarcsym, setDimarcsym, 90, 0)                                                                        \
+    X(dimaltd, setDimaltd, 171, 2)                                                                           \
+    X(dimadec, setDimadec, 179, 0)                                                                           \
+    X(dimdec, setDimdec, 271, 4)                                                                             \
+    X(dimtdec, setDimtdec, 272, 4)                                                                           \
+    X(dimaltu, setDimaltu, 273, 2)                                                                           \
+    X(dimalttd, setDimalttd, 274, 2)                                                                         \
+    X(dimaunit, setDimaunit, 275, 0)                                                                         \
+    X(dimfrac, setDimfrac, 276, 0)                                                                           \
+    X(dimlunit, setDimlunit, 277, 2)                                                                         \
+    X(dimtmove, setDimtmove, 279, 0)                                                                         \
+    X(dimjust, setDimjust, 280, 0)                                                                           \
+    X(dimtolj, setDimtolj, 283, 1)                                                                           \
+    X(dimtzin, setDimtzin, 284, 0)                                                                           \
+    X(dimaltz, setDimaltz, 285, 0)                                                                           \
+    X(dimalttz, setDimalttz, 286, 0)                                                                         \
+    X(dimatfit, setDimatfit, 289, 3)
+#define CADHOST_DIM_FLAGS(X)                                                                                 \
+    X(dimtol, setDimtol, 71, false)                                                                          \
+    X(dimlim, setDimlim, 72, false)                                                                          \
+    X(dimtih, setDimtih, 73, true)                                                                           \
+    X(dimtoh, setDimtoh, 74, true)                                                                           \
+    X(dimse1, setDimse1, 75, false)                                                                          \
+    X(dimse2, setDimse2, 76, false)                                                                          \
+    X(dimalt, setDimalt, 170, false)                                                                         \
+    X(dimtofl, setDimtofl, 172, false)                                                                       \
+    X(dimsah, setDimsah, 173, false)                                                                         \
+    X(dimtix, setDimtix, 174, false)                                                                         \
+    X(dimsoxd, setDimsoxd, 175, false)                                                                       \
+    X(dimsd1, setDimsd1, 281, false)                                                                         \
+    X(dimsd2, setDimsd2, 282, false)                                                                         \
+    X(dimupt, setDimupt, 288, false)                                                                         \
+    X(dimfxlon, setDimfxlon, 290, false)                                                                     \
+    X(dimtxtdirection, setDimtxtdirection, 294, false)
+#define CADHOST_DIM_COLORS(X)                                                                                \
+    X(dimclrd, setDimclrd, 176)                                                                              \
+    X(dimclre, setDimclre, 177)                                                                              \
+    X(dimclrt, setDimclrt, 178)                                                                              \
+    X(dimtfillclr, setDimtfillclr, 70)
+#define CADHOST_DIM_WEIGHTS(X)                                                                               \
+    X(dimlwd, setDimlwd, 371)                                                                                \
+    X(dimlwe, setDimlwe, 372)
+#define CADHOST_DIM_TEXTS(X)                                                                                 \
+    X(dimpost, setDimpost, 3)                                                                                \
+    X(dimapost, setDimapost, 4)                                                                              \
+    X(dimmzs, setDimmzs, 0)                                                                                  \
+    X(dimaltmzs, setDimaltmzs, 0)
+#define CADHOST_DIM_IDS(X)                                                                                   \
+    X(dimtxsty, setDimtxsty, 340)                                                                            \
+    X(dimldrblk, setDimldrblk, 341)                                                                          \
+    X(dimblk, setDimblk, 342)                                                                                \
+    X(dimblk1, setDimblk1, 343)                                                                              \
+    X(dimblk2, setDimblk2, 344)                                                                              \
+    X(dimltype, setDimltype, 345)                                                                            \
+    X(dimltex1, setDimltex1, 346)                                                                            \
+    X(dimltex2, setDimltex2, 347)
+
 class AcDbDimStyleTableRecord : public AcDbSymbolTableRecord {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbDimStyleTableRecord)
-    double dimscale() const { return scale_; }
-    Acad::ErrorStatus setDimscale(double scale);
-    double dimasz() const { return arrow_; }
-    Acad::ErrorStatus setDimasz(double size);
-    double dimtxt() const { return text_; }
-    Acad::ErrorStatus setDimtxt(double size);
+#define CADHOST_DIM_REAL(NAME, SETTER, CODE, DEFAULT)                                                        \
+    double NAME() const {                                                                                    \
+        return NAME##_;                                                                                      \
+    }                                                                                                        \
+    Acad::ErrorStatus SETTER(double value);
+    CADHOST_DIM_SIZES(CADHOST_DIM_REAL)
+    CADHOST_DIM_REALS(CADHOST_DIM_REAL)
+#undef CADHOST_DIM_REAL
+#define CADHOST_DIM_VALUE(TYPE, NAME, SETTER)                                                                \
+    TYPE NAME() const {                                                                                      \
+        return NAME##_;                                                                                      \
+    }                                                                                                        \
+    Acad::ErrorStatus SETTER(TYPE value);
+#define CADHOST_DIM_INT(NAME, SETTER, CODE, DEFAULT) CADHOST_DIM_VALUE(int, NAME, SETTER)
+#define CADHOST_DIM_FLAG(NAME, SETTER, CODE, DEFAULT) CADHOST_DIM_VALUE(bool, NAME, SETTER)
+#define CADHOST_DIM_COLOR(NAME, SETTER, CODE) CADHOST_DIM_VALUE(AcCmColor, NAME, SETTER)
+#define CADHOST_DIM_WEIGHT(NAME, SETTER, CODE) CADHOST_DIM_VALUE(AcDb::LineWeight, NAME, SETTER)
+#define CADHOST_DIM_ID(NAME, SETTER, CODE) CADHOST_DIM_VALUE(AcDbObjectId, NAME, SETTER)
+    CADHOST_DIM_INTS(CADHOST_DIM_INT)
+    CADHOST_DIM_FLAGS(CADHOST_DIM_FLAG)
+    CADHOST_DIM_COLORS(CADHOST_DIM_COLOR)
+    CADHOST_DIM_WEIGHTS(CADHOST_DIM_WEIGHT)
+    CADHOST_DIM_IDS(CADHOST_DIM_ID)
+#undef CADHOST_DIM_INT
+#undef CADHOST_DIM_FLAG
+#undef CADHOST_DIM_COLOR
+#undef CADHOST_DIM_WEIGHT
+#undef CADHOST_DIM_ID
+#undef CADHOST_DIM_VALUE
+#define CADHOST_DIM_TEXT(NAME, SETTER, CODE)                                                                 \
+    const ACHAR* NAME() const {                                                                              \
+        return NAME##_.c_str();                                                                              \
+    }                                                                                                        \
+    Acad::ErrorStatus SETTER(const ACHAR* value);
+    CADHOST_DIM_TEXTS(CADHOST_DIM_TEXT)
+#undef CADHOST_DIM_TEXT
+    // The decimal separator.
+    ACHAR dimdsep() const {
+        return dimdsep_;
+    }
+    Acad::ErrorStatus setDimdsep(ACHAR separator);
 
     CADHOST_FILED_FROM_LIST(AcDbDimStyleTableRecord)
 
 private:
-    double scale_ = 1, arrow_ = 0.18, text_ = 0.18;
+#define CADHOST_DIM_MEMBER(NAME, SETTER, CODE, DEFAULT) decltype(DEFAULT) NAME##_ = DEFAULT;
+    CADHOST_DIM_SIZES(CADHOST_DIM_MEMBER)
+    CADHOST_DIM_REALS(CADHOST_DIM_MEMBER)
+    CADHOST_DIM_INTS(CADHOST_DIM_MEMBER)
+    CADHOST_DIM_FLAGS(CADHOST_DIM_MEMBER)
+#undef CADHOST_DIM_MEMBER
+#define CADHOST_DIM_COLOR_MEMBER(NAME, SETTER, CODE)                                                         \
+    AcCmColor NAME##_ = [] {                                                                                 \
+        AcCmColor byBlock;                                                                                   \
+        byBlock.setColorIndex(0);                                                                            \
+        return byBlock;                                                                                      \
+    }();
+    CADHOST_DIM_COLORS(CADHOST_DIM_COLOR_MEMBER)
+#undef CADHOST_DIM_COLOR_MEMBER
+#define CADHOST_DIM_WEIGHT_MEMBER(NAME, SETTER, CODE) AcDb::LineWeight NAME##_ = AcDb::kLnWtByBlock;
+    CADHOST_DIM_WEIGHTS(CADHOST_DIM_WEIGHT_MEMBER)
+#undef CADHOST_DIM_WEIGHT_MEMBER
+#define CADHOST_DIM_TEXT_MEMBER(NAME, SETTER, CODE) std::wstring NAME##_;
+    CADHOST_DIM_TEXTS(CADHOST_DIM_TEXT_MEMBER)
+#undef CADHOST_DIM_TEXT_MEMBER
+#define CADHOST_DIM_ID_MEMBER(NAME, SETTER, CODE) AcDbObjectId NAME##_;
+    CADHOST_DIM_IDS(CADHOST_DIM_ID_MEMBER)
+#undef CADHOST_DIM_ID_MEMBER
+    ACHAR dimdsep_ = L'.';
 };
 
 class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
@@ -273,5 +421,61 @@ public:
     };
 CADHOST_DECLARE_PLACE_RECORD(AcDbUCSTableRecord)
 CADHOST_DECLARE_PLACE_RECORD(AcDbViewTableRecord)
-CADHOST_DECLARE_PLACE_RECORD(AcDbViewportTableRecord)
 #undef CADHOST_DECLARE_PLACE_RECORD
+
+// A viewport of model space ("*Active" is the current one): its place on the screen (corners from 0
+// to 1), the view (centre and height in display coordinates, target, direction, twist, lens, clip
+// distances) and its drawing aids (snap, grid, UCS icon). The width is the height times the aspect.
+class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbViewportTableRecord)
+#define CADHOST_VPORT_VALUES(X)                                                                              \
+    X(AcGePoint2d, lowerLeftCorner, setLowerLeftCorner, lowerLeft_)                                          \
+    X(AcGePoint2d, upperRightCorner, setUpperRightCorner, upperRight_)                                       \
+    X(AcGePoint2d, centerPoint, setCenterPoint, center_)                                                     \
+    X(AcGePoint2d, snapBase, setSnapBase, snapBase_)                                                         \
+    X(AcGePoint2d, snapIncrements, setSnapIncrements, snapIncrements_)                                       \
+    X(AcGePoint2d, gridIncrements, setGridIncrements, gridIncrements_)                                       \
+    X(AcGeVector3d, viewDirection, setViewDirection, direction_)                                             \
+    X(AcGePoint3d, target, setTarget, target_)                                                               \
+    X(double, height, setHeight, height_)                                                                    \
+    X(double, lensLength, setLensLength, lens_)                                                              \
+    X(double, frontClipDistance, setFrontClipDistance, front_)                                               \
+    X(double, backClipDistance, setBackClipDistance, back_)                                                  \
+    X(double, snapAngle, setSnapAngle, snapAngle_)                                                           \
+    X(double, viewTwist, setViewTwist, twist_)                                                               \
+    X(int, circleSides, setCircleSides, circleSides_)                                                        \
+    X(bool, gridEnabled, setGridEnabled, gridOn_)                                                            \
+    X(bool, snapEnabled, setSnapEnabled, snapOn_)
+#define CADHOST_VPORT_ACCESSORS(TYPE, GET, SET, MEMBER)                                                      \
+    TYPE GET() const {                                                                                       \
+        return MEMBER;                                                                                       \
+    }                                                                                                        \
+    Acad::ErrorStatus SET(TYPE value);
+    CADHOST_VPORT_VALUES(CADHOST_VPORT_ACCESSORS)
+#undef CADHOST_VPORT_ACCESSORS
+    double width() const {
+        return height_ * aspect_;
+    }
+    Acad::ErrorStatus setWidth(double width);
+    bool iconEnabled() const {
+        return (ucsIcon_ & 1) != 0;
+    }
+    bool iconAtOrigin() const {
+        return (ucsIcon_ & 2) != 0;
+    }
+    Acad::ErrorStatus setIconEnabled(bool enabled);
+    Acad::ErrorStatus setIconAtOrigin(bool atOrigin);
+    CADHOST_FILED_FROM_LIST(AcDbViewportTableRecord)
+
+private:
+    AcGePoint2d lowerLeft_{0, 0}, upperRight_{1, 1}, center_{0, 0}, snapBase_{0, 0};
+    AcGePoint2d snapIncrements_{0.5, 0.5}, gridIncrements_{0.5, 0.5};
+    AcGeVector3d direction_{0, 0, 1};
+    AcGePoint3d target_;
+    double height_ = 1, aspect_ = 1, lens_ = 50, front_ = 0, back_ = 0, snapAngle_ = 0, twist_ = 0;
+    int viewMode_ = 0, circleSides_ = 1000, ucsIcon_ = 3, snapStyle_ = 0, snapIsoPair_ = 0;
+    int fastZoom_ = 1, renderMode_ = 0, ucsPerViewport_ = 1;
+    double elevation_ = 0;
+    bool gridOn_ = false, snapOn_ = false;
+};

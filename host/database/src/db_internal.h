@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One entry of a database: an object's identity. It lives as long as its database.
@@ -95,7 +97,8 @@ struct AcDbDatabase::Impl {
     int lastSavedVersion = 0;
     bool noDocument = false;
     std::unique_ptr<AcDbTransactionManager> transactions;
-    int reading = 0; // objects filed in while reading are not new nor modified
+    int reading = 0;          // objects filed in while reading are not new nor modified
+    std::wstring readFailure; // why the last read was refused, when a reader says more than its status
 };
 
 struct AcDbXrecord::Data {
@@ -111,12 +114,18 @@ struct AcDbEntity::Props {
     int draws = 0;
 };
 
+// What a proxy keeps of its object: the class, and its data in the form it was read in. An object
+// read from the host's DWG format keeps the values after the base fields; one read from DXF keeps
+// every group. Written in the other form, each is carried whole (docs/drawing-files.md).
 struct AcDbProxyEntity::Kept {
     std::wstring className, dxfName, appName;
     int proxyFlags = 0, dwgVersion = 0, maintenanceVersion = 0;
     bool isEntity = true;
+    bool listed = true;                      // its class is listed in the DXF CLASSES section
+    bool fromDxf = false;                    // the data is DXF groups (else DWG values)
     std::vector<AcDbDwgFiler::Item> dwgRest; // the class's own DWG fields after the base fields
-    std::vector<AcDbDxfFiler::Item> dxfRest; // its DXF groups after the base groups
+    std::vector<AcDbDxfFiler::Item> dxfAll;  // every DXF group of the object, as read
+    AcDbOwnedSequence owned;                 // sub-entities that followed it in DXF
 };
 
 struct AcDbObject::Impl {
@@ -143,6 +152,12 @@ bool isLiveStub(const AcDbStub* stub);
 void registerStub(AcDbStub* stub);
 void unregisterStub(AcDbStub* stub);
 
+// The last handle: no handle follows it, so a drawing may not hold it (the next new object would
+// have none). Read objects have handles from 1 to the one before it.
+constexpr uint64_t kNoHandleAfter = ~uint64_t(0);
+inline bool isObjectHandle(AcDbHandle handle) {
+    return !handle.isNull() && handle.value() != kNoHandleAfter;
+}
 // Makes an object resident under a given (read) or new handle.
 AcDbStub* makeStub(Contents& contents, AcDbDatabase* database, AcDbHandle handle);
 Acad::ErrorStatus attach(AcDbDatabase* database, AcDbObject* object, AcDbObjectId owner, AcDbHandle handle);
@@ -171,11 +186,11 @@ inline bool sameNameCi(const std::wstring& a, const std::wstring& b) {
 
 std::wstring recordName(AcDbObjectId record);
 
-// Whole drawings in memory.
-Acad::ErrorStatus writeDwg(const AcDbDatabase* database, std::string& bytes);
-Acad::ErrorStatus readDwg(AcDbDatabase* database, const std::string& bytes);
-Acad::ErrorStatus writeDxf(const AcDbDatabase* database, std::string& text, int precision);
-Acad::ErrorStatus readDxf(AcDbDatabase* database, const std::string& text);
+// Whole drawings: written to a stream as they are made, read from their bytes.
+Acad::ErrorStatus writeDwg(const AcDbDatabase* database, std::ostream& out);
+Acad::ErrorStatus readDwg(AcDbDatabase* database, std::string_view bytes);
+Acad::ErrorStatus writeDxf(const AcDbDatabase* database, std::ostream& out, int precision);
+Acad::ErrorStatus readDxf(AcDbDatabase* database, std::string_view text);
 
 constexpr double kPi = 3.14159265358979323846;
 inline double toDegrees(double radians) {
@@ -186,6 +201,9 @@ inline double toRadians(double degrees) {
 }
 // Filed counts must fit in what is left of the data.
 bool countFits(AcDbDwgFiler* filer, int32_t count);
+// A list of reals in DWG: an Int32 count, then the reals (a count beyond the data reads none).
+void fileReals(AcDbDwgFiler* filer, const AcGeDoubleArray& reals);
+void readReals(AcDbDwgFiler* filer, AcGeDoubleArray& reals);
 
 // Opening without the checks of applications (host-internal work on resident objects).
 template <class T> T* objectOf(AcDbObjectId id) {

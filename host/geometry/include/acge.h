@@ -53,6 +53,8 @@ using AcGePlane = krsge::GePlaneT<krsge::AcGeTag>;
 using AcGeNurbSurface = krsge::GeNurbSurfaceT<krsge::AcGeTag>;
 
 using AcGePoint2dArray = std::vector<AcGePoint2d>;
+using AcGeIntArray = std::vector<int>;
+using AcGeVoidPointerArray = std::vector<void*>;
 using AcGeEntity2d = krsge::GeEntity2dT<krsge::AcGeTag>;
 using AcGeCurve2d = krsge::GeCurve2dT<krsge::AcGeTag>;
 using AcGeLineSeg2d = krsge::GeLineSeg2dT<krsge::AcGeTag>;

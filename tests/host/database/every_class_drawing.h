@@ -57,6 +57,17 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     metric->setDimscale(2);
     metric->setDimasz(0.25);
     metric->setDimtxt(0.3);
+    metric->setDimdec(2);
+    metric->setDimtad(1);
+    metric->setDimtih(false);
+    metric->setDimpost(L"<> mm");
+    metric->setDimdsep(L',');
+    metric->setDimlwd(AcDb::kLnWt025);
+    metric->setDimtxsty(slantedId);
+    metric->setDimmzf(10);
+    AcCmColor red;
+    red.setColorIndex(1);
+    metric->setDimclrd(red);
     addRecord<AcDbDimStyleTable>(db->dimStyleTableId(), L"Metric", metric);
     acdbRegApp(L"OTHER_APP", db);
 
@@ -69,8 +80,15 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     view->setAxes(AcGeVector3d(0, 0, 1), AcGeVector3d(0, 1, 0));
     addRecord<AcDbViewTable>(db->viewTableId(), L"Front", view);
     auto* viewport = new AcDbViewportTableRecord;
-    viewport->setOrigin(AcGePoint3d(7, 8, 0));
-    viewport->setAxes(AcGeVector3d(1, 1, 0), AcGeVector3d(0, 0, 1));
+    viewport->setTarget(AcGePoint3d(7, 8, 0));
+    viewport->setViewDirection(AcGeVector3d(1, 1, 0));
+    viewport->setCenterPoint(AcGePoint2d(3, 4));
+    viewport->setHeight(20);
+    viewport->setWidth(30);
+    viewport->setViewTwist(0.5);
+    viewport->setGridEnabled(true);
+    viewport->setSnapIncrements(AcGePoint2d(0.25, 0.5));
+    viewport->setIconAtOrigin(false);
     addRecord<AcDbViewportTable>(db->viewportTableId(), L"Main", viewport);
 
     const AcDbObjectId model = db->modelSpaceId();
@@ -97,8 +115,30 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     solid->setNormal(AcGeVector3d(0, 0, -1));
     solid->appendLoop(AcDbHatch::kOutermost, {AcGePoint2d(0, 0), AcGePoint2d(1, 0), AcGePoint2d(0, 1)}, {});
     appendTo(model, solid);
+    // A pattern over a loop of edges: a line, an arc, an elliptical arc and a spline.
+    auto* edged = new AcDbHatch;
+    edged->setPattern(AcDbHatch::kPreDefined, L"ANSI31");
+    edged->setPatternScale(2);
+    edged->setPatternAngle(0.5);
+    {
+        AcGeLineSeg2d line(AcGePoint2d(0, 0), AcGePoint2d(4, 0));
+        AcGeCircArc2d arc(AcGePoint2d(4, 1), 1, -1.5707963267948966, 1.5707963267948966);
+        AcGeEllipArc2d ellipse(AcGePoint2d(2, 2), AcGeVector2d(-1, 0), AcGeVector2d(0, -1), 2, 0.5, 0,
+                               3.141592653589793);
+        AcGeNurbCurve2d spline(2, AcGeKnotVector({0, 0, 0, 1, 1, 1}),
+                               {AcGePoint2d(0, 2), AcGePoint2d(-1, 1), AcGePoint2d(0, 0)}, {1, 0.5, 1});
+        edged->appendLoop(
+            AcDbHatch::kExternal, AcGeVoidPointerArray{&line, &arc, &ellipse, &spline},
+            AcGeIntArray{AcDbHatch::kLine, AcDbHatch::kCirArc, AcDbHatch::kEllArc, AcDbHatch::kSpline});
+    }
+    appendTo(model, edged);
     auto* text = new AcDbText(AcGePoint3d(2, 2, 0), L"Slanted \"text\"", slantedId, 0.5, -0.5);
     text->setWidthFactor(0.8);
+    text->setOblique(0.25);
+    text->setThickness(0.1);
+    text->setHorizontalMode(AcDb::kTextRight);
+    text->setVerticalMode(AcDb::kTextVertMid);
+    text->setAlignmentPoint(AcGePoint3d(3, 2, 0));
     text->setNormal(AcGeVector3d(0, 0, -1));
     appendTo(model, text);
     auto* mtext = new AcDbMText;
@@ -118,10 +158,61 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
         Opened<AcDbBlockTable> blocks(db->blockTableId(), AcDb::kForRead);
         blocks->getAt(L"DOOR", doorId);
     }
+    // The block defines an attribute; the reference holds its value.
+    auto* definition = new AcDbAttributeDefinition(AcGePoint3d(0.5, 1, 0), L"D1", L"number", L"Door number?");
+    definition->setFieldLength(4);
+    definition->setVerifiable(true);
+    definition->setHorizontalMode(AcDb::kTextCenter);
+    definition->setAlignmentPoint(AcGePoint3d(0.5, 1.1, 0));
+    appendTo(doorId, definition);
     auto* reference = new AcDbBlockReference(AcGePoint3d(-5, 0, 1), doorId);
     reference->setNormal(AcGeVector3d(0, 0, -1));
     reference->setScaleFactors(AcGeVector3d(-1, 0.5, 3));
-    appendTo(model, reference);
+    const AcDbObjectId referenceId = appendTo(model, reference);
+    {
+        Opened<AcDbBlockReference> opened(referenceId, AcDb::kForWrite);
+        auto* number = new AcDbAttribute(AcGePoint3d(-5.5, 1, 1), L"D17", L"NUMBER");
+        number->setHeight(0.3);
+        number->setVerticalMode(AcDb::kTextTop);
+        number->setAlignmentPoint(AcGePoint3d(-5.5, 1.3, 1));
+        opened->appendAttribute(number);
+        number->close();
+        auto* hiddenNote = new AcDbAttribute(AcGePoint3d(-5, 2, 1), L"oak", L"MATERIAL");
+        hiddenNote->setInvisible(true);
+        hiddenNote->setLayer(hiddenId);
+        opened->appendAttribute(hiddenNote);
+        hiddenNote->close();
+    }
+
+    // Splines from fit points and from NURBS data; old-style 2D and 3D polylines.
+    appendTo(model, new AcDbSpline({AcGePoint3d(0, 0, 0), AcGePoint3d(1, 2, 0), AcGePoint3d(3, 1, 0)},
+                                   AcGeVector3d(1, 0, 0), AcGeVector3d(0, -1, 0), 4, 0.001));
+    appendTo(model, new AcDbSpline(2, true, false, false,
+                                   {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0), AcGePoint3d(2, 0, 0)},
+                                   {0, 0, 0, 1, 1, 1}, {1, 0.7071067811865476, 1}));
+    auto* old2d = new AcDb2dPolyline;
+    old2d->setElevation(1.5);
+    old2d->setDefaultStartWidth(0.1);
+    const AcDbObjectId old2dId = appendTo(model, old2d);
+    auto* old3d = new AcDb3dPolyline;
+    const AcDbObjectId old3dId = appendTo(model, old3d);
+    {
+        Opened<AcDb2dPolyline> flat(old2dId, AcDb::kForWrite);
+        flat->makeClosed();
+        for (const auto& [point, bulge] : {std::pair{AcGePoint3d(0, 0, 1.5), 0.5},
+                                           {AcGePoint3d(4, 0, 1.5), 0.0},
+                                           {AcGePoint3d(4, 3, 1.5), -1.0}}) {
+            auto* vertex = new AcDb2dVertex(point, bulge, 0.1, 0.2);
+            flat->appendVertex(vertex);
+            vertex->close();
+        }
+        Opened<AcDb3dPolyline> spatial(old3dId, AcDb::kForWrite);
+        for (const AcGePoint3d& point : {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 1), AcGePoint3d(2, 0, 3)}) {
+            auto* vertex = new AcDb3dPolylineVertex(point);
+            spatial->appendVertex(vertex);
+            vertex->close();
+        }
+    }
     appendTo(db->paperSpaceId(), new AcDbCircle(AcGePoint3d(100, 100, 0), AcGeVector3d(0, 0, 1), 50));
     // A viewport of the layout, clipped by a polyline of the layout.
     auto* contour = new AcDbPolyline;

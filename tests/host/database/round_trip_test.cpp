@@ -124,6 +124,81 @@ TEST_F(DrawingRoundTrip, DxfClassesWithoutTheirModuleComeBackAsProxies) {
     expectSameDrawing(db.get(), &withModule, 1e-14);
 }
 
+// Objects of classes without their module, saved in the other form than the one they were read in,
+// keep all their data: back in their own form they are written unchanged, and with the module loaded
+// they are objects of their class again, equal to the originals (both directions).
+TEST_F(DrawingRoundTrip, ProxiesKeepTheirDataInTheOtherForm) {
+    std::string bytes, text;
+    ASSERT_EQ(db->writeDwgBytes(bytes), Acad::eOk);
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    AcDbHandle marker;
+    for (const AcDbObjectId& id : db->allObjectIds())
+        if (id.isDerivedFrom(TestMarker::desc()))
+            marker = id.handle();
+    TestMarker::unregister();
+    struct Path {
+        const char* name;
+        bool fromDxf;
+    };
+    for (const Path& path : {Path{"DWG through DXF", false}, Path{"DXF through DWG", true}}) {
+        SCOPED_TRACE(path.name);
+        // The drawing as read without the module, in its first form.
+        AcDbDatabase first(false, true);
+        ASSERT_EQ(path.fromDxf ? first.readDxfText(text) : first.readDwgBytes(bytes), Acad::eOk);
+        std::string own, other;
+        if (path.fromDxf) {
+            ASSERT_EQ(first.writeDxfText(own), Acad::eOk);
+        }
+        ASSERT_EQ(path.fromDxf ? first.writeDwgBytes(other) : first.writeDxfText(other), Acad::eOk);
+        // The other form, read without the module and written in the first form again.
+        AcDbDatabase second(false, true);
+        ASSERT_EQ(path.fromDxf ? second.readDwgBytes(other) : second.readDxfText(other), Acad::eOk);
+        // The proxy files the same values; a drawing read from DXF is written again unchanged (one
+        // read from DWG went through DXF: its native classes' angles are within rounding).
+        AcDbObjectId proxyFirst, proxySecond;
+        ASSERT_EQ(first.getAcDbObjectId(proxyFirst, false, marker), Acad::eOk);
+        ASSERT_EQ(second.getAcDbObjectId(proxySecond, false, marker), Acad::eOk);
+        ASSERT_TRUE(proxySecond.isDerivedFrom(AcDbProxyEntity::desc()));
+        EXPECT_EQ(filedValues(proxySecond), filedValues(proxyFirst));
+        if (path.fromDxf) {
+            std::string back;
+            ASSERT_EQ(second.writeDxfText(back), Acad::eOk);
+            EXPECT_TRUE(back == own);
+        }
+        // The other form read with the module: the object is of its class.
+        TestMarker::registerClass();
+        AcDbDatabase withModule(false, true);
+        ASSERT_EQ(path.fromDxf ? withModule.readDwgBytes(other) : withModule.readDxfText(other), Acad::eOk);
+        expectSameDrawing(db.get(), &withModule, 1e-14);
+        TestMarker::unregister();
+    }
+}
+
+// A proxy's carried data that its class cannot read (here: DXF groups of another program's object
+// under the class's DXF name) leaves the object a proxy, and the drawing opens.
+TEST_F(DrawingRoundTrip, CarriedDataTheClassCannotReadStaysAProxy) {
+    std::string text;
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    const size_t at = text.find("100\nTestMarker\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "100\nOtherData\n");
+    TestMarker::unregister();
+    AcDbDatabase without(false, true);
+    ASSERT_EQ(without.readDxfText(text), Acad::eOk);
+    std::string bytes;
+    ASSERT_EQ(without.writeDwgBytes(bytes), Acad::eOk);
+    TestMarker::registerClass();
+    AcDbDatabase with(false, true);
+    ASSERT_EQ(with.readDwgBytes(bytes), Acad::eOk);
+    int proxies = 0;
+    for (const AcDbObjectId& id : with.allObjectIds())
+        proxies += Opened<AcDbProxyEntity>(id, AcDb::kForRead) ? 1 : 0;
+    EXPECT_EQ(proxies, 1);
+    std::string again;
+    ASSERT_EQ(with.writeDxfText(again), Acad::eOk);
+    EXPECT_EQ(recordOf(again, "TESTMARKER"), recordOf(text, "TESTMARKER"));
+}
+
 // The custom summary entries of a drawing read back from both forms; the standard fields from the
 // host's DWG format only (DXF has no header variables for them).
 TEST_F(DrawingRoundTrip, SummaryInformationAndVersions) {

@@ -434,8 +434,9 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
     if (!isNew && std::filesystem::file_size(posix, error) > 0 && !error) {
         const Acad::ErrorStatus status = database->readDwgFile(windows.c_str());
         if (status != Acad::eOk) {
-            writeLine(L"\nCannot read the drawing " + windows + L" (error " + std::to_wstring(status) +
-                      L").\n");
+            const std::wstring why = database->readFailure();
+            writeLine(L"\nCannot read the drawing " + windows + (why.empty() ? L"" : L": " + why) +
+                      L" (error " + std::to_wstring(status) + L").\n");
             return nullptr;
         }
     }

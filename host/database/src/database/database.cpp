@@ -29,15 +29,22 @@ AcDbStub* makeStub(Contents& contents, AcDbDatabase* database, AcDbHandle handle
         slot->handle = handle;
         registerStub(slot.get());
     }
-    if (handle.value() >= contents.handseed)
+    // A forward reference to the last handle leaves the seed where it is: it never wraps to 0.
+    if (handle.value() >= contents.handseed && handle.value() != kNoHandleAfter)
         contents.handseed = handle.value() + 1;
     return slot.get();
 }
 
 Acad::ErrorStatus attach(AcDbDatabase* database, AcDbObject* object, AcDbObjectId owner, AcDbHandle handle) {
     Contents& contents = database->impl()->contents;
-    if (handle.isNull())
+    if (handle.isNull()) {
+        // A new object takes the seed, past handles that forward references hold.
+        while (contents.stubs.count(contents.handseed) && contents.handseed != kNoHandleAfter)
+            ++contents.handseed;
+        if (contents.handseed == kNoHandleAfter)
+            return Acad::eHandleInUse;
         handle = AcDbHandle(contents.handseed);
+    }
     AcDbStub* stub = makeStub(contents, database, handle);
     if (stub->object)
         return Acad::eHandleInUse;

@@ -1,5 +1,5 @@
 // Block references and points.
-#include "filers/field_list.h"
+#include "owned.h"
 
 #include <cmath>
 
@@ -83,15 +83,18 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& m) {
     scale_ = scale_ * k;
     return Acad::eOk;
 }
+// A reference with attributes says so (66), and they follow it in DXF, ended by a SEQEND.
 template <> const FieldList& FieldsOf<AcDbBlockReference>::list() {
     using B = AcDbBlockReference;
     static const FieldList fields({
         marker(L"AcDbBlockReference"),
+        writtenWhen<B>([](const B& b) { return !b.attributes_.items.empty(); }, constant(66, 1)),
         name(2, 0, &B::block_, &AcDbDatabase::blockTableId, L""),
         point(10, 1, &B::position_),
         field(41, Dxf::Scale, 2, Dwg::Scale3d, &B::scale_),
         angle(50, 3, &B::rotation_),
         vector(210, 4, &B::normal_),
+        sequencePart<B>(5),
     });
     return fields;
 }

@@ -156,10 +156,19 @@ template <> const FieldList& FieldsOf<AcDbCircle>::list() {
         point(10, 0, &AcDbCircle::center_),
         real(40, 2, &AcDbCircle::radius_),
         vector(210, 1, &AcDbCircle::normal_),
+        writtenWhen<AcDbCircle>([](const AcDbCircle& c) { return c.thickness_ != 0; },
+                                real(39, 3, &AcDbCircle::thickness_)),
     });
     return fields;
 }
 CADHOST_DEFINE_FILING(AcDbCircle, AcDbCurve)
+
+Acad::ErrorStatus AcDbCircle::setThickness(double thickness) {
+    return cadhost::db::setField(this, thickness_, thickness);
+}
+Acad::ErrorStatus AcDbArc::setThickness(double thickness) {
+    return cadhost::db::setField(this, thickness_, thickness);
+}
 
 // ---- arc ------------------------------------------------------------------------------------------------
 AcGePoint3d AcDbArc::center() const {
@@ -239,6 +248,8 @@ template <> const FieldList& FieldsOf<AcDbArc>::list() {
         point(10, 0, &AcDbArc::center_),
         real(40, 2, &AcDbArc::radius_),
         vector(210, 1, &AcDbArc::normal_),
+        writtenWhen<AcDbArc>([](const AcDbArc& a) { return a.thickness_ != 0; },
+                             real(39, 5, &AcDbArc::thickness_)),
         marker(L"AcDbArc"),
         angle(50, 3, &AcDbArc::start_),
         angle(51, 4, &AcDbArc::end_),

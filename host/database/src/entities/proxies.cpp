@@ -1,5 +1,14 @@
-// Proxies: objects of classes whose module is not loaded keep their filed data unchanged.
-#include "db_internal.h"
+// Proxies: objects of classes whose module is not loaded keep their filed data unchanged, in the
+// form it was read in, and carry it whole when written in the other form:
+// - read from DWG, written to DXF: the base groups, then the subclass "AcDbProxyDwgFields" with the
+//   byte count (90) and the DWG values' bytes in binary chunks (310);
+// - read from DXF, written to DWG: the base fields, the sub-entities it owns (attributes, vertices:
+//   hard owner ids and the sequence end), then every group (an Int32 count, then each
+//   group's Int16 code and value); the record's flag bit 1 says so.
+// Either comes back to the form it was read in unchanged.
+#include "proxies.h"
+
+#include "owned.h"
 
 using namespace cadhost::db;
 
@@ -23,26 +32,190 @@ AcDbProxyEntity::Kept& AcDbProxyObject::kept() const {
     return *kept_;
 }
 
+namespace cadhost::db {
+
+const wchar_t* const kDwgFieldsMarker = L"AcDbProxyDwgFields";
+
+AcDbProxyEntity::Kept* keptOf(const AcDbObject* object) {
+    if (auto* e = AcDbProxyEntity::cast(object))
+        return &e->kept();
+    if (auto* o = AcDbProxyObject::cast(object))
+        return &o->kept();
+    return nullptr;
+}
+
+bool carriesDwgFields(const std::vector<AcDbDxfFiler::Item>& groups) {
+    for (const auto& g : groups)
+        if (g.code == AcDb::kDxfSubclass && g.text == kDwgFieldsMarker)
+            return true;
+    return false;
+}
+
+} // namespace cadhost::db
+
 namespace {
-void keepDwgRest(AcDbDwgFiler* filer, AcDbProxyEntity::Kept& kept) {
-    const auto& items = filer->items();
-    kept.dwgRest.assign(items.begin() + static_cast<long>(std::min(filer->position(), items.size())),
-                        items.end());
-    filer->seek(items.size());
+using Kept = AcDbProxyEntity::Kept;
+
+int hexDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9'   ? c - L'0'
+           : c >= L'a' && c <= L'f' ? c - L'a' + 10
+           : c >= L'A' && c <= L'F' ? c - L'A' + 10
+                                    : -1;
 }
-void writeDwgRest(AcDbDwgFiler* filer, const AcDbProxyEntity::Kept& kept) {
-    for (const auto& item : kept.dwgRest)
-        filer->items().push_back(item);
+
+// DWG values to DXF: the marker, the byte count and the bytes in chunks of 127.
+void writeCarriedDwg(AcDbDxfFiler* filer, const Kept& kept) {
+    AcDbDwgFiler values;
+    values.items() = kept.dwgRest;
+    const std::string bytes = values.toBytes();
+    filer->writeSubclass(kDwgFieldsMarker);
+    filer->writeInt32(90, static_cast<int32_t>(bytes.size()));
+    for (size_t at = 0; at < bytes.size(); at += 127) {
+        const size_t n = std::min<size_t>(127, bytes.size() - at);
+        filer->writeBinaryChunk(310,
+                                std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at + n)));
+    }
 }
-void keepDxfRest(AcDbDxfFiler* filer, AcDbProxyEntity::Kept& kept) {
-    kept.dxfRest.clear();
-    AcDbDxfFiler::Item item;
-    while (filer->readItem(item) == Acad::eOk)
-        kept.dxfRest.push_back(item);
+
+// The DWG values a DXF object carries after its marker; false when they do not read.
+bool readCarriedDwg(const std::vector<AcDbDxfFiler::Item>& groups, Kept& kept) {
+    std::string bytes;
+    int64_t count = -1;
+    bool after = false;
+    for (const auto& g : groups) {
+        if (g.code == AcDb::kDxfSubclass)
+            after = g.text == kDwgFieldsMarker;
+        else if (after && g.code == 90)
+            count = g.integer;
+        else if (after && g.code == 310) {
+            if (g.text.size() % 2 != 0)
+                return false;
+            for (size_t k = 0; k < g.text.size(); k += 2) {
+                const int high = hexDigit(g.text[k]), low = hexDigit(g.text[k + 1]);
+                if (high < 0 || low < 0)
+                    return false;
+                bytes.push_back(static_cast<char>(high * 16 + low));
+            }
+        }
+    }
+    AcDbDwgFiler values;
+    if (count != static_cast<int64_t>(bytes.size()) || values.fromBytes(bytes) != Acad::eOk)
+        return false;
+    kept.dwgRest = values.items();
+    return true;
 }
-void writeDxfRest(AcDbDxfFiler* filer, const AcDbProxyEntity::Kept& kept) {
-    for (const auto& item : kept.dxfRest)
-        filer->writeItem(item);
+
+// DXF groups to DWG: a count, then each group's code and its value by the code's form.
+void writeCarriedDxf(AcDbDwgFiler* filer, const Kept& kept) {
+    fileSequence(filer, kept.owned);
+    filer->writeInt32(static_cast<int32_t>(kept.dxfAll.size()));
+    for (const auto& g : kept.dxfAll) {
+        filer->writeInt16(static_cast<int16_t>(g.code));
+        switch (AcDbDxfFiler::formOf(g.code)) {
+        case AcDbDxfFiler::ValueForm::Real:
+            filer->writeDouble(g.reals[0]);
+            break;
+        case AcDbDxfFiler::ValueForm::Integer:
+            filer->writeInt64(g.integer);
+            break;
+        case AcDbDxfFiler::ValueForm::Point:
+            filer->writePoint3d(AcGePoint3d(g.reals[0], g.reals[1], g.reals[2]));
+            filer->writeInt8(static_cast<int8_t>(g.integer));
+            break;
+        default:
+            filer->writeString(g.text);
+            break;
+        }
+    }
+}
+
+void readCarriedDxf(AcDbDwgFiler* filer, Kept& kept) {
+    readSequence(filer, kept.owned);
+    int32_t count = 0;
+    if (filer->readInt32(&count) != Acad::eOk || !countFits(filer, count))
+        return;
+    std::vector<AcDbDxfFiler::Item> groups(static_cast<size_t>(count));
+    for (auto& g : groups) {
+        int16_t code = 0;
+        if (filer->readInt16(&code) != Acad::eOk)
+            return;
+        g.code = code;
+        if (!AcDbDxfFiler::isValidCode(code)) {
+            filer->setFilerStatus(Acad::eDwgCorrupt);
+            return;
+        }
+        switch (AcDbDxfFiler::formOf(code)) {
+        case AcDbDxfFiler::ValueForm::Real:
+            filer->readDouble(&g.reals[0]);
+            break;
+        case AcDbDxfFiler::ValueForm::Integer:
+            filer->readInt64(&g.integer);
+            break;
+        case AcDbDxfFiler::ValueForm::Point: {
+            AcGePoint3d p;
+            int8_t dimensions = 3;
+            filer->readPoint3d(&p);
+            filer->readInt8(&dimensions);
+            g.reals[0] = p.x, g.reals[1] = p.y, g.reals[2] = p.z;
+            g.integer = dimensions;
+            break;
+        }
+        default:
+            filer->readString(g.text);
+            break;
+        }
+    }
+    if (filer->filerStatus() == Acad::eOk)
+        kept.dxfAll = std::move(groups);
+}
+
+Acad::ErrorStatus dwgIn(AcDbDwgFiler* filer, Kept& kept) {
+    if (kept.fromDxf) {
+        readCarriedDxf(filer, kept);
+    } else {
+        const auto& items = filer->items();
+        kept.dwgRest.assign(items.begin() + static_cast<long>(std::min(filer->position(), items.size())),
+                            items.end());
+        filer->seek(items.size());
+    }
+    return filer->filerStatus();
+}
+void dwgOut(AcDbDwgFiler* filer, const Kept& kept) {
+    if (kept.fromDxf)
+        writeCarriedDxf(filer, kept);
+    else
+        filer->items().insert(filer->items().end(), kept.dwgRest.begin(), kept.dwgRest.end());
+}
+
+// Every group of the object is kept; the base reads its own from them (owner, entity properties).
+// An object that carries DWG values keeps those instead.
+template <class Base> Acad::ErrorStatus dxfIn(Base* object, AcDbDxfFiler* filer, Kept& kept) {
+    const size_t start = filer->position();
+    std::vector<AcDbDxfFiler::Item> groups(filer->items().begin() + long(start), filer->items().end());
+    if (Acad::ErrorStatus s = object->Base::dxfInFields(filer); s != Acad::eOk)
+        return s;
+    if (carriesDwgFields(groups) && readCarriedDwg(groups, kept)) {
+        kept.fromDxf = false;
+        kept.dxfAll.clear();
+    } else {
+        kept.fromDxf = true;
+        kept.dwgRest.clear();
+        kept.dxfAll = std::move(groups);
+    }
+    AcDbDxfFiler::Item rest;
+    while (filer->readItem(rest) == Acad::eOk) {
+    }
+    return Acad::eOk;
+}
+template <class Base> Acad::ErrorStatus dxfOut(const Base* object, AcDbDxfFiler* filer, const Kept& kept) {
+    if (kept.fromDxf) {
+        for (const auto& g : kept.dxfAll)
+            filer->writeItem(g);
+        return filer->filerStatus();
+    }
+    object->Base::dxfOutFields(filer);
+    writeCarriedDwg(filer, kept);
+    return filer->filerStatus();
 }
 } // namespace
 
@@ -54,24 +227,19 @@ const ACHAR* AcDbProxyEntity::originalDxfName() const {
 }
 Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* filer) {
     if (AcDbEntity::dwgInFields(filer) == Acad::eOk)
-        keepDwgRest(filer, kept());
+        ::dwgIn(filer, kept());
     return filer->filerStatus();
 }
 Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* filer) const {
     AcDbEntity::dwgOutFields(filer);
-    writeDwgRest(filer, kept());
+    ::dwgOut(filer, kept());
     return filer->filerStatus();
 }
 Acad::ErrorStatus AcDbProxyEntity::dxfInFields(AcDbDxfFiler* filer) {
-    if (Acad::ErrorStatus s = AcDbEntity::dxfInFields(filer); s != Acad::eOk)
-        return s;
-    keepDxfRest(filer, kept());
-    return Acad::eOk;
+    return ::dxfIn<AcDbEntity>(this, filer, kept());
 }
 Acad::ErrorStatus AcDbProxyEntity::dxfOutFields(AcDbDxfFiler* filer) const {
-    AcDbEntity::dxfOutFields(filer);
-    writeDxfRest(filer, kept());
-    return filer->filerStatus();
+    return ::dxfOut<AcDbEntity>(this, filer, kept());
 }
 
 const ACHAR* AcDbProxyObject::originalClassName() const {
@@ -82,22 +250,17 @@ const ACHAR* AcDbProxyObject::originalDxfName() const {
 }
 Acad::ErrorStatus AcDbProxyObject::dwgInFields(AcDbDwgFiler* filer) {
     if (AcDbObject::dwgInFields(filer) == Acad::eOk)
-        keepDwgRest(filer, kept());
+        ::dwgIn(filer, kept());
     return filer->filerStatus();
 }
 Acad::ErrorStatus AcDbProxyObject::dwgOutFields(AcDbDwgFiler* filer) const {
     AcDbObject::dwgOutFields(filer);
-    writeDwgRest(filer, kept());
+    ::dwgOut(filer, kept());
     return filer->filerStatus();
 }
 Acad::ErrorStatus AcDbProxyObject::dxfInFields(AcDbDxfFiler* filer) {
-    if (Acad::ErrorStatus s = AcDbObject::dxfInFields(filer); s != Acad::eOk)
-        return s;
-    keepDxfRest(filer, kept());
-    return Acad::eOk;
+    return ::dxfIn<AcDbObject>(this, filer, kept());
 }
 Acad::ErrorStatus AcDbProxyObject::dxfOutFields(AcDbDxfFiler* filer) const {
-    AcDbObject::dxfOutFields(filer);
-    writeDxfRest(filer, kept());
-    return filer->filerStatus();
+    return ::dxfOut<AcDbObject>(this, filer, kept());
 }

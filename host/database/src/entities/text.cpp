@@ -67,6 +67,43 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
         return Acad::eInvalidInput;
     return cadhost::db::setField(this, normal_, n.normal());
 }
+AcGePoint3d AcDbText::alignmentPoint() const {
+    return alignment_;
+}
+Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& p) {
+    return cadhost::db::setField(this, alignment_, p);
+}
+AcDb::TextHorzMode AcDbText::horizontalMode() const {
+    return horizontal_;
+}
+Acad::ErrorStatus AcDbText::setHorizontalMode(AcDb::TextHorzMode mode) {
+    if (mode < AcDb::kTextLeft || mode > AcDb::kTextFit)
+        return Acad::eInvalidInput;
+    return cadhost::db::setField(this, horizontal_, mode);
+}
+AcDb::TextVertMode AcDbText::verticalModeOf(int mode) {
+    return mode >= AcDb::kTextBase && mode <= AcDb::kTextTop ? AcDb::TextVertMode(mode) : AcDb::kTextBase;
+}
+AcDb::TextVertMode AcDbText::verticalMode() const {
+    return vertical_;
+}
+Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode) {
+    if (mode < AcDb::kTextBase || mode > AcDb::kTextTop)
+        return Acad::eInvalidInput;
+    return cadhost::db::setField(this, vertical_, mode);
+}
+double AcDbText::oblique() const {
+    return oblique_;
+}
+Acad::ErrorStatus AcDbText::setOblique(double angle) {
+    return cadhost::db::setField(this, oblique_, angle);
+}
+double AcDbText::thickness() const {
+    return thickness_;
+}
+Acad::ErrorStatus AcDbText::setThickness(double thickness) {
+    return cadhost::db::setField(this, thickness_, thickness);
+}
 // The host's text metric: each character is as wide as the height times the width factor.
 Acad::ErrorStatus AcDbText::subGetGeomExtents(AcDbExtents& e) const {
     e = AcDbExtents();
@@ -91,19 +128,40 @@ Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& m) {
     rotation_ = std::atan2(along.y, along.x);
     return Acad::eOk;
 }
-// The subclass marker comes again after the fields (where DXF puts the alignment).
+// The subclass marker comes again after the fields, with the vertical mode (texts only: attributes
+// file that mode in their own subclass). Thickness, oblique angle, horizontal mode and alignment
+// point go to DXF when set. Modes out of range read as left and base.
 template <> const FieldList& FieldsOf<AcDbText>::list() {
     using T = AcDbText;
+    const auto plainText = [](const T& t) { return t.isA() == AcDbText::desc(); };
+    const auto aligned = [](const T& t) {
+        return t.horizontal_ != AcDb::kTextLeft || t.vertical_ != AcDb::kTextBase;
+    };
     static const FieldList fields({
         marker(L"AcDbText"),
+        writtenWhen<T>([](const T& t) { return t.thickness_ != 0; }, real(39, 7, &T::thickness_)),
         point(10, 0, &T::position_),
         real(40, 2, &T::height_),
         text(1, 1, &T::text_),
         angle(50, 3, &T::rotation_),
         real(41, 4, &T::widthFactor_),
+        writtenWhen<T>([](const T& t) { return t.oblique_ != 0; }, angle(51, 11, &T::oblique_)),
         name(7, 5, &T::style_, &AcDbDatabase::textStyleTableId, L"Standard"),
+        writtenWhen<T>([](const T& t) { return t.horizontal_ != AcDb::kTextLeft; },
+                       int16(72, 9,
+                             via<T>([](const T& t) { return int(t.horizontal_); },
+                                    [](T& t, int m) {
+                                        t.horizontal_ = m >= AcDb::kTextLeft && m <= AcDb::kTextFit
+                                                            ? AcDb::TextHorzMode(m)
+                                                            : AcDb::kTextLeft;
+                                    }))),
+        writtenWhen<T>(aligned, point(11, 8, &T::alignment_)),
         vector(210, 6, &T::normal_),
-        optionalMarker(L"AcDbText"),
+        writtenWhen<T>(plainText, optionalMarker(L"AcDbText")),
+        writtenWhen<T>([=](const T& t) { return plainText(t) && t.vertical_ != AcDb::kTextBase; },
+                       int16(73, 10,
+                             via<T>([](const T& t) { return int(t.vertical_); },
+                                    [](T& t, int m) { t.vertical_ = T::verticalModeOf(m); }))),
     });
     return fields;
 }
@@ -183,6 +241,9 @@ Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId id) {
 double AcDbMText::rotation() const {
     return std::atan2(direction_.y, direction_.x);
 }
+Acad::ErrorStatus AcDbMText::setRotation(double rotation) {
+    return cadhost::db::setField(this, direction_, AcGeVector3d(std::cos(rotation), std::sin(rotation), 0));
+}
 Acad::ErrorStatus AcDbMText::subGetGeomExtents(AcDbExtents& e) const {
     e = AcDbExtents();
     e.addPoint(location_);
@@ -246,7 +307,29 @@ template <> const FieldList& FieldsOf<AcDbMText>::list() {
                         }}),
         name(7, 8, &M::style_, &AcDbDatabase::textStyleTableId, L"Standard"),
         vector(210, 7, &M::normal_),
-        vector(11, 6, &M::direction_),
+        // The direction (11), or a rotation (50, degrees) when a file gives no direction.
+        part<M>(6, {.dwgOut = [](const M& m, AcDbDwgFiler* f) { f->writeVector3d(m.direction_); },
+                    .dwgIn = [](M& m, AcDbDwgFiler* f) { f->readVector3d(&m.direction_); },
+                    .dxfOut =
+                        [](const M& m, AcDbDxfFiler* f) {
+                            f->writeVector3d(11, m.direction_);
+                            f->writeDouble(50, toDegrees(m.rotation()));
+                        },
+                    .dxfIn =
+                        [](M& m, DxfGroups& groups, AcDbDxfFiler*) {
+                            bool direction = false;
+                            double rotation = 0;
+                            takeGroups(groups, [&](const DxfItem& g) {
+                                if (g.code == 11 &&
+                                    !AcGeVector3d(g.reals[0], g.reals[1], g.reals[2]).isZeroLength())
+                                    m.direction_.set(g.reals[0], g.reals[1], g.reals[2]), direction = true;
+                                else if (g.code == 50)
+                                    rotation = toRadians(g.reals[0]);
+                                return g.code == 11 || g.code == 50;
+                            });
+                            if (!direction)
+                                m.direction_.set(std::cos(rotation), std::sin(rotation), 0);
+                        }}),
     });
     return fields;
 }

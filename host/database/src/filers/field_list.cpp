@@ -60,6 +60,9 @@ void writeDwg(AcDbDwgFiler* filer, Dwg kind, const Value& v) {
     case Dwg::String:
         filer->writeString(v.text);
         break;
+    case Dwg::Point2d:
+        filer->writePoint2d(AcGePoint2d(v.reals[0], v.reals[1]));
+        break;
     case Dwg::Point3d:
         filer->writePoint3d(pointIn(v));
         break;
@@ -99,6 +102,12 @@ bool readDwg(AcDbDwgFiler* filer, Dwg kind, Value& v) {
     case Dwg::String:
         status = filer->readString(v.text);
         break;
+    case Dwg::Point2d: {
+        AcGePoint2d p;
+        status = filer->readPoint2d(&p);
+        v.reals[0] = p.x, v.reals[1] = p.y;
+        break;
+    }
     case Dwg::Point3d:
     case Dwg::Vector3d:
     case Dwg::Scale3d: {
@@ -272,9 +281,10 @@ Acad::ErrorStatus FieldList::dwgIn(AcDbObject& object, AcDbDwgFiler* filer) cons
 
 Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* filer) const {
     for (const Field& row : rows_) {
-        if (row.marker)
-            filer->writeSubclass(row.marker);
-        else if (row.part && row.part->dxfOut)
+        if (row.marker) {
+            if (!row.writtenWhen || row.writtenWhen(object))
+                filer->writeSubclass(row.marker);
+        } else if (row.part && row.part->dxfOut)
             row.part->dxfOut(object, filer);
         else if (row.dxf != Dxf::None && (!row.writtenWhen || row.writtenWhen(object)))
             writeDxf(filer, row, row.access.get(object));
@@ -313,6 +323,20 @@ bool countFits(AcDbDwgFiler* filer, int32_t count) {
         return true;
     filer->setFilerStatus(Acad::eDwgCorrupt);
     return false;
+}
+
+void fileReals(AcDbDwgFiler* f, const AcGeDoubleArray& reals) {
+    f->writeInt32(static_cast<int32_t>(reals.size()));
+    for (double r : reals)
+        f->writeDouble(r);
+}
+void readReals(AcDbDwgFiler* f, AcGeDoubleArray& reals) {
+    int32_t n = 0;
+    if (f->readInt32(&n) != Acad::eOk || !countFits(f, n))
+        return;
+    reals.assign(size_t(n), 0.0);
+    for (double& r : reals)
+        f->readDouble(&r);
 }
 
 void fileIds(AcDbDwgFiler* filer, Dwg kind, const AcDbObjectIdArray& ids) {

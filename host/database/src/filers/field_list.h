@@ -59,6 +59,9 @@ inline Value toValue(const AcGeVector3d& v) {
 inline Value toValue(const AcGePoint2d& p) {
     return toValue(AcGePoint3d(p.x, p.y, 0));
 }
+inline void fromValue(const Value& value, AcGePoint2d& p) {
+    p.set(value.reals[0], value.reals[1]);
+}
 inline Value toValue(const std::wstring& text) {
     Value value;
     value.text = text;
@@ -139,6 +142,7 @@ enum class Dwg : uint8_t {
     Int32,
     Double,
     String,
+    Point2d,
     Point3d,
     Vector3d,
     Scale3d,
@@ -192,7 +196,7 @@ struct Field {
     TableOf table = nullptr;
     const ACHAR* nameForNull = L"";
     TableOf fallback = nullptr;
-    std::function<bool(const AcDbObject&)> writtenWhen; // DXF only: empty is always
+    std::function<bool(const AcDbObject&)> writtenWhen; // DXF only (groups and markers): empty is always
     std::shared_ptr<const Part> part;
 };
 

@@ -3,6 +3,8 @@
 // so that objects of unknown classes are kept as proxies.
 #include "file_common.h"
 
+#include "entities/proxies.h"
+
 #include <cstring>
 
 namespace cadhost::db {
@@ -33,7 +35,7 @@ void putSection(std::string& out, uint32_t t, const std::string& payload) {
 
 // Bounds-checked reading of the file's bytes.
 struct Cursor {
-    const std::string& data;
+    std::string_view data;
     size_t at = 0;
     size_t end;
     bool ok = true;
@@ -51,10 +53,10 @@ struct Cursor {
         at += size_t(bytes);
         return v;
     }
-    std::string bytes(uint64_t n) {
+    std::string_view bytes(uint64_t n) {
         if (!need(n))
             return {};
-        std::string s = data.substr(at, size_t(n));
+        std::string_view s = data.substr(at, size_t(n));
         at += size_t(n);
         return s;
     }
@@ -112,7 +114,7 @@ Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
     f.readPoint3d(&h.insbase);
     f.readPoint3d(&h.extmin);
     f.readPoint3d(&h.extmax);
-    if (f.filerStatus() != Acad::eOk)
+    if (f.filerStatus() != Acad::eOk || seed.value() == kNoHandleAfter)
         return Acad::eDwgCorrupt;
     h.cecolor.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
     h.celweight = weight >= -3 && weight <= 211 ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
@@ -158,6 +160,7 @@ void writeClasses(const AcDbDatabase* db, AcDbDwgFiler& f) {
         f.writeInt32(c.dwgVersion);
         f.writeInt32(c.maintenanceVersion);
         f.writeBool(c.isEntity);
+        f.writeBool(c.listed);
     }
 }
 
@@ -176,28 +179,40 @@ Acad::ErrorStatus readClasses(AcDbDwgFiler& f, std::vector<FileClass>& classes) 
         f.readInt32(&c.dwgVersion);
         f.readInt32(&c.maintenanceVersion);
         f.readBool(&c.isEntity);
+        f.readBool(&c.listed);
         classes.push_back(c);
     }
     return f.filerStatus() == Acad::eOk ? Acad::eOk : Acad::eDwgCorrupt;
 }
 
+// Record flags beyond "erased" (bit 0): bit 1, the object is a proxy whose data is DXF groups.
+constexpr uint64_t kErased = 1, kCarriesDxf = 2;
+uint8_t recordFlags(const AcDbObject* object) {
+    const AcDbProxyEntity::Kept* kept = keptOf(object);
+    return kept && kept->fromDxf ? kCarriesDxf : 0;
+}
+
 // One object record: its class is made and reads its fields; a class that answers eMakeMeProxy is
 // kept as a proxy.
-Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, bool erased, const std::wstring& className,
-                             const std::vector<FileClass>& classes, const std::string& record) {
+Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags,
+                             const std::wstring& className, const std::vector<FileClass>& classes,
+                             std::string_view record) {
     const FileClass* info = nullptr;
     for (const FileClass& c : classes)
         if (c.name == className)
             info = &c;
     AcDbDwgFiler filer(AcDb::kFileFiler, db);
-    if (filer.fromBytes(record) != Acad::eOk)
+    if (filer.fromBytes(record.data(), record.size()) != Acad::eOk)
         return Acad::eDwgCorrupt;
-    if (handle.isNull())
+    if (!isObjectHandle(handle))
         return Acad::eDwgCorrupt;
     AcDbObjectId existing;
     if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid())
         return Acad::eDwgCorrupt; // two records of one handle
-    AcDbObject* object = makeObject(className, info);
+    const bool erased = flags & kErased, carriesDxf = flags & kCarriesDxf;
+    AcDbObject* object = carriesDxf ? makeProxy(className, info) : makeObject(className, info);
+    if (carriesDxf)
+        keptOf(object)->fromDxf = true;
     if (attach(db, object, {}, handle) != Acad::eOk) {
         delete object;
         return Acad::eDwgCorrupt;
@@ -217,7 +232,9 @@ Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, bool erased, c
         filer.rewind();
         status = object->dwgInFields(&filer);
     }
-    return status == Acad::eOk ? Acad::eOk : status;
+    if (status == Acad::eOk && carriesDxf)
+        resolveProxy(db, object, className, info);
+    return status;
 }
 
 Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<FileClass>& classes) {
@@ -229,12 +246,13 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         const AcDbHandle handle(in.number(8));
         const uint64_t flags = in.number(1);
         const uint64_t nameLength = in.number(4);
-        const std::string name = in.bytes(nameLength);
+        const std::string_view name = in.bytes(nameLength);
         const uint64_t length = in.number(4);
-        const std::string record = in.bytes(length);
+        const std::string_view record = in.bytes(length);
         if (!in.ok || name.empty())
             return Acad::eDwgCorrupt;
-        if (Acad::ErrorStatus s = readObject(db, handle, flags & 1, detail::widen(name), classes, record);
+        if (Acad::ErrorStatus s =
+                readObject(db, handle, flags, detail::widen(std::string(name)), classes, record);
             s != Acad::eOk)
             return s;
     }
@@ -242,7 +260,8 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
 }
 } // namespace
 
-Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::string& bytes) {
+// Sections go to the stream as they are made; the objects section's length is filled in after it.
+Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     std::string out(kMagic, sizeof kMagic);
     putU32(out, kVersion);
     putU32(out, 4);
@@ -255,9 +274,12 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::string& bytes) {
     AcDbDwgFiler summary(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
     writeSummary(db->impl()->contents.summary, summary);
     putSection(out, kSummary, summary.toBytes());
-    std::string objects;
+    putU32(out, kObjects);
+    const std::streampos lengthAt = stream.tellp() + std::streamoff(out.size());
+    putU64(out, 0);
     const AcDbObjectIdArray ids = db->allObjectIds();
-    putU32(objects, static_cast<uint32_t>(ids.size()));
+    putU32(out, static_cast<uint32_t>(ids.size()));
+    uint64_t length = 4;
     for (const AcDbObjectId& id : ids) {
         const AcDbObject* object = id.stub()->object;
         AcDbDwgFiler filer(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
@@ -266,19 +288,30 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::string& bytes) {
             return filer.filerStatus();
         const std::string name = detail::narrow(filedClassName(object));
         const std::string record = filer.toBytes();
-        putU64(objects, id.handle().value());
-        objects.push_back(id.isErased() ? 1 : 0);
-        putU32(objects, static_cast<uint32_t>(name.size()));
-        objects += name;
-        putU32(objects, static_cast<uint32_t>(record.size()));
-        objects += record;
+        const size_t before = out.size();
+        putU64(out, id.handle().value());
+        out.push_back(static_cast<char>((id.isErased() ? 1 : 0) | recordFlags(object)));
+        putU32(out, static_cast<uint32_t>(name.size()));
+        out += name;
+        putU32(out, static_cast<uint32_t>(record.size()));
+        out += record;
+        length += out.size() - before;
+        if (out.size() >= (1u << 16)) {
+            stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+        }
     }
-    putSection(out, kObjects, objects);
-    bytes = std::move(out);
-    return Acad::eOk;
+    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+    const std::streampos end = stream.tellp();
+    std::string filled;
+    putU64(filled, length);
+    stream.seekp(lengthAt);
+    stream.write(filled.data(), static_cast<std::streamsize>(filled.size()));
+    stream.seekp(end);
+    return stream ? Acad::eOk : Acad::eFileAccessErr;
 }
 
-Acad::ErrorStatus readDwg(AcDbDatabase* db, const std::string& bytes) {
+Acad::ErrorStatus readDwg(AcDbDatabase* db, std::string_view bytes) {
     if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return Acad::eBadDwgHeader;
     Cursor in{bytes, sizeof kMagic, bytes.size()};
@@ -287,22 +320,22 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, const std::string& bytes) {
     const uint64_t sections = in.number(4);
     if (sections > 64)
         return Acad::eDwgCorrupt;
-    std::string header, classesBytes, objects, summaryBytes;
+    std::string_view header, classesBytes, objects, summaryBytes;
     bool haveHeader = false, haveObjects = false;
     for (uint64_t i = 0; i < sections; ++i) {
         const uint64_t t = in.number(4);
         const uint64_t length = in.number(8);
-        std::string payload = in.bytes(length);
+        const std::string_view payload = in.bytes(length);
         if (!in.ok)
             return Acad::eDwgCorrupt;
         if (t == kHeader)
-            header = std::move(payload), haveHeader = true;
+            header = payload, haveHeader = true;
         else if (t == kClasses)
-            classesBytes = std::move(payload);
+            classesBytes = payload;
         else if (t == kObjects)
-            objects = std::move(payload), haveObjects = true;
+            objects = payload, haveObjects = true;
         else if (t == kSummary)
-            summaryBytes = std::move(payload);
+            summaryBytes = payload;
         // Sections of later versions are skipped.
     }
     if (!haveHeader || !haveObjects || in.at != bytes.size())
@@ -310,16 +343,17 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, const std::string& bytes) {
     std::vector<FileClass> classes;
     if (!classesBytes.empty()) {
         AcDbDwgFiler f(AcDb::kFileFiler, db);
-        if (f.fromBytes(classesBytes) != Acad::eOk || readClasses(f, classes) != Acad::eOk)
+        if (f.fromBytes(classesBytes.data(), classesBytes.size()) != Acad::eOk ||
+            readClasses(f, classes) != Acad::eOk)
             return Acad::eDwgCorrupt;
     }
     return readReplacing(db, [&]() -> Acad::ErrorStatus {
         AcDbDwgFiler f(AcDb::kFileFiler, db);
-        if (f.fromBytes(header) != Acad::eOk || readHeader(db, f) != Acad::eOk)
+        if (f.fromBytes(header.data(), header.size()) != Acad::eOk || readHeader(db, f) != Acad::eOk)
             return Acad::eDwgCorrupt;
         if (!summaryBytes.empty()) {
             AcDbDwgFiler sf(AcDb::kFileFiler, db);
-            if (sf.fromBytes(summaryBytes) != Acad::eOk ||
+            if (sf.fromBytes(summaryBytes.data(), summaryBytes.size()) != Acad::eOk ||
                 readSummary(sf, db->impl()->contents.summary) != Acad::eOk)
                 return Acad::eDwgCorrupt;
         }

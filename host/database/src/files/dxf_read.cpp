@@ -2,6 +2,9 @@
 // section names, proxies for the rest), keep their handles, and find their owners by handle.
 #include "dxf_text.h"
 
+#include "entities/owned.h"
+#include "entities/proxies.h"
+
 #include <map>
 
 namespace cadhost::db {
@@ -10,25 +13,82 @@ namespace {
 
 using dxf::Item;
 
+// The file as records, one at a time: a record is a 0 group (its name) and the groups up to the
+// next 0 group. A section's header variables are groups of its SECTION record.
+class Records {
+public:
+    Records(std::string_view text, const dxf::Encoding& encoding) : tokens_(text, encoding) { advance(); }
+    bool more() const { return more_; }
+    bool at(const wchar_t* name) const { return more_ && isRecord_ && name_ == name; }
+    bool isRecord() const { return more_ && isRecord_; }
+    const std::wstring& name() const { return name_; }
+    const std::vector<Item>& groups() const { return groups_; }
+    // The groups of the current record, moving on to the next.
+    std::vector<Item> take() {
+        std::vector<Item> record = std::move(groups_);
+        groups_ = std::move(spare_);
+        spare_ = {};
+        advance();
+        return record;
+    }
+    void skip() { advance(); }
+    // Groups taken and read: their items (and the room of their texts) hold the next records.
+    void recycle(std::vector<Item>&& used) { spare_ = std::move(used); }
+    Acad::ErrorStatus status() const { return tokens_.status(); }
+    const std::wstring& why() const { return tokens_.why(); }
+
+private:
+    // Reads into the items there are before adding any: records of a drawing tend to be alike, so
+    // most reads allocate nothing.
+    Item& slot(size_t n) {
+        if (n == groups_.size())
+            groups_.emplace_back();
+        return groups_[n];
+    }
+    void advance() {
+        name_.clear();
+        size_t count = 0;
+        if (!pending_ && !tokens_.next(next_)) {
+            groups_.clear();
+            more_ = false;
+            return;
+        }
+        pending_ = false;
+        more_ = true;
+        isRecord_ = next_.code == 0;
+        if (isRecord_)
+            name_.swap(next_.text);
+        else
+            std::swap(slot(count++), next_);
+        while (tokens_.next(slot(count))) {
+            if (groups_[count].code == 0) {
+                std::swap(next_, groups_[count]);
+                pending_ = true;
+                break;
+            }
+            ++count;
+        }
+        groups_.resize(count);
+    }
+    dxf::Tokenizer tokens_;
+    Item next_;
+    bool pending_ = false;
+    bool more_ = false;
+    bool isRecord_ = false;
+    std::wstring name_;
+    std::vector<Item> groups_;
+    std::vector<Item> spare_;
+};
+
 struct Reader {
-    Reader(AcDbDatabase* database, const std::vector<Item>& groups) : db(database), items(groups) {}
+    Reader(AcDbDatabase* database, Records& records) : db(database), in(records) {}
     AcDbDatabase* db;
-    const std::vector<Item>& items;
-    size_t at = 0;
+    Records& in;
     std::vector<FileClass> classes;
     std::map<std::wstring, std::vector<Item>> header;
 
-    bool atRecord(const wchar_t* name) const {
-        return at < items.size() && items[at].code == 0 && items[at].text == name;
-    }
-    // The groups of the record at `at` (after its 0 group), advancing past it.
-    std::vector<Item> takeRecord() {
-        std::vector<Item> record;
-        ++at;
-        while (at < items.size() && items[at].code != 0)
-            record.push_back(items[at++]);
-        return record;
-    }
+    bool atRecord(const wchar_t* name) const { return in.at(name); }
+    std::vector<Item> takeRecord() { return in.take(); }
     const FileClass* classNamed(const std::wstring& dxfName) const {
         for (const FileClass& c : classes)
             if (c.dxfName == dxfName)
@@ -46,7 +106,7 @@ struct Reader {
                 handle = AcDbHandle(g.text.c_str());
                 break;
             }
-        if (handle.isNull())
+        if (!isObjectHandle(handle))
             return Acad::eBadDxfFile;
         XData xdata;
         for (size_t i = 0; i < groups.size(); ++i)
@@ -64,13 +124,17 @@ struct Reader {
         if (!info) {
             unknown.dxfName = dxfName;
             unknown.isEntity = entity;
+            unknown.listed = false; // a DXF type without a CLASSES entry gets none
             info = &unknown;
         }
         std::wstring name = className ? className : info->name;
         if (name.empty())
             name = dxfName;
-        AcDbObject* object =
-            className || !info->name.empty() ? makeObject(name, info) : makeProxy(name, info);
+        // A proxy saved in DWG form carries its DWG values: it is read as a proxy, and then as its
+        // class when that is registered.
+        const bool carriesDwg = !className && carriesDwgFields(groups);
+        AcDbObject* object = (className || !info->name.empty()) && !carriesDwg ? makeObject(name, info)
+                                                                               : makeProxy(name, info);
         AcDbObjectId existing;
         if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid()) {
             delete object;
@@ -78,7 +142,7 @@ struct Reader {
         }
         attach(db, object, {}, handle);
         AcDbDxfFiler filer(AcDb::kFileFiler, db);
-        filer.items() = groups;
+        filer.items() = std::move(groups);
         Acad::ErrorStatus status = object->dxfInFields(&filer);
         if (status == Acad::eMakeMeProxy && !object->isAProxy()) {
             object->impl()->stub->object = nullptr;
@@ -89,23 +153,25 @@ struct Reader {
             filer.rewind();
             status = object->dxfInFields(&filer);
         }
+        in.recycle(std::move(filer.items()));
         if (status != Acad::eOk)
             return status;
         object->impl()->xdata = std::move(xdata);
+        if (carriesDwg)
+            resolveProxy(db, object, name, info);
         made = object;
         return Acad::eOk;
     }
 
-    Acad::ErrorStatus readHeader() {
+    // The variables of the HEADER section record: each 9 group names the variable of the groups after it.
+    void readHeader(const std::vector<Item>& groups) {
         std::wstring var;
-        while (at < items.size() && items[at].code != 0) {
-            if (items[at].code == 9)
-                var = items[at].text;
+        for (size_t i = 1; i < groups.size(); ++i) {
+            if (groups[i].code == 9)
+                var = groups[i].text;
             else if (!var.empty())
-                header[var].push_back(items[at]);
-            ++at;
+                header[var].push_back(groups[i]);
         }
-        return Acad::eOk;
     }
 
     Acad::ErrorStatus readClasses() {
@@ -170,8 +236,10 @@ struct Reader {
                                  : name == L"DIMSTYLE" ? &r.dimStyleTable
                                                        : &r.blockTable;
             *root = tableId;
-            while (at < items.size() && !atRecord(L"ENDTAB")) {
-                const std::wstring recordName = items[at].text;
+            while (in.more() && !atRecord(L"ENDTAB")) {
+                if (!in.isRecord())
+                    return Acad::eBadDxfFile;
+                const std::wstring recordName = in.name();
                 const wchar_t* recordClass = dxf::nativeClassOf(recordName);
                 if (!recordClass)
                     return Acad::eBadDxfFile;
@@ -187,7 +255,7 @@ struct Reader {
             }
             if (!atRecord(L"ENDTAB"))
                 return Acad::eBadDxfFile;
-            ++at;
+            in.skip();
         }
         return Acad::eOk;
     }
@@ -200,18 +268,55 @@ struct Reader {
         return false;
     }
 
+    // The entity of the current record.
+    Acad::ErrorStatus readEntity(AcDbObject*& made) {
+        const std::wstring name = in.name();
+        std::vector<Item> groups = takeRecord();
+        const wchar_t* className = dxf::classOf(name, groups);
+        return readObject(name, std::move(groups), className, true, made);
+    }
+    bool isSubentity(const AcDbEntity* made) const {
+        return AcDbSequenceEnd::cast(made) || AcDbVertex::cast(made) || AcDbAttribute::cast(made) ||
+               (made->isAProxy() && filedDxfName(made) == L"VERTEX");
+    }
+    // The attributes or vertices that follow an entity, up to their SEQEND: they belong to it.
+    Acad::ErrorStatus readSequence(AcDbEntity* owner) {
+        if (!atRecord(L"ATTRIB") && !atRecord(L"VERTEX") && !atRecord(L"SEQEND"))
+            return Acad::eOk;
+        AcDbOwnedSequence* sequence = ownedSequenceOf(owner);
+        if (!sequence)
+            return Acad::eBadDxfFile;
+        while (in.isRecord()) {
+            AcDbObject* made = nullptr;
+            const bool end = atRecord(L"SEQEND");
+            if (!end && !atRecord(L"ATTRIB") && !atRecord(L"VERTEX"))
+                return Acad::eBadDxfFile; // no SEQEND
+            if (Acad::ErrorStatus s = readEntity(made); s != Acad::eOk)
+                return s;
+            if (!AcDbEntity::cast(made))
+                return Acad::eBadDxfFile;
+            made->impl()->owner = owner->objectId();
+            if (end) {
+                sequence->end = made->objectId();
+                return Acad::eOk;
+            }
+            sequence->items.append(made->objectId());
+        }
+        return Acad::eBadDxfFile;
+    }
+
     // Entities up to a record of the structure (the block's ENDBLK, the section's ENDSEC). Each goes
     // to the block that owns it (`block` when it names no owner); an owner that is no block is refused.
     Acad::ErrorStatus readEntities(AcDbObjectId block) {
-        while (at < items.size() && items[at].code == 0 && !atStructure()) {
-            const std::wstring name = items[at].text;
+        while (in.isRecord() && !atStructure()) {
             AcDbObject* made = nullptr;
-            if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), true, made);
-                s != Acad::eOk)
+            if (Acad::ErrorStatus s = readEntity(made); s != Acad::eOk)
                 return s;
             auto* entity = AcDbEntity::cast(made);
-            if (!entity)
+            if (!entity || isSubentity(entity))
                 return Acad::eBadDxfFile;
+            if (Acad::ErrorStatus s = readSequence(entity); s != Acad::eOk)
+                return s;
             AcDbObjectId owner = entity->ownerId();
             if (owner.isNull())
                 owner = block;
@@ -260,8 +365,8 @@ struct Reader {
 
     Acad::ErrorStatus readObjects() {
         bool first = true;
-        while (at < items.size() && items[at].code == 0 && !atStructure()) {
-            const std::wstring name = items[at].text;
+        while (in.isRecord() && !atStructure()) {
+            const std::wstring name = in.name();
             AcDbObject* made = nullptr;
             if (Acad::ErrorStatus s = readObject(name, takeRecord(), dxf::nativeClassOf(name), false, made);
                 s != Acad::eOk)
@@ -331,56 +436,78 @@ struct Reader {
         // handles follow the objects read.
     }
 
-    Acad::ErrorStatus read() {
+    Acad::ErrorStatus readSections() {
         bool ended = false;
-        while (at < items.size()) {
+        while (in.more()) {
             if (atRecord(L"EOF")) {
                 ended = true;
                 break;
             }
-            if (!atRecord(L"SECTION") || at + 1 >= items.size() || items[at + 1].code != 2)
+            if (!atRecord(L"SECTION") || in.groups().empty() || in.groups()[0].code != 2)
                 return Acad::eBadDxfFile;
-            const std::wstring name = items[at + 1].text;
-            at += 2;
+            const std::wstring name = in.groups()[0].text;
             Acad::ErrorStatus s = Acad::eOk;
-            if (name == L"HEADER")
-                s = readHeader();
-            else if (name == L"CLASSES")
-                s = readClasses();
-            else if (name == L"TABLES")
-                s = readTables();
-            else if (name == L"BLOCKS")
-                s = readBlocks();
-            else if (name == L"ENTITIES")
-                s = readEntities(findRecord(db->impl()->contents.roots.blockTable, L"*Model_Space"));
-            else if (name == L"OBJECTS")
-                s = readObjects();
-            else
-                while (at < items.size() && !atRecord(L"ENDSEC")) // sections this host does not use
-                    ++at;
+            if (name == L"HEADER") {
+                readHeader(in.groups());
+                in.skip();
+            } else {
+                const bool known = name == L"CLASSES" || name == L"TABLES" || name == L"BLOCKS" ||
+                                   name == L"ENTITIES" || name == L"OBJECTS";
+                if (known && in.groups().size() > 1)
+                    return Acad::eBadDxfFile;
+                in.skip();
+                if (name == L"CLASSES")
+                    s = readClasses();
+                else if (name == L"TABLES")
+                    s = readTables();
+                else if (name == L"BLOCKS")
+                    s = readBlocks();
+                else if (name == L"ENTITIES")
+                    s = readEntities(findRecord(db->impl()->contents.roots.blockTable, L"*Model_Space"));
+                else if (name == L"OBJECTS")
+                    s = readObjects();
+                else
+                    while (in.more() && !atRecord(L"ENDSEC")) // sections this host does not use
+                        in.skip();
+            }
             if (s != Acad::eOk)
                 return s;
             if (!atRecord(L"ENDSEC"))
                 return Acad::eBadDxfFile;
-            ++at;
+            in.skip();
         }
         if (!ended)
             return Acad::eBadDxfFile;
+        // What follows the end must still be groups.
+        while (in.more())
+            in.skip();
         resolveHeader();
         return Acad::eOk;
+    }
+
+    // A malformed line ends the records early: its status stands before what the reader made of it.
+    Acad::ErrorStatus read() {
+        const Acad::ErrorStatus s = readSections();
+        return in.status() != Acad::eOk ? in.status() : s;
     }
 };
 
 } // namespace
 
-Acad::ErrorStatus readDxf(AcDbDatabase* db, const std::string& text) {
-    std::vector<Item> items;
-    if (Acad::ErrorStatus s = dxf::parse(text, items); s != Acad::eOk)
+Acad::ErrorStatus readDxf(AcDbDatabase* db, std::string_view text) {
+    dxf::Encoding encoding;
+    std::wstring why;
+    if (Acad::ErrorStatus s = dxf::examine(text, encoding, why); s != Acad::eOk) {
+        db->impl()->readFailure = why;
         return s;
-    return readReplacing(db, [&]() -> Acad::ErrorStatus {
-        Reader reader(db, items);
+    }
+    Records records(text, encoding);
+    const Acad::ErrorStatus status = readReplacing(db, [&]() -> Acad::ErrorStatus {
+        Reader reader(db, records);
         return reader.read();
     });
+    db->impl()->readFailure = status == Acad::eOk ? std::wstring() : records.why();
+    return status;
 }
 
 } // namespace cadhost::db

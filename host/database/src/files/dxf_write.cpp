@@ -1,6 +1,8 @@
 // Writing a drawing as ASCII DXF: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS.
 #include "dxf_text.h"
 
+#include "entities/owned.h"
+
 namespace cadhost::db {
 
 namespace {
@@ -95,6 +97,8 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
 void writeClasses(Writer& out, const AcDbDatabase* db) {
     section(out, L"CLASSES");
     for (const FileClass& c : drawingClasses(db)) {
+        if (!c.listed)
+            continue;
         int instances = 0;
         for (const AcDbObjectId& id : db->allObjectIds())
             instances += !id.isErased() && filedClassName(id.stub()->object) == c.name ? 1 : 0;
@@ -112,7 +116,7 @@ void writeClasses(Writer& out, const AcDbDatabase* db) {
 
 } // namespace
 
-Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int precision) {
+Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, int precision) {
     auto* db = const_cast<AcDbDatabase*>(constDb);
     const Roots& r = db->impl()->contents.roots;
     // BLOCK and ENDBLK carry handles of their own, beyond the drawing's objects.
@@ -123,7 +127,7 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int p
     const AcDbObjectIdArray blocks = blockTable->recordIds();
     const uint64_t handseed = nextHandle + 2 * blocks.size();
 
-    Writer out;
+    Writer out(stream);
     writeHeader(out, db, handseed);
     writeClasses(out, db);
 
@@ -148,11 +152,26 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int p
     }
     endSection(out);
 
+    // Each entity, followed by the attributes or vertices it owns and their SEQEND.
+    auto writeEntity = [&](const AcDbObjectId& id) -> Acad::ErrorStatus {
+        if (id.isErased() || !id.isValid())
+            return Acad::eOk;
+        if (Acad::ErrorStatus s = writeObject(out, id.stub()->object, db, precision); s != Acad::eOk)
+            return s;
+        const AcDbOwnedSequence* sequence = ownedSequenceOf(id.stub()->object);
+        if (!sequence || !sequence->end.isValid())
+            return Acad::eOk;
+        for (const AcDbObjectId& item : sequence->items)
+            if (!item.isErased() && item.isValid())
+                if (Acad::ErrorStatus s = writeObject(out, item.stub()->object, db, precision);
+                    s != Acad::eOk)
+                    return s;
+        return writeObject(out, sequence->end.stub()->object, db, precision);
+    };
     auto writeEntities = [&](const AcDbBlockTableRecord* block) -> Acad::ErrorStatus {
         for (const AcDbObjectId& id : block->entityIds())
-            if (!id.isErased() && id.isValid())
-                if (Acad::ErrorStatus s = writeObject(out, id.stub()->object, db, precision); s != Acad::eOk)
-                    return s;
+            if (Acad::ErrorStatus s = writeEntity(id); s != Acad::eOk)
+                return s;
         return Acad::eOk;
     };
     section(out, L"BLOCKS");
@@ -203,8 +222,7 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::string& text, int p
     }
     endSection(out);
     out.text(0, L"EOF");
-    text = std::move(out.out());
-    return Acad::eOk;
+    return out.flush() ? Acad::eOk : Acad::eFileAccessErr;
 }
 
 } // namespace cadhost::db

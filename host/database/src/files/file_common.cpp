@@ -1,17 +1,9 @@
 // Shared parts of drawing files: class lists, making objects of filed classes, safe replacement.
 #include "file_common.h"
 
-namespace cadhost::db {
+#include "entities/proxies.h"
 
-namespace {
-AcDbProxyEntity::Kept* keptOf(const AcDbObject* object) {
-    if (auto* e = AcDbProxyEntity::cast(object))
-        return &e->kept();
-    if (auto* o = AcDbProxyObject::cast(object))
-        return &o->kept();
-    return nullptr;
-}
-} // namespace
+namespace cadhost::db {
 
 std::wstring filedClassName(const AcDbObject* object) {
     if (auto* kept = keptOf(object); kept && !kept->className.empty())
@@ -41,6 +33,7 @@ std::vector<FileClass> drawingClasses(const AcDbDatabase* database) {
             c.dxfName = kept->dxfName;
             c.appName = kept->appName;
             c.isEntity = kept->isEntity;
+            c.listed = kept->listed;
             c.proxyFlags = kept->proxyFlags;
             c.dwgVersion = kept->dwgVersion;
             c.maintenanceVersion = kept->maintenanceVersion;
@@ -88,6 +81,7 @@ AcDbObject* makeProxy(const std::wstring& className, const FileClass* info) {
         kept->proxyFlags = info->proxyFlags;
         kept->dwgVersion = info->dwgVersion;
         kept->maintenanceVersion = info->maintenanceVersion;
+        kept->listed = info->listed;
     }
     return proxy;
 }
@@ -101,6 +95,48 @@ AcDbObject* makeObject(const std::wstring& className, const FileClass* info) {
         delete made;
     }
     return makeProxy(className, info);
+}
+
+void resolveProxy(AcDbDatabase* db, AcDbObject*& object, const std::wstring& className,
+                  const FileClass* info) {
+    AcDbProxyEntity::Kept* kept = keptOf(object);
+    if (!kept)
+        return;
+    AcDbObject* real = makeObject(className, info);
+    if (real->isAProxy()) {
+        delete real;
+        return;
+    }
+    // The proxy files its data in the form it was read in; the class reads it from there.
+    Acad::ErrorStatus status = Acad::eOk;
+    AcDbDwgFiler dwg(AcDb::kFileFiler, db);
+    AcDbDxfFiler dxf(AcDb::kFileFiler, db);
+    if (kept->fromDxf)
+        object->dxfOutFields(&dxf);
+    else
+        object->dwgOutFields(&dwg);
+    AcDbStub* stub = object->impl()->stub;
+    stub->object = real;
+    real->impl()->stub = stub;
+    object->impl()->stub = nullptr;
+    if (kept->fromDxf) {
+        status = real->dxfInFields(&dxf);
+        real->impl()->xdata = object->impl()->xdata;
+    } else {
+        status = real->dwgInFields(&dwg);
+        if (status == Acad::eOk)
+            status = dwg.filerStatus();
+    }
+    if (status != Acad::eOk) {
+        // The class cannot read what the proxy kept: the proxy stays, and the drawing opens.
+        stub->object = object;
+        object->impl()->stub = stub;
+        real->impl()->stub = nullptr;
+        delete real;
+        return;
+    }
+    delete object;
+    object = real;
 }
 
 Acad::ErrorStatus checkRoots(AcDbDatabase* db) {

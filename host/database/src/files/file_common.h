@@ -10,6 +10,7 @@ struct FileClass {
     std::wstring name, dxfName, appName, parentName;
     int proxyFlags = 0, dwgVersion = 0, maintenanceVersion = 0;
     bool isEntity = false;
+    bool listed = true; // in the DXF CLASSES section (false for DXF types that need no entry)
 };
 
 // The class name an object is filed under.
@@ -21,6 +22,11 @@ std::vector<FileClass> drawingClasses(const AcDbDatabase* database);
 // keeps the data when the class is unknown, has no constructor or is not a database object.
 AcDbObject* makeObject(const std::wstring& className, const FileClass* info);
 AcDbObject* makeProxy(const std::wstring& className, const FileClass* info);
+// A proxy made for data that came in the other form than the class files (a proxy saved in the other
+// form): when the class is registered, its object is made from that data in place of the proxy. The
+// proxy stays when the class is not registered or cannot read the data.
+void resolveProxy(AcDbDatabase* database, AcDbObject*& object, const std::wstring& className,
+                  const FileClass* info);
 // The roots of a read drawing must name objects of the right classes.
 Acad::ErrorStatus checkRoots(AcDbDatabase* database);
 // Runs `read` on an emptied database; on failure the previous contents come back unchanged.

@@ -4,8 +4,10 @@
 #include "krs_win.h"
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace cadhost::db;
@@ -14,23 +16,35 @@ namespace {
 bool isDxfName(const std::wstring& name) {
     return name.size() >= 4 && sameNameCi(name.substr(name.size() - 4), L".dxf");
 }
-Acad::ErrorStatus readFile(const ACHAR* fileName, std::string& bytes) {
+// A file's bytes, held once and not cleared before they are read.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
+Acad::ErrorStatus readFile(const ACHAR* fileName, FileBytes& bytes) {
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
     const std::string path = KrsWinToPosixPath(fileName);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return Acad::eFileNotFound;
+    const uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in || error)
         return Acad::eFileAccessErr;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return in.bad() ? Acad::eFileAccessErr : Acad::eOk;
+    bytes.size = static_cast<size_t>(size);
+    bytes.data.reset(new char[bytes.size]);
+    in.read(bytes.data.get(), static_cast<std::streamsize>(size));
+    if (static_cast<uintmax_t>(in.gcount()) != size)
+        return Acad::eFileAccessErr;
+    return Acad::eOk;
 }
-// Written beside the target and renamed over it, so a failed save never leaves half a file.
-Acad::ErrorStatus writeFile(const ACHAR* fileName, const std::string& bytes) {
+// Written beside the target and renamed over it, so a failed save never leaves half a file. The
+// drawing goes to the file as it is written.
+Acad::ErrorStatus writeFile(const ACHAR* fileName,
+                            const std::function<Acad::ErrorStatus(std::ostream&)>& write) {
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
     const std::string path = KrsWinToPosixPath(fileName);
@@ -39,12 +53,14 @@ Acad::ErrorStatus writeFile(const ACHAR* fileName, const std::string& bytes) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out)
             return Acad::eFileAccessErr;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        Acad::ErrorStatus status = write(out);
         out.flush();
-        if (!out) {
+        if (status == Acad::eOk && !out)
+            status = Acad::eFileAccessErr;
+        if (status != Acad::eOk) {
             out.close();
             std::remove(temporary.c_str());
-            return Acad::eFileAccessErr;
+            return status;
         }
     }
     std::error_code error;
@@ -64,10 +80,12 @@ std::wstring windowsName(const ACHAR* fileName) {
 } // namespace
 
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*) {
-    std::string bytes;
+    FileBytes bytes;
+    impl_->readFailure.clear();
     if (Acad::ErrorStatus s = readFile(fileName, bytes); s != Acad::eOk)
         return s;
-    const Acad::ErrorStatus status = isDxfName(fileName) ? readDxf(this, bytes) : readDwg(this, bytes);
+    const Acad::ErrorStatus status =
+        isDxfName(fileName) ? readDxf(this, bytes.view()) : readDwg(this, bytes.view());
     cadhost::record("readDwgFile(" + cadhost::detail::narrow(fileName) + ") = " + std::to_string(status));
     if (status == Acad::eOk)
         impl_->fileName = windowsName(fileName);
@@ -75,19 +93,19 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
 }
 
 Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
-    std::string bytes;
+    FileBytes bytes;
+    impl_->readFailure.clear();
     if (Acad::ErrorStatus s = readFile(fileName, bytes); s != Acad::eOk)
         return s;
-    return readDxf(this, bytes);
+    return readDxf(this, bytes.view());
 }
 
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, void*) {
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
-    std::string bytes;
-    Acad::ErrorStatus status = isDxfName(fileName) ? writeDxf(this, bytes, 16) : writeDwg(this, bytes);
-    if (status == Acad::eOk)
-        status = writeFile(fileName, bytes);
+    const bool dxf = isDxfName(fileName);
+    const Acad::ErrorStatus status = writeFile(
+        fileName, [&](std::ostream& out) { return dxf ? writeDxf(this, out, 16) : writeDwg(this, out); });
     cadhost::record("saveAs(" + cadhost::detail::narrow(fileName) + ") = " + std::to_string(status));
     if (status == Acad::eOk) {
         impl_->fileName = windowsName(fileName);
@@ -99,20 +117,31 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, void*) {
 }
 
 Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int precision) {
-    std::string text;
-    Acad::ErrorStatus status = writeDxf(this, text, precision);
-    return status == Acad::eOk ? writeFile(fileName, text) : status;
+    return writeFile(fileName, [&](std::ostream& out) { return writeDxf(this, out, precision); });
 }
 
 Acad::ErrorStatus AcDbDatabase::readDwgBytes(const std::string& bytes) {
+    impl_->readFailure.clear();
     return readDwg(this, bytes);
 }
 Acad::ErrorStatus AcDbDatabase::writeDwgBytes(std::string& bytes) const {
-    return writeDwg(this, bytes);
+    std::ostringstream out;
+    const Acad::ErrorStatus status = writeDwg(this, out);
+    if (status == Acad::eOk)
+        bytes = std::move(out).str();
+    return status;
 }
 Acad::ErrorStatus AcDbDatabase::readDxfText(const std::string& text) {
+    impl_->readFailure.clear();
     return readDxf(this, text);
 }
 Acad::ErrorStatus AcDbDatabase::writeDxfText(std::string& text, int precision) const {
-    return writeDxf(this, text, precision);
+    std::ostringstream out;
+    const Acad::ErrorStatus status = writeDxf(this, out, precision);
+    if (status == Acad::eOk)
+        text = std::move(out).str();
+    return status;
+}
+const ACHAR* AcDbDatabase::readFailure() const {
+    return impl_->readFailure.c_str();
 }

@@ -70,9 +70,10 @@ Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin) {
     origin_ = origin;
     return Acad::eOk;
 }
+// The reader adopts each entity once (a handle is read once), so the list is not searched: adopting
+// stays constant time in blocks of any size.
 void AcDbBlockTableRecord::adoptEntity(AcDbObjectId id) {
-    if (!entities_.contains(id))
-        entities_.append(id);
+    entities_.append(id);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::getSortentsTable(AcDbSortentsTable*& table, AcDb::OpenMode mode,

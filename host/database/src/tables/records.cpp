@@ -148,19 +148,55 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* name) {
     return Acad::eOk;
 }
 // ---- dimension styles ------------------------------------------------------------------------------------
-#define CADHOST_POSITIVE_SETTER(CLASS, FUNCTION, FIELD)                                                      \
-    Acad::ErrorStatus CLASS::FUNCTION(double value) {                                                        \
-        if (!(value >= 0))                                                                                   \
+#define CADHOST_DIM_SIZE_SETTER(NAME, SETTER, CODE, DEFAULT)                                                 \
+    Acad::ErrorStatus AcDbDimStyleTableRecord::SETTER(double value) {                                        \
+        if (!(value >= 0) || !std::isfinite(value))                                                          \
             return Acad::eInvalidInput;                                                                      \
-        if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)                                      \
-            return s;                                                                                        \
-        FIELD = value;                                                                                       \
-        return Acad::eOk;                                                                                    \
+        return cadhost::db::setField(this, NAME##_, value);                                                  \
     }
-CADHOST_POSITIVE_SETTER(AcDbDimStyleTableRecord, setDimscale, scale_)
-CADHOST_POSITIVE_SETTER(AcDbDimStyleTableRecord, setDimasz, arrow_)
-CADHOST_POSITIVE_SETTER(AcDbDimStyleTableRecord, setDimtxt, text_)
-#undef CADHOST_POSITIVE_SETTER
+CADHOST_DIM_SIZES(CADHOST_DIM_SIZE_SETTER)
+#undef CADHOST_DIM_SIZE_SETTER
+#define CADHOST_DIM_REAL_SETTER(NAME, SETTER, CODE, DEFAULT)                                                 \
+    Acad::ErrorStatus AcDbDimStyleTableRecord::SETTER(double value) {                                        \
+        if (!std::isfinite(value))                                                                           \
+            return Acad::eInvalidInput;                                                                      \
+        return cadhost::db::setField(this, NAME##_, value);                                                  \
+    }
+CADHOST_DIM_REALS(CADHOST_DIM_REAL_SETTER)
+#undef CADHOST_DIM_REAL_SETTER
+#define CADHOST_DIM_SETTER(TYPE, NAME, SETTER)                                                               \
+    Acad::ErrorStatus AcDbDimStyleTableRecord::SETTER(TYPE value) {                                          \
+        return cadhost::db::setField(this, NAME##_, value);                                                  \
+    }
+#define CADHOST_DIM_INT_SETTER(NAME, SETTER, CODE, DEFAULT) CADHOST_DIM_SETTER(int, NAME, SETTER)
+#define CADHOST_DIM_FLAG_SETTER(NAME, SETTER, CODE, DEFAULT) CADHOST_DIM_SETTER(bool, NAME, SETTER)
+#define CADHOST_DIM_COLOR_SETTER(NAME, SETTER, CODE) CADHOST_DIM_SETTER(AcCmColor, NAME, SETTER)
+#define CADHOST_DIM_WEIGHT_SETTER(NAME, SETTER, CODE) CADHOST_DIM_SETTER(AcDb::LineWeight, NAME, SETTER)
+#define CADHOST_DIM_ID_SETTER(NAME, SETTER, CODE) CADHOST_DIM_SETTER(AcDbObjectId, NAME, SETTER)
+CADHOST_DIM_INTS(CADHOST_DIM_INT_SETTER)
+CADHOST_DIM_FLAGS(CADHOST_DIM_FLAG_SETTER)
+CADHOST_DIM_COLORS(CADHOST_DIM_COLOR_SETTER)
+CADHOST_DIM_WEIGHTS(CADHOST_DIM_WEIGHT_SETTER)
+CADHOST_DIM_IDS(CADHOST_DIM_ID_SETTER)
+#undef CADHOST_DIM_INT_SETTER
+#undef CADHOST_DIM_FLAG_SETTER
+#undef CADHOST_DIM_COLOR_SETTER
+#undef CADHOST_DIM_WEIGHT_SETTER
+#undef CADHOST_DIM_ID_SETTER
+#undef CADHOST_DIM_SETTER
+#define CADHOST_DIM_TEXT_SETTER(NAME, SETTER, CODE)                                                          \
+    Acad::ErrorStatus AcDbDimStyleTableRecord::SETTER(const ACHAR* value) {                                  \
+        if (!value)                                                                                          \
+            return Acad::eInvalidInput;                                                                      \
+        return cadhost::db::setField(this, NAME##_, std::wstring(value));                                    \
+    }
+CADHOST_DIM_TEXTS(CADHOST_DIM_TEXT_SETTER)
+#undef CADHOST_DIM_TEXT_SETTER
+Acad::ErrorStatus AcDbDimStyleTableRecord::setDimdsep(ACHAR separator) {
+    if (separator < 0x20)
+        return Acad::eInvalidInput;
+    return cadhost::db::setField(this, dimdsep_, separator);
+}
 
 // ---- UCS, views and viewports
 // -------------------------------------------------------------------------------
@@ -175,5 +211,23 @@ CADHOST_POSITIVE_SETTER(AcDbDimStyleTableRecord, setDimtxt, text_)
     }
 CADHOST_DEFINE_PLACE_RECORD(AcDbUCSTableRecord)
 CADHOST_DEFINE_PLACE_RECORD(AcDbViewTableRecord)
-CADHOST_DEFINE_PLACE_RECORD(AcDbViewportTableRecord)
 #undef CADHOST_DEFINE_PLACE_RECORD
+
+// ---- viewports -------------------------------------------------------------------------------------------
+#define CADHOST_VPORT_SETTER(TYPE, GET, SET, MEMBER)                                                         \
+    Acad::ErrorStatus AcDbViewportTableRecord::SET(TYPE value) {                                             \
+        return cadhost::db::setField(this, MEMBER, value);                                                   \
+    }
+CADHOST_VPORT_VALUES(CADHOST_VPORT_SETTER)
+#undef CADHOST_VPORT_SETTER
+Acad::ErrorStatus AcDbViewportTableRecord::setWidth(double width) {
+    if (!(width > 0) || !(height_ > 0))
+        return Acad::eInvalidInput;
+    return cadhost::db::setField(this, aspect_, width / height_);
+}
+Acad::ErrorStatus AcDbViewportTableRecord::setIconEnabled(bool enabled) {
+    return cadhost::db::setField(this, ucsIcon_, enabled ? ucsIcon_ | 1 : ucsIcon_ & ~1);
+}
+Acad::ErrorStatus AcDbViewportTableRecord::setIconAtOrigin(bool atOrigin) {
+    return cadhost::db::setField(this, ucsIcon_, atOrigin ? ucsIcon_ | 2 : ucsIcon_ & ~2);
+}

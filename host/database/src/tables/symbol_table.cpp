@@ -1,5 +1,6 @@
 // Symbol tables: records by name (without regard to case), adding records, iterators.
 #include "db_internal.h"
+#include "krs_win.h"
 
 #include <cwchar>
 
@@ -50,7 +51,9 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* name, AcDbObjectId& id, bo
         return Acad::eInvalidInput;
     AcDbObjectId erasedMatch;
     for (const AcDbObjectId& record : records_) {
-        if (!sameNameCi(recordName(record), name))
+        // Compared in place: a lookup per entity read (its layer) copies no names.
+        auto* r = objectOf<AcDbSymbolTableRecord>(record);
+        if (!r || KrsWinCompareNoCase(r->getName(), name) != 0)
             continue;
         if (!record.isErased()) {
             id = record;

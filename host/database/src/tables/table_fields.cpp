@@ -183,16 +183,67 @@ template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
     return fields;
 }
 
+// Every dimension variable in its DXF group (those without one, the zero suppression factors and
+// suffixes, in DWG only), in the order of the variable lists; colours as their index; ids of blocks,
+// styles and linetypes by handle. The separator is filed as its character code.
 template <> const FieldList& FieldsOf<AcDbDimStyleTableRecord>::list() {
     using D = AcDbDimStyleTableRecord;
-    static const FieldList fields({
-        marker(L"AcDbDimStyleTableRecord"),
-        Record::name(),
-        Record::flags(),
-        real(40, 0, &D::scale_),
-        real(41, 1, &D::arrow_),
-        real(140, 2, &D::text_),
-    });
+    static const FieldList fields([] {
+        std::vector<Field> rows{marker(L"AcDbDimStyleTableRecord"), Record::name(), Record::flags()};
+        int slot = 0;
+#define CADHOST_DIM_REAL_ROW(NAME, SETTER, CODE, DEFAULT)                                                    \
+    rows.push_back(field(CODE, CODE ? Dxf::Real : Dxf::None, slot++, Dwg::Double, &D::NAME##_));
+#define CADHOST_DIM_INT_ROW(NAME, SETTER, CODE, DEFAULT)                                                     \
+    rows.push_back(                                                                                          \
+        field(CODE, CODE >= 90 && CODE < 100 ? Dxf::Int32 : Dxf::Int16, slot++, Dwg::Int32, &D::NAME##_));
+#define CADHOST_DIM_FLAG_ROW(NAME, SETTER, CODE, DEFAULT) rows.push_back(flag(CODE, slot++, &D::NAME##_));
+#define CADHOST_DIM_COLOR_ROW(NAME, SETTER, CODE)                                                            \
+    rows.push_back(                                                                                          \
+        part<D>(slot++, {.dwgOut = [](const D& d, AcDbDwgFiler* f) { fileColor(f, d.NAME##_); },             \
+                         .dwgIn = [](D& d, AcDbDwgFiler* f) { readColor(f, d.NAME##_); },                    \
+                         .dxfOut =                                                                           \
+                             [](const D& d, AcDbDxfFiler* f) {                                               \
+                                 f->writeInt16(CODE, static_cast<int16_t>(d.NAME##_.colorIndex()));          \
+                             },                                                                              \
+                         .dxfIn =                                                                            \
+                             [](D& d, DxfGroups& groups, AcDbDxfFiler*) {                                    \
+                                 takeGroups(groups, [&](const DxfItem& g) {                                  \
+                                     if (g.code == CODE)                                                     \
+                                         d.NAME##_.setFiled(AcCmColor::kByACI, int(g.integer), 0);           \
+                                     return g.code == CODE;                                                  \
+                                 });                                                                         \
+                             }}));
+#define CADHOST_DIM_WEIGHT_ROW(NAME, SETTER, CODE)                                                           \
+    rows.push_back(int16(CODE, slot++,                                                                       \
+                         via<D>([](const D& d) { return int(d.NAME##_); },                                   \
+                                [](D& d, int w) {                                                            \
+                                    d.NAME##_ =                                                              \
+                                        w >= -3 && w <= 211 ? AcDb::LineWeight(w) : AcDb::kLnWtByBlock;      \
+                                })));
+#define CADHOST_DIM_TEXT_ROW(NAME, SETTER, CODE)                                                             \
+    rows.push_back(field(CODE, CODE ? Dxf::Text : Dxf::None, slot++, Dwg::String, &D::NAME##_));
+#define CADHOST_DIM_ID_ROW(NAME, SETTER, CODE)                                                               \
+    rows.push_back(field(CODE, Dxf::Reference, slot++, Dwg::HardPointer, &D::NAME##_));
+        CADHOST_DIM_TEXTS(CADHOST_DIM_TEXT_ROW)
+        CADHOST_DIM_SIZES(CADHOST_DIM_REAL_ROW)
+        CADHOST_DIM_REALS(CADHOST_DIM_REAL_ROW)
+        CADHOST_DIM_FLAGS(CADHOST_DIM_FLAG_ROW)
+        CADHOST_DIM_INTS(CADHOST_DIM_INT_ROW)
+        CADHOST_DIM_COLORS(CADHOST_DIM_COLOR_ROW)
+        rows.push_back(int16(278, slot++,
+                             via<D>([](const D& d) { return int(d.dimdsep_); },
+                                    [](D& d, int c) { d.dimdsep_ = c >= 0x20 ? ACHAR(c) : L'.'; })));
+        CADHOST_DIM_WEIGHTS(CADHOST_DIM_WEIGHT_ROW)
+        CADHOST_DIM_IDS(CADHOST_DIM_ID_ROW)
+#undef CADHOST_DIM_REAL_ROW
+#undef CADHOST_DIM_INT_ROW
+#undef CADHOST_DIM_FLAG_ROW
+#undef CADHOST_DIM_COLOR_ROW
+#undef CADHOST_DIM_WEIGHT_ROW
+#undef CADHOST_DIM_TEXT_ROW
+#undef CADHOST_DIM_ID_ROW
+        return rows;
+    }());
     return fields;
 }
 
@@ -201,8 +252,8 @@ template <> const FieldList& FieldsOf<AcDbRegAppTableRecord>::list() {
     return fields;
 }
 
-// UCS: origin and axes. Views and viewports: DXF has the target point (12 and 17) and the view
-// direction (11 and 16) of the origin and the x axis, and a fixed size.
+// UCS: origin and axes. Views: DXF has the target point (12) and the view direction (11) of the
+// origin and the x axis, and a fixed size.
 template <> const FieldList& FieldsOf<AcDbUCSTableRecord>::list() {
     using U = AcDbUCSTableRecord;
     static const FieldList fields({
@@ -230,21 +281,42 @@ template <> const FieldList& FieldsOf<AcDbViewTableRecord>::list() {
     });
     return fields;
 }
+// The viewport's settings in the groups of DXF (angles in degrees).
 template <> const FieldList& FieldsOf<AcDbViewportTableRecord>::list() {
     using V = AcDbViewportTableRecord;
+    const auto point2d = [](int code, int slot, AcGePoint2d V::*member) {
+        return field(code, Dxf::Point2d, slot, Dwg::Point2d, member);
+    };
     static const FieldList fields({
         marker(L"AcDbViewportTableRecord"),
         Record::name(),
         Record::flags(),
-        constant(10, Dxf::Point2d, AcGePoint2d(0, 0)),
-        constant(11, Dxf::Point2d, AcGePoint2d(1, 1)),
-        field(12, Dxf::Point2d, kNotInDwg, Dwg::None,
-              computed<V>([](const V& v) { return AcGePoint2d(v.origin_.x, v.origin_.y); })),
-        vector(16, 1, &V::xAxis_),
-        point(17, 0, &V::origin_),
-        constant(40, 1.0),
-        constant(41, 1.0),
-        field(kNotInDxf, Dxf::None, 2, Dwg::Vector3d, &V::yAxis_),
+        point2d(10, 0, &V::lowerLeft_),
+        point2d(11, 1, &V::upperRight_),
+        point2d(12, 2, &V::center_),
+        point2d(13, 3, &V::snapBase_),
+        point2d(14, 4, &V::snapIncrements_),
+        point2d(15, 5, &V::gridIncrements_),
+        vector(16, 6, &V::direction_),
+        point(17, 7, &V::target_),
+        real(40, 8, &V::height_),
+        real(41, 9, &V::aspect_),
+        real(42, 10, &V::lens_),
+        real(43, 11, &V::front_),
+        real(44, 12, &V::back_),
+        angle(50, 13, &V::snapAngle_),
+        angle(51, 14, &V::twist_),
+        int16(71, 15, &V::viewMode_),
+        int16(72, 16, &V::circleSides_),
+        int16(73, 22, &V::fastZoom_),
+        int16(74, 17, &V::ucsIcon_),
+        flag(75, 18, &V::snapOn_),
+        flag(76, 19, &V::gridOn_),
+        int16(77, 20, &V::snapStyle_),
+        int16(78, 21, &V::snapIsoPair_),
+        int16(281, 23, &V::renderMode_),
+        int16(65, 24, &V::ucsPerViewport_),
+        real(146, 25, &V::elevation_),
     });
     return fields;
 }

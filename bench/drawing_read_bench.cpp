@@ -1,0 +1,176 @@
+// Reading drawings of N entities (half lines, half circles) in both forms: time per entity and the
+// memory the read takes. Each drawing is made, and each read runs, in a child process of its own, so
+// the reader's peak memory is its own: the child notes its resident size and heap, resets the peak
+// (/proc/self/clear_refs), reads, and reports the time, the peak above the start and the heap the
+// database holds. Counters: `us_per_entity` (wall
+// clock), `cpu_us_per_entity` (user and system time), `file_MB`, `peak_MB` (resident, above the start),
+// `db_MB` (heap held by the database) and `peak_over_file`, (peak - db) / file, whose goal is below 2.
+#include "bench_support.h"
+#include "cadhost.h"
+#include "host_api.h"
+#include "krs_win.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using krs::bench::smoke;
+
+// A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
+int64_t statusBytes(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stoll(line.substr(prefix.size())) * 1024;
+    return 0;
+}
+
+// Runs body in a child process and waits for it; the parent's heap stays small, so a reading child
+// does not pay for copying the pages that making a drawing left behind.
+template <class Body> int inChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int exitStatus = 0;
+    waitpid(child, &exitStatus, 0);
+    return WIFEXITED(exitStatus) ? WEXITSTATUS(exitStatus) : -1;
+}
+
+std::string drawingPath(int64_t entities, bool dxf) {
+    return "/tmp/krs_drawing_read_" + std::to_string(getpid()) + "_" + std::to_string(entities) +
+           (dxf ? ".dxf" : ".dwg");
+}
+
+// The drawing of the given size, made once per run.
+std::string drawingFile(int64_t entities, bool dxf) {
+    const std::string path = drawingPath(entities, dxf);
+    if (access(path.c_str(), F_OK) == 0)
+        return path;
+    inChild([&] {
+        AcDbDatabase db(true, true);
+        AcDbBlockTableRecord* model = nullptr;
+        acdbOpenObject(model, db.modelSpaceId(), AcDb::kForWrite);
+        for (int64_t i = 0; i < entities; ++i) {
+            const double x = double(i % 1000), y = double(i / 1000);
+            AcDbEntity* entity = i % 2 ? static_cast<AcDbEntity*>(new AcDbCircle(AcGePoint3d(x, y, 0),
+                                                                                 AcGeVector3d(0, 0, 1), 0.25))
+                                       : new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + 0.5, y + 0.5, 0));
+            model->appendAcDbEntity(entity);
+            entity->close();
+        }
+        model->close();
+        return db.saveAs(KrsWinFromUtf8(path).c_str()) == Acad::eOk ? 0 : 1;
+    });
+    return path;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Measured {
+    double seconds = 0;
+    double cpuSeconds = 0; // user and system time of the read: the machine's load counts less
+    int64_t peak = 0;      // the highest resident size above the start
+    int64_t database = 0;  // the heap the read database holds
+    int status = 0;
+};
+
+// One read in a child process, which sends what it measured through a pipe.
+Measured readInChild(const std::string& path) {
+    int pipeEnds[2];
+    Measured m;
+    m.status = -1;
+    if (pipe(pipeEnds) != 0)
+        return m;
+    inChild([&] {
+        close(pipeEnds[0]);
+        Measured out;
+        AcDbDatabase db(false, true);
+        const int64_t startResident = statusBytes("VmRSS"), startHeap = krs::bench::heapInUse();
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts here
+        krs::bench::Stopwatch watch;
+        const double cpuStart = cpuSeconds();
+        watch.start();
+        out.status = db.readDwgFile(KrsWinFromUtf8(path).c_str());
+        out.seconds = watch.stop();
+        out.cpuSeconds = cpuSeconds() - cpuStart;
+        out.peak = statusBytes("VmHWM") - startResident;
+        out.database = krs::bench::heapInUse() - startHeap;
+        const bool sent = write(pipeEnds[1], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+        return sent ? 0 : 2; // the database is not taken down: its size is what was measured
+    });
+    close(pipeEnds[1]);
+    if (read(pipeEnds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m))
+        m.status = -1;
+    close(pipeEnds[0]);
+    return m;
+}
+
+void DrawingRead(benchmark::State& state, bool dxf) {
+    const int64_t entities = state.range(0);
+    const std::string path = drawingFile(entities, dxf);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const double fileBytes = static_cast<double>(file.tellg());
+    double seconds = 0, cpu = 0, peak = 0, database = 0;
+    for (auto _ : state) {
+        const Measured m = readInChild(path);
+        if (m.status != 0) {
+            state.SkipWithError("the drawing was not read");
+            return;
+        }
+        state.SetIterationTime(m.seconds);
+        seconds += m.seconds, cpu += m.cpuSeconds, peak += double(m.peak), database += double(m.database);
+    }
+    const double n = static_cast<double>(state.iterations());
+    constexpr double kMB = 1024.0 * 1024.0;
+    state.counters["us_per_entity"] = seconds * 1e6 / n / double(entities);
+    state.counters["cpu_us_per_entity"] = cpu * 1e6 / n / double(entities);
+    state.counters["file_MB"] = fileBytes / kMB;
+    state.counters["peak_MB"] = peak / n / kMB;
+    state.counters["db_MB"] = database / n / kMB;
+    state.counters["peak_over_file"] = (peak - database) / n / fileBytes;
+}
+
+// Reads per size: 3, or KRS_BENCH_READS (fewer for a slow reader at 1M entities).
+int readsPerSize() {
+    const char* v = std::getenv("KRS_BENCH_READS");
+    return smoke() ? 1 : v && std::atoi(v) > 0 ? std::atoi(v) : 3;
+}
+
+void registerAll() {
+    const std::vector<int64_t> sizes =
+        smoke() ? std::vector<int64_t>{200} : std::vector<int64_t>{10000, 100000, 1000000};
+    for (bool dxf : {true, false})
+        for (int64_t n : sizes)
+            benchmark::RegisterBenchmark(dxf ? "DrawingRead/dxf" : "DrawingRead/dwg",
+                                         [dxf](benchmark::State& s) { DrawingRead(s, dxf); })
+                ->Arg(n)
+                ->UseManualTime()
+                ->Iterations(readsPerSize())
+                ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    cadhost::reset();
+    registerAll();
+    const int status = krs::bench::run(argc, argv);
+    for (int64_t n : {200, 10000, 100000, 1000000})
+        for (bool dxf : {true, false})
+            std::remove(drawingPath(n, dxf).c_str());
+    return status;
+}

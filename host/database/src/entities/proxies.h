@@ -1,0 +1,13 @@
+// What the drawing files know of proxies: the data they keep, and in which form.
+#pragma once
+
+#include "db_internal.h"
+
+namespace cadhost::db {
+
+// The kept data of a proxy (null for any other object).
+AcDbProxyEntity::Kept* keptOf(const AcDbObject* object);
+// True when an object's DXF groups carry the DWG values of a proxy.
+bool carriesDwgFields(const std::vector<AcDbDxfFiler::Item>& groups);
+
+} // namespace cadhost::db
