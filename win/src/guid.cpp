@@ -1,7 +1,9 @@
-// GUIDs and their braced text form.
+// GUIDs: their braced text form and fresh random ones.
 #include "windows.h"
 
+#include <cstring>
 #include <cwctype>
+#include <random>
 
 const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -68,4 +70,20 @@ HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid) {
 
 HRESULT IIDFromString(LPCOLESTR text, IID* iid) {
     return CLSIDFromString(text, iid);
+}
+
+HRESULT CoCreateGuid(GUID* guid) {
+    if (!guid)
+        return E_POINTER;
+    // The system's random source, one per thread.
+    static thread_local std::random_device source;
+    uint8_t bytes[16];
+    for (size_t i = 0; i < sizeof bytes; i += 4) {
+        const uint32_t word = source();
+        std::memcpy(bytes + i, &word, 4);
+    }
+    bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40); // version 4 (high nibble of Data3)
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    std::memcpy(guid, bytes, sizeof bytes);
+    return S_OK;
 }
