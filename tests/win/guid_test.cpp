@@ -36,4 +36,17 @@ TEST(Guid, BadTextRefused) {
     }
 }
 
+TEST(Guid, FreshGuidsAreDistinctRandomVersion4) {
+    GUID a{}, b{};
+    ASSERT_EQ(CoCreateGuid(&a), S_OK);
+    ASSERT_EQ(CoCreateGuid(&b), S_OK);
+    EXPECT_FALSE(IsEqualGUID(a, b));
+    for (const GUID& g : {a, b}) {
+        EXPECT_FALSE(IsEqualGUID(g, GUID_NULL));
+        EXPECT_EQ(g.Data3 >> 12, 4);
+        EXPECT_EQ(g.Data4[0] & 0xC0, 0x80);
+    }
+    EXPECT_EQ(CoCreateGuid(nullptr), E_POINTER);
+}
+
 } // namespace
