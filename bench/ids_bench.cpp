@@ -76,6 +76,20 @@ struct Keys {
     }
 };
 
+// Times the platform side, then the standard side, and books both for the iteration.
+template <class KrsSide, class StdSide>
+void timeSides(benchmark::State& state, SideBySide& both, KrsSide krsSide, StdSide stdSide) {
+    Stopwatch watch;
+    watch.start();
+    krsSide();
+    const double k = watch.stop();
+    watch.start();
+    stdSide();
+    const double s = watch.stop();
+    both.add(k, s);
+    state.SetIterationTime(k + s);
+}
+
 void LookupBothWays(benchmark::State& state) {
     const Keys keys(static_cast<size_t>(state.range(0)));
     CIdsManager ids;
@@ -85,51 +99,50 @@ void LookupBothWays(benchmark::State& state) {
         pair.bind(keys.workIds[i], keys.hostIds[i]);
     }
     SideBySide both;
-    Stopwatch watch;
     for (auto _ : state) {
         int64_t sum = 0;
-        watch.start();
-        for (size_t i = 0; i < keys.workIds.size(); ++i) {
-            sum += ids.getIdByKrsId(keys.workIds[i]).asOldId();
-            sum += ids.getKrsIdByAcadId(keys.hostIds[i], false).guid.Data1;
-        }
-        const double k = watch.stop();
-        watch.start();
-        for (size_t i = 0; i < keys.workIds.size(); ++i) {
-            auto w = pair.byWorkId.find(keys.workIds[i]);
-            sum += w != pair.byWorkId.end() ? w->second->id.asOldId() : 0;
-            auto h = pair.byHostId.find(keys.hostIds[i].asOldId());
-            sum += h != pair.byHostId.end() ? h->second->workId.guid.Data1 : 0;
-        }
-        const double s = watch.stop();
+        timeSides(
+            state, both,
+            [&] {
+                for (size_t i = 0; i < keys.workIds.size(); ++i) {
+                    sum += ids.getIdByKrsId(keys.workIds[i]).asOldId();
+                    sum += ids.getKrsIdByAcadId(keys.hostIds[i], false).guid.Data1;
+                }
+            },
+            [&] {
+                for (size_t i = 0; i < keys.workIds.size(); ++i) {
+                    auto w = pair.byWorkId.find(keys.workIds[i]);
+                    sum += w != pair.byWorkId.end() ? w->second->id.asOldId() : 0;
+                    auto h = pair.byHostId.find(keys.hostIds[i].asOldId());
+                    sum += h != pair.byHostId.end() ? h->second->workId.guid.Data1 : 0;
+                }
+            });
         benchmark::DoNotOptimize(sum);
-        both.add(k, s);
-        state.SetIterationTime(k + s);
     }
     both.finish(state, 2 * state.range(0));
 }
 
 void BindUnbindChurn(benchmark::State& state) {
     const Keys keys(static_cast<size_t>(state.range(0)));
+    const size_t n = keys.workIds.size();
     SideBySide both;
-    Stopwatch watch;
     for (auto _ : state) {
         auto ids = std::make_unique<CIdsManager>();
         auto pair = std::make_unique<StdPair>();
-        watch.start();
-        for (size_t i = 0; i < keys.workIds.size(); ++i)
-            ids->bind(keys.workIds[i], keys.hostIds[i], AcDbObjectId(), false);
-        for (size_t i = 0; i < keys.workIds.size(); ++i)
-            ids->unbind(keys.workIds[i], keys.hostIds[i], true);
-        const double k = watch.stop();
-        watch.start();
-        for (size_t i = 0; i < keys.workIds.size(); ++i)
-            pair->bind(keys.workIds[i], keys.hostIds[i]);
-        for (size_t i = 0; i < keys.workIds.size(); ++i)
-            pair->unbind(keys.hostIds[i]);
-        const double s = watch.stop();
-        both.add(k, s);
-        state.SetIterationTime(k + s);
+        timeSides(
+            state, both,
+            [&] {
+                for (size_t i = 0; i < n; ++i)
+                    ids->bind(keys.workIds[i], keys.hostIds[i], AcDbObjectId(), false);
+                for (size_t i = 0; i < n; ++i)
+                    ids->unbind(keys.workIds[i], keys.hostIds[i], true);
+            },
+            [&] {
+                for (size_t i = 0; i < n; ++i)
+                    pair->bind(keys.workIds[i], keys.hostIds[i]);
+                for (size_t i = 0; i < n; ++i)
+                    pair->unbind(keys.hostIds[i]);
+            });
     }
     both.finish(state, 2 * state.range(0));
 }
@@ -137,7 +150,6 @@ void BindUnbindChurn(benchmark::State& state) {
 void FlushDeferredUnbinds(benchmark::State& state) {
     const Keys keys(static_cast<size_t>(state.range(0)));
     SideBySide both;
-    Stopwatch watch;
     for (auto _ : state) {
         CIdsManager ids;
         StdPair pair;
@@ -148,19 +160,16 @@ void FlushDeferredUnbinds(benchmark::State& state) {
             pair.bind(keys.workIds[i], keys.hostIds[i]);
             pending.push_back({keys.hostIds[i], keys.workIds[i]});
         }
-        watch.start();
-        ids.flushPendingUnbinds();
-        const double k = watch.stop();
-        watch.start();
-        for (const auto& p : pending) {
-            auto w = pair.byWorkId.find(p.workId);
-            if (w != pair.byWorkId.end() && w->second->id == p.id)
-                pair.unbind(p.id);
-        }
-        pending.clear();
-        const double s = watch.stop();
-        both.add(k, s);
-        state.SetIterationTime(k + s);
+        timeSides(
+            state, both, [&] { ids.flushPendingUnbinds(); },
+            [&] {
+                for (const auto& p : pending) {
+                    auto w = pair.byWorkId.find(p.workId);
+                    if (w != pair.byWorkId.end() && w->second->id == p.id)
+                        pair.unbind(p.id);
+                }
+                pending.clear();
+            });
     }
     both.finish(state, state.range(0));
 }
@@ -184,7 +193,6 @@ void PurgeOneOfTwoDatabases(benchmark::State& state) {
     }
     const Keys keys(objects.size());
     SideBySide both;
-    Stopwatch watch;
     for (auto _ : state) {
         CIdsManager ids;
         StdPair pair;
@@ -192,28 +200,25 @@ void PurgeOneOfTwoDatabases(benchmark::State& state) {
             ids.bind(keys.workIds[i], objects[i], AcDbObjectId(), false);
             pair.bind(keys.workIds[i], objects[i]);
         }
-        watch.start();
-        ids.purgeDatabase(&first);
-        const double k = watch.stop();
-        watch.start();
-        for (auto it = pair.byHostId.begin(); it != pair.byHostId.end();) {
-            if (it->second->id.database() == &first) {
-                pair.byWorkId.erase(it->second->workId);
-                delete it->second;
-                it = pair.byHostId.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        const double s = watch.stop();
-        both.add(k, s);
-        state.SetIterationTime(k + s);
+        timeSides(
+            state, both, [&] { ids.purgeDatabase(&first); },
+            [&] {
+                for (auto it = pair.byHostId.begin(); it != pair.byHostId.end();) {
+                    if (it->second->id.database() != &first) {
+                        ++it;
+                        continue;
+                    }
+                    pair.byWorkId.erase(it->second->workId);
+                    delete it->second;
+                    it = pair.byHostId.erase(it);
+                }
+            });
     }
     both.finish(state, static_cast<int64_t>(objects.size()));
 }
 
-// Bytes per second through extended data (chunking into 1004 groups and reading them back) beside a
-// copy of the same bytes.
+// Bytes through extended data (chunking into 1004 groups and reading them back) beside a copy of the
+// same bytes.
 void ExtendedDataChunking(benchmark::State& state) {
     AcDbDatabase db(true, true);
     acdbRegApp(KRS_XDATA_APPLICATION, &db);
@@ -225,19 +230,19 @@ void ExtendedDataChunking(benchmark::State& state) {
     const std::vector<char> bytes(static_cast<size_t>(state.range(0)), 'x');
     std::vector<char> copy(bytes.size());
     SideBySide both;
-    Stopwatch watch;
     for (auto _ : state) {
         KrsArray<uint8_t> read;
-        watch.start();
-        krsWriteXDataBlock(point, KRS_XDATA_APPLICATION, bytes.data(), static_cast<uint32_t>(bytes.size()));
-        krsReadXDataBlock(point, KRS_XDATA_APPLICATION, read);
-        const double k = watch.stop();
-        watch.start();
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
-        const double s = watch.stop();
-        both.add(k, s);
-        state.SetIterationTime(k + s);
+        timeSides(
+            state, both,
+            [&] {
+                krsWriteXDataBlock(point, KRS_XDATA_APPLICATION, bytes.data(),
+                                   static_cast<uint32_t>(bytes.size()));
+                krsReadXDataBlock(point, KRS_XDATA_APPLICATION, read);
+            },
+            [&] {
+                std::memcpy(copy.data(), bytes.data(), bytes.size());
+                benchmark::DoNotOptimize(copy.data());
+            });
     }
     point->close();
     both.finish(state, state.range(0), "krs/memcpy");

@@ -80,7 +80,8 @@ bool hasXData(const AcDbObject* object, const wchar_t* application) {
 }
 
 // The entry `name` of the stream dictionary, as an Xrecord open for write (made when missing).
-HRESULT openStreamRecord(AcDbDictionary* dictionary, const wchar_t* name, KrsOpenedObject<AcDbXrecord>& record) {
+HRESULT openStreamRecord(AcDbDictionary* dictionary, const wchar_t* name,
+                         KrsOpenedObject<AcDbXrecord>& record) {
     AcDbObjectId id;
     if (dictionary->getAt(name, id) == Acad::eOk)
         return record.open(id, AcDb::kForWrite);
@@ -132,7 +133,8 @@ HRESULT krsWriteStreamToDatabase(const wchar_t* name, IKrsStream* stream, AcDbDa
         if (count > 0 && !bytes)
             return E_FAIL;
         acdbRegApp(name, database);
-        ChainOwner chain{buildChunkedChain(kStreamNameGroup, name, kStreamCountGroup, kStreamChunkGroup, bytes, count)};
+        ChainOwner chain{
+            buildChunkedChain(kStreamNameGroup, name, kStreamCountGroup, kStreamChunkGroup, bytes, count)};
         if (record->setFromRbChain(*chain.chain, database) != Acad::eOk)
             return E_FAIL;
         return S_OK;
@@ -147,14 +149,15 @@ HRESULT krsWriteStreamToDatabase(const wchar_t* name, IKrsStream* stream, AcDbDa
     return S_OK;
 }
 
-HRESULT krsWriteXDataBlock(AcDbObject* object, const wchar_t* application, const void* bytes, uint32_t count) {
+HRESULT krsWriteXDataBlock(AcDbObject* object, const wchar_t* application, const void* bytes,
+                           uint32_t count) {
     if (!object)
         return E_POINTER;
     if (!application)
         return E_INVALIDARG;
     if (bytes && count > 0) {
-        ChainOwner chain{buildChunkedChain(AcDb::kDxfRegAppName, application, kXDataCountGroup, kXDataChunkGroup,
-                                           bytes, count)};
+        ChainOwner chain{buildChunkedChain(AcDb::kDxfRegAppName, application, kXDataCountGroup,
+                                           kXDataChunkGroup, bytes, count)};
         return object->setXData(chain.chain) == Acad::eOk ? S_OK : E_FAIL;
     }
     if (hasXData(object, application)) {
@@ -178,13 +181,15 @@ HRESULT krsReadDataChunks(const resbuf* countGroup, int countCode, int chunkCode
     // First the bytes the chain holds (checking every group), then the copy: nothing is sized to a
     // count the chain cannot fill.
     uint32_t available = 0;
-    for (const resbuf* rb = countGroup->rbnext; rb && available < static_cast<uint32_t>(count); rb = rb->rbnext) {
+    for (const resbuf* rb = countGroup->rbnext; rb && available < static_cast<uint32_t>(count);
+         rb = rb->rbnext) {
         if (rb->restype != chunkCode || rb->resval.rbinary.clen < 0 ||
             (rb->resval.rbinary.clen > 0 && !rb->resval.rbinary.buf))
             return E_FAIL;
         available += static_cast<uint32_t>(rb->resval.rbinary.clen);
     }
-    const uint32_t total = available < static_cast<uint32_t>(count) ? available : static_cast<uint32_t>(count);
+    const uint32_t total =
+        available < static_cast<uint32_t>(count) ? available : static_cast<uint32_t>(count);
     bytes.SetSize(total);
     if (bytes.GetSize() != static_cast<int>(total))
         throw E_OUTOFMEMORY;
@@ -207,11 +212,12 @@ HRESULT krsReadXDataBlock(const AcDbObject* object, const wchar_t* application, 
     ChainOwner data{object->xData(application)};
     if (!data.chain)
         return S_FALSE;
-    return krsReadDataChunks(data.chain->rbnext, kXDataCountGroup, kXDataChunkGroup, KRS_XDATA_MAX_BYTES, bytes);
+    return krsReadDataChunks(data.chain->rbnext, kXDataCountGroup, kXDataChunkGroup, KRS_XDATA_MAX_BYTES,
+                             bytes);
 }
 
-HRESULT krsWritePropertiesToXData(AcDbObject* object, const wchar_t* application, const KrsArray<KrsStringW>& names,
-                                  const KrsArray<KRSVariant>& values) {
+HRESULT krsWritePropertiesToXData(AcDbObject* object, const wchar_t* application,
+                                  const KrsArray<KrsStringW>& names, const KrsArray<KRSVariant>& values) {
     if (names.GetSize() != values.GetSize())
         return E_INVALIDARG;
     if (names.GetSize() == 0)

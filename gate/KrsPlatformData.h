@@ -46,8 +46,8 @@ HRESULT krsReadXDataBlock(const AcDbObject* object, const wchar_t* application, 
 // Stores the names and values as the object's extended data of `application` (the object open for
 // write): E_INVALIDARG (object untouched) when the counts differ, E_FAIL (previous data kept) when the
 // list takes more than 16000 bytes; empty lists remove that application's data.
-HRESULT krsWritePropertiesToXData(AcDbObject* object, const wchar_t* application, const KrsArray<KrsStringW>& names,
-                                  const KrsArray<KRSVariant>& values);
+HRESULT krsWritePropertiesToXData(AcDbObject* object, const wchar_t* application,
+                                  const KrsArray<KrsStringW>& names, const KrsArray<KRSVariant>& values);
 // Reads them back: S_OK, S_FALSE when there is no data, or the first failure.
 HRESULT krsReadPropertiesFromXData(const AcDbObject* object, const wchar_t* application,
                                    KrsArray<KrsStringW>& names, KrsArray<KRSVariant>& values);

@@ -13,7 +13,8 @@ bool belongsTo(__int64 rawId, AcDbDatabase* database) {
 }
 
 // Removes from a map keyed by raw host ids every key of the database's objects.
-template <class VALUE> void removeKeysOfDatabase(KrsMap<__int64, __int64, VALUE, VALUE>& map, AcDbDatabase* database) {
+template <class VALUE>
+void removeKeysOfDatabase(KrsMap<__int64, __int64, VALUE, VALUE>& map, AcDbDatabase* database) {
     KrsArray<__int64> keys;
     KRS_POSITION pos = map.GetStartPosition();
     while (pos) {

@@ -96,7 +96,8 @@ protected:
         record->rbChain(&chain);
         return chain;
     }
-    HRESULT writeProperties(AcDbObjectId id, const KrsArray<KrsStringW>& names, const KrsArray<KRSVariant>& values,
+    HRESULT writeProperties(AcDbObjectId id, const KrsArray<KrsStringW>& names,
+                            const KrsArray<KRSVariant>& values,
                             const wchar_t* application = KRS_XDATA_APPLICATION) {
         Opened<AcDbObject> object(id, AcDb::kForWrite);
         return krsWritePropertiesToXData(object.object, application, names, values);
@@ -308,7 +309,8 @@ TEST_F(PlatformData, DataSurvivesSavingAndReopeningInBothForms) {
         KrsArray<uint8_t> bytes;
         ASSERT_EQ(krsReadDataChunks(chain->rbnext, 90, 310, UINT32_MAX, bytes), S_OK);
         acutRelRb(chain);
-        EXPECT_TRUE(std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetSize()) == stream.bytes());
+        EXPECT_TRUE(std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetSize()) ==
+                    stream.bytes());
 
         AcDbObjectId reopenedPoint;
         ASSERT_EQ(reopened.getAcDbObjectId(reopenedPoint, false, pointHandle), Acad::eOk);
@@ -333,7 +335,8 @@ TEST_F(PlatformData, MalformedDataFromADrawingIsRefusedWithoutReadingPastIt) {
         int bytes;
     };
     const Row rows[] = {
-        {"a text where the count belongs", acutBuildList(1001, app, 1000, L"10", 1004, 10, chunk, 0), E_FAIL, 0},
+        {"a text where the count belongs", acutBuildList(1001, app, 1000, L"10", 1004, 10, chunk, 0), E_FAIL,
+         0},
         {"a 16-bit count", acutBuildList(1001, app, 1070, 10, 1004, 10, chunk, 0), E_FAIL, 0},
         {"a negative count", acutBuildList(1001, app, 1071, -5, 1004, 10, chunk, 0), E_FAIL, 0},
         {"a count above 16000", acutBuildList(1001, app, 1071, 99999, 1004, 10, chunk, 0), E_FAIL, 0},

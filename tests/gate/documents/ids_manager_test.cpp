@@ -242,8 +242,9 @@ TEST_F(IdsManager, DeferredUnbindsAreFlushedAtRealCommandBoundaries) {
     acedEditor()->addReactor(&reactor);
     gCommandIds = ids.get();
     gCommandObject = objects[1];
-    ASSERT_EQ(acedRegCmds()->addCommand(L"IDTEST", L"IDUNBIND", L"IDUNBIND", ACRX_CMD_MODAL, &unbindCommandObject),
-              Acad::eOk);
+    ASSERT_EQ(
+        acedRegCmds()->addCommand(L"IDTEST", L"IDUNBIND", L"IDUNBIND", ACRX_CMD_MODAL, &unbindCommandObject),
+        Acad::eOk);
 
     ids->bind(workIdOf(1), objects[0], AcDbObjectId(), false);
     ids->bind(workIdOf(2), objects[1], AcDbObjectId(), false);
