@@ -283,6 +283,17 @@ TEST_F(PlatformData, EmptyListsRemoveOnlyTheirApplicationsData) {
     EXPECT_EQ(krsReadXDataBlock(object.object, L"UNUSED_APP", none), S_FALSE);
 }
 
+TEST_F(PlatformData, DataTheHostRefusesIsReportedAndNothingStored) {
+    const std::vector<uint8_t> bytes = patternOf(10);
+    Opened<AcDbObject> object(point, AcDb::kForWrite);
+    EXPECT_EQ(krsWriteXDataBlock(object.object, L"NOT_REGISTERED", bytes.data(), 10), E_FAIL);
+    EXPECT_EQ(object->xData(L"NOT_REGISTERED"), nullptr);
+    KrsArray<uint8_t> read;
+    EXPECT_EQ(krsWriteXDataBlock(nullptr, KRS_XDATA_APPLICATION, bytes.data(), 10), E_POINTER);
+    EXPECT_EQ(krsReadXDataBlock(nullptr, KRS_XDATA_APPLICATION, read), E_POINTER);
+    EXPECT_EQ(krsWriteXDataBlock(object.object, nullptr, bytes.data(), 10), E_INVALIDARG);
+}
+
 TEST_F(PlatformData, DataSurvivesSavingAndReopeningInBothForms) {
     Stream stream;
     stream->beginWrite(1, 0, 0);
