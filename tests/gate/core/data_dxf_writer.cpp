@@ -53,13 +53,15 @@ int main(int argc, char** argv) {
         KrsArray<KRSVariant> values;
         names.Add(KrsStringW(L"Mark"));
         values.Add(KRSVariant(L"P-1"));
-        const HRESULT propertiesResult = krsWritePropertiesToXData(point, KRS_XDATA_APPLICATION, names, values);
+        const HRESULT propertiesResult =
+            krsWritePropertiesToXData(point, KRS_XDATA_APPLICATION, names, values);
         KrsArray<uint8_t> bytes;
         krsReadXDataBlock(point, KRS_XDATA_APPLICATION, bytes);
         printHex(bytes.GetData(), static_cast<uint32_t>(bytes.GetSize()));
         point->close();
 
-        if (streamResult == S_OK && propertiesResult == S_OK && db.saveAs(KrsWinFromUtf8(argv[1]).c_str()) == Acad::eOk)
+        if (streamResult == S_OK && propertiesResult == S_OK &&
+            db.saveAs(KrsWinFromUtf8(argv[1]).c_str()) == Acad::eOk)
             result = 0;
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     }
