@@ -235,13 +235,35 @@ namespace {
 bool isRegistered(AcDbDatabase* database, const std::wstring& application) {
     return database && !findRecord(database->regAppTableId(), application).isNull();
 }
-constexpr size_t kXDataLimit = 16383;
+constexpr size_t kXDataLimit = 16384;
 
+// The stored size of the values: texts and binary chunks their length and a length field (2 and 1
+// bytes), 1070 and 1071 integers 2 and 4 bytes, reals and handles 8, points 24; the 1001 group is a
+// 2-byte reference to the registered application.
 size_t filedSize(const XData& items) {
     size_t size = 0;
-    for (const XItem& item : items)
-        size += 2 + item.text.size() + item.bytes.size() +
-                (acutResbufKind(item.code) == ResbufKind::Point ? 24 : 8);
+    for (const XItem& item : items) {
+        switch (acutResbufKind(item.code)) {
+        case ResbufKind::String:
+            size += item.code == AcDb::kDxfRegAppName ? 2 : 2 + item.text.size();
+            break;
+        case ResbufKind::Binary:
+            size += 1 + item.bytes.size();
+            break;
+        case ResbufKind::Short:
+            size += 2;
+            break;
+        case ResbufKind::Long:
+            size += 4;
+            break;
+        case ResbufKind::Point:
+            size += 24;
+            break;
+        default:
+            size += 8;
+            break;
+        }
+    }
     return size;
 }
 } // namespace
