@@ -17,8 +17,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +48,33 @@ void startTrace() {
         return;
     if (!KrsWinStartTraceOutput("stderr"))
         std::fprintf(stderr, "cadhost: the trace monitor could not be started; continuing without it\n");
+}
+
+// The whole script, or why it cannot be read.
+bool readScript(const std::string& path, std::string& text, std::string& why) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        why = "there is no such file";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        why = "it is a folder";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        why = "it cannot be opened";
+        return false;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) {
+        why = "reading it failed";
+        return false;
+    }
+    text = content.str();
+    return true;
 }
 
 std::string folderOf(const std::string& path) {
@@ -108,34 +137,37 @@ int main(int argc, char** argv) {
     cadhost::setTranscriptToStdout(true);
     std::string scriptText;
     if (haveScript) {
-        std::ifstream file(script, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "cadhost: cannot read the script %s\n", script.c_str());
+        std::string why;
+        if (!readScript(script, scriptText, why)) {
+            std::fprintf(stderr, "cadhost: cannot read the script %s: %s\n", script.c_str(), why.c_str());
             return 1;
         }
-        std::ostringstream text;
-        text << file.rdbuf();
-        scriptText = text.str();
     }
 
     for (const auto& module : modules)
         if (!acrxDynamicLinker()->loadModule(KrsWinFromUtf8(module).c_str(), true))
             cadhost::noteError(L"module not loaded: " + KrsWinFromUtf8(module));
-    if (!drawing.empty() && !cadhost::openDocument(KrsWinFromUtf8(drawing))) {
-        acutPrintf(L"\nCannot find the drawing %hs; a new drawing is opened instead.\n", drawing.c_str());
-        cadhost::noteError(L"drawing not found: " + KrsWinFromUtf8(drawing));
-    }
+    if (!drawing.empty() && !cadhost::openDrawing(KrsWinFromUtf8(drawing)))
+        acutPrintf(L"A new drawing is opened instead.\n");
     if (!acDocManager->curDocument())
         cadhost::newDocument();
     if (!platformModules.empty())
         cadhost_console::startPlatform(platformModules);
 
-    if (!haveScript) {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        scriptText = text.str();
+    if (haveScript) {
+        cadhost::typeScript(scriptText);
+    } else {
+        // Standard input runs line by line as it arrives (a person typing, or a program that waits
+        // for each answer before it writes the next line).
+        cadhost::setLineReader(
+            []() -> std::optional<std::string> {
+                std::string line;
+                if (!std::getline(std::cin, line))
+                    return std::nullopt;
+                return line;
+            },
+            true);
     }
-    cadhost::typeScript(scriptText);
     cadhost::runPendingInput();
 
     // The host closes: the platform stops its modules first, then the drawings close, then the

@@ -290,7 +290,7 @@ Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* document, co
         return static_cast<Acad::ErrorStatus>(*fault);
     if (!managed(document) || !text)
         return Acad::eInvalidInput;
-    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}});
+    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}, 0});
     if (activate && manager().active != document)
         return activateDocument(document);
     return Acad::eOk;
@@ -434,8 +434,8 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
     if (!isNew && std::filesystem::file_size(posix, error) > 0 && !error) {
         const Acad::ErrorStatus status = database->readDwgFile(windows.c_str());
         if (status != Acad::eOk) {
-            writeLine(L"\nCannot read the drawing " + windows + L" (error " + std::to_wstring(status) +
-                      L").\n");
+            writeLine(L"\nCannot read the drawing " + windows + L": " + fileErrorReason(status, false) +
+                      L" (error " + std::to_wstring(status) + L").\n");
             return nullptr;
         }
     }
