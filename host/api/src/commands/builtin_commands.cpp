@@ -111,7 +111,25 @@ void setVariable() {
         cadhost::noteError(std::wstring(L"unknown variable ") + name);
         return;
     }
-    const std::wstring prompt = L"\nNew value for " + upper(name) + L": ";
+    // The current value is shown; Enter keeps it.
+    std::wstring shown;
+    switch (acutResbufKind(current.restype)) {
+    case ResbufKind::Short:
+        shown = L" <" + std::to_wstring(current.resval.rint) + L">";
+        break;
+    case ResbufKind::Long:
+        shown = L" <" + std::to_wstring(current.resval.rlong) + L">";
+        break;
+    case ResbufKind::Real:
+        shown = L" <" + formatNumber(current.resval.rreal) + L">";
+        break;
+    case ResbufKind::String:
+        shown = L" <\"" + std::wstring(current.resval.rstring ? current.resval.rstring : L"") + L"\">";
+        break;
+    default:
+        break;
+    }
+    const std::wstring prompt = L"\nNew value for " + upper(name) + shown + L": ";
     resbuf value{};
     value.restype = current.restype;
     ACHAR text[kAnswer];

@@ -253,6 +253,8 @@ InputItem readItem(bool blankEnds) {
         }
         const wchar_t c = chunk.text[chunk.read++];
         item.echo = chunk.echo;
+        if (chunk.read >= chunk.text.size())
+            source.chunks.pop_front(); // read up: the command line knows its input is used up
         if (c == L'\x03') {
             item.kind = ItemKind::Cancel;
             item.text.clear();
