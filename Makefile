@@ -1,7 +1,8 @@
 # The two commands of the README: `make demo` runs the console on the sample script,
 # `make test` builds and runs every test (sanitizer build and 32-bit build), and the support
 # library's, the stand-ins' and the platform's tests once more optimised (the optimiser may do what
-# the debug builds never show).
+# the debug builds never show). JOBS sets how many compile jobs run at once (all cores by default):
+# `make demo JOBS=2`.
 JOBS ?= $(shell nproc)
 
 .PHONY: demo test deps dev bench clean format
@@ -11,7 +12,7 @@ deps:
 
 demo: deps
 	@cmake --preset dev >/dev/null
-	@cmake --build --preset dev -j $(JOBS)
+	@cmake --build --preset dev -j $(JOBS) --target demo_programs
 	@scripts/demo.sh build/dev
 
 test: deps
