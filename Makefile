@@ -5,7 +5,7 @@
 # `make demo JOBS=2`.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps dev bench clean format
+.PHONY: demo test deps dev bench fuzz clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -27,11 +27,20 @@ test: deps
 	cmake --preset release-core
 	cmake --build --preset release-core -j $(JOBS)
 	ctest --preset release-core -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz JOBS=$(JOBS)
 
 dev: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
+
+# The fuzz targets (clang-14, libFuzzer, ASan, UBSan): built, their seed corpora replayed, each fuzzed for
+# FUZZ_SECONDS (3 by default; longer runs: `make fuzz FUZZ_SECONDS=600`).
+FUZZ_SECONDS ?= 3
+fuzz: deps
+	cmake --preset fuzz -DKRS_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 bench: deps
 	cmake --preset release

@@ -21,9 +21,9 @@ void run(benchmark::State& state, const std::string& before) {
         cadhost::typeScript(script);
         cadhost::runPendingInput();
     }
-    state.counters["ns_per_char"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ns_per_char"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     cadhost::reset();
 }
 

@@ -89,7 +89,8 @@ void circleCommand() {
     double radius = 0;
     if (getDistance(center, L"Specify radius of circle: ", radius) != RTNORM)
         return;
-    auto* circle = new AcDbCircle(AcGePoint3d(center[0], center[1], center[2]), AcGeVector3d(0, 0, 1), radius);
+    auto* circle =
+        new AcDbCircle(AcGePoint3d(center[0], center[1], center[2]), AcGeVector3d(0, 0, 1), radius);
     circle->transformBy(currentUcs());
     add(document->database(), circle);
 }
@@ -101,7 +102,8 @@ bool circleThrough(const double* a, const double* b, const double* c, double* ce
     const double d = 2 * (a[0] * (b[1] - c[1]) + b[0] * (c[1] - a[1]) + c[0] * (a[1] - b[1]));
     if (std::fabs(d) < 1e-12)
         return false;
-    const double a2 = a[0] * a[0] + a[1] * a[1], b2 = b[0] * b[0] + b[1] * b[1], c2 = c[0] * c[0] + c[1] * c[1];
+    const double a2 = a[0] * a[0] + a[1] * a[1], b2 = b[0] * b[0] + b[1] * b[1],
+                 c2 = c[0] * c[0] + c[1] * c[1];
     center[0] = (a2 * (b[1] - c[1]) + b2 * (c[1] - a[1]) + c2 * (a[1] - b[1])) / d;
     center[1] = (a2 * (c[0] - b[0]) + b2 * (a[0] - c[0]) + c2 * (b[0] - a[0])) / d;
     center[2] = a[2];
@@ -139,7 +141,8 @@ void arcCommand() {
     add(document->database(), arc);
 }
 
-// ---- INSERT ------------------------------------------------------------------------------------------------
+// ---- INSERT
+// ------------------------------------------------------------------------------------------------
 
 void insertCommand() {
     AcApDocument* document = documentOrFail();

@@ -175,8 +175,9 @@ void registerUndoCommands() {
         AcRxFunctionPtr function;
     };
     constexpr Command commands[] = {
-        {L"UNDO", undoCommand}, {L"U", [] { report(travel(1, true), true); }}, {L"REDO", redoCommand},
-        {L"MUNDO", undoCommand}, {L"MREDO", redoCommand},
+        {L"UNDO", undoCommand},  {L"U", [] { report(travel(1, true), true); }},
+        {L"REDO", redoCommand},  {L"MUNDO", undoCommand},
+        {L"MREDO", redoCommand},
     };
     JournalPause quiet; // the host's own set-up is not an application's call
     for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})

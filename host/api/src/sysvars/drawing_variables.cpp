@@ -58,26 +58,25 @@ std::optional<double> valueOf(Range range, const resbuf& rb) {
 const bool kVariablesProvided = [] {
     for (const DrawingVariable& v : kVariables) {
         const DrawingVariable* variable = &v;
-        provideVariable(
-            v.name, v.range == Range::Positive ? RTREAL : RTSHORT,
-            {[variable]() -> std::optional<VariableValue> {
-                 AcDbDatabase* db = currentDrawing();
-                 if (!db)
-                     return std::nullopt;
-                 VariableValue value;
-                 value.real = variable->get(*db);
-                 value.integer = static_cast<int>(value.real);
-                 return value;
-             },
-             [variable](const resbuf& rb) -> std::optional<int> {
-                 const std::optional<double> value = valueOf(variable->range, rb);
-                 if (!value || !inRange(variable->range, *value))
-                     return RTERROR;
-                 AcDbDatabase* db = currentDrawing();
-                 if (!db)
-                     return std::nullopt; // the store keeps it for the drawings to come
-                 return variable->set(*db, *value) == Acad::eOk ? RTNORM : RTERROR;
-             }});
+        provideVariable(v.name, v.range == Range::Positive ? RTREAL : RTSHORT,
+                        {[variable]() -> std::optional<VariableValue> {
+                             AcDbDatabase* db = currentDrawing();
+                             if (!db)
+                                 return std::nullopt;
+                             VariableValue value;
+                             value.real = variable->get(*db);
+                             value.integer = static_cast<int>(value.real);
+                             return value;
+                         },
+                         [variable](const resbuf& rb) -> std::optional<int> {
+                             const std::optional<double> value = valueOf(variable->range, rb);
+                             if (!value || !inRange(variable->range, *value))
+                                 return RTERROR;
+                             AcDbDatabase* db = currentDrawing();
+                             if (!db)
+                                 return std::nullopt; // the store keeps it for the drawings to come
+                             return variable->set(*db, *value) == Acad::eOk ? RTNORM : RTERROR;
+                         }});
     }
     return true;
 }();
