@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_PROMISE(wide[static_cast<size_t>(needed)] == L'\x1', "nothing is written past the length");
             if (flags != MB_ERR_INVALID_CHARS)
                 continue;
-            const int back = WideCharToMultiByte(codePage, 0, wide.data(), written, nullptr, 0, nullptr, nullptr);
+            const int back =
+                WideCharToMultiByte(codePage, 0, wide.data(), written, nullptr, 0, nullptr, nullptr);
             std::vector<char> narrow(static_cast<size_t>(back > 0 ? back : 0) + 1, '\x1');
             const int again =
                 WideCharToMultiByte(codePage, 0, wide.data(), written, narrow.data(), back, nullptr, nullptr);

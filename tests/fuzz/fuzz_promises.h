@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_PROMISE(condition, what)                                                                          \
-    do {                                                                                                       \
-        if (!(condition)) {                                                                                    \
-            std::fprintf(stderr, "fuzz promise broken: %s (%s)\n", what, #condition);                          \
-            std::abort();                                                                                      \
-        }                                                                                                      \
+#define FUZZ_PROMISE(condition, what)                                                                        \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            std::fprintf(stderr, "fuzz promise broken: %s (%s)\n", what, #condition);                        \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)

@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        malformed += std::any_of(line.begin(), line.end(), [](unsigned char c) {
-            return (c < 0x20 && c != '\t') || c == 0x7F;
-        });
+        malformed += std::any_of(line.begin(), line.end(),
+                                 [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
         lines.push_back(line);
     }
     cadhost::reset();

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     std::vector<wchar_t> list(1 << 16);
-    const DWORD sections =
-        GetPrivateProfileStringW(nullptr, nullptr, L"", list.data(), static_cast<DWORD>(list.size()), file.c_str());
+    const DWORD sections = GetPrivateProfileStringW(nullptr, nullptr, L"", list.data(),
+                                                    static_cast<DWORD>(list.size()), file.c_str());
     FUZZ_PROMISE(sections < list.size(), "the section list fits its buffer");
     for (const std::wstring& section : namesOf(list, sections)) {
         std::vector<wchar_t> keys(1 << 16);
@@ -46,10 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::vector<wchar_t> value(1 << 16);
             const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"\x1", value.data(),
                                                      static_cast<DWORD>(value.size()), file.c_str());
-            FUZZ_PROMISE(n < value.size() && value[n] == 0, "a value is NUL-terminated where its length says");
+            FUZZ_PROMISE(n < value.size() && value[n] == 0,
+                         "a value is NUL-terminated where its length says");
             FUZZ_PROMISE(std::wcslen(value.data()) == n, "a value holds no NUL");
             wchar_t small[4] = {1, 1, 1, 1};
-            const DWORD m = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", small, 4, file.c_str());
+            const DWORD m =
+                GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", small, 4, file.c_str());
             FUZZ_PROMISE(m < 4 && small[m] == 0, "a short buffer holds a terminated text");
             FUZZ_PROMISE(std::wcsncmp(small, value.data(), m) == 0, "a short read is the start of the value");
             (void)GetPrivateProfileIntW(section.c_str(), key.c_str(), -7, file.c_str());
