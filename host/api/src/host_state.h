@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <map>
 #include <memory>
@@ -93,6 +94,12 @@ void resetDocumentManager();
 
 // ---- commands --------------------------------------------------------------------------------------
 void resetCommandStacks();
+// The host's own commands (group "CADHOST" of both command stacks).
+struct HostCommand {
+    const wchar_t* name;
+    AcRxFunctionPtr function;
+};
+void addHostCommands(std::initializer_list<HostCommand> commands);
 void registerBuiltinCommands();
 void registerDrawCommands();
 void registerUndoCommands();

@@ -61,6 +61,9 @@ TEST_F(HostCommands, QueuedTextErasesAndUndoBringsBack) {
         {"nothing left to undo", L"U ", {}},
         {"redo one", L"REDO 1 ", {{"AcDbCircle", 1}}},
         {"a new command ends redo", L"LINE 0,0 1,1  REDO  ", {{"AcDbCircle", 1}, {"AcDbLine", 1}}},
+        {"copy the line", L"COPY L  0,0 5,0 ", {{"AcDbCircle", 1}, {"AcDbLine", 2}}},
+        {"move everything", L"MOVE ALL  0,0 0,5 ", {{"AcDbCircle", 1}, {"AcDbLine", 2}}},
+        {"undo the copy (the move is no step)", L"U ", {{"AcDbCircle", 1}, {"AcDbLine", 1}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step);
@@ -123,10 +126,12 @@ TEST_F(HostCommands, DrawingVariablesReachTheDrawingWithinTheirRange) {
         int status;
     };
     const Row rows[] = {
-        {L"LTSCALE", RTREAL, 2.5, RTNORM},  {L"LTSCALE", RTREAL, 0, RTERROR},  {L"LTSCALE", RTREAL, -1, RTERROR},
-        {L"LTSCALE", RTSHORT, 3, RTNORM},   {L"CELTSCALE", RTREAL, 0.5, RTNORM}, {L"TEXTSIZE", RTREAL, 0.125, RTNORM},
-        {L"TEXTSIZE", RTREAL, -2, RTERROR}, {L"ORTHOMODE", RTSHORT, 1, RTNORM},  {L"ORTHOMODE", RTSHORT, 2, RTERROR},
-        {L"PSLTSCALE", RTSHORT, 0, RTNORM}, {L"PSLTSCALE", RTREAL, 1, RTERROR},
+        {L"LTSCALE", RTREAL, 2.5, RTNORM},   {L"LTSCALE", RTREAL, 0, RTERROR},
+        {L"LTSCALE", RTREAL, -1, RTERROR},   {L"LTSCALE", RTSHORT, 3, RTNORM},
+        {L"CELTSCALE", RTREAL, 0.5, RTNORM}, {L"TEXTSIZE", RTREAL, 0.125, RTNORM},
+        {L"TEXTSIZE", RTREAL, -2, RTERROR},  {L"ORTHOMODE", RTSHORT, 1, RTNORM},
+        {L"ORTHOMODE", RTSHORT, 2, RTERROR}, {L"PSLTSCALE", RTSHORT, 0, RTNORM},
+        {L"PSLTSCALE", RTREAL, 1, RTERROR},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(KrsWinToUtf8(row.name) + " = " + std::to_string(row.value));

@@ -214,20 +214,24 @@ std::wstring typedFileName(const std::wstring& answer) {
     return name;
 }
 
-void registerBuiltinCommands() {
-    struct Builtin {
-        const wchar_t* name;
-        AcRxFunctionPtr function;
-    };
-    constexpr Builtin builtins[] = {
-        {L"APPLOAD", appLoad},  {L"ARXUNLOAD", appUnload},  {L"NEW", newDrawing},
-        {L"OPEN", openCommand}, {L"CLOSE", closeDrawing},   {L"SETVAR", setVariable},
-        {L"SAVE", saveDrawing}, {L"SAVEAS", saveDrawingAs},
-    };
+void addHostCommands(std::initializer_list<HostCommand> commands) {
     JournalPause quiet; // the host's own set-up is not an application's call
     for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})
-        for (const Builtin& b : builtins)
-            commandStackNamed(stack)->addCommand(L"CADHOST", b.name, b.name, ACRX_CMD_MODAL, b.function);
+        for (const HostCommand& c : commands)
+            commandStackNamed(stack)->addCommand(L"CADHOST", c.name, c.name, ACRX_CMD_MODAL, c.function);
+}
+
+void registerBuiltinCommands() {
+    addHostCommands({
+        {L"APPLOAD", appLoad},
+        {L"ARXUNLOAD", appUnload},
+        {L"NEW", newDrawing},
+        {L"OPEN", openCommand},
+        {L"CLOSE", closeDrawing},
+        {L"SETVAR", setVariable},
+        {L"SAVE", saveDrawing},
+        {L"SAVEAS", saveDrawingAs},
+    });
     registerScreenCommands();
     registerDrawCommands();
     registerUndoCommands();

@@ -1,5 +1,5 @@
-// The host's drawing and editing commands (group "CADHOST"): CIRCLE, ARC, INSERT, ERASE and EXPLODE,
-// with the prompts a person answers on the command line (and acedCommand or sendStringToExecute feed).
+// The host's drawing and editing commands (group "CADHOST"): CIRCLE, ARC, INSERT, ERASE, EXPLODE, MOVE and
+// COPY, with the prompts a person answers on the command line (and acedCommand or sendStringToExecute feed).
 // LINE, ZOOM and REGEN are the screen's (ui/screen_commands.cpp); UNDO in undo.cpp.
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
@@ -209,6 +209,35 @@ void eraseCommand() {
     writeLine(L"\n" + std::to_wstring(erased) + L" erased.\n");
 }
 
+// MOVE and COPY: the objects chosen, a base point and a second point; COPY places copies.
+void moveOrCopy(bool copying) {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    const std::vector<AcDbObjectId> ids = chosenObjects(document);
+    if (ids.empty())
+        return;
+    double base[3], to[3];
+    if (acedGetPoint(nullptr, L"Specify base point: ", base) != RTNORM ||
+        acedGetPoint(base, L"Specify second point: ", to) != RTNORM)
+        return;
+    const AcGeMatrix3d shift = AcGeMatrix3d::translation(world(to) - world(base));
+    AcDbDatabase* db = document->database();
+    AcAxDocLock lock(db);
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, copying ? AcDb::kForRead : AcDb::kForWrite) != Acad::eOk)
+            continue;
+        if (!copying) {
+            entity->transformBy(shift);
+        } else if (auto* copy = AcDbEntity::cast(entity->clone())) {
+            copy->transformBy(shift);
+            add(db, copy, false);
+        }
+        entity->close();
+    }
+}
+
 // A block reference becomes the entities of its block, placed as the reference shows them.
 int explodeReference(AcDbDatabase* db, AcDbBlockReference* reference) {
     const AcGeMatrix3d transform = reference->blockTransform();
@@ -257,18 +286,15 @@ void explodeCommand() {
 namespace cadhost::detail {
 
 void registerDrawCommands() {
-    struct Command {
-        const wchar_t* name;
-        AcRxFunctionPtr function;
-    };
-    constexpr Command commands[] = {
-        {L"CIRCLE", circleCommand}, {L"ARC", arcCommand},         {L"INSERT", insertCommand},
-        {L"ERASE", eraseCommand},   {L"EXPLODE", explodeCommand},
-    };
-    JournalPause quiet; // the host's own set-up is not an application's call
-    for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})
-        for (const Command& c : commands)
-            commandStackNamed(stack)->addCommand(L"CADHOST", c.name, c.name, ACRX_CMD_MODAL, c.function);
+    addHostCommands({
+        {L"CIRCLE", circleCommand},
+        {L"ARC", arcCommand},
+        {L"INSERT", insertCommand},
+        {L"ERASE", eraseCommand},
+        {L"EXPLODE", explodeCommand},
+        {L"MOVE", [] { moveOrCopy(false); }},
+        {L"COPY", [] { moveOrCopy(true); }},
+    });
 }
 
 } // namespace cadhost::detail

@@ -1,7 +1,7 @@
 // UNDO, U and REDO: each command the person runs is one step that remembers the entities it added and
 // the ones it erased or brought back; undoing a step erases what it added and restores what it erased,
-// redoing it does the step again. Changes to an entity that stays are not recorded (no command of the
-// host changes one in place).
+// redoing it does the step again. Changes to an entity that stays (MOVE) are not recorded yet: undo
+// then leaves it where it is.
 #include "host_state.h"
 
 #include <map>
@@ -170,19 +170,13 @@ void resetUndo() {
 }
 
 void registerUndoCommands() {
-    struct Command {
-        const wchar_t* name;
-        AcRxFunctionPtr function;
-    };
-    constexpr Command commands[] = {
-        {L"UNDO", undoCommand},  {L"U", [] { report(travel(1, true), true); }},
-        {L"REDO", redoCommand},  {L"MUNDO", undoCommand},
+    addHostCommands({
+        {L"UNDO", undoCommand},
+        {L"U", [] { report(travel(1, true), true); }},
+        {L"REDO", redoCommand},
+        {L"MUNDO", undoCommand},
         {L"MREDO", redoCommand},
-    };
-    JournalPause quiet; // the host's own set-up is not an application's call
-    for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})
-        for (const Command& c : commands)
-            commandStackNamed(stack)->addCommand(L"CADHOST", c.name, c.name, ACRX_CMD_MODAL, c.function);
+    });
 }
 
 } // namespace cadhost::detail
