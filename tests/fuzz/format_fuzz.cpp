@@ -2,7 +2,7 @@
 // what the conversions say, however long or odd the text.
 #include "fuzz_promises.h"
 
-#include "KrsString.h"
+#include "krstempl/KrsString.h"
 
 #include <cstring>
 #include <cwchar>

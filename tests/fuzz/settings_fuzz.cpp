@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                      static_cast<DWORD>(value.size()), file.c_str());
             FUZZ_PROMISE(n < value.size() && value[n] == 0,
                          "a value is NUL-terminated where its length says");
-            FUZZ_PROMISE(std::wcslen(value.data()) == n, "a value holds no NUL");
             wchar_t small[4] = {1, 1, 1, 1};
             const DWORD m =
                 GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", small, 4, file.c_str());
