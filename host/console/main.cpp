@@ -3,10 +3,11 @@
 //   cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]
 //
 // Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the platform
-// starts with the modules of --platform, then the script runs (standard input without --script). The command
+// starts with the modules of --platform, then the script runs (without --script, standard input: a line at
+// a time as it arrives, the idle command line showing "Command: "). The command
 // line is printed to stdout. The exit status is 0 when everything ran clean, 1 when a module did not load, a
-// drawing or script was missing, a command was unknown or failed, or input was malformed or refused, 2 for
-// bad arguments.
+// drawing or script was missing or unreadable, a command was unknown or failed (SAVE, SAVEAS and CLOSE
+// without a drawing among them), or input was malformed or refused, 2 for bad arguments.
 #include "cadhost.h"
 #include "host_api.h"
 #include "platform_start.h"
@@ -36,7 +37,8 @@ void usage(std::FILE* to) {
         "                  start the platform with these modules, in this order: they are loaded as\n"
         "                  application modules and get KRSInit, then KRSReInit; KRSUnInit at the end\n"
         "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
-        "                  a line \"^C\" is ESC (standard input without this option)\n"
+        "                  a line \"^C\" is ESC (without this option standard input is read line by\n"
+        "                  line as it arrives)\n"
         "  DRAWING         the drawing to open (a new drawing without it)\n",
         to);
 }
