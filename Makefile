@@ -1,17 +1,18 @@
 # The two commands of the README: `make demo` runs the console on the sample script,
 # `make test` builds and runs every test (sanitizer build and 32-bit build), and the support
 # library's, the stand-ins' and the platform's tests once more optimised (the optimiser may do what
-# the debug builds never show).
+# the debug builds never show). JOBS sets how many compile jobs run at once (all cores by default):
+# `make demo JOBS=2`.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps dev bench clean format
+.PHONY: demo test deps dev bench fuzz clean format
 
 deps:
 	@scripts/install-deps.sh
 
 demo: deps
 	@cmake --preset dev >/dev/null
-	@cmake --build --preset dev -j $(JOBS)
+	@cmake --build --preset dev -j $(JOBS) --target demo_programs
 	@scripts/demo.sh build/dev
 
 test: deps
@@ -26,11 +27,20 @@ test: deps
 	cmake --preset release-core
 	cmake --build --preset release-core -j $(JOBS)
 	ctest --preset release-core -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz JOBS=$(JOBS)
 
 dev: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
+
+# The fuzz targets (clang-14, libFuzzer, ASan, UBSan): built, their seed corpora replayed, each fuzzed for
+# FUZZ_SECONDS (3 by default; longer runs: `make fuzz FUZZ_SECONDS=600`).
+FUZZ_SECONDS ?= 3
+fuzz: deps
+	cmake --preset fuzz -DKRS_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 bench: deps
 	cmake --preset release

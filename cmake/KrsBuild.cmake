@@ -22,6 +22,13 @@ add_compile_definitions(_FILE_OFFSET_BITS=64)
 if(KRS_WERROR)
   add_compile_options(-Werror)
 endif()
+# The fuzz build (tests/fuzz): every library instrumented for libFuzzer, with ASan and UBSan, float-to-
+# integer conversions out of range included; each fuzz target links libFuzzer itself.
+if(KRS_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+    -fno-sanitize-recover=all -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
 if(KRS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -3,10 +3,11 @@
 //   cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]
 //
 // Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the platform
-// starts with the modules of --platform, then the script runs (standard input without --script). The command
+// starts with the modules of --platform, then the script runs (without --script, standard input: a line at
+// a time as it arrives, the idle command line showing "Command: "). The command
 // line is printed to stdout. The exit status is 0 when everything ran clean, 1 when a module did not load, a
-// drawing or script was missing, a command was unknown or failed, or input was malformed or refused, 2 for
-// bad arguments.
+// drawing or script was missing or unreadable, a command was unknown or failed (SAVE, SAVEAS and CLOSE
+// without a drawing among them), or input was malformed or refused, 2 for bad arguments.
 #include "cadhost.h"
 #include "host_api.h"
 #include "platform_start.h"
@@ -17,8 +18,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +37,8 @@ void usage(std::FILE* to) {
         "                  start the platform with these modules, in this order: they are loaded as\n"
         "                  application modules and get KRSInit, then KRSReInit; KRSUnInit at the end\n"
         "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
-        "                  a line \"^C\" is ESC (standard input without this option)\n"
+        "                  a line \"^C\" is ESC (without this option standard input is read line by\n"
+        "                  line as it arrives)\n"
         "  DRAWING         the drawing to open (a new drawing without it)\n",
         to);
 }
@@ -46,6 +50,33 @@ void startTrace() {
         return;
     if (!KrsWinStartTraceOutput("stderr"))
         std::fprintf(stderr, "cadhost: the trace monitor could not be started; continuing without it\n");
+}
+
+// The whole script, or why it cannot be read.
+bool readScript(const std::string& path, std::string& text, std::string& why) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) {
+        why = "there is no such file";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        why = "it is a folder";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        why = "it cannot be opened";
+        return false;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) {
+        why = "reading it failed";
+        return false;
+    }
+    text = content.str();
+    return true;
 }
 
 std::string folderOf(const std::string& path) {
@@ -108,34 +139,37 @@ int main(int argc, char** argv) {
     cadhost::setTranscriptToStdout(true);
     std::string scriptText;
     if (haveScript) {
-        std::ifstream file(script, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "cadhost: cannot read the script %s\n", script.c_str());
+        std::string why;
+        if (!readScript(script, scriptText, why)) {
+            std::fprintf(stderr, "cadhost: cannot read the script %s: %s\n", script.c_str(), why.c_str());
             return 1;
         }
-        std::ostringstream text;
-        text << file.rdbuf();
-        scriptText = text.str();
     }
 
     for (const auto& module : modules)
         if (!acrxDynamicLinker()->loadModule(KrsWinFromUtf8(module).c_str(), true))
             cadhost::noteError(L"module not loaded: " + KrsWinFromUtf8(module));
-    if (!drawing.empty() && !cadhost::openDocument(KrsWinFromUtf8(drawing))) {
-        acutPrintf(L"\nCannot find the drawing %hs; a new drawing is opened instead.\n", drawing.c_str());
-        cadhost::noteError(L"drawing not found: " + KrsWinFromUtf8(drawing));
-    }
+    if (!drawing.empty() && !cadhost::openDrawing(KrsWinFromUtf8(drawing)))
+        acutPrintf(L"A new drawing is opened instead.\n");
     if (!acDocManager->curDocument())
         cadhost::newDocument();
     if (!platformModules.empty())
         cadhost_console::startPlatform(platformModules);
 
-    if (!haveScript) {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        scriptText = text.str();
+    if (haveScript) {
+        cadhost::typeScript(scriptText);
+    } else {
+        // Standard input runs line by line as it arrives (a person typing, or a program that waits
+        // for each answer before it writes the next line).
+        cadhost::setLineReader(
+            []() -> std::optional<std::string> {
+                std::string line;
+                if (!std::getline(std::cin, line))
+                    return std::nullopt;
+                return line;
+            },
+            true);
     }
-    cadhost::typeScript(scriptText);
     cadhost::runPendingInput();
 
     // The host closes: the platform stops its modules first, then the drawings close, then the

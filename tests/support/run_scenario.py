@@ -9,6 +9,8 @@ NAME.scr starts with header lines, then holds the script as typed:
     # env: NAME=VALUE                  an environment variable for the run (repeatable)
     # file: FILE [TEXT]                a file made in the scenario's folder before the run
     # compare: FILE                    a file the run leaves in the folder, compared with NAME.FILE
+    # stdin: dialog                    the script goes to standard input a line at a time, each line
+                                       only once the console asks (its output ends in a prompt ": ")
 Without --script among the options, the script is the rest of the file. @TMP@ (the scenario's own
 folder, made afresh and the console's working directory), @SRC@ (the source tree) and @MODULES@
 (the module folder) are replaced in the options, values, file texts and the script.
@@ -32,8 +34,10 @@ import shlex
 import shutil
 import subprocess
 import sys
+import threading
+import time
 
-KEYS = ("args", "env", "file", "compare")
+KEYS = ("args", "env", "file", "compare", "stdin")
 KEY_LINE = re.compile(r"#\s*([a-z]+):\s?(.*)$")
 EXIT_LINE = re.compile(r"# exit: (\d+)$")
 STDERR_LINE = "# stderr:"
@@ -146,6 +150,69 @@ def file_difference(name, expected_path, expected, actual, folders):
     )
 
 
+class DialogError(Exception):
+    """The console did not ask for the next line of a dialog."""
+
+
+def run_dialog(command, cwd, environment, body):
+    """Runs the console with the script as a person at a pipe would type it: each line is written only
+    once the console's output ends in a prompt (": "), so a console that waited for all of its input
+    before running anything never gets past the first line."""
+    process = subprocess.Popen(
+        command, cwd=cwd, env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE
+    )
+    output = {"stdout": bytearray(), "stderr": bytearray()}
+    changed = threading.Condition()
+
+    def collect(stream, key):
+        for chunk in iter(lambda: stream.read1(4096), b""):
+            with changed:
+                output[key] += chunk
+                changed.notify_all()
+        with changed:
+            changed.notify_all()
+
+    readers = [
+        threading.Thread(target=collect, args=(process.stdout, "stdout"), daemon=True),
+        threading.Thread(target=collect, args=(process.stderr, "stderr"), daemon=True),
+    ]
+    for reader in readers:
+        reader.start()
+    deadline = time.monotonic() + RUN_TIMEOUT_SECONDS
+    sent = 0
+    try:
+        for number, line in enumerate(lines_of(body), 1):
+            with changed:
+                while not (output["stdout"].endswith(b": ") and len(output["stdout"]) > sent):
+                    if process.poll() is not None:
+                        break
+                    if not changed.wait(timeout=max(0.0, deadline - time.monotonic())):
+                        raise DialogError(
+                            f"the console asked for nothing before line {number} ({line!r}) within "
+                            f"{RUN_TIMEOUT_SECONDS} s"
+                        )
+                if process.poll() is not None:
+                    break
+                sent = len(output["stdout"])
+            try:
+                process.stdin.write(line.encode("utf-8") + b"\n")
+                process.stdin.flush()
+            except BrokenPipeError:
+                break  # the console has ended; what it printed says why
+        try:
+            process.stdin.close()
+        except BrokenPipeError:
+            pass
+        process.wait(timeout=max(0.0, deadline - time.monotonic()))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    for reader in readers:
+        reader.join()
+    return subprocess.CompletedProcess(command, process.returncode, bytes(output["stdout"]), bytes(output["stderr"]))
+
+
 def run(options):
     scenario = os.path.abspath(options.scenario)
     folder, base = os.path.split(scenario)
@@ -162,7 +229,12 @@ def run(options):
             f.write(folders.fill(text).encode("utf-8"))
 
     arguments = [folders.fill(token) for entry in header["args"] for token in shlex.split(entry)]
-    if "--script" in arguments:
+    dialog = header["stdin"] == ["dialog"]
+    if header["stdin"] and not dialog:
+        raise ScenarioError(f"{scenario}: 'stdin:' takes 'dialog' only")
+    if dialog:
+        pass
+    elif "--script" in arguments:
         if body.strip():
             raise ScenarioError(f"{scenario}: a scenario whose options name a script holds no script itself")
     else:
@@ -180,16 +252,22 @@ def run(options):
 
     command = [options.cadhost] + arguments
     try:
-        result = subprocess.run(
-            command,
-            cwd=options.work,
-            env=environment,
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=RUN_TIMEOUT_SECONDS,
-        )
+        if dialog:
+            result = run_dialog(command, options.work, environment, folders.fill(body))
+        else:
+            result = subprocess.run(
+                command,
+                cwd=options.work,
+                env=environment,
+                stdin=subprocess.DEVNULL,
+                capture_output=True,
+                timeout=RUN_TIMEOUT_SECONDS,
+            )
     except subprocess.TimeoutExpired:
         print(f"scenario {name} FAILED: the console did not end within {RUN_TIMEOUT_SECONDS} s")
+        return 1
+    except DialogError as error:
+        print(f"scenario {name} FAILED: {error}")
         return 1
     stdout = lines_of(folders.name(result.stdout.decode("utf-8", errors="replace")))
     stderr = lines_of(folders.name(result.stderr.decode("utf-8", errors="replace")))

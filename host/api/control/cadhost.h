@@ -6,6 +6,7 @@
 #include "documents.h"
 #include "host_status.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ void type(const std::wstring& text);
 // Appends a script: one command or answer per line; an empty line is Enter; a line "^C" is ESC.
 // Malformed lines (control characters, invalid UTF-8) are reported and skipped; they count as errors.
 void typeScript(const std::string& utf8Script);
+// Where the command line reads more when the typed input runs out (the console's standard input): the
+// reader answers the next line without its line feed, or nothing at the end of the input. A prompt
+// waiting for an answer reads the next line then, so each line runs as it arrives. With `idlePrompt`
+// the idle command line shows "Command: " before it reads (a person or a pipe sees when it is asked).
+void setLineReader(std::function<std::optional<std::string>()> reader, bool idlePrompt);
 // Runs commands while input is left (queued strings of the current document first); answers false
 // when anything went wrong (unknown command, failed command or module, malformed or refused input).
 bool runPendingInput();
@@ -81,6 +87,9 @@ void noteError(const std::wstring& message);
 // missing.
 AcApDocument* openDocument(const std::wstring& fileName, bool isNew = false);
 AcApDocument* newDocument();
+// Opens a drawing as a person does (OPEN, the console's DRAWING): says which drawing it opened, or why
+// it opened none (and notes the error). The name may be quoted.
+bool openDrawing(const std::wstring& typedName);
 // Sends kUnloadDwgMsg, tells the reactors and closes the document. False when it is not open.
 bool closeDocument(AcApDocument* document);
 

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <map>
 #include <memory>
@@ -37,6 +38,7 @@ struct InputChunk {
     std::wstring text;
     bool echo = true;
     std::wstring malformed; // a script line that was refused: reported when the input reaches it
+    size_t read = 0;        // characters of `text` already read (a long line is read in linear time)
 };
 struct InputSource {
     std::deque<InputChunk> chunks;
@@ -51,6 +53,8 @@ struct InputItem {
 InputItem readItem(bool blankEnds);
 void appendInput(const std::wstring& text, bool echo);
 void appendMalformed(const std::wstring& message);
+// One line of a script or of the console's input, typed as it is (numbered for the messages).
+void typeScriptLine(std::string line, size_t number);
 void prependInput(InputSource& from);
 void markCancelled();
 void resetPrompts();
@@ -82,11 +86,28 @@ void forgetScreenObjectsOf(HMODULE module, const std::wstring& moduleName);
 void takePendingInput(AcApDocument* document, InputSource& into);
 bool hasPendingInput(AcApDocument* document);
 void closeAllDocuments();
+// Why a drawing file was not read (or, `writing`, not saved), for a message.
+std::wstring fileErrorReason(Acad::ErrorStatus status, bool writing);
+// A file name as typed: blanks around it and one pair of double quotes around it are no part of it.
+std::wstring typedFileName(const std::wstring& answer);
 void resetDocumentManager();
 
 // ---- commands --------------------------------------------------------------------------------------
 void resetCommandStacks();
+// The host's own commands (group "CADHOST" of both command stacks).
+struct HostCommand {
+    const wchar_t* name;
+    AcRxFunctionPtr function;
+};
+void addHostCommands(std::initializer_list<HostCommand> commands);
 void registerBuiltinCommands();
+void registerDrawCommands();
+void registerUndoCommands();
+// Undo records what each command the person runs adds and erases in its drawing (nested command calls
+// belong to the command that made them); UNDO, U and REDO themselves are not recorded.
+void undoCommandStarting(const std::wstring& globalName);
+void undoCommandEnded();
+void resetUndo();
 void resetEngine();
 void fireEditor(const char* event, const std::wstring& commandName);
 const std::vector<std::wstring>& runningCommands();
@@ -110,6 +131,8 @@ struct VariableProvider {
     std::function<std::optional<int>(const resbuf&)> set;
 };
 void provideVariable(const wchar_t* name, int type, VariableProvider provider);
+// The values a variable of the drawing takes, in words ("it takes ..."), or empty for other variables.
+std::wstring variableRange(const std::wstring& name);
 
 // ---- class system ------------------------------------------------------------------------------------
 void resetRegistryProfile();

@@ -3,6 +3,10 @@
 #include "host_state.h"
 #include "ui/ui_state.h"
 
+#include "krs_win.h"
+
+#include <filesystem>
+
 using namespace cadhost::detail;
 
 namespace {
@@ -39,47 +43,53 @@ void newDrawing() {
     cadhost::newDocument();
 }
 
-void openDrawing() {
+void openCommand() {
     ACHAR name[kAnswer];
     if (acedGetString(1, L"\nDrawing to open: ", name, kAnswer) != RTNORM)
         return;
-    if (!cadhost::openDocument(name)) {
-        writeLine(std::wstring(L"\nCannot find the drawing ") + name + L".\n");
-        cadhost::noteError(std::wstring(L"drawing not found: ") + name);
-    }
+    cadhost::openDrawing(name);
 }
 
-void saveTo(AcApDocument* document, const std::wstring& name) {
+// A command that needs a drawing, run without one: it fails and says so.
+AcApDocument* drawingOrFail(const wchar_t* command) {
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document) {
+        writeLine(L"\nNo drawing is open.\n");
+        cadhost::noteError(std::wstring(command) + L" without a drawing");
+    }
+    return document;
+}
+
+void saveTo(AcApDocument* document, const std::wstring& typed) {
+    const std::wstring name = typedFileName(typed);
     const Acad::ErrorStatus status = document->database()->saveAs(name.c_str());
     if (status == Acad::eOk) {
         writeLine(L"\nSaved " + std::wstring(document->database()->filename()) + L".\n");
         return;
     }
-    writeLine(L"\nCannot save the drawing as " + name + L" (error " + std::to_wstring(status) + L").\n");
+    writeLine(L"\nCannot save the drawing as " + name + L": " + fileErrorReason(status, true) + L" (error " +
+              std::to_wstring(status) + L").\n");
     cadhost::noteError(L"drawing not saved: " + name);
 }
 
-void saveDrawingAs() {
-    AcApDocument* document = acDocManager->curDocument();
+void saveAsPrompted(AcApDocument* document) {
     ACHAR name[kAnswer];
-    if (acedGetString(1, L"\nSave drawing as: ", name, kAnswer) != RTNORM)
-        return;
-    if (!document) {
-        writeLine(L"\nNo drawing is open.\n");
-        return;
-    }
-    saveTo(document, name);
+    if (acedGetString(1, L"\nSave drawing as: ", name, kAnswer) == RTNORM)
+        saveTo(document, name);
+}
+
+void saveDrawingAs() {
+    if (AcApDocument* document = drawingOrFail(L"SAVEAS"))
+        saveAsPrompted(document);
 }
 
 // A drawing never saved asks for a name (as SAVEAS); others are saved under their file name.
 void saveDrawing() {
-    AcApDocument* document = acDocManager->curDocument();
-    if (!document) {
-        writeLine(L"\nNo drawing is open.\n");
+    AcApDocument* document = drawingOrFail(L"SAVE");
+    if (!document)
         return;
-    }
     if (document->isNew() && !document->database()->filename()[0]) {
-        saveDrawingAs();
+        saveAsPrompted(document);
         return;
     }
     saveTo(document,
@@ -87,12 +97,8 @@ void saveDrawing() {
 }
 
 void closeDrawing() {
-    AcApDocument* document = acDocManager->curDocument();
-    if (!document) {
-        writeLine(L"\nNo drawing is open.\n");
-        return;
-    }
-    cadhost::closeDocument(document);
+    if (AcApDocument* document = drawingOrFail(L"CLOSE"))
+        cadhost::closeDocument(document);
 }
 
 void setVariable() {
@@ -105,7 +111,25 @@ void setVariable() {
         cadhost::noteError(std::wstring(L"unknown variable ") + name);
         return;
     }
-    const std::wstring prompt = L"\nNew value for " + upper(name) + L": ";
+    // The current value is shown; Enter keeps it.
+    std::wstring shown;
+    switch (acutResbufKind(current.restype)) {
+    case ResbufKind::Short:
+        shown = L" <" + std::to_wstring(current.resval.rint) + L">";
+        break;
+    case ResbufKind::Long:
+        shown = L" <" + std::to_wstring(current.resval.rlong) + L">";
+        break;
+    case ResbufKind::Real:
+        shown = L" <" + formatNumber(current.resval.rreal) + L">";
+        break;
+    case ResbufKind::String:
+        shown = L" <\"" + std::wstring(current.resval.rstring ? current.resval.rstring : L"") + L"\">";
+        break;
+    default:
+        break;
+    }
+    const std::wstring prompt = L"\nNew value for " + upper(name) + shown + L": ";
     resbuf value{};
     value.restype = current.restype;
     ACHAR text[kAnswer];
@@ -143,30 +167,74 @@ void setVariable() {
         break;
     }
     if (rc == RTNORM && acedSetVar(name, &value) != RTNORM) {
-        writeLine(std::wstring(L"\nCannot set ") + upper(name) + L".\n");
+        const std::wstring range = variableRange(name);
+        writeLine(L"\nCannot set " + upper(name) + (range.empty() ? L"" : L": " + range) + L".\n");
         cadhost::noteError(std::wstring(L"variable not set: ") + name);
     }
 }
 
 } // namespace
 
+namespace cadhost {
+
+bool openDrawing(const std::wstring& typedName) {
+    const std::wstring name = typedFileName(typedName);
+    std::error_code error;
+    const auto status = std::filesystem::status(KrsWinToPosixPath(name), error);
+    std::wstring why;
+    if (name.empty())
+        why = L"no file name was given";
+    else if (!std::filesystem::exists(status))
+        why = L"there is no such file";
+    else if (std::filesystem::is_directory(status))
+        why = L"it is a folder";
+    if (!why.empty())
+        writeLine(L"\nCannot open the drawing " + name + L": " + why + L".\n");
+    // A file that cannot be read: openDocument says why.
+    AcApDocument* document = why.empty() ? openDocument(name) : nullptr;
+    if (!document) {
+        noteError(L"drawing not opened: " + name);
+        return false;
+    }
+    writeLine(L"\nOpened the drawing " + std::wstring(document->fileName()) + L".\n");
+    return true;
+}
+
+} // namespace cadhost
+
 namespace cadhost::detail {
 
-void registerBuiltinCommands() {
-    struct Builtin {
-        const wchar_t* name;
-        AcRxFunctionPtr function;
-    };
-    constexpr Builtin builtins[] = {
-        {L"APPLOAD", appLoad},  {L"ARXUNLOAD", appUnload},  {L"NEW", newDrawing},
-        {L"OPEN", openDrawing}, {L"CLOSE", closeDrawing},   {L"SETVAR", setVariable},
-        {L"SAVE", saveDrawing}, {L"SAVEAS", saveDrawingAs},
-    };
+std::wstring typedFileName(const std::wstring& answer) {
+    const auto first = answer.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return {};
+    std::wstring name = answer.substr(first, answer.find_last_not_of(L' ') - first + 1);
+    if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"')
+        name = name.substr(1, name.size() - 2);
+    return name;
+}
+
+void addHostCommands(std::initializer_list<HostCommand> commands) {
     JournalPause quiet; // the host's own set-up is not an application's call
     for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})
-        for (const Builtin& b : builtins)
-            commandStackNamed(stack)->addCommand(L"CADHOST", b.name, b.name, ACRX_CMD_MODAL, b.function);
+        for (const HostCommand& c : commands)
+            commandStackNamed(stack)->addCommand(L"CADHOST", c.name, c.name, ACRX_CMD_MODAL, c.function);
+}
+
+void registerBuiltinCommands() {
+    addHostCommands({
+        {L"APPLOAD", appLoad},
+        {L"ARXUNLOAD", appUnload},
+        {L"NEW", newDrawing},
+        {L"OPEN", openCommand},
+        {L"CLOSE", closeDrawing},
+        {L"SETVAR", setVariable},
+        {L"SAVE", saveDrawing},
+        {L"SAVEAS", saveDrawingAs},
+    });
     registerScreenCommands();
+    registerDrawCommands();
+    registerUndoCommands();
 }
 
 } // namespace cadhost::detail

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <typeinfo>
+#include <utility>
 
 using namespace cadhost::detail;
 
@@ -16,8 +17,11 @@ struct Engine {
     std::vector<InputSource*> sources{&topLevel};
     std::vector<std::wstring> running;
     std::vector<AcEditorReactor*> reactors;
-    bool cancelled = false; // the running command met ESC
-    int silentLevels = 0;   // nested command calls with CMDECHO off
+    std::function<std::optional<std::string>()> lineReader; // the console's standard input
+    size_t linesRead = 0;
+    bool idlePrompt = false; // "Command: " is shown before the idle command line reads a line
+    bool cancelled = false;  // the running command met ESC
+    int silentLevels = 0;    // nested command calls with CMDECHO off
     int errors = 0;
 };
 
@@ -65,12 +69,14 @@ int runNamed(const std::wstring& typed, bool nested) {
     e.cancelled = false;
     e.running.push_back(global);
     fireEditor("commandWillStart", global);
+    undoCommandStarting(global);
     bool failed = false;
     try {
         function();
     } catch (...) {
         failed = true;
     }
+    undoCommandEnded();
     const bool cancelled = e.cancelled;
     e.cancelled = outerCancelled;
     e.running.pop_back();
@@ -108,7 +114,7 @@ int runTokens(const std::vector<std::wstring>& tokens, bool ok) {
         return RTNORM;
     InputSource nested;
     for (size_t i = 1; i < tokens.size(); ++i)
-        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}});
+        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0});
     Engine& e = engine();
     const bool silent = getShortVariable(L"CMDECHO", 1) == 0;
     e.sources.push_back(&nested);
@@ -206,12 +212,33 @@ void markCancelled() {
     engine().cancelled = true;
 }
 
+// Reads the next line of the console's input into the typed input; false at its end.
+bool pullLine() {
+    Engine& e = engine();
+    if (!e.lineReader)
+        return false;
+    std::optional<std::string> line = e.lineReader();
+    if (!line) {
+        e.lineReader = nullptr; // the input has ended: nothing more is asked of it
+        return false;
+    }
+    typeScriptLine(std::move(*line), ++e.linesRead);
+    return true;
+}
+
 InputItem readItem(bool blankEnds) {
     InputSource& source = *engine().sources.back();
+    const bool topLevel = &source == &engine().topLevel;
     InputItem item;
     item.kind = ItemKind::Text;
     bool any = false;
-    while (!source.chunks.empty()) {
+    for (;;) {
+        if (source.chunks.empty()) {
+            // A prompt that waits for an answer reads the next line of the input now.
+            if (topLevel && pullLine())
+                continue;
+            break;
+        }
         InputChunk& chunk = source.chunks.front();
         if (!chunk.malformed.empty()) {
             const std::wstring message = chunk.malformed;
@@ -220,13 +247,14 @@ InputItem readItem(bool blankEnds) {
             cadhost::noteError(message);
             continue;
         }
-        if (chunk.text.empty()) {
+        if (chunk.read >= chunk.text.size()) {
             source.chunks.pop_front();
             continue;
         }
-        const wchar_t c = chunk.text.front();
-        chunk.text.erase(0, 1);
+        const wchar_t c = chunk.text[chunk.read++];
         item.echo = chunk.echo;
+        if (chunk.read >= chunk.text.size())
+            source.chunks.pop_front(); // read up: the command line knows its input is used up
         if (c == L'\x03') {
             item.kind = ItemKind::Cancel;
             item.text.clear();
@@ -254,10 +282,14 @@ void resetEngine() {
     e.cancelled = false;
     e.silentLevels = 0;
     e.errors = 0;
+    e.lineReader = nullptr;
+    e.linesRead = 0;
+    resetUndo();
+    e.idlePrompt = false;
 }
 
 void appendInput(const std::wstring& text, bool echo) {
-    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}});
+    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}, 0});
 }
 
 void appendMalformed(const std::wstring& message) {
@@ -268,6 +300,8 @@ void appendMalformed(const std::wstring& message) {
 
 void prependInput(InputSource& from) {
     auto& chunks = engine().topLevel.chunks;
+    for (auto& chunk : from.chunks) // what was read of a chunk is not read again
+        chunk.text.erase(0, std::exchange(chunk.read, 0));
     chunks.insert(chunks.begin(), from.chunks.begin(), from.chunks.end());
     from.chunks.clear();
 }
@@ -275,6 +309,12 @@ void prependInput(InputSource& from) {
 } // namespace cadhost::detail
 
 namespace cadhost {
+
+void setLineReader(std::function<std::optional<std::string>()> reader, bool idlePrompt) {
+    engine().lineReader = std::move(reader);
+    engine().idlePrompt = idlePrompt && engine().lineReader;
+    engine().linesRead = 0;
+}
 
 void type(const std::wstring& text) {
     detail::appendInput(text, true);
@@ -312,6 +352,11 @@ bool runPendingInput() {
             takePendingInput(document, pending);
             prependInput(pending);
         }
+        // Reading from the console's input, the idle command line asks for the next line as a prompt.
+        const bool prompted = e.idlePrompt && e.lineReader && e.topLevel.chunks.empty() &&
+                              !(document && hasPendingInput(document));
+        if (prompted)
+            writeLine(L"\nCommand: ");
         InputItem item = readItem(true);
         if (item.kind == ItemKind::End) {
             if (delivered > 0 || (document && hasPendingInput(document)))
@@ -319,12 +364,14 @@ bool runPendingInput() {
             break;
         }
         if (item.kind == ItemKind::Cancel) {
-            writeLine(L"\n*Cancel*\n");
+            writeLine(prompted ? L"*Cancel*\n" : L"\n*Cancel*\n");
             continue;
         }
+        if (prompted)
+            writeLine((item.echo ? item.text : std::wstring()) + L"\n");
         if (item.text.empty())
             continue; // Enter at an idle command line
-        if (item.echo)
+        if (item.echo && !prompted)
             writeLine(L"\nCommand: " + item.text + L"\n");
         runNamed(item.text, false);
     }

@@ -38,35 +38,43 @@ namespace cadhost {
 
 void typeScript(const std::string& utf8Script) {
     size_t number = 0;
-    size_t start = utf8Script.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; // a byte-order mark is no input
+    size_t start = 0;
     while (start < utf8Script.size()) {
         size_t end = utf8Script.find('\n', start);
         if (end == std::string::npos)
             end = utf8Script.size();
-        std::string line = utf8Script.substr(start, end - start);
+        detail::typeScriptLine(utf8Script.substr(start, end - start), ++number);
         start = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::wstring problem = problemOf(line);
-        if (!problem.empty()) {
-            detail::appendMalformed(L"Script line " + std::to_wstring(number) + L" is malformed (" + problem +
-                                    L"); it was skipped.");
-            continue;
-        }
-        std::wstring text = detail::widen(line);
-        for (auto& c : text)
-            if (c == L'\t')
-                c = L' ';
-        // ESC: the line "^C" (blanks around it allowed).
-        const auto first = text.find_first_not_of(L' ');
-        const auto last = text.find_last_not_of(L' ');
-        if (first != std::wstring::npos && text.substr(first, last - first + 1) == L"^C") {
-            detail::appendInput(L"\x03", true);
-            continue;
-        }
-        detail::appendInput(text + L"\n", true);
     }
 }
 
+namespace detail {
+
+void typeScriptLine(std::string line, size_t number) {
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+        line.erase(0, 3); // a byte-order mark is no input
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    const std::wstring problem = problemOf(line);
+    if (!problem.empty()) {
+        appendMalformed(L"Script line " + std::to_wstring(number) + L" is malformed (" + problem +
+                        L"); it was skipped.");
+        return;
+    }
+    std::wstring text = widen(line);
+    for (auto& c : text)
+        if (c == L'\t')
+            c = L' ';
+    // ESC: the line "^C" (blanks around it allowed).
+    const auto first = text.find_first_not_of(L' ');
+    const auto last = text.find_last_not_of(L' ');
+    if (first != std::wstring::npos && text.compare(first, last - first + 1, L"^C") == 0) {
+        appendInput(L"\x03", true);
+        return;
+    }
+    text += L'\n';
+    appendInput(text, true);
+}
+
+} // namespace detail
 } // namespace cadhost

@@ -290,7 +290,7 @@ Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* document, co
         return static_cast<Acad::ErrorStatus>(*fault);
     if (!managed(document) || !text)
         return Acad::eInvalidInput;
-    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}});
+    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}, 0});
     if (activate && manager().active != document)
         return activateDocument(document);
     return Acad::eOk;
@@ -434,9 +434,11 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
     if (!isNew && std::filesystem::file_size(posix, error) > 0 && !error) {
         const Acad::ErrorStatus status = database->readDwgFile(windows.c_str());
         if (status != Acad::eOk) {
+            // The reader's own reason says where the file went wrong; the status's text otherwise.
             const std::wstring why = database->readFailure();
-            writeLine(L"\nCannot read the drawing " + windows + (why.empty() ? L"" : L": " + why) +
-                      L" (error " + std::to_wstring(status) + L").\n");
+            writeLine(L"\nCannot read the drawing " + windows + L": " +
+                      (why.empty() ? fileErrorReason(status, false) : why) + L" (error " +
+                      std::to_wstring(status) + L").\n");
             return nullptr;
         }
     }

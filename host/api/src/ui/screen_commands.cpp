@@ -482,11 +482,7 @@ void propertiesCloseCommand() {
 namespace cadhost::detail {
 
 void registerScreenCommands() {
-    struct Command {
-        const wchar_t* name;
-        AcRxFunctionPtr function;
-    };
-    constexpr Command commands[] = {
+    addHostCommands({
         {L"LINE", lineCommand},
         {L"SELECT", selectCommand},
         {L"ZOOM", zoomCommand},
@@ -502,11 +498,7 @@ void registerScreenCommands() {
         {L"OPTIONS", runOptionsDialog},
         {L"PROPERTIES", propertiesCommand},
         {L"PROPERTIESCLOSE", propertiesCloseCommand},
-    };
-    JournalPause quiet; // the host's own set-up is not an application's call
-    for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})
-        for (const Command& c : commands)
-            commandStackNamed(stack)->addCommand(L"CADHOST", c.name, c.name, ACRX_CMD_MODAL, c.function);
+    });
 }
 
 } // namespace cadhost::detail

@@ -1,0 +1,300 @@
+// The host's drawing and editing commands (group "CADHOST"): CIRCLE, ARC, INSERT, ERASE, EXPLODE, MOVE and
+// COPY, with the prompts a person answers on the command line (and acedCommand or sendStringToExecute feed).
+// LINE, ZOOM and REGEN are the screen's (ui/screen_commands.cpp); UNDO in undo.cpp.
+#include "selection/selection_state.h"
+#include "ui/ui_state.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace cadhost::db;
+using namespace cadhost::detail;
+
+namespace {
+
+constexpr size_t kAnswer = 1024;
+
+AcApDocument* documentOrFail() {
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document) {
+        writeLine(L"\nNo drawing is open.\n");
+        cadhost::noteError(L"no drawing is open");
+    }
+    return document;
+}
+
+void refuse(const std::wstring& message) {
+    writeLine(L"\n" + message + L"\n");
+    cadhost::noteError(message);
+}
+
+AcGePoint3d world(const double* point) {
+    return currentUcs() * AcGePoint3d(point[0], point[1], point[2]);
+}
+
+// Adds an entity made in the current UCS to the current space; false (and said) when it cannot be added.
+bool add(AcDbDatabase* db, AcDbEntity* entity, bool defaults = true) {
+    if (defaults)
+        entity->setDatabaseDefaults(db);
+    AcAxDocLock lock(db);
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    if (acdbOpenObject(space, currentSpaceBlock(db), AcDb::kForWrite) != Acad::eOk ||
+        space->appendAcDbEntity(id, entity) != Acad::eOk) {
+        delete entity;
+        if (space)
+            space->close();
+        refuse(L"The entity cannot be added now.");
+        return false;
+    }
+    entity->close();
+    space->close();
+    return true;
+}
+
+// Asks for a distance: a number, or a second point whose distance from `base` is taken.
+int getDistance(const double* base, const wchar_t* prompt, double& distance) {
+    ACHAR answer[kAnswer];
+    for (;;) {
+        if (acedGetString(0, prompt, answer, kAnswer) != RTNORM)
+            return RTCAN;
+        wchar_t* end = nullptr;
+        const double value = std::wcstod(answer, &end);
+        if (answer[0] && end && !*end && std::isfinite(value) && value > 0) {
+            distance = value;
+            return RTNORM;
+        }
+        // Not a number: a point is the other end of the distance.
+        double point[3] = {base[0], base[1], base[2]};
+        std::wstring text = answer;
+        if (std::swscanf(text.c_str(), L"%lf,%lf", &point[0], &point[1]) == 2) {
+            distance = std::hypot(point[0] - base[0], point[1] - base[1]);
+            if (distance > 0)
+                return RTNORM;
+        }
+        writeLine(L"Requires a distance greater than 0 or a second point.\n");
+        cadhost::noteError(std::wstring(L"answer refused: ") + answer);
+    }
+}
+
+// ---- CIRCLE -------------------------------------------------------------------------------------------
+
+void circleCommand() {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    double center[3] = {0, 0, 0};
+    if (acedGetPoint(nullptr, L"Specify center point for circle: ", center) != RTNORM)
+        return;
+    double radius = 0;
+    if (getDistance(center, L"Specify radius of circle: ", radius) != RTNORM)
+        return;
+    auto* circle =
+        new AcDbCircle(AcGePoint3d(center[0], center[1], center[2]), AcGeVector3d(0, 0, 1), radius);
+    circle->transformBy(currentUcs());
+    add(document->database(), circle);
+}
+
+// ---- ARC (three points) -----------------------------------------------------------------------------------
+
+// The circle through three points: false when they lie on one line.
+bool circleThrough(const double* a, const double* b, const double* c, double* center, double& radius) {
+    const double d = 2 * (a[0] * (b[1] - c[1]) + b[0] * (c[1] - a[1]) + c[0] * (a[1] - b[1]));
+    if (std::fabs(d) < 1e-12)
+        return false;
+    const double a2 = a[0] * a[0] + a[1] * a[1], b2 = b[0] * b[0] + b[1] * b[1],
+                 c2 = c[0] * c[0] + c[1] * c[1];
+    center[0] = (a2 * (b[1] - c[1]) + b2 * (c[1] - a[1]) + c2 * (a[1] - b[1])) / d;
+    center[1] = (a2 * (c[0] - b[0]) + b2 * (a[0] - c[0]) + c2 * (b[0] - a[0])) / d;
+    center[2] = a[2];
+    radius = std::hypot(a[0] - center[0], a[1] - center[1]);
+    return std::isfinite(radius);
+}
+
+void arcCommand() {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    double start[3], second[3], end[3];
+    if (acedGetPoint(nullptr, L"Specify start point of arc: ", start) != RTNORM ||
+        acedGetPoint(start, L"Specify second point of arc: ", second) != RTNORM ||
+        acedGetPoint(second, L"Specify end point of arc: ", end) != RTNORM)
+        return;
+    double center[3];
+    double radius = 0;
+    if (!circleThrough(start, second, end, center, radius)) {
+        refuse(L"The three points lie on one line: no arc passes through them.");
+        return;
+    }
+    const auto angle = [&](const double* p) { return std::atan2(p[1] - center[1], p[0] - center[0]); };
+    // Arcs run counterclockwise: from the start when the second point lies on that way, else from the end.
+    const double cross =
+        (second[0] - start[0]) * (end[1] - start[1]) - (second[1] - start[1]) * (end[0] - start[0]);
+    const bool counterclockwise = cross > 0;
+    const double from = counterclockwise ? angle(start) : angle(end);
+    const double to = counterclockwise ? angle(end) : angle(start);
+    const AcGeMatrix3d ucs = currentUcs();
+    auto* arc = new AcDbArc(AcGePoint3d(center[0], center[1], center[2]), radius,
+                            std::fmod(from + 2 * std::numbers::pi, 2 * std::numbers::pi),
+                            std::fmod(to + 2 * std::numbers::pi, 2 * std::numbers::pi));
+    arc->transformBy(ucs);
+    add(document->database(), arc);
+}
+
+// ---- INSERT
+// ------------------------------------------------------------------------------------------------
+
+void insertCommand() {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    AcDbDatabase* db = document->database();
+    ACHAR name[kAnswer];
+    if (acedGetString(1, L"Enter block name: ", name, kAnswer) != RTNORM || !name[0])
+        return;
+    AcDbObjectId block;
+    {
+        AcDbBlockTable* table = nullptr;
+        if (db->getSymbolTable(table, AcDb::kForRead) != Acad::eOk)
+            return refuse(L"The block table cannot be read now.");
+        const Acad::ErrorStatus status = table->getAt(name, block);
+        table->close();
+        if (status != Acad::eOk || name[0] == L'*')
+            return refuse(std::wstring(L"Block \"") + name + L"\" not found.");
+    }
+    double position[3] = {0, 0, 0};
+    if (acedGetPoint(nullptr, L"Specify insertion point: ", position) != RTNORM)
+        return;
+    double scale = 1, rotation = 0;
+    acedInitGet(RSG_NOZERO, nullptr);
+    int rc = acedGetReal(L"Enter scale factor <1>: ", &scale);
+    if (rc == RTNONE)
+        scale = 1;
+    else if (rc != RTNORM)
+        return;
+    rc = acedGetReal(L"Specify rotation angle <0>: ", &rotation);
+    if (rc == RTNONE)
+        rotation = 0;
+    else if (rc != RTNORM)
+        return;
+    auto* reference = new AcDbBlockReference(world(position), block);
+    reference->setScaleFactors(AcGeVector3d(scale, scale, scale));
+    reference->setRotation(rotation * std::numbers::pi / 180);
+    add(db, reference);
+}
+
+// ---- ERASE, EXPLODE ---------------------------------------------------------------------------------------
+
+std::vector<AcDbObjectId> chosenObjects(AcApDocument* document) {
+    std::vector<AcDbObjectId> ids = pickfirstOf(document);
+    if (ids.empty() && selectOnCommandLine(ids, false, nullptr) != RTNORM)
+        ids.clear();
+    setPickfirst(document, {});
+    return ids;
+}
+
+void eraseCommand() {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    AcAxDocLock lock(document->database());
+    int erased = 0;
+    for (const AcDbObjectId& id : chosenObjects(document)) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        erased += entity->erase() == Acad::eOk;
+        entity->close();
+    }
+    writeLine(L"\n" + std::to_wstring(erased) + L" erased.\n");
+}
+
+// MOVE and COPY: the objects chosen, a base point and a second point; COPY places copies.
+void moveOrCopy(bool copying) {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    const std::vector<AcDbObjectId> ids = chosenObjects(document);
+    if (ids.empty())
+        return;
+    double base[3], to[3];
+    if (acedGetPoint(nullptr, L"Specify base point: ", base) != RTNORM ||
+        acedGetPoint(base, L"Specify second point: ", to) != RTNORM)
+        return;
+    const AcGeMatrix3d shift = AcGeMatrix3d::translation(world(to) - world(base));
+    AcDbDatabase* db = document->database();
+    AcAxDocLock lock(db);
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, copying ? AcDb::kForRead : AcDb::kForWrite) != Acad::eOk)
+            continue;
+        if (!copying) {
+            entity->transformBy(shift);
+        } else if (auto* copy = AcDbEntity::cast(entity->clone())) {
+            copy->transformBy(shift);
+            add(db, copy, false);
+        }
+        entity->close();
+    }
+}
+
+// A block reference becomes the entities of its block, placed as the reference shows them.
+int explodeReference(AcDbDatabase* db, AcDbBlockReference* reference) {
+    const AcGeMatrix3d transform = reference->blockTransform();
+    auto* block = resident<AcDbBlockTableRecord>(reference->blockTableRecord());
+    if (!block)
+        return 0;
+    int made = 0;
+    for (const AcDbObjectId& id : block->entityIds()) {
+        auto* part = resident<AcDbEntity>(id);
+        if (!part || id.isErased())
+            continue;
+        auto* copy = AcDbEntity::cast(part->clone());
+        if (!copy)
+            continue;
+        copy->transformBy(transform);
+        made += add(db, copy, false);
+    }
+    return made;
+}
+
+void explodeCommand() {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    AcDbDatabase* db = document->database();
+    AcAxDocLock lock(db);
+    int exploded = 0, refused = 0;
+    for (const AcDbObjectId& id : chosenObjects(document)) {
+        AcDbBlockReference* reference = nullptr;
+        if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) {
+            ++refused;
+            continue;
+        }
+        explodeReference(db, reference);
+        reference->erase();
+        reference->close();
+        ++exploded;
+    }
+    if (refused > 0)
+        writeLine(L"\n" + std::to_wstring(refused) + L" could not be exploded.\n");
+    writeLine(L"\n" + std::to_wstring(exploded) + L" exploded.\n");
+}
+
+} // namespace
+
+namespace cadhost::detail {
+
+void registerDrawCommands() {
+    addHostCommands({
+        {L"CIRCLE", circleCommand},
+        {L"ARC", arcCommand},
+        {L"INSERT", insertCommand},
+        {L"ERASE", eraseCommand},
+        {L"EXPLODE", explodeCommand},
+        {L"MOVE", [] { moveOrCopy(false); }},
+        {L"COPY", [] { moveOrCopy(true); }},
+    });
+}
+
+} // namespace cadhost::detail

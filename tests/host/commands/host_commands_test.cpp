@@ -1,0 +1,174 @@
+// The host's drawing and editing commands as applications run them (acedCommand, sendStringToExecute)
+// and undo over them; the drawing variables SETVAR and acedSetVar reach; input read line by line.
+#include "common/host_fixture.h"
+
+#include <map>
+
+namespace {
+
+using krs::test::HostTest;
+
+class HostCommands : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        cadhost::newDocument();
+    }
+    AcDbDatabase* db() { return acDocManager->curDocument()->database(); }
+    // Entities of model space that are not erased, by class name.
+    std::map<std::string, int> entities() {
+        std::map<std::string, int> kinds;
+        AcDbBlockTable* table = nullptr;
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(db()->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForRead), Acad::eOk);
+        table->close();
+        for (const AcDbObjectId& id : space->entityIds()) {
+            AcDbEntity* entity = nullptr;
+            if (acdbOpenObject(entity, id, AcDb::kForRead) == Acad::eOk) {
+                ++kinds[KrsWinToUtf8(entity->isA()->name())];
+                entity->close();
+            }
+        }
+        space->close();
+        return kinds;
+    }
+};
+
+TEST_F(HostCommands, ApplicationsDrawThroughCommandCalls) {
+    const double center[3] = {1, 2, 0}, a[3] = {0, 0, 0}, b[3] = {1, 1, 0}, c[3] = {2, 0, 0};
+    EXPECT_EQ(acedCommand(RTSTR, L"_.CIRCLE", RTPOINT, center, RTREAL, 2.5, RTNONE), RTNORM);
+    EXPECT_EQ(acedCommand(RTSTR, L"_ARC", RT3DPOINT, a, RT3DPOINT, b, RT3DPOINT, c, RTNONE), RTNORM);
+    EXPECT_EQ(acedCommand(RTSTR, L"_LINE", RTPOINT, a, RTPOINT, c, RTSTR, L"", RTNONE), RTNORM);
+    EXPECT_EQ(entities(), (std::map<std::string, int>{{"AcDbArc", 1}, {"AcDbCircle", 1}, {"AcDbLine", 1}}));
+    // Three points on one line make no arc, and the call says so.
+    EXPECT_EQ(acedCommand(RTSTR, L"_ARC", RTPOINT, a, RTPOINT, c, RTSTR, L"4,0", RTNONE), RTNORM);
+    EXPECT_NE(cadhost::transcript().find(L"The three points lie on one line"), std::wstring::npos);
+    EXPECT_EQ(entities().size(), 3u);
+}
+
+TEST_F(HostCommands, QueuedTextErasesAndUndoBringsBack) {
+    struct Row {
+        const char* step;
+        const wchar_t* text;
+        std::map<std::string, int> left;
+    };
+    const Row rows[] = {
+        {"two circles", L"CIRCLE 0,0 1 CIRCLE 5,5 2 ", {{"AcDbCircle", 2}}},
+        {"erase the last", L"ERASE L  ", {{"AcDbCircle", 1}}},
+        {"undo the erase", L"U ", {{"AcDbCircle", 2}}},
+        {"undo two more", L"UNDO 2 ", {}},
+        {"nothing left to undo", L"U ", {}},
+        {"redo one", L"REDO 1 ", {{"AcDbCircle", 1}}},
+        {"a new command ends redo", L"LINE 0,0 1,1  REDO  ", {{"AcDbCircle", 1}, {"AcDbLine", 1}}},
+        {"copy the line", L"COPY L  0,0 5,0 ", {{"AcDbCircle", 1}, {"AcDbLine", 2}}},
+        {"move everything", L"MOVE ALL  0,0 0,5 ", {{"AcDbCircle", 1}, {"AcDbLine", 2}}},
+        {"undo the copy (the move is no step)", L"U ", {{"AcDbCircle", 1}, {"AcDbLine", 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        ASSERT_EQ(acDocManager->sendStringToExecute(acDocManager->curDocument(), row.text), Acad::eOk);
+        cadhost::runPendingInput();
+        EXPECT_EQ(entities(), row.left);
+    }
+    EXPECT_NE(cadhost::transcript().find(L"Everything has been undone."), std::wstring::npos);
+    EXPECT_NE(cadhost::transcript().find(L"Nothing to redo."), std::wstring::npos);
+}
+
+TEST_F(HostCommands, InsertAndExplodeABlock) {
+    {
+        AcAxDocLock lock(db());
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(db()->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
+        auto* block = new AcDbBlockTableRecord;
+        block->setName(L"MARK");
+        AcDbObjectId id;
+        ASSERT_EQ(table->add(id, block), Acad::eOk);
+        block->appendAcDbEntity(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+        block->appendAcDbEntity(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), 1));
+        block->close();
+        table->close();
+    }
+    cadhost::typeScript("INSERT\nMARK\n10,0\n2\n90\n");
+    EXPECT_TRUE(cadhost::runPendingInput());
+    EXPECT_EQ(entities(), (std::map<std::string, int>{{"AcDbBlockReference", 1}}));
+    cadhost::typeScript("EXPLODE\nL\n\n");
+    EXPECT_TRUE(cadhost::runPendingInput());
+    EXPECT_EQ(entities(), (std::map<std::string, int>{{"AcDbCircle", 1}, {"AcDbLine", 1}}));
+    // The line of the block, scaled by 2 and turned by 90 degrees at (10,0): from (10,0) to (10,2).
+    AcDbBlockTable* table = nullptr;
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(db()->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForRead), Acad::eOk);
+    table->close();
+    bool found = false;
+    for (const AcDbObjectId& id : space->entityIds()) {
+        AcDbLine* line = nullptr;
+        if (acdbOpenObject(line, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        found = true;
+        EXPECT_NEAR(line->startPoint().x, 10, 1e-9);
+        EXPECT_NEAR(line->endPoint().x, 10, 1e-9);
+        EXPECT_NEAR(line->endPoint().y, 2, 1e-9);
+        line->close();
+    }
+    space->close();
+    EXPECT_TRUE(found);
+    cadhost::typeScript("INSERT\nNOSUCH\n");
+    EXPECT_FALSE(cadhost::runPendingInput());
+}
+
+TEST_F(HostCommands, DrawingVariablesReachTheDrawingWithinTheirRange) {
+    struct Row {
+        const wchar_t* name;
+        short type;
+        double value;
+        int status;
+    };
+    const Row rows[] = {
+        {L"LTSCALE", RTREAL, 2.5, RTNORM},   {L"LTSCALE", RTREAL, 0, RTERROR},
+        {L"LTSCALE", RTREAL, -1, RTERROR},   {L"LTSCALE", RTSHORT, 3, RTNORM},
+        {L"CELTSCALE", RTREAL, 0.5, RTNORM}, {L"TEXTSIZE", RTREAL, 0.125, RTNORM},
+        {L"TEXTSIZE", RTREAL, -2, RTERROR},  {L"ORTHOMODE", RTSHORT, 1, RTNORM},
+        {L"ORTHOMODE", RTSHORT, 2, RTERROR}, {L"PSLTSCALE", RTSHORT, 0, RTNORM},
+        {L"PSLTSCALE", RTREAL, 1, RTERROR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(KrsWinToUtf8(row.name) + " = " + std::to_string(row.value));
+        resbuf rb{};
+        rb.restype = row.type;
+        if (row.type == RTREAL)
+            rb.resval.rreal = row.value;
+        else
+            rb.resval.rint = static_cast<short>(row.value);
+        EXPECT_EQ(acedSetVar(row.name, &rb), row.status);
+    }
+    EXPECT_EQ(db()->ltscale(), 3);
+    EXPECT_EQ(db()->celtscale(), 0.5);
+    EXPECT_EQ(db()->textsize(), 0.125);
+    EXPECT_TRUE(db()->orthomode());
+    EXPECT_FALSE(db()->psltscale());
+    resbuf rb{};
+    ASSERT_EQ(acedGetVar(L"LTSCALE", &rb), RTNORM);
+    EXPECT_EQ(rb.resval.rreal, 3);
+}
+
+TEST_F(HostCommands, InputIsReadALineAtATimeAsThePromptsAsk) {
+    std::vector<std::string> lines = {"CIRCLE", "0,0", "4", "ERASE", "L", ""};
+    std::vector<size_t> circlesWhenRead; // the circles drawn when each line was asked for
+    size_t next = 0;
+    cadhost::setLineReader(
+        [&]() -> std::optional<std::string> {
+            circlesWhenRead.push_back(static_cast<size_t>(entities()["AcDbCircle"]));
+            if (next == lines.size())
+                return std::nullopt;
+            return lines[next++];
+        },
+        true);
+    EXPECT_TRUE(cadhost::runPendingInput());
+    // The circle exists before ERASE is read, and is gone before the end of the input is asked for.
+    EXPECT_EQ(circlesWhenRead, (std::vector<size_t>{0, 0, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(cadhost::transcript().rfind(L"Command: CIRCLE\n", 0), 0u);
+}
+
+} // namespace
