@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 TEST(Guid, TextRoundTrip) {
@@ -34,6 +37,20 @@ TEST(Guid, BadTextRefused) {
         EXPECT_EQ(CLSIDFromString(text, &g), E_INVALIDARG);
         EXPECT_TRUE(IsEqualGUID(g, IID_IUnknown)); // untouched
     }
+}
+
+TEST(Guid, CreatedGuidsAreDistinctVersionFourIds) {
+    std::set<std::wstring> seen;
+    for (int i = 0; i < 64; ++i) {
+        GUID g = GUID_NULL;
+        ASSERT_EQ(CoCreateGuid(&g), S_OK);
+        EXPECT_EQ(g.Data3 >> 12, 4) << "version 4";
+        EXPECT_EQ(g.Data4[0] & 0xC0, 0x80) << "RFC 4122 variant";
+        wchar_t text[39] = {};
+        ASSERT_EQ(StringFromGUID2(g, text, 39), 39);
+        EXPECT_TRUE(seen.insert(text).second) << "a repeated id";
+    }
+    EXPECT_EQ(CoCreateGuid(nullptr), E_POINTER);
 }
 
 } // namespace

@@ -175,6 +175,8 @@ int StringFromGUID2(REFGUID guid, LPOLESTR text, int cchMax);
 // Parses the braced text form; anything else is refused with E_INVALIDARG (CO_E_CLASSSTRING on Windows).
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
 HRESULT IIDFromString(LPCOLESTR text, IID* iid);
+// A new random GUID (version 4, RFC 4122 variant); E_POINTER for a null out pointer.
+HRESULT CoCreateGuid(GUID* guid);
 }
 
 struct IUnknown {

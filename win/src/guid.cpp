@@ -1,7 +1,10 @@
 // GUIDs and their braced text form.
 #include "windows.h"
 
+#include <cstring>
 #include <cwctype>
+#include <mutex>
+#include <random>
 
 const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -68,4 +71,24 @@ HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid) {
 
 HRESULT IIDFromString(LPCOLESTR text, IID* iid) {
     return CLSIDFromString(text, iid);
+}
+
+HRESULT CoCreateGuid(GUID* guid) {
+    if (!guid)
+        return E_POINTER;
+    // The system's random source for all 122 random bits; callers may be on any thread.
+    static std::mutex lock;
+    static std::random_device source;
+    uint32_t words[4];
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (uint32_t& word : words)
+            word = source();
+    }
+    uint8_t bytes[16];
+    std::memcpy(bytes, words, sizeof bytes);
+    bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40); // version 4: Data3's high nibble
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    std::memcpy(guid, bytes, sizeof bytes);
+    return S_OK;
 }
