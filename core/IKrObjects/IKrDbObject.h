@@ -4,8 +4,9 @@
 // the platform dimension). A few defaults live in the controls library RotnCtl, which exports them
 // (the functions after the classes); the header's bodies call those exports.
 //
-// Operations keep their slot order; each interface writes its IKrObject parts after its own
-// operations, so slot n of the table below is entry n of the interface's own table. Defaults:
+// Operations keep their slot order: each interface declares its own operations first, in slot
+// order, and its IKrObject parts after them, so slot n is the n-th of the interface's own
+// operations. Defaults:
 // "pure" operations are the class's; E_NOTIMPL means the class does not offer the operation, which
 // callers take as a normal answer. Defaults never touch host objects.
 #pragma once
