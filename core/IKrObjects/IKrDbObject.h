@@ -48,13 +48,13 @@ class IKr3dFEVIDInfo : public virtual IKrObject {
 KRS_DECLARE_IID(IKr3dFEVIDInfo, IID_IKr3dFEVIDInfo);
 
 // Bits of the status word m_lStatus.
-constexpr int32_t KRS_DB_MODIFIED = 0x1;          // the platform object changed
-constexpr int32_t KRS_DB_NATIVE_MARKED = 0x2;     // the host object is marked modified for the counter
-constexpr int32_t KRS_DB_REMOVING = 0x4;          // being removed
-constexpr int32_t KRS_DB_EXTENTS_DIRTY = 0x100;   // the cached bounding block is stale
-constexpr int32_t KRS_DB_LOCKED = 0x200;          // no changes (the layer is locked)
-constexpr int32_t KRS_DB_XDATA_MODIFIED = 0x1000; // the XData properties need writing
-constexpr int32_t KRS_DB_HAS_REACTORS = 0x2000;   // the host object carries reference reactors
+constexpr int32_t KRS_DB_MODIFIED = 0x1;              // the platform object changed
+constexpr int32_t KRS_DB_NATIVE_MARKED = 0x2;         // the host object is marked modified for the counter
+constexpr int32_t KRS_DB_REMOVING = 0x4;              // being removed
+constexpr int32_t KRS_DB_EXTENTS_DIRTY = 0x100;       // the cached bounding block is stale
+constexpr int32_t KRS_DB_LOCKED = 0x200;              // no changes (the layer is locked)
+constexpr int32_t KRS_DB_XDATA_MODIFIED = 0x1000;     // the XData properties need writing
+constexpr int32_t KRS_DB_HAS_REACTORS = 0x2000;       // the host object carries reference reactors
 constexpr int32_t KRS_DB_REACTORS_MODIFIED = 0x10000; // the reference list changed since the last sync
 
 // A fresh work id (a new GUID, the whole object).
@@ -77,7 +77,8 @@ KRS_PLATFORM_IMPORT bool IKrDbObject_isKindOf(const IKrDbObject* part, REFIID id
 KRS_PLATFORM_IMPORT MComQIPtr<IKrAlbums, IID_IKrAlbums> IKrDbObject_getAlbums(IKrDbObject* part);
 KRS_PLATFORM_IMPORT MComQIPtr<IKrObject> IKrDbObject_getPrjNode(IKrDbObject* part);
 KRS_PLATFORM_IMPORT HRESULT IKrDbObject_setPrjNode(IKrDbObject* part, IKrObjNode* node);
-KRS_PLATFORM_IMPORT HRESULT IKrDbEntity_getChildrenIDsEx(IKrDbEntity* part, krsWorkIDArray& ids, int32_t option);
+KRS_PLATFORM_IMPORT HRESULT IKrDbEntity_getChildrenIDsEx(IKrDbEntity* part, krsWorkIDArray& ids,
+                                                         int32_t option);
 KRS_PLATFORM_IMPORT MComQIPtr<IKrDbEntity> IKrDbEntity_getParent(IKrDbEntity* part);
 KRS_PLATFORM_IMPORT MComQIPtr<IKr3dFEVIDInfo> IKrDbEntity_get3dIDInfo(IKrDbEntity* part);
 
@@ -162,13 +163,13 @@ public:
     bool isKindOf(REFIID id) const override { return IKrDbObject_isKindOf(this, id); }
     const krsWorkID& getWorkID() override { return m_WorkID; }
 
-    MComQIPtr<IKrEntity> m_pStdGeometry;  // the standard-geometry view
+    MComQIPtr<IKrEntity> m_pStdGeometry; // the standard-geometry view
     krsWorkID m_WorkID = krsNewObjectWorkID();
-    int32_t m_nModCounter = 0;            // the platform object's modification counter
-    int32_t m_lStatus = 0;                // KRS_DB_... bits
-    krsWorkIDArray m_reservedIDs;         // kept for the platform
-    MComQIPtr<IKrObject> m_pReserved;     // kept for the platform
-    GUID m_GUID{};                        // setGUID/getGUID
+    int32_t m_nModCounter = 0;        // the platform object's modification counter
+    int32_t m_lStatus = 0;            // KRS_DB_... bits
+    krsWorkIDArray m_reservedIDs;     // kept for the platform
+    MComQIPtr<IKrObject> m_pReserved; // kept for the platform
+    GUID m_GUID{};                    // setGUID/getGUID
 };
 
 class IKrDbEntity : public virtual IKrDbObject, public virtual IKrPropertySource {
@@ -197,8 +198,8 @@ public:
     virtual HRESULT getBlockTransform(KrGeMatrix3d& transform) = 0;
     virtual HRESULT transform(const krsMatrix& matrix) = 0;
     virtual HRESULT getBoundingBox(_krsBoundBlock& box) const = 0;
-    virtual HRESULT getOsnapPoints(KrOsnapMode mode, const KrGePoint3d& pickPoint, const KrGePoint3d& lastPoint,
-                                   KrsArray<KrGePoint3d>& points) const = 0;
+    virtual HRESULT getOsnapPoints(KrOsnapMode mode, const KrGePoint3d& pickPoint,
+                                   const KrGePoint3d& lastPoint, KrsArray<KrGePoint3d>& points) const = 0;
     // 22
     virtual HRESULT getGripPoints(KrsArray<KrGePoint3d>& /*points*/, int32_t /*option*/) { return E_NOTIMPL; }
     // 23-27
@@ -219,7 +220,8 @@ public:
     // 31
     virtual HRESULT checkRefObject(const krsWorkID& /*id*/) { return E_FAIL; }
     // 32, 33
-    virtual HRESULT FormatProperty(const wchar_t* /*name*/, const wchar_t* /*format*/, IKrPropertySource* /*source*/) {
+    virtual HRESULT FormatProperty(const wchar_t* /*name*/, const wchar_t* /*format*/,
+                                   IKrPropertySource* /*source*/) {
         return E_NOTIMPL;
     }
     virtual HRESULT setParent(IKrDbEntity* /*parent*/) { return E_NOTIMPL; }

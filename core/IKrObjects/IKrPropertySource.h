@@ -36,11 +36,13 @@ public:
         return E_NOTIMPL;
     }
     // 2
-    virtual HRESULT setProperty(const wchar_t* /*name*/, krsPropertyType /*kind*/, const KRSVariant& /*value*/) {
+    virtual HRESULT setProperty(const wchar_t* /*name*/, krsPropertyType /*kind*/,
+                                const KRSVariant& /*value*/) {
         return E_NOTIMPL;
     }
     // 3
-    virtual HRESULT getPropertyInfo(const wchar_t* /*name*/, KrPropertyInfo& /*info*/, krsPropertyType /*kind*/) {
+    virtual HRESULT getPropertyInfo(const wchar_t* /*name*/, KrPropertyInfo& /*info*/,
+                                    krsPropertyType /*kind*/) {
         return E_NOTIMPL;
     }
 

@@ -3,10 +3,11 @@
 // The platform's own ids follow {NNNNNNNN-GGGG-AAAA-AAAA-050B00000000}: Data1 the number within the
 // group, Data2 the group (0001 core interfaces and types, 0004 tables, 0006 dimensions, 0007 text
 // conversion, 0018 surface bodies, 0019 editing services, 1000 the image reference, 3D3D the 3D
-// model's services, FEFE host entities shown as platform entities), Data3 0xAAAA, Data4 AA AA 05 0B 00 00 00 00. In memory Data1,
-// Data2 and Data3 are little-endian: IKrDocument's id is 09 00 00 00 01 00 AA AA AA AA 05 0B 00 ...
-// The other ids are ordinary GUIDs, mostly the class ids of implementation classes: such a class
-// answers its own class id with the whole object, so a class-id query is a type test.
+// model's services, FEFE host entities shown as platform entities), Data3 0xAAAA, Data4
+// AA AA 05 0B 00 00 00 00. In memory Data1, Data2 and Data3 are little-endian: IKrDocument's id is
+// 09 00 00 00 01 00 AA AA AA AA 05 0B 00 ... The other ids are ordinary GUIDs, mostly the class ids
+// of implementation classes: such a class answers its own class id with the whole object, so a
+// class-id query is a type test.
 #pragma once
 
 #include "KRSTypes/IKrObject.h"

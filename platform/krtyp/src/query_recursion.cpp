@@ -10,7 +10,9 @@ struct Entry {
     GUID id;
     uint64_t key;
 
-    bool is(const void* o, REFIID i, uint64_t k) const { return object == o && key == k && IsEqualGUID(id, i); }
+    bool is(const void* o, REFIID i, uint64_t k) const {
+        return object == o && key == k && IsEqualGUID(id, i);
+    }
 };
 
 // Nested queries only: the register holds one entry per query in progress on the thread.

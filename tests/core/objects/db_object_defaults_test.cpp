@@ -121,8 +121,8 @@ TEST(DbObjectDefaults, AutoFreeAndPropertySource) {
     BareAutoFree autoFree;
     BarePropertySource source;
     std::vector<DefaultRow> rows = {
-        {"IKrAutoFree 0", 0, vtableSlot(&IKrAutoFree::reserved0), [&] { return std::to_string(autoFree.reserved0()); },
-         "0"},
+        {"IKrAutoFree 0", 0, vtableSlot(&IKrAutoFree::reserved0),
+         [&] { return std::to_string(autoFree.reserved0()); }, "0"},
         {"getProperties", 0, vtableSlot(&IKrPropertySource::getProperties),
          [&] {
              KrsArray<KrsStringW> names;
@@ -230,13 +230,9 @@ TEST(DbObjectDefaults, DbEntitySlots) {
         {"getGripPoints", 22, own(&IKrDbEntity::getGripPoints),
          [&] { return hr(entity->getGripPoints(points, 0)); }, "E_NOTIMPL"},
         {"getParamAtPoint", 28, own(&IKrDbEntity::getParamAtPoint),
-         [&] { return hr(entity->getParamAtPoint(param, origin)); },
-         "E_NOTIMPL"},
+         [&] { return hr(entity->getParamAtPoint(param, origin)); }, "E_NOTIMPL"},
         {"getPointAtParam", 29, own(&IKrDbEntity::getPointAtParam),
-         [&] {
-             return hr(entity->getPointAtParam(point, param, nullptr));
-         },
-         "E_NOTIMPL"},
+         [&] { return hr(entity->getPointAtParam(point, param, nullptr)); }, "E_NOTIMPL"},
         {"getNearestPoint", 30, own(&IKrDbEntity::getNearestPoint),
          [&] { return hr(entity->getNearestPoint(point, origin)); }, "E_NOTIMPL"},
         {"checkRefObject", 31, own(&IKrDbEntity::checkRefObject),
@@ -246,7 +242,8 @@ TEST(DbObjectDefaults, DbEntitySlots) {
         {"setParent", 33, own(&IKrDbEntity::setParent), [&] { return hr(entity->setParent(nullptr)); },
          "E_NOTIMPL"},
         {"getParentID", 34, own(&IKrDbEntity::getParentID),
-         [&] { return entity->getParentID() == &entity->m_ParentID ? "the member" : "elsewhere"; }, "the member"},
+         [&] { return entity->getParentID() == &entity->m_ParentID ? "the member" : "elsewhere"; },
+         "the member"},
         {"getChildrenIDs", 35, own(&IKrDbEntity::getChildrenIDs),
          [&] { return &entity->getChildrenIDs() == &entity->m_ChildrenIDs ? "the member" : "elsewhere"; },
          "the member"},
@@ -257,8 +254,8 @@ TEST(DbObjectDefaults, DbEntitySlots) {
              return std::to_string(ids.GetSize()) + " ids, " + hr(result);
          },
          "1 ids, S_OK"},
-        {"getParent", 37, own(&IKrDbEntity::getParent), [&] { return entity->getParent() ? "a parent" : "null"; },
-         "null"},
+        {"getParent", 37, own(&IKrDbEntity::getParent),
+         [&] { return entity->getParent() ? "a parent" : "null"; }, "null"},
         {"get3dIDInfo", 38, own(&IKrDbEntity::get3dIDInfo),
          [&] { return entity->get3dIDInfo() ? "info" : "null"; }, "null"},
         {"onGetGripPoints", 39, own(&IKrDbEntity::onGetGripPoints),
