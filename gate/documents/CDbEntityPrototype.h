@@ -48,7 +48,9 @@ public:
 
     // IKrDbEntity
     // Through the object's own property source, so that a class that files its properties sees them.
-    HRESULT setScale(double scale) override { return setProperty(L"Scale", kKrsPropNative, KRSVariant(scale)); }
+    HRESULT setScale(double scale) override {
+        return setProperty(L"Scale", kKrsPropNative, KRSVariant(scale));
+    }
     double getScale() override { return m_dScale; }
     HRESULT setDimScale(double scale) override {
         return setProperty(L"DimScale", kKrsPropNative, KRSVariant(scale));
@@ -69,10 +71,16 @@ public:
     HRESULT getContextMenu(KrsArray<KrContextMenuItem>& items) const override {
         return CDbEntityPrototype_getContextMenu(this, items);
     }
-    HRESULT explode(krsGeomEntArray& geometry) const override { return CDbEntityPrototype_explode(this, geometry); }
-    HRESULT setVisibility(double visibility) override { return CDbEntityPrototype_setVisibility(this, visibility); }
+    HRESULT explode(krsGeomEntArray& geometry) const override {
+        return CDbEntityPrototype_explode(this, geometry);
+    }
+    HRESULT setVisibility(double visibility) override {
+        return CDbEntityPrototype_setVisibility(this, visibility);
+    }
     double getVisibility() const override { return CDbEntityPrototype_getVisibility(this); }
-    HRESULT highlight(bool on, uint32_t flags) override { return CDbEntityPrototype_highlight(this, on, flags); }
+    HRESULT highlight(bool on, uint32_t flags) override {
+        return CDbEntityPrototype_highlight(this, on, flags);
+    }
 
     // IKrCtrDriver
     HRESULT applyConstriants() override { return CDbEntityPrototype_constraints(this, 0, false); }
@@ -80,7 +88,8 @@ public:
     HRESULT installConstraints() override { return CDbEntityPrototype_constraints(this, 2, false); }
     HRESULT eraseSetupConstraints() override { return CDbEntityPrototype_constraints(this, 3, false); }
     HRESULT eraseAll() override { return CDbEntityPrototype_constraints(this, 4, false); }
-    HRESULT getObjectsConnectedTo(krsWorkIDArray& ids, const wchar_t* kind, int32_t first, int32_t second) override {
+    HRESULT getObjectsConnectedTo(krsWorkIDArray& ids, const wchar_t* kind, int32_t first,
+                                  int32_t second) override {
         return CDbEntityPrototype_getObjectsConnectedTo(this, ids, kind, first, second);
     }
 
@@ -91,9 +100,9 @@ public:
     const IID& getIID() override { return CLSID_CDbEntityPrototype; }
 
     KrsMap<short, short, KrPrototypeEntry, const KrPrototypeEntry&> m_Entries{10};
-    _krsBoundBlock m_BoundBlock;                // the cached extents (KRS_DB_EXTENTS_DIRTY when stale)
-    KrGeomExtendedPropArray m_ExtendedProps;    // the extended properties
-    KrGeomPartStateArray m_PartStates;          // the parts' states
+    _krsBoundBlock m_BoundBlock;             // the cached extents (KRS_DB_EXTENTS_DIRTY when stale)
+    KrGeomExtendedPropArray m_ExtendedProps; // the extended properties
+    KrGeomPartStateArray m_PartStates;       // the parts' states
     int32_t m_nReserved4 = 1;
-    int32_t m_nPendingVisibility = -1;          // a visibility to apply when the host object opens
+    int32_t m_nPendingVisibility = -1; // a visibility to apply when the host object opens
 };

@@ -54,8 +54,8 @@ HRESULT CDbObjectPrototype::writeRedefinitions(IKrsStream* stream) {
     if (!m_pRedefinitions)
         return stream->writeInt32(0);
     HRESULT hr = stream->writeInt32(m_pRedefinitions->GetCount());
-    for (KrsMapIndex idx = m_pRedefinitions->GetHeadIndex(); SUCCEEDED(hr) && idx < m_pRedefinitions->GetCount();
-         ++idx) {
+    for (KrsMapIndex idx = m_pRedefinitions->GetHeadIndex();
+         SUCCEEDED(hr) && idx < m_pRedefinitions->GetCount(); ++idx) {
         hr = stream->writeInt32(*m_pRedefinitions->GetKeyAt(idx));
         if (SUCCEEDED(hr))
             hr = stream->writeVariant(*m_pRedefinitions->GetValueAt(idx));

@@ -31,10 +31,18 @@ public:
 
     // IKrParameterRedefinition, 0-12.
     KRSVariant GetParam(int32_t number) override;
-    int32_t GetIntParam(int32_t number) const override { return CDbObjectPrototype_GetIntParam(self(), number); }
-    bool GetBoolParam(int32_t number) const override { return CDbObjectPrototype_GetBoolParam(self(), number); }
-    double GetRealParam(int32_t number) const override { return CDbObjectPrototype_GetRealParam(self(), number); }
-    KrsStringW GetStringParam(int32_t number) override { return CDbObjectPrototype_GetStringParam(this, number); }
+    int32_t GetIntParam(int32_t number) const override {
+        return CDbObjectPrototype_GetIntParam(self(), number);
+    }
+    bool GetBoolParam(int32_t number) const override {
+        return CDbObjectPrototype_GetBoolParam(self(), number);
+    }
+    double GetRealParam(int32_t number) const override {
+        return CDbObjectPrototype_GetRealParam(self(), number);
+    }
+    KrsStringW GetStringParam(int32_t number) override {
+        return CDbObjectPrototype_GetStringParam(this, number);
+    }
     HRESULT SetParam(int32_t number, const KRSVariant& value) override {
         return CDbObjectPrototype_SetParam(m_pRedefinitions, number, value);
     }
@@ -85,7 +93,9 @@ public:
     HRESULT write(IKrsStream* stream) const override { return CDbObjectPrototype_write(this, stream); }
     HRESULT read(IKrsStream* stream) override { return CDbObjectPrototype_read(this, stream); }
     HRESULT update() override { return CDbObjectPrototype_update(this); }
-    MComQIPtr<IKrDbObject> getCopy(KrObjCopyModeEnum mode) override { return CDbObjectPrototype_getCopy(this, mode); }
+    MComQIPtr<IKrDbObject> getCopy(KrObjCopyModeEnum mode) override {
+        return CDbObjectPrototype_getCopy(this, mode);
+    }
     IKrParameterRedefinition* PR() const override { return self(); }
     int32_t getStandard() override { return m_nStandard; }
     HRESULT removeFromDocument() override { return CDbObjectPrototype_removeFromDocument(this); }

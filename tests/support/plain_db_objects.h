@@ -9,8 +9,22 @@
 
 namespace krs::test {
 
+// The operations of IKrDbObject that only the class can answer, even on the platform's prototype
+// bases: the document and the references.
+template <class Base> class PlainDocumentOperations : public Base {
+public:
+    int32_t count() const { return this->m_nRefCount; }
+
+    MComQIPtr<IKrDocument> getDocument() override { return nullptr; }
+    krsWorkID getDocumentID() override { return krsWorkID(); }
+    HRESULT addReference(const krsWorkID&) override { return E_NOTIMPL; }
+    HRESULT removeReference(const krsWorkID&) override { return E_NOTIMPL; }
+    HRESULT getReferences(krsWorkIDArray&) override { return E_NOTIMPL; }
+    HRESULT updateFromNative() override { return E_NOTIMPL; }
+};
+
 // The operations IKrDbObject leaves to the class.
-template <class Base> class PlainDbObjectOperations : public Base {
+template <class Base> class PlainDbObjectOperations : public PlainDocumentOperations<Base> {
 public:
     HRESULT writeEnabled() override { return E_NOTIMPL; }
     HRESULT erase() override { return E_NOTIMPL; }
@@ -18,28 +32,18 @@ public:
     HRESULT read(IKrsStream*) override { return E_NOTIMPL; }
     HRESULT update() override { return E_NOTIMPL; }
     MComQIPtr<IKrDbObject> getCopy(KrObjCopyModeEnum) override { return nullptr; }
-    MComQIPtr<IKrDocument> getDocument() override { return nullptr; }
-    krsWorkID getDocumentID() override { return krsWorkID(); }
-    HRESULT addReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT removeReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT getReferences(krsWorkIDArray&) override { return E_NOTIMPL; }
     HRESULT removeFromDocument() override { return E_NOTIMPL; }
-    HRESULT updateFromNative() override { return E_NOTIMPL; }
     HRESULT setGUID(const GUID&) override { return E_NOTIMPL; }
     HRESULT getGUID(krsWorkID&) override { return E_NOTIMPL; }
     HRESULT getGUID(GUID&) override { return E_NOTIMPL; }
 };
 
-class PlainDbObject : public PlainDbObjectOperations<IKrDbObject> {
-public:
-    int32_t count() const { return m_nRefCount; }
-};
+class PlainDbObject : public PlainDbObjectOperations<IKrDbObject> {};
 
-// The operations IKrDbEntity leaves to the class, on top of IKrDbObject's.
-class PlainDbEntity : public PlainDbObjectOperations<IKrDbEntity> {
+// The cached properties IKrDbEntity leaves to the class (layer, colour, linetype, line weight,
+// hyperlink), for test classes on IKrDbEntity or on a base that implements the rest.
+template <class Base> class PlainEntityProperties : public Base {
 public:
-    int32_t count() const { return m_nRefCount; }
-
     HRESULT setLayer(const wchar_t*) override { return E_NOTIMPL; }
     KrsStringW getLayer() override { return KrsStringW(); }
     HRESULT setColor(uint32_t) override { return E_NOTIMPL; }
@@ -53,6 +57,11 @@ public:
     HRESULT setLineWeight(int32_t) override { return E_NOTIMPL; }
     int32_t getLineWeight() override { return 0; }
     KrsStringW getHyperlink() override { return KrsStringW(); }
+};
+
+// The operations IKrDbEntity leaves to the class, on top of IKrDbObject's.
+class PlainDbEntity : public PlainDbObjectOperations<PlainEntityProperties<IKrDbEntity>> {
+public:
     HRESULT setScale(double) override { return E_NOTIMPL; }
     double getScale() override { return 0; }
     HRESULT setDimScale(double) override { return E_NOTIMPL; }

@@ -22,15 +22,17 @@ using KrParamRedefinitionMap = KrsMap<int, int, KRSVariant, const KRSVariant&>;
 // The value of a parameter for the object: its redefinition, else the registry's value for the
 // object's standard (S_FALSE and an empty value when there is neither).
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_GetParam(const KrParamRedefinitionMap* redefinitions,
-                                                          int32_t standard, int32_t number, KRSVariant& value);
+                                                          int32_t standard, int32_t number,
+                                                          KRSVariant& value);
 // The typed views of GetParam (0, false, 0.0, empty for a value of another type).
 ROTNCTL_PROTOTYPE_API int32_t CDbObjectPrototype_GetIntParam(IKrParameterRedefinition* self, int32_t number);
 ROTNCTL_PROTOTYPE_API bool CDbObjectPrototype_GetBoolParam(IKrParameterRedefinition* self, int32_t number);
 ROTNCTL_PROTOTYPE_API double CDbObjectPrototype_GetRealParam(IKrParameterRedefinition* self, int32_t number);
-ROTNCTL_PROTOTYPE_API KrsStringW CDbObjectPrototype_GetStringParam(IKrParameterRedefinition* self, int32_t number);
+ROTNCTL_PROTOTYPE_API KrsStringW CDbObjectPrototype_GetStringParam(IKrParameterRedefinition* self,
+                                                                   int32_t number);
 // Redefines a parameter (the map is created at the first one); the typed forms go through SetParam.
-ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_SetParam(KrParamRedefinitionMap*& redefinitions, int32_t number,
-                                                          const KRSVariant& value);
+ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_SetParam(KrParamRedefinitionMap*& redefinitions,
+                                                          int32_t number, const KRSVariant& value);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_SetTypedParam(IKrParameterRedefinition* self, int32_t number,
                                                                const KRSVariant& value);
 // S_OK when the parameter was redefined, S_FALSE when it was not.
@@ -40,7 +42,8 @@ ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_RemoveRedefinition(KrParamRedef
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_GetRedefined(const KrParamRedefinitionMap* redefinitions,
                                                               KrsArray<int>& numbers);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_MatchProperties(IKrParameterRedefinition* self,
-                                                                 IKrEntity* source, uint32_t flags, int32_t value);
+                                                                 IKrEntity* source, uint32_t flags,
+                                                                 int32_t value);
 // The operations on the host object and the object's data (not handled here: E_NOTIMPL).
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_writeEnabled(IKrDbObject* part);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_erase(IKrDbObject* part);
@@ -50,7 +53,8 @@ ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_read_version1(IKrDbObject* part
                                                                int16_t major, int16_t minor);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_update(IKrDbObject* part);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_removeFromDocument(IKrDbObject* part);
-ROTNCTL_PROTOTYPE_API MComQIPtr<IKrDbObject> CDbObjectPrototype_getCopy(IKrDbObject* part, KrObjCopyModeEnum mode);
+ROTNCTL_PROTOTYPE_API MComQIPtr<IKrDbObject> CDbObjectPrototype_getCopy(IKrDbObject* part,
+                                                                        KrObjCopyModeEnum mode);
 // The object's GUID (IKrDbObject::m_GUID).
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_setGUID(IKrDbObject* part, const GUID& guid);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_getGUID(IKrDbObject* part, GUID& guid);
@@ -76,7 +80,9 @@ ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_setVisibility(IKrDbEntity* part
 ROTNCTL_PROTOTYPE_API double CDbEntityPrototype_getVisibility(const IKrDbEntity* part);
 ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_highlight(IKrDbEntity* part, bool on, uint32_t flags);
 // The constraint driver (not handled here: E_NOTIMPL). `operation` is the driver's slot, 0-4.
-ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_constraints(IKrCtrDriver* part, int32_t operation, bool force);
-ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_getObjectsConnectedTo(IKrCtrDriver* part, krsWorkIDArray& ids,
+ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_constraints(IKrCtrDriver* part, int32_t operation,
+                                                             bool force);
+ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_getObjectsConnectedTo(IKrCtrDriver* part,
+                                                                       krsWorkIDArray& ids,
                                                                        const wchar_t* kind, int32_t first,
                                                                        int32_t second);

@@ -3,8 +3,8 @@
 
 #include "RotnCtl.h"
 
-HRESULT CDbObjectPrototype_GetParam(const KrParamRedefinitionMap* redefinitions, int32_t standard, int32_t number,
-                                    KRSVariant& value) {
+HRESULT CDbObjectPrototype_GetParam(const KrParamRedefinitionMap* redefinitions, int32_t standard,
+                                    int32_t number, KRSVariant& value) {
     if (redefinitions) {
         if (const KRSVariant* redefined = redefinitions->PLookup(number)) {
             value = *redefined;
@@ -49,7 +49,8 @@ HRESULT CDbObjectPrototype_SetParam(KrParamRedefinitionMap*& redefinitions, int3
     return S_OK;
 }
 
-HRESULT CDbObjectPrototype_SetTypedParam(IKrParameterRedefinition* self, int32_t number, const KRSVariant& value) {
+HRESULT CDbObjectPrototype_SetTypedParam(IKrParameterRedefinition* self, int32_t number,
+                                         const KRSVariant& value) {
     return self->SetParam(number, value);
 }
 
@@ -156,8 +157,8 @@ HRESULT CDbEntityPrototype_getBoundingBox(const IKrDbEntity*, _krsBoundBlock&) {
     return E_NOTIMPL;
 }
 
-HRESULT CDbEntityPrototype_getOsnapPoints(const IKrDbEntity*, KrOsnapMode, const KrGePoint3d&, const KrGePoint3d&,
-                                          KrsArray<KrGePoint3d>&) {
+HRESULT CDbEntityPrototype_getOsnapPoints(const IKrDbEntity*, KrOsnapMode, const KrGePoint3d&,
+                                          const KrGePoint3d&, KrsArray<KrGePoint3d>&) {
     return E_NOTIMPL;
 }
 

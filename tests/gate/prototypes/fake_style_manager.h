@@ -38,7 +38,8 @@ public:
     HRESULT CreateLayer(const wchar_t*, IKrLayer**) override { return E_NOTIMPL; }
     HRESULT SetCurrentScale(double, bool) override { return E_NOTIMPL; }
     HRESULT getLinetypes(KrsArray<KrsStringW>&, IKrDocument*) override { return E_NOTIMPL; }
-    HWND CreateLinetypeComboBox(int32_t, int32_t, int32_t, int32_t, HWND, int32_t, IKrDocument*, bool) override {
+    HWND CreateLinetypeComboBox(int32_t, int32_t, int32_t, int32_t, HWND, int32_t, IKrDocument*,
+                                bool) override {
         return nullptr;
     }
     void DestroyLinetypeComboBox(HWND) override {}

@@ -114,14 +114,18 @@ TEST(Prototypes, QueriesAnswerTheClassIdsAndTheParts) {
         void* part; // null: any part
     };
     const std::vector<Row> rows = {
-        {"object class id", object, &CLSID_CDbObjectPrototype, S_OK, static_cast<CDbObjectPrototype*>(object)},
+        {"object class id", object, &CLSID_CDbObjectPrototype, S_OK,
+         static_cast<CDbObjectPrototype*>(object)},
         {"object IKrDbObject", object, &IID_IKrDbObject, S_OK, static_cast<IKrDbObject*>(object)},
         {"object IKrPropertySource", object, &IID_IKrPropertySource, S_OK, nullptr},
         {"object IKrObject", object, &IID_IKrObject, S_OK, static_cast<IKrObject*>(object)},
         {"object has no entity part", object, &IID_IKrDbEntity, E_NOINTERFACE, nullptr},
-        {"the redefinitions are reached through PR", object, &IID_IKrParameterRedefinition, E_NOINTERFACE, nullptr},
-        {"entity class id", entity, &CLSID_CDbEntityPrototype, S_OK, static_cast<CDbEntityPrototype*>(entity)},
-        {"entity object class id", entity, &CLSID_CDbObjectPrototype, S_OK, static_cast<CDbObjectPrototype*>(entity)},
+        {"the redefinitions are reached through PR", object, &IID_IKrParameterRedefinition, E_NOINTERFACE,
+         nullptr},
+        {"entity class id", entity, &CLSID_CDbEntityPrototype, S_OK,
+         static_cast<CDbEntityPrototype*>(entity)},
+        {"entity object class id", entity, &CLSID_CDbObjectPrototype, S_OK,
+         static_cast<CDbObjectPrototype*>(entity)},
         {"entity IKrDbEntity", entity, &IID_IKrDbEntity, S_OK, static_cast<IKrDbEntity*>(entity)},
         {"entity IKrDbObject", entity, &IID_IKrDbObject, S_OK, static_cast<IKrDbObject*>(entity)},
         {"entity IKrCtrDriver", entity, &IID_IKrCtrDriver, S_OK, static_cast<IKrCtrDriver*>(entity)},

@@ -85,7 +85,8 @@ TEST(Redefinitions, MapIsWrittenInTheOrderNumbersWereFirstStored) {
     Stream written;
     EXPECT_EQ(object->writeRedefinitions(written.get()), S_OK);
     Stream expected;
-    writeEntries(expected.get(), 3, {{1039, KRSVariant(int32_t{4})}, {7, KRSVariant(2.5)}, {-3, KRSVariant(true)}});
+    writeEntries(expected.get(), 3,
+                 {{1039, KRSVariant(int32_t{4})}, {7, KRSVariant(2.5)}, {-3, KRSVariant(true)}});
     EXPECT_EQ(written.bytes(), expected.bytes());
 
     auto* copy = new TestObject;
@@ -110,33 +111,66 @@ TEST(Redefinitions, ReadingFollowsTheStream) {
     const std::vector<Row> rows = {
         {"count 0 deletes the map", true, [](IKrsStream* s) { s->writeInt32(0); }, S_OK, false, {}},
         {"count 0 without a map", false, [](IKrsStream* s) { s->writeInt32(0); }, S_OK, false, {}},
-        {"entries replace the map's", true,
-         [](IKrsStream* s) { writeEntries(s, 1, {{8, KRSVariant(L"x")}}); }, S_OK, true, {{8, KRSVariant(L"x")}}},
-        {"a map is made for the entries", false,
-         [](IKrsStream* s) { writeEntries(s, 1, {{8, KRSVariant(L"x")}}); }, S_OK, true, {{8, KRSVariant(L"x")}}},
-        {"a number read twice keeps the later value", false,
+        {"entries replace the map's",
+         true,
          [](IKrsStream* s) {
-             writeEntries(s, 3, {{8, KRSVariant(L"first")}, {9, KRSVariant(2.0)}, {8, KRSVariant(L"second")}});
+             writeEntries(s, 1, {{8, KRSVariant(L"x")}});
          },
-         S_OK, true, {{8, KRSVariant(L"second")}, {9, KRSVariant(2.0)}}},
+         S_OK,
+         true,
+         {{8, KRSVariant(L"x")}}},
+        {"a map is made for the entries",
+         false,
+         [](IKrsStream* s) {
+             writeEntries(s, 1, {{8, KRSVariant(L"x")}});
+         },
+         S_OK,
+         true,
+         {{8, KRSVariant(L"x")}}},
+        {"a number read twice keeps the later value",
+         false,
+         [](IKrsStream* s) {
+             writeEntries(s, 3,
+                          {{8, KRSVariant(L"first")}, {9, KRSVariant(2.0)}, {8, KRSVariant(L"second")}});
+         },
+         S_OK,
+         true,
+         {{8, KRSVariant(L"second")}, {9, KRSVariant(2.0)}}},
         // Streams that end early: the reading stops at the missing value and answers the stream's
         // failure; the map is as far as the reading got.
         {"no count", true, [](IKrsStream*) {}, KRS_E_STREAM_END, true, existing},
-        {"a count and nothing else", true, [](IKrsStream* s) { s->writeInt32(2); }, KRS_E_STREAM_END, true, {}},
-        {"ends after a number", true,
+        {"a count and nothing else",
+         true,
+         [](IKrsStream* s) { s->writeInt32(2); },
+         KRS_E_STREAM_END,
+         true,
+         {}},
+        {"ends after a number",
+         true,
          [](IKrsStream* s) {
              writeEntries(s, 3, {{8, KRSVariant(L"x")}});
              s->writeInt32(9);
          },
-         KRS_E_STREAM_END, true, {{8, KRSVariant(L"x")}}},
-        {"fewer entries than counted", false, [](IKrsStream* s) { writeEntries(s, 4, {{8, KRSVariant(L"x")}}); },
-         KRS_E_STREAM_END, true, {{8, KRSVariant(L"x")}}},
-        {"a value of another kind where a number belongs", true,
+         KRS_E_STREAM_END,
+         true,
+         {{8, KRSVariant(L"x")}}},
+        {"fewer entries than counted",
+         false,
+         [](IKrsStream* s) {
+             writeEntries(s, 4, {{8, KRSVariant(L"x")}});
+         },
+         KRS_E_STREAM_END,
+         true,
+         {{8, KRSVariant(L"x")}}},
+        {"a value of another kind where a number belongs",
+         true,
          [](IKrsStream* s) {
              s->writeInt32(1);
              s->writeString(L"not a number");
          },
-         KRS_E_STREAM_TYPE, true, {}},
+         KRS_E_STREAM_TYPE,
+         true,
+         {}},
         // A negative count is no count: the stream is damaged and the object keeps what it had.
         {"a negative count", true, [](IKrsStream* s) { s->writeInt32(-1); }, E_INVALIDARG, true, existing},
     };
