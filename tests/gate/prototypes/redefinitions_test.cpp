@@ -81,7 +81,9 @@ TEST(Redefinitions, MapIsWrittenInTheOrderNumbersWereFirstStored) {
     object->SetParam(1039, KRSVariant(L"on"));
     object->SetRealParam(7, 2.5);
     object->SetIntParam(1039, 4); // replaces the value, keeps the place
+    object->SetStringParam(12, L"gone");
     object->SetBoolParam(-3, true);
+    EXPECT_EQ(object->RemoveRedefinition(12), S_OK); // a removed parameter leaves no trace
     Stream written;
     EXPECT_EQ(object->writeRedefinitions(written.get()), S_OK);
     Stream expected;
