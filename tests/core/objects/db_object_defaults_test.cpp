@@ -4,6 +4,7 @@
 #include "KRSVariant.h"
 #include "KrGeometryParam.h"
 #include "documents/KrPropertyInfo.h"
+#include "entities/KrGripDataPtrArray.h"
 #include "support/assertion_report.h"
 #include "support/plain_db_objects.h"
 #include "support/trace_capture.h"
@@ -223,7 +224,7 @@ TEST(DbObjectDefaults, DbEntitySlots) {
     KrGePoint3d point;
     KrGeometryParam param;
     KrsArray<KrGePoint3d> points;
-    KrGripDataPtrArray* grips = nullptr; // the defaults never look at the grips
+    KrGripDataPtrArray grips;
     std::vector<DefaultRow> rows = {
         {"copyPropertiesFrom", 13, own(&IKrDbEntity::copyPropertiesFrom),
          [&] { return hr(entity->copyPropertiesFrom(entity, 0)); }, "E_NOTIMPL"},
@@ -259,9 +260,9 @@ TEST(DbObjectDefaults, DbEntitySlots) {
         {"get3dIDInfo", 38, own(&IKrDbEntity::get3dIDInfo),
          [&] { return entity->get3dIDInfo() ? "info" : "null"; }, "null"},
         {"onGetGripPoints", 39, own(&IKrDbEntity::onGetGripPoints),
-         [&] { return hr(entity->onGetGripPoints(*grips, 1.0, 8, up, 0)); }, "E_NOTIMPL"},
+         [&] { return hr(entity->onGetGripPoints(grips, 1.0, 8, up, 0)); }, "E_NOTIMPL"},
         {"onMoveGripPointsAt", 40, own(&IKrDbEntity::onMoveGripPointsAt),
-         [&] { return hr(entity->onMoveGripPointsAt(*grips, up, 0)); }, "E_NOTIMPL"},
+         [&] { return hr(entity->onMoveGripPointsAt(grips, up, 0)); }, "E_NOTIMPL"},
         {"getViewportTransform", 41, own(&IKrDbEntity::getViewportTransform),
          [&] {
              KrGeMatrix3d matrix;
