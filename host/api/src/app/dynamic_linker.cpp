@@ -47,6 +47,7 @@ void forget(ModuleRecord* record) {
     list.erase(it);
     cadhost::detail::forgetEditorReactorsOf(handle, name);
     cadhost::detail::forgetDocumentReactorsOf(handle, name);
+    cadhost::detail::forgetScreenObjectsOf(handle, name);
     FreeLibrary(handle);
 }
 
