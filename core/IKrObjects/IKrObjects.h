@@ -4,11 +4,20 @@
 //
 // Each interface's own operations, in slot order, are declared by the code that owns the
 // interface; until then an interface is declared here with its id and base only. The stream
-// (IKrsStream.h) carries its operations already. Implementation
+// (IKrsStream.h), the database objects and their parts (IKrDbObject.h, IKrPropertySource.h,
+// IKrParameterRedefinition.h, IKrCtrDriver.h, IKrAutoFree.h) and the style manager
+// (IKrStyleManager.h) carry their operations already. Implementation
 // classes that answer a class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their
 // ids are declared here so that MComQIPtr of those classes asks for the right one.
 #pragma once
 
+#include "IKrObjects/IKrAutoFree.h"
+#include "IKrObjects/IKrCtrDriver.h"
+#include "IKrObjects/IKrDbObject.h"
+#include "IKrObjects/IKrEntity.h"
+#include "IKrObjects/IKrParameterRedefinition.h"
+#include "IKrObjects/IKrPropertySource.h"
+#include "IKrObjects/IKrStyleManager.h"
 #include "IKrObjects/IKrsStream.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "IKrObjects/KrsPlatformInterface.h"
@@ -30,22 +39,9 @@
     };                                                                                                       \
     KRS_DECLARE_IID(Name, IID_##Name)
 
-// Core interfaces. Operations come with the documents, host-object wrappers and entity code.
-KRS_DECLARE_PLATFORM_INTERFACE(IKrPropertySource, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrDbObject, IKrPropertySource);
-// IKrDbEntity and IKrEntity carry data of their own, destroyed before the IKrObject part.
-class IKrDbEntity : public virtual IKrDbObject {
-    KRS_PLATFORM_INTERFACE(IKrDbEntity, IKrDbObject)
-    krsWorkID m_WorkID;
-    krsWorkIDArray m_WorkIDs; // destroyed first; the work id needs nothing
-};
-KRS_DECLARE_IID(IKrDbEntity, IID_IKrDbEntity);
-class IKrEntity : public virtual IKrObject {
-    KRS_PLATFORM_INTERFACE(IKrEntity, IKrObject)
-    krsGeomEntArray m_Geometry;
-    MComQIPtr<IKrDbObject> m_DbObject; // released first, then the geometry is destroyed
-};
-KRS_DECLARE_IID(IKrEntity, IID_IKrEntity);
+// Core interfaces. The database-object interfaces, their parts and the entity view have headers of
+// their own (IKrDbObject.h and the headers it includes); operations of the others come with the
+// documents and entity code.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrCdEntity, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrDocument, IKrObject);
 // The transient graphics' service object; its first own operation is called once per item of a

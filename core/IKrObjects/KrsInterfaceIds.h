@@ -2,11 +2,12 @@
 //
 // The platform's own ids follow {NNNNNNNN-GGGG-AAAA-AAAA-050B00000000}: Data1 the number within the
 // group, Data2 the group (0001 core interfaces and types, 0004 tables, 0006 dimensions, 0007 text
-// conversion, 0018 surface bodies, 0019 editing services, 1000 the image reference, FEFE host
-// entities shown as platform entities), Data3 0xAAAA, Data4 AA AA 05 0B 00 00 00 00. In memory Data1,
-// Data2 and Data3 are little-endian: IKrDocument's id is 09 00 00 00 01 00 AA AA AA AA 05 0B 00 ...
-// The other ids are ordinary GUIDs, mostly the class ids of implementation classes: such a class
-// answers its own class id with the whole object, so a class-id query is a type test.
+// conversion, 0018 surface bodies, 0019 editing services, 1000 the image reference, 3D3D the 3D
+// model's services, FEFE host entities shown as platform entities), Data3 0xAAAA, Data4
+// AA AA 05 0B 00 00 00 00. In memory Data1, Data2 and Data3 are little-endian: IKrDocument's id is
+// 09 00 00 00 01 00 AA AA AA AA 05 0B 00 ... The other ids are ordinary GUIDs, mostly the class ids
+// of implementation classes: such a class answers its own class id with the whole object, so a
+// class-id query is a type test.
 #pragma once
 
 #include "KRSTypes/IKrObject.h"
@@ -35,9 +36,15 @@ inline constexpr IID IID_IKrsNativeView = KRS_PLATFORM_ID(0x0000000D, 0x0001);
 inline constexpr IID IID_KrDbDimension = KRS_PLATFORM_ID(0x00000011, 0x0001);
 inline constexpr IID IID_IKrGroup = KRS_PLATFORM_ID(0x00000012, 0x0001);
 inline constexpr IID IID_IKrGeometry = KRS_PLATFORM_ID(0x00000014, 0x0001);
+inline constexpr IID IID_IKrCtrDriver = KRS_PLATFORM_ID(0x00000020, 0x0001);
+inline constexpr IID IID_IKrParameterRedefinition = KRS_PLATFORM_ID(0x00000036, 0x0001);
 inline constexpr IID IID_IKrPropertySource = KRS_PLATFORM_ID(0x00000037, 0x0001);
+inline constexpr IID IID_IKrAutoFree = KRS_PLATFORM_ID(0x00000038, 0x0001);
 inline constexpr IID IID_IKrPropertyCarrier = KRS_PLATFORM_ID(0x00000048, 0x0001);
 inline constexpr IID IID_IKrDocParams = KRS_PLATFORM_ID(0x00000050, 0x0001);
+// The prototype bases of database objects and entities (class ids in the core group).
+inline constexpr CLSID CLSID_CDbObjectPrototype = KRS_PLATFORM_ID(0x10100002, 0x0001);
+inline constexpr CLSID CLSID_CDbEntityPrototype = KRS_PLATFORM_ID(0x10100003, 0x0001);
 // Tables (group 0004): two different interfaces.
 inline constexpr IID IID_IKrTable = KRS_PLATFORM_ID(0x0000001D, 0x0004);
 inline constexpr IID IID_IKrTableV2 = KRS_PLATFORM_ID(0x0002001D, 0x0004);
@@ -50,6 +57,9 @@ inline constexpr IID IID_IKrDiametricDim = KRS_PLATFORM_ID(0x00000004, 0x0006);
 inline constexpr IID IID_IKrAngularDim = KRS_PLATFORM_ID(0x00000005, 0x0006);
 inline constexpr IID IID_IKrArcLengthDim = KRS_PLATFORM_ID(0x00000006, 0x0006);
 inline constexpr IID IID_IKrOrdinateDim = KRS_PLATFORM_ID(0x00000007, 0x0006);
+// The kind of an aligned dimension: appended to the id table of a platform dimension that wraps a
+// host aligned dimension, which has no interface of its own.
+inline constexpr IID IID_IKrAlignedDim = KRS_PLATFORM_ID(0x00000009, 0x0006);
 // Text conversion (group 0007); also the class id by which the converter is created.
 inline constexpr IID IID_IKrTextConverter = KRS_PLATFORM_ID(0x00000001, 0x0007);
 // Surface bodies (group 0018).
@@ -63,6 +73,8 @@ inline constexpr CLSID CLSID_KrAcadSurfaceBodyImpl = KRS_PLATFORM_ID(0x10000204,
 inline constexpr IID IID_IKrEditHandler = KRS_PLATFORM_ID(0xFFFF0000, 0x0019);
 // The image-reference wrapper class (group 1000).
 inline constexpr CLSID CLSID_CKrImageRef = KRS_PLATFORM_ID(0x00000004, 0x1000);
+// The 3D model's id information of an entity (group 3D3D).
+inline constexpr IID IID_IKr3dFEVIDInfo = KRS_PLATFORM_ID(0x0000001A, 0x3D3D);
 // Host entities shown as platform entities, and geometry views (group FEFE).
 inline constexpr IID IID_IKrAlienEntity = KRS_PLATFORM_ID(0x00000001, 0xFEFE);
 inline constexpr IID IID_IKrHatch = KRS_PLATFORM_ID(0x00000002, 0xFEFE);
@@ -112,6 +124,10 @@ inline constexpr IID IID_IKrText{
     0xAF762C19, 0x98EB, 0x4347, {0xB0, 0x38, 0xFC, 0xEC, 0x3D, 0xEB, 0xFE, 0x00}};
 inline constexpr IID IID_IKrCurve{
     0xB0839725, 0x30AA, 0x4B02, {0x91, 0xC5, 0xE4, 0x1E, 0x56, 0x3C, 0x48, 0xDC}};
+
+// The reference items of an entity (IKrDbEntity::GetReferenceItems) belong to the platform; the gate
+// only passes their list on and never asks an object for the id, so its value is not declared here.
+extern const IID IID_IKrReferenceItem;
 
 // The table of every id above with its registry text, in the order of the listing above.
 struct KrsInterfaceIdEntry {

@@ -29,7 +29,9 @@
         return Base::QueryInterface(riid, out);                                                              \
     }
 
-#define KRS_PLATFORM_INTERFACE(Name, Base)                                                                   \
+// The parts of KRS_PLATFORM_INTERFACE other than the QueryInterface link, for an interface whose
+// query goes on elsewhere than to the interface it derives from.
+#define KRS_PLATFORM_INTERFACE_PARTS(Name)                                                                   \
 public:                                                                                                      \
     Name() {                                                                                                 \
         registerInterface(IID_##Name, static_cast<Name*>(this));                                             \
@@ -37,10 +39,13 @@ public:                                                                         
     Name(const Name&) = delete;                                                                              \
     Name& operator=(const Name&) = delete;                                                                   \
     ~Name() override = default;                                                                              \
-    KRS_PLATFORM_QUERY_LINK_(Name, IID_##Name, Base)                                                         \
     const IID& getIID() override {                                                                           \
         return IID_##Name;                                                                                   \
     }
+
+#define KRS_PLATFORM_INTERFACE(Name, Base)                                                                   \
+    KRS_PLATFORM_INTERFACE_PARTS(Name)                                                                       \
+    KRS_PLATFORM_QUERY_LINK_(Name, IID_##Name, Base)
 
 // For an implementing class with a class id: registers the id for the whole object and answers it
 // in QueryInterface before the interface it derives from. The constructor calls

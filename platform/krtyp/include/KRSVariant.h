@@ -76,3 +76,7 @@ private:
     KrsStringW m_string;
     void* m_array = nullptr; // KrsArray of the array type, owned
 };
+
+// The value made empty (type 0; an owned array is freed): the form of KRSVariant::clear that header
+// code may call while it knows the value only by reference (the interface defaults of IKrObjects).
+KRTYP_API void krsClearVariant(KRSVariant& value);

@@ -17,6 +17,10 @@ template <class T> void* copyArray(const KrsArray<T>& source) {
 
 } // namespace
 
+void krsClearVariant(KRSVariant& value) {
+    value.clear();
+}
+
 KRSVariant::KRSVariant(const KRSVariant& other) {
     *this = other;
 }

@@ -5,6 +5,7 @@
 #include "KrGeomExtendedProp.h"
 #include "entities/KrGripDataPtrArray.h"
 #include "krcore_testing.h"
+#include "support/plain_db_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -113,12 +114,9 @@ TEST(NamedContainers, KeysOnlySetChainsAdditions) {
     EXPECT_EQ(*set.GetKeyAt(idx), second);
 }
 
-class PlainDbObject : public IKrDbObject {
-public:
-    int32_t count() const { return m_nRefCount; }
-};
+using krs::test::PlainDbEntity;
+using krs::test::PlainDbObject;
 class PlainEntity : public IKrEntity {};
-class PlainDbEntity : public IKrDbEntity {};
 
 TEST(NamedContainers, EntityInterfacesReleaseTheirMembers) {
     krcore_testing::MemoryCheckpoint checkpoint;
@@ -131,8 +129,8 @@ TEST(NamedContainers, EntityInterfacesReleaseTheirMembers) {
     EXPECT_EQ(owner->count(), 1);
 
     IKrDbEntity* dbEntity = new PlainDbEntity;
-    EXPECT_TRUE(dbEntity->m_WorkID.isNull());
-    dbEntity->m_WorkIDs.Add(krsWorkID(GUID{1, 0, 0, {}}));
+    EXPECT_TRUE(dbEntity->m_ParentID.isNull());
+    dbEntity->m_ChildrenIDs.Add(krsWorkID(GUID{1, 0, 0, {}}));
     dbEntity->Release();
 
     static_cast<IKrDbObject*>(owner)->Release();

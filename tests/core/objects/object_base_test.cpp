@@ -4,6 +4,7 @@
 
 #include "IKrObjects/IKrObjects.h"
 #include "krcore_testing.h"
+#include "support/plain_db_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,7 @@ public:
     int32_t count() const { return m_nRefCount; }
 };
 
-class TestEntity : public IKrDbEntity {
-public:
-    int32_t count() const { return m_nRefCount; }
-};
+using TestEntity = krs::test::PlainDbEntity;
 
 // Two interfaces; the IKrDocument id is registered a second time for the group part.
 class TwoFaces : public IKrDocument, public IKrGroup {
