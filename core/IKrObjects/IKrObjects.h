@@ -9,6 +9,7 @@
 // ids are declared here so that MComQIPtr of those classes asks for the right one.
 #pragma once
 
+#include "IKrObjects/IKrTextConverter.h"
 #include "IKrObjects/IKrsStream.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "IKrObjects/KrsPlatformInterface.h"
@@ -72,8 +73,6 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrAngularDim, IKrDimension);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrArcLengthDim, IKrDimension);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrOrdinateDim, IKrDimension);
 
-// Text conversion (RTF to multi-line text).
-KRS_DECLARE_PLATFORM_INTERFACE(IKrTextConverter, IKrObject);
 
 // Surface bodies.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrBodyBuilder, IKrObject);

@@ -7,5 +7,7 @@
 #include "documents.h"
 #include "editor.h"
 #include "host_status.h"
+#include "host_ui_library.h"
+#include "match_properties.h"
 #include "rx_linker.h"
 #include "rx_object.h"
