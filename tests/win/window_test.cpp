@@ -80,8 +80,8 @@ TEST_F(Windows, SendCallsTheProcedureSynchronously) {
     EXPECT_EQ(received()[0].lParam, 22);
     EXPECT_EQ(received()[1].lParam, -1);
 
-    EXPECT_FALSE(PostMessageW(w, WM_USER, 0, 0));
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    // Posting queues: nothing reaches the procedure until a message loop takes the message.
+    EXPECT_TRUE(PostMessageW(w, WM_USER, 0, 0));
     EXPECT_EQ(received().size(), 2u);
 }
 
@@ -89,8 +89,9 @@ TEST_F(Windows, DestroyedHandleStaysInvalidAndRecreatedMonitorIsFoundAgain) {
     HWND first = create(L"_testmon", L"");
     ASSERT_TRUE(IsWindow(first));
     EXPECT_TRUE(DestroyWindow(first));
-    ASSERT_EQ(received().size(), 1u);
+    ASSERT_EQ(received().size(), 2u);
     EXPECT_EQ(received()[0].message, WM_DESTROY);
+    EXPECT_EQ(received()[1].message, 0x0082u); // WM_NCDESTROY, the last message a window gets
 
     EXPECT_FALSE(IsWindow(first));
     EXPECT_EQ(FindWindowW(L"_testmon", nullptr), nullptr);
@@ -98,7 +99,7 @@ TEST_F(Windows, DestroyedHandleStaysInvalidAndRecreatedMonitorIsFoundAgain) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_FALSE(DestroyWindow(first));
     EXPECT_EQ(KrsWinGetUserData(first), nullptr);
-    EXPECT_EQ(received().size(), 1u);
+    EXPECT_EQ(received().size(), 2u);
 
     HWND second = create(L"_testmon", L"");
     EXPECT_NE(second, first);

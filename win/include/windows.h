@@ -13,6 +13,7 @@
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
+using UINT32 = uint32_t;
 using ULONG = uint32_t;
 using LONG = int32_t;
 using UINT = unsigned int;
@@ -65,6 +66,7 @@ KRS_DECLARE_HANDLE(HINSTANCE);
 KRS_DECLARE_HANDLE(HMENU);
 KRS_DECLARE_HANDLE(HICON);
 KRS_DECLARE_HANDLE(HBITMAP);
+KRS_DECLARE_HANDLE(HPALETTE);
 KRS_DECLARE_HANDLE(HDC);
 KRS_DECLARE_HANDLE(HENHMETAFILE);
 KRS_DECLARE_HANDLE(HHOOK);
@@ -267,8 +269,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL IsWindow(HWND window);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// No message queue here: posting is refused (FALSE, ERROR_NOT_SUPPORTED; ERROR_INVALID_WINDOW_HANDLE
-// for a window that does not exist).
+// Queues the message for the window (winuser.h: message queues); FALSE with
+// ERROR_INVALID_WINDOW_HANDLE for a window that does not exist.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL DestroyWindow(HWND window);
 
@@ -327,3 +329,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
 
 } // extern "C"
+
+// The user interface (windows, message queues, menus, dialogs) and resources.
+#include "winresource.h"
+#include "winuser.h"

@@ -1,6 +1,8 @@
 // Message boxes without a screen: each box is written to stderr as "caption: text", recorded for
-// tests, and answered with the next queued answer (IDOK when none is queued).
+// tests, and answered by the handler the host installs, else with the next queued answer (IDOK
+// when none is queued).
 #include "krs_win.h"
+#include "krs_win_ui.h"
 #include "windows.h"
 
 #include <cstdio>
@@ -13,6 +15,7 @@ struct MessageBoxState {
     std::mutex lock;
     std::vector<KrsWinMessageBoxRecord> shown;
     std::deque<int> answers;
+    KrsWinMessageBoxHandler handler;
 };
 
 MessageBoxState& state() {
@@ -22,20 +25,27 @@ MessageBoxState& state() {
 
 } // namespace
 
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     // Windows shows "Error" when no caption is given.
     KrsWinMessageBoxRecord record{text ? text : L"", caption ? caption : L"Error", type};
     std::string line = KrsWinToUtf8(record.caption + L": " + record.text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     MessageBoxState& s = state();
-    std::lock_guard guard(s.lock);
-    s.shown.push_back(std::move(record));
-    if (s.answers.empty())
-        return IDOK;
-    int answer = s.answers.front();
-    s.answers.pop_front();
-    return answer;
+    KrsWinMessageBoxHandler handler;
+    {
+        std::lock_guard guard(s.lock);
+        s.shown.push_back(record);
+        if (!s.answers.empty()) {
+            int answer = s.answers.front();
+            s.answers.pop_front();
+            return answer;
+        }
+        handler = s.handler;
+    }
+    // The handler runs without the lock: it may show further boxes.
+    const int answer = handler ? handler(owner, record) : 0;
+    return answer ? answer : IDOK;
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -55,6 +65,29 @@ void KrsWinClearMessageBoxes() {
     std::lock_guard guard(s.lock);
     s.shown.clear();
     s.answers.clear();
+}
+
+void KrsWinSetMessageBoxHandler(KrsWinMessageBoxHandler handler) {
+    MessageBoxState& s = state();
+    std::lock_guard guard(s.lock);
+    s.handler = std::move(handler);
+}
+
+std::vector<std::pair<std::wstring, int>> KrsWinMessageBoxButtons(UINT type) {
+    switch (type & 0xF) {
+    case MB_OKCANCEL:
+        return {{L"OK", IDOK}, {L"Cancel", IDCANCEL}};
+    case 2: // MB_ABORTRETRYIGNORE
+        return {{L"Abort", 3}, {L"Retry", 4}, {L"Ignore", 5}};
+    case MB_YESNOCANCEL:
+        return {{L"Yes", IDYES}, {L"No", IDNO}, {L"Cancel", IDCANCEL}};
+    case MB_YESNO:
+        return {{L"Yes", IDYES}, {L"No", IDNO}};
+    case 5: // MB_RETRYCANCEL
+        return {{L"Retry", 4}, {L"Cancel", IDCANCEL}};
+    default:
+        return {{L"OK", IDOK}};
+    }
 }
 
 void KrsWinQueueMessageBoxAnswer(int answer) {

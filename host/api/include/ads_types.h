@@ -23,6 +23,7 @@ constexpr int RTSTR = 5005;
 constexpr int RTENAME = 5006;
 constexpr int RT3DPOINT = 5009;
 constexpr int RTLONG = 5010;
+constexpr int RTDXF0 = 5020; // DXF group code 0 in lists that 0 would end (selection filters)
 
 using ads_real = double;
 using ads_point = ads_real[3];

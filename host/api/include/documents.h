@@ -8,6 +8,7 @@
 #include "windows.h"
 
 class AcDbDatabase;
+struct IDispatch;
 
 class AcApDocument : public AcRxObject {
 public:
@@ -21,6 +22,8 @@ public:
     // The strongest lock held and the number of locks held.
     AcAp::DocLockMode myLockMode() const;
     int lockCount() const;
+    // The document's automation object (automation.h).
+    IDispatch* GetIDispatch(bool addReference) const;
 
     struct Impl;
     explicit AcApDocument(Impl* impl);

@@ -15,6 +15,8 @@ public:
     virtual void commandCancelled(const ACHAR* commandName);
     virtual void commandFailed(const ACHAR* commandName);
     virtual void unknownCommand(const ACHAR* commandName);
+    // The pickfirst set of the current document changed.
+    virtual void pickfirstModified();
 };
 
 class AcEditor : public AcRxObject {

@@ -65,6 +65,8 @@ enum ErrorStatus : int {
     eDwgCorrupt = 405,     // inconsistent sizes, counts or references in a drawing
     eBadDxfFile = 406,     // malformed ASCII DXF
     eInvalidDxfCode = 407, // a group code that is not valid where it stands
+    // Layouts.
+    eDelLastLayout = 500, // the last paper-space layout of a drawing cannot be deleted
 };
 } // namespace Acad
 

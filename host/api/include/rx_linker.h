@@ -6,6 +6,7 @@
 #include "rx_object.h"
 
 class AcDbDatabase;
+class AcDbLayoutManager;
 
 class AcRxDynamicLinker : public AcRxObject {
 public:
@@ -44,6 +45,8 @@ public:
     int releaseMinorVersion() const;
     // The host executable's file name in Windows form.
     const ACHAR* program() const;
+    // The layout manager (layouts.h).
+    AcDbLayoutManager* layoutManager() const;
 };
 
 AcDbHostApplicationServices* acdbHostApplicationServices();

@@ -2,6 +2,7 @@
 // library (target cadhost_api_internal). Applications never see it, and neither does the system.
 #pragma once
 
+#include "db_all.h"
 #include "rx_object.h"
 
 #include <string>
@@ -20,3 +21,25 @@ std::wstring upper(const std::wstring& text);
 void setClassConstructor(AcRxClass* cls, AcRxPseudoConstructor constructor);
 
 } // namespace cadhost::detail
+
+// ---- the drawing database, as the host's screen reads and changes it -------------------------------
+namespace cadhost::db {
+
+// While one exists, write opens need no document lock (the host's own work).
+struct HostWork {
+    HostWork();
+    ~HostWork();
+};
+// Symbol names: valid and compared without regard to case.
+bool validSymbolName(const std::wstring& name);
+// The record of `name` in a table (erased records skipped), or null.
+AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
+// The resident object of an id without opening it (the host's look at what a drawing holds), or null.
+AcDbObject* residentObject(AcDbObjectId id);
+template <class T> T* resident(AcDbObjectId id) {
+    return T::cast(residentObject(id));
+}
+// The block that is the drawing's current paper space ("*Paper_Space").
+void setPaperSpaceBlock(AcDbDatabase* database, AcDbObjectId block);
+
+} // namespace cadhost::db

@@ -6,6 +6,8 @@
 #include "host_internal.h"
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +76,8 @@ HMODULE moduleOfAddress(const void* address);
 // and a warning), so that no event calls into an unloaded module.
 void forgetEditorReactorsOf(HMODULE module, const std::wstring& moduleName);
 void forgetDocumentReactorsOf(HMODULE module, const std::wstring& moduleName);
+// Layout reactors, context menus, message hooks and the like of the module (see forgetEditorReactorsOf).
+void forgetScreenObjectsOf(HMODULE module, const std::wstring& moduleName);
 
 // ---- documents -------------------------------------------------------------------------------------
 void takePendingInput(AcApDocument* document, InputSource& into);
@@ -92,11 +96,33 @@ AcEdCommandStack* commandStackNamed(const std::wstring& name);
 // ---- system variables ------------------------------------------------------------------------------
 void resetVariables();
 int getShortVariable(const wchar_t* name, int fallback);
+// Variables another area of the host keeps (the view, the layouts): `get` answers the value, or
+// nullopt to let the stored value answer (no drawing is open); `set` answers RTNORM or RTERROR, or
+// nullopt to let the store take the value. Without `set` the variable is read-only.
+struct VariableValue {
+    int type = RTSHORT; // RTSHORT, RTREAL, RTSTR, RTPOINT or RT3DPOINT
+    int integer = 0;
+    double real = 0;
+    double point[3] = {0, 0, 0};
+    std::wstring text;
+};
+struct VariableProvider {
+    std::function<std::optional<VariableValue>()> get;
+    std::function<std::optional<int>(const resbuf&)> set;
+};
+void provideVariable(const wchar_t* name, int type, VariableProvider provider);
 
 // ---- class system ------------------------------------------------------------------------------------
 void resetRegistryProfile();
 void recordAbort(const std::wstring& text);
 void clearAborts();
+
+// ---- the screen (windows, views, selection, layouts, user-interface registries) ------------------------
+void resetScreen();
+// Takes every queued message to its window (through the filter and watch hooks); answers how many.
+int runMessageLoop();
+// True once (and then false again) after the host's main window was asked to close.
+bool takeQuitRequest();
 
 // ---- release -----------------------------------------------------------------------------------------
 int releaseMajor();

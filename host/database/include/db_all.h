@@ -11,3 +11,4 @@
 #include "db_summary.h"
 #include "db_symtab.h"
 #include "db_transaction.h"
+#include "db_viewport.h"

@@ -165,18 +165,10 @@ void dropFromTransactions(AcDbObject* object);
 
 // The document lock a write open needs (none while the host does its own work).
 Acad::ErrorStatus checkWriteLock(const AcDbDatabase* database);
-struct HostWork {
-    HostWork();
-    ~HostWork();
-};
 inline bool sameNameCi(const std::wstring& a, const std::wstring& b) {
     return cadhost::detail::sameName(a, b);
 }
 
-// Symbol names: valid and compared without regard to case.
-bool validSymbolName(const std::wstring& name);
-// The record of `name` in a table (erased records skipped), or null.
-AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
 std::wstring recordName(AcDbObjectId record);
 
 // Whole drawings in memory.

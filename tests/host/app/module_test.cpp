@@ -28,13 +28,15 @@ TEST_F(ApplicationModules, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocumen
     EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
 }
 
-TEST_F(ApplicationModules, TheOptionsDialogSendsInitDialogToEveryModule) {
+TEST_F(ApplicationModules, TheOptionsDialogSendsInitDialogToTheModulesThatExtendIt) {
     ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
     int tabExtension = 0;
     cadhost::openOptionsDialog(&tabExtension);
+    // OPTIONS hands the module registered for "OptionsDialog" the dialog's tab extension.
+    cadhost::type(L"OK\n");
     EXPECT_EQ(cadhost::runCommand(L"OPTIONS"), RTNORM);
     EXPECT_EQ(hostJournal({"entryPoint"}).count("entryPoint(HostTestModule, kInitDialogMsg)"), 2u);
-    EXPECT_NE(cadhost::transcript().find(L"dialog with packet\ndialog without packet\n"), std::wstring::npos);
+    EXPECT_NE(cadhost::transcript().find(L"dialog with packet\ndialog with packet\n"), std::wstring::npos);
 }
 
 TEST_F(ApplicationModules, DocumentsOpenBeforeTheModuleGetNoLoadDrawingMessage) {

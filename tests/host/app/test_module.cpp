@@ -1,7 +1,8 @@
 // An application module for the host tests. Its behaviour follows the host variable USERI1: 1 keeps
 // the application locked, 2 makes the initialisation fail, 3 leaves its commands and reactors
-// registered when it is unloaded, 4 refuses the library attach. It registers the command group "TESTMOD" (command TESTCMD) and an
-// editor and a document manager reactor, and prints what the host sends it.
+// registered when it is unloaded, 4 refuses the library attach. It registers the command group "TESTMOD"
+// (command TESTCMD), a tab of the Options dialog, an editor and a document manager reactor, and prints
+// what the host sends it.
 #include "host_api.h"
 
 namespace {
@@ -34,6 +35,7 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
             acrxDynamicLinker()->unlockApplication(applicationRecord);
         acrxDynamicLinker()->registerAppMDIAware(applicationRecord);
         acedRegCmds()->addCommand(L"TESTMOD", L"TESTCMD", L"TESTCMD", ACRX_CMD_MODAL, testCommand);
+        acedRegisterExtendedTab(L"HostTestModule.dll", L"OptionsDialog");
         acedEditor()->addReactor(&gEditorReactor);
         acDocManager->addReactor(&gDocumentReactor);
         break;

@@ -1,7 +1,8 @@
-// A drawing with an object of every class the host files: each native entity, each kind of table
-// record, dictionaries (named, nested and an extension dictionary), Xrecords, a draw order table,
-// layouts, persistent reactors, an erased entity and objects of applications' own classes, with the
-// optional fields set away from their defaults. The byte-exact file checks write and read it.
+// A drawing with an object of every class the host files: each native entity (a clipped viewport
+// among them), each kind of table record, dictionaries (named, nested and an extension dictionary),
+// Xrecords, a draw order table, layouts, persistent reactors, an erased entity and objects of
+// applications' own classes, with the optional fields set away from their defaults. The byte-exact
+// file checks write and read it.
 #pragma once
 
 #include "drawing_builder.h"
@@ -122,6 +123,29 @@ inline void buildEveryClassDrawing(AcDbDatabase* db) {
     reference->setScaleFactors(AcGeVector3d(-1, 0.5, 3));
     appendTo(model, reference);
     appendTo(db->paperSpaceId(), new AcDbCircle(AcGePoint3d(100, 100, 0), AcGeVector3d(0, 0, 1), 50));
+    // A viewport of the layout, clipped by a polyline of the layout.
+    auto* contour = new AcDbPolyline;
+    contour->addVertexAt(0, AcGePoint2d(10, 10));
+    contour->addVertexAt(1, AcGePoint2d(70, 10));
+    contour->addVertexAt(2, AcGePoint2d(40, 50));
+    contour->setClosed(true);
+    const AcDbObjectId contourId = appendTo(db->paperSpaceId(), contour);
+    auto* layoutViewport = new AcDbViewport;
+    layoutViewport->setCenterPoint(AcGePoint3d(40, 30, 0));
+    layoutViewport->setWidth(60);
+    layoutViewport->setHeight(40);
+    layoutViewport->setViewCenter(AcGePoint2d(5, -2.5));
+    layoutViewport->setViewTarget(AcGePoint3d(1, 2, 3));
+    layoutViewport->setViewDirection(AcGeVector3d(0, -1, 1));
+    layoutViewport->setTwistAngle(0.25);
+    layoutViewport->setPerspectiveOn();
+    layoutViewport->setLensLength(35);
+    layoutViewport->setCustomScale(0.5);
+    layoutViewport->setLocked();
+    layoutViewport->setNonRectClipEntityId(contourId);
+    layoutViewport->setNonRectClipOn();
+    layoutViewport->setOn();
+    appendTo(db->paperSpaceId(), layoutViewport);
     appendTo(model, new AcDbPoint(AcGePoint3d(-9, -9, -9)), true); // erased
 
     // An application's dictionary holding an object of its own class, which reacts to the line.

@@ -1,7 +1,7 @@
 """Checks a drawing the host wrote as DXF with an independent reader (ezdxf): the file loads
 strictly, its audit finds no errors, and its entities, layers, blocks, extended data and the
 application class's CLASSES entry are those the host wrote. The drawing with every filed class
-loads and audits cleanly too."""
+loads and audits cleanly too, and its layout's clipped viewport reads as the host wrote it."""
 import collections
 import subprocess
 import sys
@@ -60,8 +60,23 @@ def main():
 
     every_class = path[:-4] + "_every_class.dxf"
     subprocess.run([writer, "--every-class", every_class], check=True)
-    every_auditor = ezdxf.readfile(every_class).audit()
+    every_doc = ezdxf.readfile(every_class)
+    every_auditor = every_doc.audit()
     failures += ["audit of every class: %s" % e.message for e in every_auditor.errors]
+
+    # The layout's viewport: its size, its view and its clipping polyline.
+    viewports = every_doc.layout("Layout1").query("VIEWPORT")
+    contours = every_doc.layout("Layout1").query("LWPOLYLINE")
+    if len(viewports) != 1 or len(contours) != 1:
+        failures.append("viewports %d, contours %d in the layout" % (len(viewports), len(contours)))
+    else:
+        vp = viewports.first
+        seen = (tuple(vp.dxf.center), vp.dxf.width, vp.dxf.height, vp.dxf.view_height,
+                tuple(vp.dxf.view_center_point)[:2], vp.dxf.perspective_lens_length,
+                vp.dxf.clipping_boundary_handle == contours.first.dxf.handle,
+                bool(vp.dxf.flags & 0x10000), bool(vp.dxf.flags & 0x4000), bool(vp.dxf.flags & 0x20000))
+        if seen != ((40, 30, 0), 60, 40, 80, (5, -2.5), 35, True, True, True, False):
+            failures.append("viewport: %s" % (seen,))
 
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)

@@ -66,6 +66,7 @@ void forget(ModuleRecord* record) {
     list.erase(it);
     cadhost::detail::forgetEditorReactorsOf(handle, name);
     cadhost::detail::forgetDocumentReactorsOf(handle, name);
+    cadhost::detail::forgetScreenObjectsOf(handle, name);
     unmap(libraryEntry, handle, name);
 }
 

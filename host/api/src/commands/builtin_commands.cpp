@@ -1,6 +1,7 @@
 // The host's own commands (group "CADHOST"): loading and unloading modules, opening and closing
-// drawings, setting system variables.
+// drawings, setting system variables (those of the screen are in ui/screen_commands.cpp).
 #include "host_state.h"
+#include "ui/ui_state.h"
 
 using namespace cadhost::detail;
 
@@ -36,10 +37,6 @@ void appUnload() {
 
 void newDrawing() {
     cadhost::newDocument();
-}
-
-void options() {
-    cadhost::openOptionsDialog(nullptr);
 }
 
 void openDrawing() {
@@ -161,14 +158,15 @@ void registerBuiltinCommands() {
         AcRxFunctionPtr function;
     };
     constexpr Builtin builtins[] = {
-        {L"APPLOAD", appLoad},  {L"ARXUNLOAD", appUnload}, {L"NEW", newDrawing},
-        {L"OPEN", openDrawing}, {L"CLOSE", closeDrawing},  {L"SETVAR", setVariable},
-        {L"OPTIONS", options},  {L"SAVE", saveDrawing},    {L"SAVEAS", saveDrawingAs},
+        {L"APPLOAD", appLoad},  {L"ARXUNLOAD", appUnload},  {L"NEW", newDrawing},
+        {L"OPEN", openDrawing}, {L"CLOSE", closeDrawing},   {L"SETVAR", setVariable},
+        {L"SAVE", saveDrawing}, {L"SAVEAS", saveDrawingAs},
     };
     JournalPause quiet; // the host's own set-up is not an application's call
     for (const wchar_t* stack : {ACRX_COMMAND_DOCK, ZCRX_COMMAND_DOCK})
         for (const Builtin& b : builtins)
             commandStackNamed(stack)->addCommand(L"CADHOST", b.name, b.name, ACRX_CMD_MODAL, b.function);
+    registerScreenCommands();
 }
 
 } // namespace cadhost::detail

@@ -134,6 +134,7 @@ void AcEditorReactor::commandEnded(const ACHAR*) {}
 void AcEditorReactor::commandCancelled(const ACHAR*) {}
 void AcEditorReactor::commandFailed(const ACHAR*) {}
 void AcEditorReactor::unknownCommand(const ACHAR*) {}
+void AcEditorReactor::pickfirstModified() {}
 
 CADHOST_RX_DEFINE_MEMBERS(AcEditor)
 
@@ -175,6 +176,8 @@ void fireEditor(const char* event, const std::wstring& commandName) {
             r->commandFailed(commandName.c_str());
         else if (which == "unknownCommand")
             r->unknownCommand(commandName.c_str());
+        else if (which == "pickfirstModified")
+            r->pickfirstModified();
     }
 }
 
@@ -294,6 +297,15 @@ bool runPendingInput() {
     Engine& e = engine();
     const int before = e.errors;
     for (;;) {
+        // The idle command line: posted messages reach their windows before the next line is read.
+        const int delivered = runMessageLoop();
+        if (takeQuitRequest()) {
+            // The main window was closed: the host ends; what is left of the input is not run.
+            if (!e.topLevel.chunks.empty())
+                writeLine(L"\nThe host is closing; the rest of the input is not run.\n");
+            e.topLevel.chunks.clear();
+            break;
+        }
         AcApDocument* document = acDocManager->curDocument();
         if (document && hasPendingInput(document)) {
             InputSource pending;
@@ -301,8 +313,11 @@ bool runPendingInput() {
             prependInput(pending);
         }
         InputItem item = readItem(true);
-        if (item.kind == ItemKind::End)
+        if (item.kind == ItemKind::End) {
+            if (delivered > 0 || (document && hasPendingInput(document)))
+                continue; // what the messages did may have queued input
             break;
+        }
         if (item.kind == ItemKind::Cancel) {
             writeLine(L"\n*Cancel*\n");
             continue;

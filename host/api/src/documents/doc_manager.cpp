@@ -1,6 +1,7 @@
 // The document manager: documents in opening order, the current and the active one, nested document
 // locks, activation switching, queued command strings, the resource-handle stack and reactors.
 #include "host_state.h"
+#include "ui/ui_state.h"
 
 #include "krs_win.h"
 
@@ -404,6 +405,7 @@ AcApDocument* open(const std::wstring& fileName, const std::wstring& title, bool
     m.documents.push_back(std::make_unique<AcApDocument>(impl));
     AcApDocument* document = m.documents.back().get();
     record("openDocument(" + titleOf(document) + ")");
+    documentWindowOpened(document);
     tell([&](AcApDocManagerReactor* r) { r->documentCreated(document); });
     const bool enabled = m.activationEnabled;
     m.activationEnabled = true; // a drawing the person opens is always shown
@@ -454,6 +456,7 @@ bool closeDocument(AcApDocument* document) {
     sendToModules(AcRx::kUnloadDwgMsg);
     record("closeDocument(" + titleOf(document) + ")");
     tell([&](AcApDocManagerReactor* r) { r->documentToBeDestroyed(document); });
+    documentClosing(document);
     const std::wstring fileName = document->fileName();
     auto it = std::find_if(m.documents.begin(), m.documents.end(),
                            [&](const auto& d) { return d.get() == document; });

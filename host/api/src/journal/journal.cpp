@@ -100,6 +100,7 @@ void reset() {
     setRelease(19, 0);
     setProfile(Profile::AutoCAD);
     detail::registerBuiltinCommands();
+    detail::resetScreen();
     clearTranscript();
     clearJournal();
 }

@@ -19,8 +19,11 @@ ResbufKind acutResbufKind(int type) {
     case RTLONG:
         return ResbufKind::Long;
     case RTSTR:
+    case RTDXF0:
+    case -4: // a conditional operator of selection filters
         return ResbufKind::String;
     case RTENAME:
+    case 5007: // RTPICKS, a selection set
         return ResbufKind::Name;
     default:
         break;

@@ -23,8 +23,15 @@ struct Variable {
     int setCount = 0;
 };
 
+struct Provided {
+    std::wstring name;
+    int type;
+    VariableProvider provider;
+};
+
 struct Store {
     std::vector<Variable> variables;
+    std::vector<Provided> provided; // kept across resets
 
     Variable* find(const std::wstring& name) {
         for (auto& v : variables)
@@ -67,6 +74,29 @@ Variable pointVar(const wchar_t* name) {
     return v;
 }
 
+const Provided* providerOf(Store& store, const std::wstring& name) {
+    for (const Provided& p : store.provided)
+        if (sameName(p.name, name))
+            return &p;
+    return nullptr;
+}
+
+// The provider's value, when it answers one, takes the variable's place for this read.
+void provide(Store& store, Variable& v) {
+    const Provided* p = providerOf(store, v.name);
+    if (!p || !p->provider.get)
+        return;
+    const std::optional<VariableValue> value = p->provider.get();
+    if (!value)
+        return;
+    v.shortValue = static_cast<short>(value->integer);
+    v.longValue = value->integer;
+    v.realValue = value->real;
+    for (int i = 0; i < 3; ++i)
+        v.point[i] = value->point[i];
+    v.text = value->text;
+}
+
 void fill(Store& store) {
     store.variables = {
         shortVar(L"TILEMODE", 1),        shortVar(L"CVPORT", 2),         shortVar(L"ORTHOMODE", 0),
@@ -82,6 +112,15 @@ void fill(Store& store) {
         realVar(L"USERR2", 0.0),         realVar(L"USERR3", 0.0),        textVar(L"USERS1", L""),
         textVar(L"USERS2", L""),         textVar(L"USERS3", L""),
     };
+    // Variables of other areas that the store does not have yet: their value without a drawing.
+    for (const Provided& p : store.provided)
+        if (!store.find(p.name)) {
+            Variable v;
+            v.name = p.name;
+            v.type = p.type;
+            v.readOnly = !p.provider.set;
+            store.variables.push_back(v);
+        }
 }
 
 Store& store() {
@@ -160,6 +199,7 @@ int acedGetVar(const ACHAR* name, resbuf* result) {
     if (!v || v->unreadable)
         return RTERROR;
     refresh(*v);
+    provide(store(), *v);
     result->rbnext = nullptr;
     result->restype = static_cast<short>(v->type);
     switch (v->type) {
@@ -192,6 +232,12 @@ int acedSetVar(const ACHAR* name, const resbuf* value) {
     Variable* v = store().find(key);
     if (!v || v->readOnly)
         return RTERROR;
+    if (const Provided* p = providerOf(store(), key); p && p->provider.set)
+        if (const std::optional<int> rc = p->provider.set(*value)) {
+            if (*rc == RTNORM)
+                ++v->setCount;
+            return *rc;
+        }
     int64_t whole = 0;
     switch (v->type) {
     case RTSHORT:
@@ -243,6 +289,23 @@ namespace detail {
 
 void resetVariables() {
     fill(store());
+}
+
+void provideVariable(const wchar_t* name, int type, VariableProvider provider) {
+    Store& s = store();
+    for (Provided& p : s.provided)
+        if (sameName(p.name, name)) {
+            p = Provided{name, type, std::move(provider)};
+            return;
+        }
+    s.provided.push_back(Provided{name, type, std::move(provider)});
+    if (!s.find(name)) {
+        Variable v;
+        v.name = name;
+        v.type = type;
+        v.readOnly = !s.provided.back().provider.set;
+        s.variables.push_back(v);
+    }
 }
 
 int getShortVariable(const wchar_t* name, int fallback) {

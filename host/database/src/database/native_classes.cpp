@@ -24,6 +24,7 @@ const Native kNatives[] = {
     {L"AcDbMText", make<AcDbMText>},
     {L"AcDbBlockReference", make<AcDbBlockReference>},
     {L"AcDbPoint", make<AcDbPoint>},
+    {L"AcDbViewport", make<AcDbViewport>},
     {L"AcDbProxyEntity", make<AcDbProxyEntity>},
     {L"AcDbProxyObject", make<AcDbProxyObject>},
     {L"AcDbBlockTable", make<AcDbBlockTable>},

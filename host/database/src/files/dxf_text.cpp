@@ -184,6 +184,7 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"MTEXT", L"AcDbMText"},
         {L"INSERT", L"AcDbBlockReference"},
         {L"POINT", L"AcDbPoint"},
+        {L"VIEWPORT", L"AcDbViewport"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},
         {L"LTYPE", L"AcDbLinetypeTableRecord"},

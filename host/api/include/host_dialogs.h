@@ -1,0 +1,57 @@
+// The host's dialogs that applications extend: the Options dialog with the tabs of applications,
+// and the host's file dialog with the preview of drawings.
+#pragma once
+
+#include "host_status.h"
+#include "mfc_window.h"
+
+#include <cstdint>
+#include <string>
+
+// The application (a module file name such as "gate.dll") adds tabs to the dialog ("OptionsDialog"):
+// when that dialog opens, the module gets kInitDialogMsg with a CAdUiTabExtensionManager.
+bool acedRegisterExtendedTab(const ACHAR* appName, const ACHAR* dialogName);
+
+// A page of a tabbed host dialog. The host tells it when the page becomes the current one and
+// when the dialog's OK, Cancel, Apply and Help buttons are pressed; a page with changes sets itself
+// dirty, which makes Apply available.
+class CAcUiTabChildDialog : public CDialog {
+public:
+    CAcUiTabChildDialog() = default;
+    virtual void OnTabActivation(BOOL active);
+    // FALSE keeps the page current.
+    virtual BOOL OnTabChanging();
+    virtual void OnMainDialogOK();
+    virtual void OnMainDialogCancel();
+    virtual void OnMainDialogApply();
+    virtual void OnMainDialogHelp();
+    void SetDirty(BOOL dirty = TRUE);
+    BOOL IsDirty() const { return dirty_; }
+
+private:
+    BOOL dirty_ = FALSE;
+};
+
+// Handed to applications with kInitDialogMsg: they add their tabs through it.
+class CAdUiTabExtensionManager {
+public:
+    virtual ~CAdUiTabExtensionManager() = default;
+    // The page is made from the dialog template `dialogId` of `resources` as a child of the dialog's
+    // tab area. FALSE when the template is missing or the page cannot be made.
+    virtual BOOL AddTab(HINSTANCE resources, UINT dialogId, const ACHAR* tabName,
+                        CAcUiTabChildDialog* dialog) = 0;
+    virtual const ACHAR* GetDialogName() const = 0;
+    virtual CWnd* GetTabControl() const = 0;
+};
+
+// The host's file dialog (the common one, answered on the command line without a screen).
+class CAdUiFileDialog : public CFileDialog {
+public:
+    using CFileDialog::CFileDialog;
+    INT_PTR DoModal() override;
+};
+
+// Draws the preview of a drawing file into a window: false when the file is no drawing (the window
+// stays empty).
+bool acdbDisplayPreviewFromDwg(const ACHAR* fileName, void* previewWindow,
+                               const uint32_t* backgroundColor = nullptr);

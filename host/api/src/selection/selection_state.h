@@ -1,0 +1,39 @@
+// Selection sets, filters and the pickfirst set: shared by the selection sources.
+#pragma once
+
+#include "selection.h"
+#include "ui/ui_state.h"
+
+#include <string>
+#include <vector>
+
+namespace cadhost::detail {
+
+struct FilterNode {
+    enum Kind { Test, And, Or, Not, Xor } kind = Test;
+    int code = 0;
+    std::wstring relation = L"="; // for numbers: = != < <= > >= * ; texts match as wildcards
+    std::wstring text;
+    double number = 0;
+    double point[3] = {0, 0, 0};
+    std::vector<FilterNode> children;
+};
+
+bool wildcardMatch(const std::wstring& text, const std::wstring& patterns);
+// False for a malformed filter (an unknown operator, groups that do not close).
+bool parseFilter(const resbuf* chain, FilterNode& root);
+std::vector<AcDbDxfFiler::Item> filterGroups(const AcDbEntity* entity);
+bool matchesFilter(const std::vector<AcDbDxfFiler::Item>& groups, const FilterNode& node);
+
+// The person's selection on the command line ("Select objects: "): the ids chosen, RTNORM when the
+// selection ended with Enter, RTCAN when cancelled. `single` ends with the first selection.
+int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter);
+
+// Selections of the current document.
+std::vector<AcDbObjectId> pickfirstOf(AcApDocument* document);
+void setPickfirst(AcApDocument* document, const std::vector<AcDbObjectId>& ids);
+void setPreviousSelection(AcApDocument* document, const std::vector<AcDbObjectId>& ids);
+void forgetDocumentSelections(AcApDocument* document);
+void resetSelections();
+
+} // namespace cadhost::detail

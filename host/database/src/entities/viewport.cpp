@@ -1,0 +1,242 @@
+// Viewports of paper-space layouts.
+#include "db_viewport.h"
+#include "filers/field_list.h"
+
+#include <cmath>
+
+using namespace cadhost::db;
+
+CADHOST_RX_DEFINE_MEMBERS(AcDbViewport)
+
+AcGeMatrix3d acdbViewToWorld(const AcGePoint3d& target, const AcGeVector3d& direction, double twist) {
+    const AcGeVector3d z = direction.isZeroLength() ? AcGeVector3d::kZAxis : direction.normal();
+    AcGePoint3d origin;
+    AcGeVector3d x, y, normal;
+    AcGeMatrix3d::planeToWorld(z).getCoordSystem(origin, x, y, normal);
+    // A twist turns the view clockwise on the screen, so the view's axes turn back by it.
+    const AcGeMatrix3d turn = AcGeMatrix3d::rotation(-twist, z);
+    x.transformBy(turn);
+    y.transformBy(turn);
+    return AcGeMatrix3d().setCoordSystem(target, x, y, z);
+}
+
+Acad::ErrorStatus AcDbViewport::setCenterPoint(const AcGePoint3d& center) {
+    return setField(this, center_, center);
+}
+Acad::ErrorStatus AcDbViewport::setWidth(double width) {
+    return width < 0 || !std::isfinite(width) ? Acad::eInvalidInput : setField(this, width_, width);
+}
+Acad::ErrorStatus AcDbViewport::setHeight(double height) {
+    return height < 0 || !std::isfinite(height) ? Acad::eInvalidInput : setField(this, height_, height);
+}
+Acad::ErrorStatus AcDbViewport::setViewCenter(const AcGePoint2d& center) {
+    return setField(this, viewCenter_, center);
+}
+Acad::ErrorStatus AcDbViewport::setViewHeight(double height) {
+    return height <= 0 || !std::isfinite(height) ? Acad::eInvalidInput : setField(this, viewHeight_, height);
+}
+Acad::ErrorStatus AcDbViewport::setViewTarget(const AcGePoint3d& target) {
+    return setField(this, target_, target);
+}
+Acad::ErrorStatus AcDbViewport::setViewDirection(const AcGeVector3d& direction) {
+    return direction.isZeroLength() ? Acad::eInvalidInput : setField(this, direction_, direction);
+}
+Acad::ErrorStatus AcDbViewport::setTwistAngle(double angle) {
+    return setField(this, twist_, angle);
+}
+Acad::ErrorStatus AcDbViewport::setPerspectiveOn() {
+    return setField(this, perspective_, true);
+}
+Acad::ErrorStatus AcDbViewport::setPerspectiveOff() {
+    return setField(this, perspective_, false);
+}
+Acad::ErrorStatus AcDbViewport::setLensLength(double length) {
+    return length <= 0 || !std::isfinite(length) ? Acad::eInvalidInput : setField(this, lens_, length);
+}
+
+double AcDbViewport::customScale() const {
+    return viewHeight_ > 0 ? height_ / viewHeight_ : 1.0;
+}
+
+Acad::ErrorStatus AcDbViewport::setCustomScale(double scale) {
+    if (scale <= 0 || !std::isfinite(scale))
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    if (height_ > 0)
+        viewHeight_ = height_ / scale;
+    standardScale_ = kCustomScale;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbViewport::setStandardScale(StandardScaleType scale) {
+    if (scale != kScaleToFit && scale != kCustomScale && scale != k1_1)
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    standardScale_ = scale;
+    if (scale == k1_1 && height_ > 0) {
+        viewHeight_ = height_;
+    } else if (scale == kScaleToFit) {
+        // The extents of the model, in this view's coordinates, fill the viewport.
+        AcDbDatabase* db = database() ? database() : acdbHostApplicationServices()->workingDatabase();
+        auto* model = db ? objectOf<AcDbBlockTableRecord>(db->modelSpaceId()) : nullptr;
+        AcDbExtents all;
+        const AcGeMatrix3d toView = acdbViewToWorld(target_, direction_, twist_).inverse();
+        for (const AcDbObjectId& id : model ? model->entityIds() : AcDbObjectIdArray())
+            if (auto* e = objectOf<AcDbEntity>(id); e && !id.isErased()) {
+                AcDbExtents extents;
+                if (e->getGeomExtents(extents) == Acad::eOk && !extents.isEmpty()) {
+                    extents.transformBy(toView);
+                    all.addExt(extents);
+                }
+            }
+        if (!all.isEmpty()) {
+            const double w = all.maxPoint().x - all.minPoint().x;
+            const double h = all.maxPoint().y - all.minPoint().y;
+            viewCenter_.set((all.minPoint().x + all.maxPoint().x) / 2,
+                            (all.minPoint().y + all.maxPoint().y) / 2);
+            const double fitted = width_ > 0 && height_ > 0 ? std::max(h, w * height_ / width_) : h;
+            if (fitted > 0)
+                viewHeight_ = fitted;
+        }
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbViewport::setOn() {
+    return setField(this, on_, true);
+}
+Acad::ErrorStatus AcDbViewport::setOff() {
+    return setField(this, on_, false);
+}
+Acad::ErrorStatus AcDbViewport::setLocked() {
+    return setField(this, locked_, true);
+}
+Acad::ErrorStatus AcDbViewport::setUnlocked() {
+    return setField(this, locked_, false);
+}
+Acad::ErrorStatus AcDbViewport::setNonRectClipOn() {
+    return setField(this, clipOn_, true);
+}
+Acad::ErrorStatus AcDbViewport::setNonRectClipOff() {
+    return setField(this, clipOn_, false);
+}
+Acad::ErrorStatus AcDbViewport::setNonRectClipEntityId(AcDbObjectId entity) {
+    if (!entity.isNull() && database() && entity.database() != database())
+        return Acad::eWrongDatabase;
+    return setField(this, clipEntity_, entity);
+}
+
+int AcDbViewport::number() const {
+    auto* block = objectOf<AcDbBlockTableRecord>(ownerId());
+    if (!on_ || objectId().isErased() || !block || !block->isLayout())
+        return -1;
+    int n = 2;
+    for (const AcDbObjectId& id : block->entityIds()) {
+        if (id == objectId())
+            return n;
+        if (auto* other = objectOf<AcDbViewport>(id); other && other->on_ && !id.isErased())
+            ++n;
+    }
+    return -1;
+}
+
+AcGeMatrix3d AcDbViewport::paperToModel() const {
+    // Paper point -> view coordinates (about the view centre, scaled) -> the model.
+    const double scale = customScale() > 0 ? 1.0 / customScale() : 1.0;
+    const AcGeMatrix3d toViewCentre =
+        AcGeMatrix3d::translation(AcGeVector3d(-center_.x, -center_.y, -center_.z));
+    const AcGeMatrix3d scaled = AcGeMatrix3d::scaling(scale);
+    const AcGeMatrix3d atCentre = AcGeMatrix3d::translation(AcGeVector3d(viewCenter_.x, viewCenter_.y, 0));
+    return acdbViewToWorld(target_, direction_, twist_) * atCentre * scaled * toViewCentre;
+}
+
+Acad::ErrorStatus AcDbViewport::subGetGeomExtents(AcDbExtents& extents) const {
+    extents = AcDbExtents();
+    extents.addPoint(center_ - AcGeVector3d(width_ / 2, height_ / 2, 0));
+    extents.addPoint(center_ + AcGeVector3d(width_ / 2, height_ / 2, 0));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbViewport::subTransformBy(const AcGeMatrix3d& matrix) {
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    if (!matrix.isUniScaledOrtho())
+        return Acad::eCannotScaleNonUniformly;
+    const double factor = matrix.scale();
+    center_.transformBy(matrix);
+    width_ *= factor;
+    height_ *= factor;
+    return Acad::eOk;
+}
+
+// ---- filing ----------------------------------------------------------------------------------------------
+namespace {
+constexpr int kPerspective = 0x1, kLocked = 0x4000, kAlways = 0x8000, kClip = 0x10000, kOff = 0x20000;
+
+// Values from a file that the viewport cannot take keep what it had.
+template <class V> void ifValid(bool valid, V& field, const V& value) {
+    if (valid)
+        field = value;
+}
+} // namespace
+
+namespace cadhost::db {
+
+template <> const FieldList& FieldsOf<AcDbViewport>::list() {
+    using T = AcDbViewport;
+    static const FieldList fields({
+        marker(L"AcDbViewport"),
+        point(10, 0, &T::center_),
+        real(40, 1,
+             via<T>([](const T& v) { return v.width_; },
+                    [](T& v, double w) { ifValid(w >= 0, v.width_, w); })),
+        real(41, 2,
+             via<T>([](const T& v) { return v.height_; },
+                    [](T& v, double h) { ifValid(h >= 0, v.height_, h); })),
+        // The status (1 on, 0 off) and the number: written for readers, the flags (90) say on or off.
+        field(68, Dxf::Int16, kNotInDwg, Dwg::None, computed<T>([](const T& v) { return v.on_ ? 1 : 0; })),
+        field(69, Dxf::Int16, kNotInDwg, Dwg::None,
+              computed<T>([](const T& v) { return v.number() > 0 ? v.number() : 2; })),
+        field(12, Dxf::Point2d, 3, Dwg::Point3d,
+              via<T>([](const T& v) { return AcGePoint3d(v.viewCenter_.x, v.viewCenter_.y, 0); },
+                     [](T& v, const AcGePoint3d& p) { v.viewCenter_.set(p.x, p.y); })),
+        vector(16, 4,
+               via<T>([](const T& v) { return v.direction_; },
+                      [](T& v, const AcGeVector3d& d) { ifValid(!d.isZeroLength(), v.direction_, d); })),
+        point(17, 5, &T::target_),
+        real(42, 6,
+             via<T>([](const T& v) { return v.lens_; }, [](T& v, double l) { ifValid(l > 0, v.lens_, l); })),
+        real(45, 7,
+             via<T>([](const T& v) { return v.viewHeight_; },
+                    [](T& v, double h) { ifValid(h > 0, v.viewHeight_, h); })),
+        angle(51, 8, &T::twist_),
+        field(90, Dxf::Int32, 9, Dwg::Int32,
+              via<T>(
+                  [](const T& v) {
+                      return (v.perspective_ ? kPerspective : 0) | (v.locked_ ? kLocked : 0) | kAlways |
+                             (v.clipOn_ ? kClip : 0) | (v.on_ ? 0 : kOff);
+                  },
+                  [](T& v, int flags) {
+                      v.perspective_ = flags & kPerspective;
+                      v.locked_ = flags & kLocked;
+                      v.clipOn_ = flags & kClip;
+                      v.on_ = !(flags & kOff);
+                  })),
+        field(340, Dxf::Reference, 10, Dwg::HardPointer, &T::clipEntity_),
+        // The standard scale lives in the host's own drawing form only (DXF reads it as custom).
+        field(kNotInDxf, Dxf::None, 11, Dwg::Int32,
+              via<T>([](const T& v) { return static_cast<int>(v.standardScale_); },
+                     [](T& v, int scale) {
+                         v.standardScale_ = scale >= T::kScaleToFit && scale <= T::k1_1
+                                                ? static_cast<T::StandardScaleType>(scale)
+                                                : T::kCustomScale;
+                     })),
+    });
+    return fields;
+}
+
+} // namespace cadhost::db
+
+CADHOST_DEFINE_FILING(AcDbViewport, AcDbEntity)
