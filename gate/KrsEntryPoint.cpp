@@ -52,8 +52,7 @@ void initApplication(void* applicationRecord) {
 void unloadApplication() {
     krsSwitchContextMenus(false, gGateModule.applicationRecord);
     gEventsCaller.detachAllDocuments();
-    if (AcDbLayoutManager* layouts = acdbHostApplicationServices()->layoutManager())
-        layouts->removeReactor(gEventsCaller.layoutManagerFace());
+    acdbLayoutManager()->removeReactor(gEventsCaller.layoutManagerFace());
     acDocManager->removeReactor(gEventsCaller.documentManagerFace());
     krs_removeAcEditorReactor(gEventsCaller.editorFace());
     krsRemovePropertySource();

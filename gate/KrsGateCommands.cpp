@@ -4,6 +4,7 @@
 #include "host_api.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -11,7 +12,7 @@ namespace {
 std::wstring workspaceName(const wchar_t* name) {
     std::wstring cleaned;
     for (const wchar_t* c = name; *c; ++c)
-        if (!std::wstring(L"<>/\\:;?*|,=\"`").contains(*c))
+        if (std::wstring_view(L"<>/\\:;?*|,=\"`").find(*c) == std::wstring_view::npos)
             cleaned += *c;
     return cleaned;
 }

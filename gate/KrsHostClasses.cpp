@@ -21,11 +21,6 @@ namespace {
 using Registration = AcRxClass* (*)();
 using Deletion = void (*)();
 
-// The ZWCAD build has no second graphics container (its transient graphics are not built there).
-bool hasGraphicsContainer3() {
-    return !krsIsZwcadBuild();
-}
-
 constexpr const wchar_t* kDumbCommands = L"DUMB_COMMANDS";
 constexpr const wchar_t* kTableCommand = L"table";
 
@@ -66,15 +61,10 @@ void krsRegisterHostClasses() {
         KrArcDimension::rxInit,     KrHugeRadius::rxInit,     KrDbMarker::rxInit,       KRSHLPrimitive::rxInit,
         krsPseudoLine::rxInit,      krsPseudoCircle::rxInit,  krsPseudoArc::rxInit,     krsPseudoPolyline::rxInit,
         krsPseudoEllipse::rxInit,   krsPseudoHatch::rxInit,   krsDbObject::rxInit,      KrDbContainer2::rxInit,
-        KrDbGraphicsContainer::rxInit,
+        KrDbGraphicsContainer::rxInit, KrDbGraphicsContainer3::rxInit, KrRxObjectExtension::rxInit,
+        AcDbRotnParams::rxInit,     AcDbHugeRadius::rxInit,   AcDbMarker::rxInit,       KrDbContainer::rxInit,
     };
     for (Registration registration : registrations)
-        registration();
-    if (hasGraphicsContainer3())
-        KrDbGraphicsContainer3::rxInit();
-    const Registration later[] = {KrRxObjectExtension::rxInit, AcDbRotnParams::rxInit, AcDbHugeRadius::rxInit,
-                                  AcDbMarker::rxInit, KrDbContainer::rxInit};
-    for (Registration registration : later)
         registration();
 }
 
@@ -132,10 +122,8 @@ void krsDeleteLegacyClasses() {
 }
 
 void krsDeleteOwnClasses() {
-    if (hasGraphicsContainer3())
-        KrDbGraphicsContainer3::rxUninit();
     const Deletion deletions[] = {
-        KrDbGraphicsContainer::rxUninit, KrDbContainer2::rxUninit,   KRSHLPrimitive::rxUninit,
+        KrDbGraphicsContainer3::rxUninit, KrDbGraphicsContainer::rxUninit, KrDbContainer2::rxUninit,   KRSHLPrimitive::rxUninit,
         krsPseudoLine::rxUninit,         krsPseudoCircle::rxUninit,  krsPseudoArc::rxUninit,
         krsPseudoPolyline::rxUninit,     krsPseudoEllipse::rxUninit, krsPseudoHatch::rxUninit,
         krsDbObject::rxUninit,           KrDbMarker::rxUninit,       KrHugeRadius::rxUninit,

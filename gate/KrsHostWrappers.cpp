@@ -33,6 +33,11 @@ Acad::ErrorStatus krs_readDwgFile(AcDbDatabase* database, const ACHAR* fileName,
     return database->readDwgFile(fileName, shareMode, allowCPConversion, nullptr);
 }
 
+int krs_acedSSGet(const ACHAR* mode, const void* firstPoint, const void* secondPoint, const resbuf* filter,
+                  ads_name selection) {
+    return acedSSGet(mode, firstPoint, secondPoint, filter, selection);
+}
+
 Acad::ErrorStatus krs_newIterator(AcDbBlockTableRecord* block, AcDbBlockTableRecordIterator*& iterator,
                                   bool atBeginning, bool skipDeleted) {
     return block ? block->newIterator(iterator, atBeginning, skipDeleted) : Acad::eNullObjectPointer;

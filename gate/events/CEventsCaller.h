@@ -16,6 +16,8 @@ public:
     // The faces as the host takes them.
     AcApDocManagerReactor* documentManagerFace() { return this; }
     AcEditorReactor* editorFace() { return this; }
+    // Added at the platform's start-up, removed at unload (removing one never added does nothing).
+    AcDbLayoutManagerReactor* layoutManagerFace() { return &m_layoutFace; }
 
     // Registers the application names in the drawings already open and attaches to each open document
     // (called once at initialisation); detaches from every open document (at unload).
@@ -40,6 +42,10 @@ public:
 private:
     void commandFinished();
 
+    // What the hub hears of layouts comes with the host events.
+    struct LayoutFace : AcDbLayoutManagerReactor {};
+
+    LayoutFace m_layoutFace;
     KrsStringW m_commandName;
     int m_commandDepth = 0;
 };
