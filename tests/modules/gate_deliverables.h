@@ -4,6 +4,7 @@
 
 #include "cadhost.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ inline const std::vector<GateDeliverable>& allGateDeliverables() {
         {"ZeeGate2014", L"ZeeGate2014.dll", Profile::ZWCAD, 19, 0, 31, 8, false, false},
     };
     return table;
+}
+
+inline void PrintTo(const GateDeliverable& deliverable, std::ostream* out) {
+    *out << deliverable.target;
 }
 
 // The deliverables this build made (KRS_GATE_DELIVERABLES: their targets, separated by ';').

@@ -72,7 +72,7 @@ TEST_P(EachGate, StartsWithItsClassesInOrderAndUnloadsToTheHostItFound) {
     EXPECT_FALSE(acrxClassDictionary()->has(L"KrStubAcDbArcDimension"));
     const std::string wstest = std::string("addCommand(Rotana, wstest, wstest, 4) = 0");
     EXPECT_EQ(hostJournal({"addCommand("}).count(wstest), gate.optionsTab ? 1u : 0u);
-    EXPECT_EQ(hostJournal({"registerExtendedTab("}).entries().size(), gate.optionsTab ? 1u : 0u);
+    EXPECT_EQ(hostJournal({"acedRegisterExtendedTab("}).entries().size(), gate.optionsTab ? 1u : 0u);
 
     ASSERT_TRUE(unload(gate));
     EXPECT_EQ(snapshot(), before);
@@ -184,8 +184,6 @@ TEST_F(OptionsDialog, TheTabIsAddedOnlyWhereTheSettingsTheContextAndTheProductAl
             clearJournal();
             int tabExtension = 0;
             cadhost::openOptionsDialog(&tabExtension);
-            cadhost::type(L"OK\n");
-            cadhost::runCommand(L"OPTIONS");
             // The tab is added inside the module resource override; the ZWCAD build has no tab.
             const bool added = hostJournal({"pushResourceHandle("}).entries().size() == 1;
             EXPECT_EQ(added, row.tabAdded && gate->optionsTab);

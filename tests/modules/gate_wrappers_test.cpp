@@ -67,7 +67,7 @@ TEST_F(ExportedWrappers, TheParserFunctionsSwitchTheWorkingDrawingsOrthogonalMod
         cadhost::newDocument();
         ASSERT_TRUE(load(gate));
         EXPECT_EQ(callerExport<Report>("callGateParserFunctions")(gate.fileName),
-                  (std::vector<std::string>{"enable with two arguments: 0, off", "enable: 1, on", "save: 1",
+                  (std::vector<std::string>{"enable with two arguments: 0, off", "enable: 1, on", "save: 1, on",
                                             "disable: 1, off", "restore: 1, on"}));
         ASSERT_TRUE(unload(gate));
     }

@@ -125,8 +125,9 @@ callGateWrappers(const wchar_t* gateFile, const wchar_t* drawingFile) {
         layers->close();
     }
 
-    // A null database is the working drawing.
+    // A null database is the working drawing, changed under its document's lock as a command would.
     AcDbDatabase* working = acdbHostApplicationServices()->workingDatabase();
+    acDocManager->lockDocument(acDocManager->curDocument());
     AcDbObjectId blockId;
     seen.push_back("insert: " + status(find<InsertBlock>(gate, kInsertBlock)(nullptr, blockId, L"PART", part, true)));
     seen.push_back(std::string("inserted into the working drawing: ") +
@@ -145,6 +146,7 @@ callGateWrappers(const wchar_t* gateFile, const wchar_t* drawingFile) {
     ads_name selection = {};
     seen.push_back("select all: " + status(find<SSGet>(gate, kSSGet)(L"X", nullptr, nullptr, nullptr, selection)));
     acedSSFree(selection);
+    acDocManager->unlockDocument(acDocManager->curDocument());
 
     seen.push_back("send null text: " + status(find<SendString>(gate, kSendString)(nullptr, nullptr, false)));
     gCounter.started = 0;
@@ -174,13 +176,16 @@ extern "C" __attribute__((visibility("default"))) std::vector<std::string> callG
     if (!enable || !save || !restore)
         return {"missing parser functions"};
     AcDbDatabase* working = acdbHostApplicationServices()->workingDatabase();
-    const auto ortho = [&] { return std::string(working->orthomode() ? "on" : "off"); };
     std::vector<std::string> seen;
+    // The call first, then the mode it left.
+    const auto note = [&](const char* what, int32_t result) {
+        seen.push_back(std::string(what) + ": " + status(result) + ", " + (working->orthomode() ? "on" : "off"));
+    };
     const double on[] = {1}, off[] = {0}, two[] = {1, 1};
-    seen.push_back("enable with two arguments: " + status(enable(2, two)) + ", " + ortho());
-    seen.push_back("enable: " + status(enable(1, on)) + ", " + ortho());
-    seen.push_back("save: " + status(save(0, nullptr)));
-    seen.push_back("disable: " + status(enable(1, off)) + ", " + ortho());
-    seen.push_back("restore: " + status(restore(0, nullptr)) + ", " + ortho());
+    note("enable with two arguments", enable(2, two));
+    note("enable", enable(1, on));
+    note("save", save(0, nullptr));
+    note("disable", enable(1, off));
+    note("restore", restore(0, nullptr));
     return seen;
 }
