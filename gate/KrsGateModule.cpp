@@ -14,7 +14,8 @@ CStringW folderOf(HINSTANCE module) {
     const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
     const std::wstring file(path, length < MAX_PATH ? length : 0);
     const size_t backslash = file.rfind(L'\\');
-    return backslash == std::wstring::npos ? CStringW() : CStringW(file.c_str(), static_cast<int>(backslash + 1));
+    return backslash == std::wstring::npos ? CStringW()
+                                           : CStringW(file.c_str(), static_cast<int>(backslash + 1));
 }
 
 void processAttach(HINSTANCE module) {

@@ -30,4 +30,5 @@ extern KrsGateModule gGateModule;
 
 // The library entry point the host's dynamic linker calls when it maps (DLL_PROCESS_ATTACH) and
 // unmaps (DLL_PROCESS_DETACH) the module. Always TRUE.
-extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved);
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE module, DWORD reason,
+                                                               LPVOID reserved);

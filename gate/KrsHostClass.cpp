@@ -14,8 +14,8 @@ AcRxClass* KrsHostClass::rxInit() {
     if (desc())
         return m_desc;
     const KrsStringW application = krsContextProductString(KRS_PRODUCT_STRING_HOST_APPLICATION);
-    m_desc = newAcRxClass(m_name, m_parent, gGateProfile.dwgVersion, gGateProfile.maintenanceVersion, m_proxyFlags,
-                          m_constructor, m_dxfName, application);
+    m_desc = newAcRxClass(m_name, m_parent, gGateProfile.dwgVersion, gGateProfile.maintenanceVersion,
+                          m_proxyFlags, m_constructor, m_dxfName, application);
     return m_desc;
 }
 

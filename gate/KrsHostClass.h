@@ -16,8 +16,8 @@ public:
     // `lookupName`: the name desc() looks for while nothing is registered, when it is not the class name.
     constexpr KrsHostClass(const wchar_t* name, const wchar_t* parent, int proxyFlags, const wchar_t* dxfName,
                            AcRxPseudoConstructor constructor = nullptr, const wchar_t* lookupName = nullptr)
-        : m_name(name), m_parent(parent), m_proxyFlags(proxyFlags), m_dxfName(dxfName), m_constructor(constructor),
-          m_lookupName(lookupName ? lookupName : name) {}
+        : m_name(name), m_parent(parent), m_proxyFlags(proxyFlags), m_dxfName(dxfName),
+          m_constructor(constructor), m_lookupName(lookupName ? lookupName : name) {}
 
     const wchar_t* name() const { return m_name; }
     // The class's descriptor: the one registered, else the class of the look-up name in the host's

@@ -58,11 +58,25 @@ std::wstring markerPath() {
 
 void krsRegisterHostClasses() {
     const Registration registrations[] = {
-        KrArcDimension::rxInit,     KrHugeRadius::rxInit,     KrDbMarker::rxInit,       KRSHLPrimitive::rxInit,
-        krsPseudoLine::rxInit,      krsPseudoCircle::rxInit,  krsPseudoArc::rxInit,     krsPseudoPolyline::rxInit,
-        krsPseudoEllipse::rxInit,   krsPseudoHatch::rxInit,   krsDbObject::rxInit,      KrDbContainer2::rxInit,
-        KrDbGraphicsContainer::rxInit, KrDbGraphicsContainer3::rxInit, KrRxObjectExtension::rxInit,
-        AcDbRotnParams::rxInit,     AcDbHugeRadius::rxInit,   AcDbMarker::rxInit,       KrDbContainer::rxInit,
+        KrArcDimension::rxInit,
+        KrHugeRadius::rxInit,
+        KrDbMarker::rxInit,
+        KRSHLPrimitive::rxInit,
+        krsPseudoLine::rxInit,
+        krsPseudoCircle::rxInit,
+        krsPseudoArc::rxInit,
+        krsPseudoPolyline::rxInit,
+        krsPseudoEllipse::rxInit,
+        krsPseudoHatch::rxInit,
+        krsDbObject::rxInit,
+        KrDbContainer2::rxInit,
+        KrDbGraphicsContainer::rxInit,
+        KrDbGraphicsContainer3::rxInit,
+        KrRxObjectExtension::rxInit,
+        AcDbRotnParams::rxInit,
+        AcDbHugeRadius::rxInit,
+        AcDbMarker::rxInit,
+        KrDbContainer::rxInit,
     };
     for (Registration registration : registrations)
         registration();
@@ -88,8 +102,8 @@ void krsRegisterConversionStubs() {
         gHostTableClass = takeFromDictionary(L"AcDbTable");
         KrStubAcDbTable::rxInit();
         if (hostAfter16_0())
-            gTableCommandAdded =
-                acedRegCmds()->addCommand(kDumbCommands, kTableCommand, kTableCommand, 0, doNothing) == Acad::eOk;
+            gTableCommandAdded = acedRegCmds()->addCommand(kDumbCommands, kTableCommand, kTableCommand, 0,
+                                                           doNothing) == Acad::eOk;
     }
     if (gbConvertOldArcDimensions) {
         gHostArcDimensionClass = takeFromDictionary(L"AcDbArcDimension");
@@ -123,11 +137,11 @@ void krsDeleteLegacyClasses() {
 
 void krsDeleteOwnClasses() {
     const Deletion deletions[] = {
-        KrDbGraphicsContainer3::rxUninit, KrDbGraphicsContainer::rxUninit, KrDbContainer2::rxUninit,   KRSHLPrimitive::rxUninit,
-        krsPseudoLine::rxUninit,         krsPseudoCircle::rxUninit,  krsPseudoArc::rxUninit,
-        krsPseudoPolyline::rxUninit,     krsPseudoEllipse::rxUninit, krsPseudoHatch::rxUninit,
-        krsDbObject::rxUninit,           KrDbMarker::rxUninit,       KrHugeRadius::rxUninit,
-        KrArcDimension::rxUninit,
+        KrDbGraphicsContainer3::rxUninit, KrDbGraphicsContainer::rxUninit, KrDbContainer2::rxUninit,
+        KRSHLPrimitive::rxUninit,         krsPseudoLine::rxUninit,         krsPseudoCircle::rxUninit,
+        krsPseudoArc::rxUninit,           krsPseudoPolyline::rxUninit,     krsPseudoEllipse::rxUninit,
+        krsPseudoHatch::rxUninit,         krsDbObject::rxUninit,           KrDbMarker::rxUninit,
+        KrHugeRadius::rxUninit,           KrArcDimension::rxUninit,
     };
     for (Deletion deletion : deletions)
         deletion();

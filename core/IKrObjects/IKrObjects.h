@@ -73,7 +73,6 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrAngularDim, IKrDimension);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrArcLengthDim, IKrDimension);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrOrdinateDim, IKrDimension);
 
-
 // Surface bodies.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrBodyBuilder, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrSurfaceBodyExtension, IKrObject);

@@ -16,7 +16,8 @@ template <int N> AcRxObject* slotConstructor() {
     return createForSlot(N);
 }
 
-template <size_t... N> constexpr std::array<KrsSlotConstructor, sizeof...(N)> makeSlots(std::index_sequence<N...>) {
+template <size_t... N>
+constexpr std::array<KrsSlotConstructor, sizeof...(N)> makeSlots(std::index_sequence<N...>) {
     return {&slotConstructor<static_cast<int>(N)>...};
 }
 

@@ -8,7 +8,8 @@
 #include "windows.h"
 
 // {3A1B6A23-8D11-4E44-B96A-55D03E44E8BB}
-inline constexpr CLSID CLSID_KrPlotHelper{0x3A1B6A23, 0x8D11, 0x4E44, {0xB9, 0x6A, 0x55, 0xD0, 0x3E, 0x44, 0xE8, 0xBB}};
+inline constexpr CLSID CLSID_KrPlotHelper{
+    0x3A1B6A23, 0x8D11, 0x4E44, {0xB9, 0x6A, 0x55, 0xD0, 0x3E, 0x44, 0xE8, 0xBB}};
 
 // The factory: a new plotter with one reference, or a failure and null (E_NOTIMPL while the plotter
 // is not built).

@@ -11,14 +11,14 @@
 namespace krs::test {
 
 struct GateDeliverable {
-    const char* target;       // the build's target and module name
-    const wchar_t* fileName;  // the name the host loads it by
+    const char* target;      // the build's target and module name
+    const wchar_t* fileName; // the name the host loads it by
     cadhost::Profile host;
     int releaseMajor;
     int releaseMinor;
     int dwgVersion;
     int maintenanceVersion;
-    bool optionsTab;          // the Options tab and "wstest" exist
+    bool optionsTab; // the Options tab and "wstest" exist
     bool hostWrapperExports;
 };
 

@@ -51,7 +51,9 @@ protected:
         cadhost::setProfile(gate.host);
         cadhost::setRelease(gate.releaseMajor, gate.releaseMinor);
     }
-    static bool load(const GateDeliverable& gate) { return acrxDynamicLinker()->loadModule(gate.fileName, false); }
+    static bool load(const GateDeliverable& gate) {
+        return acrxDynamicLinker()->loadModule(gate.fileName, false);
+    }
     static bool unload(const GateDeliverable& gate) {
         return acrxDynamicLinker()->unloadModule(gate.fileName) &&
                !acrxDynamicLinker()->isModuleLoaded(gate.fileName);

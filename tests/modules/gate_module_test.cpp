@@ -163,12 +163,9 @@ using OptionsDialog = GateModuleTest;
 
 TEST_F(OptionsDialog, TheTabIsAddedOnlyWhereTheSettingsTheContextAndTheProductAllowIt) {
     const OptionsRow rows[] = {
-        {"defaults", -1, 0, 0, true},
-        {"setting on", 1, 0, 2, true},
-        {"setting off", 0, 0, 0, false},
-        {"host features off", -1, 0x1000000, 0, false},
-        {"product mode 8", -1, 0, 8, false},
-        {"product mode 32", -1, 0, 32, false},
+        {"defaults", -1, 0, 0, true},        {"setting on", 1, 0, 2, true},
+        {"setting off", 0, 0, 0, false},     {"host features off", -1, 0x1000000, 0, false},
+        {"product mode 8", -1, 0, 8, false}, {"product mode 32", -1, 0, 32, false},
     };
     for (const GateDeliverable* gate : {autocadGate(), zwcadGate()}) {
         if (!gate)

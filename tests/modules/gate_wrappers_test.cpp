@@ -22,7 +22,9 @@ protected:
         FreeLibrary(caller_);
         GateModuleTest::TearDown();
     }
-    template <class F> F callerExport(const char* name) { return reinterpret_cast<F>(GetProcAddress(caller_, name)); }
+    template <class F> F callerExport(const char* name) {
+        return reinterpret_cast<F>(GetProcAddress(caller_, name));
+    }
 
     HMODULE caller_ = nullptr;
 };
@@ -35,7 +37,8 @@ TEST_F(ExportedWrappers, ForwardToTheHostWithNullMeaningTheWorkingDrawing) {
     cadhost::newDocument();
     ASSERT_TRUE(load(*gate));
     const std::wstring drawing = KrsWinToWindowsPath(temporaryFolder() + "/part.dwg");
-    const std::vector<std::string> seen = callerExport<WrapperReport>("callGateWrappers")(gate->fileName, drawing.c_str());
+    const std::vector<std::string> seen =
+        callerExport<WrapperReport>("callGateWrappers")(gate->fileName, drawing.c_str());
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "new database: made",
                         "save as: 0",
@@ -67,8 +70,8 @@ TEST_F(ExportedWrappers, TheParserFunctionsSwitchTheWorkingDrawingsOrthogonalMod
         cadhost::newDocument();
         ASSERT_TRUE(load(gate));
         EXPECT_EQ(callerExport<Report>("callGateParserFunctions")(gate.fileName),
-                  (std::vector<std::string>{"enable with two arguments: 0, off", "enable: 1, on", "save: 1, on",
-                                            "disable: 1, off", "restore: 1, on"}));
+                  (std::vector<std::string>{"enable with two arguments: 0, off", "enable: 1, on",
+                                            "save: 1, on", "disable: 1, off", "restore: 1, on"}));
         ASSERT_TRUE(unload(gate));
     }
 }

@@ -31,7 +31,8 @@ constexpr const char* kInsertBlock = "_Z10krs_insertP12AcDbDatabaseR12AcDbObject
 using DeleteDatabase = void (*)(AcDbDatabase*);
 using ReadDwgFile = Acad::ErrorStatus (*)(AcDbDatabase*, const ACHAR*, int, bool);
 using SSGet = int (*)(const ACHAR*, const void*, const void*, const resbuf*, ads_name);
-using BlockIterator = Acad::ErrorStatus (*)(AcDbBlockTableRecord*, AcDbBlockTableRecordIterator*&, bool, bool);
+using BlockIterator = Acad::ErrorStatus (*)(AcDbBlockTableRecord*, AcDbBlockTableRecordIterator*&, bool,
+                                            bool);
 using LayerIterator = Acad::ErrorStatus (*)(AcDbLayerTable*, AcDbSymbolTableIterator*&, bool, bool);
 using NewDatabase = AcDbDatabase* (*)(bool, bool);
 using SaveAs = Acad::ErrorStatus (*)(AcDbDatabase*, const ACHAR*);
@@ -87,9 +88,9 @@ std::string status(int value) {
 
 // The names of the krs_ exports this module looks for.
 extern "C" __attribute__((visibility("default"))) std::vector<std::string> gateWrapperNames() {
-    return {kDeleteDatabase, kReadDwgFile,   kSSGet,     kBlockIterator, kLayerIterator,
-            kNewDatabase,    kSaveAs,        kAddReactor, kRemoveReactor, kSendString,
-            kExecuteString,  kWblockWhole,   kWblockBlock, kInsertBlock};
+    return {kDeleteDatabase, kReadDwgFile, kSSGet,       kBlockIterator, kLayerIterator,
+            kNewDatabase,    kSaveAs,      kAddReactor,  kRemoveReactor, kSendString,
+            kExecuteString,  kWblockWhole, kWblockBlock, kInsertBlock};
 }
 
 // Runs each wrapper of the gate module `gateFile` once; `drawingFile` is a file it may write. The
@@ -129,11 +130,13 @@ callGateWrappers(const wchar_t* gateFile, const wchar_t* drawingFile) {
     AcDbDatabase* working = acdbHostApplicationServices()->workingDatabase();
     acDocManager->lockDocument(acDocManager->curDocument());
     AcDbObjectId blockId;
-    seen.push_back("insert: " + status(find<InsertBlock>(gate, kInsertBlock)(nullptr, blockId, L"PART", part, true)));
+    seen.push_back("insert: " +
+                   status(find<InsertBlock>(gate, kInsertBlock)(nullptr, blockId, L"PART", part, true)));
     seen.push_back(std::string("inserted into the working drawing: ") +
                    (blockId.database() == working ? "yes" : "no"));
     AcDbDatabase* copy = nullptr;
-    seen.push_back("wblock of the block: " + status(find<WblockBlock>(gate, kWblockBlock)(nullptr, copy, blockId)));
+    seen.push_back("wblock of the block: " +
+                   status(find<WblockBlock>(gate, kWblockBlock)(nullptr, copy, blockId)));
     seen.push_back("entities of the written block: " +
                    status(copy ? entityCount(find<BlockIterator>(gate, kBlockIterator), copy) : -1));
     find<DeleteDatabase>(gate, kDeleteDatabase)(copy);
@@ -144,7 +147,8 @@ callGateWrappers(const wchar_t* gateFile, const wchar_t* drawingFile) {
 
     appendLine(working);
     ads_name selection = {};
-    seen.push_back("select all: " + status(find<SSGet>(gate, kSSGet)(L"X", nullptr, nullptr, nullptr, selection)));
+    seen.push_back("select all: " +
+                   status(find<SSGet>(gate, kSSGet)(L"X", nullptr, nullptr, nullptr, selection)));
     acedSSFree(selection);
     acDocManager->unlockDocument(acDocManager->curDocument());
 
@@ -168,7 +172,8 @@ extern "C" __attribute__((visibility("default"))) int finishGateWrappers(const w
 }
 
 // Runs the parser functions on the working drawing; answers their results and the ORTHOMODE they left.
-extern "C" __attribute__((visibility("default"))) std::vector<std::string> callGateParserFunctions(const wchar_t* gateFile) {
+extern "C" __attribute__((visibility("default"))) std::vector<std::string>
+callGateParserFunctions(const wchar_t* gateFile) {
     HMODULE gate = GetModuleHandleW(gateFile);
     auto enable = find<ParserFunction>(gate, "EnableORTOMode");
     auto save = find<ParserFunction>(gate, "SaveORTOMode");
@@ -179,7 +184,8 @@ extern "C" __attribute__((visibility("default"))) std::vector<std::string> callG
     std::vector<std::string> seen;
     // The call first, then the mode it left.
     const auto note = [&](const char* what, int32_t result) {
-        seen.push_back(std::string(what) + ": " + status(result) + ", " + (working->orthomode() ? "on" : "off"));
+        seen.push_back(std::string(what) + ": " + status(result) + ", " +
+                       (working->orthomode() ? "on" : "off"));
     };
     const double on[] = {1}, off[] = {0}, two[] = {1, 1};
     note("enable with two arguments", enable(2, two));

@@ -35,7 +35,7 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
     if (S_ISDIR(info.st_mode))
         return FILE_ATTRIBUTE_DIRECTORY;
     return access(KrsWinToPosixPath(fileName).c_str(), W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL
-                                                                   : FILE_ATTRIBUTE_READONLY;
+                                                                  : FILE_ATTRIBUTE_READONLY;
 }
 
 BOOL DeleteFileW(LPCWSTR fileName) {

@@ -148,7 +148,8 @@ public:
     // space, with the block's origin as INSBASE. The new drawing keeps every table record of this one.
     // Ids of another database give eWrongDatabase, entities outside model space eInvalidInput.
     Acad::ErrorStatus wblock(AcDbDatabase*& output);
-    Acad::ErrorStatus wblock(AcDbDatabase*& output, const AcDbObjectIdArray& ids, const AcGePoint3d& basePoint);
+    Acad::ErrorStatus wblock(AcDbDatabase*& output, const AcDbObjectIdArray& ids,
+                             const AcGePoint3d& basePoint);
     Acad::ErrorStatus wblock(AcDbDatabase*& output, AcDbObjectId blockId);
     // insert: copies the model-space entities of `source` into this drawing, as a new block named
     // `blockName` (eDuplicateKey when a block has that name), or into model space transformed. Their
@@ -158,7 +159,8 @@ public:
     // `source` is left as it is whatever `preserveSourceDatabase` says.
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
                              bool preserveSourceDatabase = true);
-    Acad::ErrorStatus insert(const AcGeMatrix3d& transform, AcDbDatabase* source, bool preserveSourceDatabase = true);
+    Acad::ErrorStatus insert(const AcGeMatrix3d& transform, AcDbDatabase* source,
+                             bool preserveSourceDatabase = true);
 
     struct Impl;
     Impl* impl() const { return impl_; }

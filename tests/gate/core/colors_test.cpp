@@ -39,8 +39,8 @@ TEST(GateColors, ToAciTable) {
         short aci;
         bool exact;
     } rows[] = {
-        {0xFE000000, 256, true}, {0xFD000000, 0, true},  {0x00000000, 7, true},  {0x00FFFFFF, 7, true},
-        {0x000000FF, 1, true},   {0x00FF0000, 5, true},  {0x0000FF00, 3, true},
+        {0xFE000000, 256, true}, {0xFD000000, 0, true}, {0x00000000, 7, true}, {0x00FFFFFF, 7, true},
+        {0x000000FF, 1, true},   {0x00FF0000, 5, true}, {0x0000FF00, 3, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(hex(row.color));
@@ -80,8 +80,9 @@ TEST(GateColors, ToAndFromHostColourObjects) {
             EXPECT_EQ(color.colorIndex(), row.index);
         } else if (!row.byLayer && !row.byBlock) {
             EXPECT_FALSE(color.isByACI());
-            EXPECT_EQ(hex(uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16),
-                      hex(row.color));
+            EXPECT_EQ(
+                hex(uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16),
+                hex(row.color));
         }
         EXPECT_EQ(hex(KrColorFromAcCmColor(color)), hex(row.back));
 

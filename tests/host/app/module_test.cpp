@@ -118,7 +118,9 @@ TEST_F(ApplicationModules, AModuleToldTheLibraryAttachIsToldTheDetachWhenItsLoad
         std::vector<std::string> expected;
     };
     const Row rows[] = {
-        {L"HostTestModule.arx", 4, {"libraryEntry(HostTestModule, attach)", "libraryEntry(HostTestModule, detach)"}},
+        {L"HostTestModule.arx",
+         4,
+         {"libraryEntry(HostTestModule, attach)", "libraryEntry(HostTestModule, detach)"}},
         {L"HostTestModule.arx",
          2,
          {"libraryEntry(HostTestModule, attach)", "entryPoint(HostTestModule, kInitAppMsg)",

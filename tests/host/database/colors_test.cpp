@@ -11,11 +11,11 @@ TEST(ColorPalette, NamedEntriesHuesAndGreys) {
         uint32_t rgb;
     };
     const Row rows[] = {
-        {1, 0xFF0000},   {2, 0xFFFF00},   {3, 0x00FF00},   {4, 0x00FFFF},   {5, 0x0000FF},
-        {6, 0xFF00FF},   {7, 0xFFFFFF},   {8, 0x808080},   {9, 0xC0C0C0},   {10, 0xFF0000},
-        {11, 0xFF7F7F},  {12, 0xCC0000},  {13, 0xCC6666},  {19, 0x4C2626},  {20, 0xFF3F00},
-        {21, 0xFF9F7F},  {23, 0xCC7F66},  {60, 0xBFFF00},  {90, 0x00FF00},  {130, 0x00FFFF},  {140, 0x00BFFF},
-        {170, 0x0000FF},  {180, 0x3F00FF}, {240, 0xFF003F}, {250, 0x333333}, {254, 0xD6D6D6}, {255, 0xFFFFFF},
+        {1, 0xFF0000},   {2, 0xFFFF00},   {3, 0x00FF00},   {4, 0x00FFFF},   {5, 0x0000FF},   {6, 0xFF00FF},
+        {7, 0xFFFFFF},   {8, 0x808080},   {9, 0xC0C0C0},   {10, 0xFF0000},  {11, 0xFF7F7F},  {12, 0xCC0000},
+        {13, 0xCC6666},  {19, 0x4C2626},  {20, 0xFF3F00},  {21, 0xFF9F7F},  {23, 0xCC7F66},  {60, 0xBFFF00},
+        {90, 0x00FF00},  {130, 0x00FFFF}, {140, 0x00BFFF}, {170, 0x0000FF}, {180, 0x3F00FF}, {240, 0xFF003F},
+        {250, 0x333333}, {254, 0xD6D6D6}, {255, 0xFFFFFF},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
@@ -24,10 +24,10 @@ TEST(ColorPalette, NamedEntriesHuesAndGreys) {
 }
 
 TEST(ColorPalette, NearestIndexPrefersTheLowestOfEqualEntries) {
-    EXPECT_EQ(AcCmEntityColor::lookUpACI(255, 0, 0), 1);       // 1 and 10 are both pure red
-    EXPECT_EQ(AcCmEntityColor::lookUpACI(255, 255, 255), 7);   // 7 and 255 are both white
+    EXPECT_EQ(AcCmEntityColor::lookUpACI(255, 0, 0), 1);     // 1 and 10 are both pure red
+    EXPECT_EQ(AcCmEntityColor::lookUpACI(255, 255, 255), 7); // 7 and 255 are both white
     EXPECT_EQ(AcCmEntityColor::lookUpACI(204, 102, 102), 13);
-    EXPECT_EQ(AcCmEntityColor::lookUpACI(250, 2, 3), 1);       // nearest, not equal
+    EXPECT_EQ(AcCmEntityColor::lookUpACI(250, 2, 3), 1); // nearest, not equal
     EXPECT_EQ(AcCmEntityColor::lookUpACI(50, 52, 50), 250);
 }
 

@@ -238,7 +238,8 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, AcDbObjectId block
     if (Acad::ErrorStatus status = copyOf(*this, copy); status != Acad::eOk)
         return status;
     AcDbObjectId copiedBlock;
-    if (Acad::ErrorStatus status = copy->getAcDbObjectId(copiedBlock, false, blockId.handle()); status != Acad::eOk)
+    if (Acad::ErrorStatus status = copy->getAcDbObjectId(copiedBlock, false, blockId.handle());
+        status != Acad::eOk)
         return status;
     if (blockId != modelSpaceId()) {
         eraseModelSpaceExcept(*copy, {});
