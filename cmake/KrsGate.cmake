@@ -90,3 +90,21 @@ function(krs_gate_module name)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   set_property(GLOBAL APPEND PROPERTY KRS_GATE_MODULES ${name})
 endfunction()
+
+# An AutoCAD gate: what every AutoCAD build has in common (entry point, command stack, editor,
+# settings section, Options tab and "wstest", wide application names, the abort on a class clash,
+# exported host wrappers), with the deliverable's own fields:
+#   krs_autocad_gate_module(<Name> BITS .. FILE_NAME .. SDK_PAIR .. .. HOST_RELEASE .. .. [SUBSYSTEMS ..])
+function(krs_autocad_gate_module name)
+  krs_gate_module(${name} ${ARGN}
+    HOST AutoCAD
+    ENTRY_POINT acrxEntryPoint
+    COMMAND_STACK ACAD_REGISTERED_COMMANDS
+    EDITOR AcEditor
+    SETTINGS_SECTION ZizeRive
+    OPTIONS_TAB ON
+    WSTEST ON
+    NARROW_APP_NAMES OFF
+    ABORT_ON_CLASS_CLASH ON
+    HOST_WRAPPER_EXPORTS ON)
+endfunction()

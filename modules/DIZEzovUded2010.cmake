@@ -1,17 +1,7 @@
 # The gate for AutoCAD 2010 (host release 18.0), 32-bit, with the diagnostics module.
-krs_gate_module(DIZEzovUded2010
+krs_autocad_gate_module(DIZEzovUded2010
   BITS 32
   FILE_NAME dizEzovUded2010.dll
-  HOST AutoCAD
   SDK_PAIR 29 6
   HOST_RELEASE 18 0
-  ENTRY_POINT acrxEntryPoint
-  COMMAND_STACK ACAD_REGISTERED_COMMANDS
-  EDITOR AcEditor
-  SETTINGS_SECTION ZizeRive
-  OPTIONS_TAB ON
-  WSTEST ON
-  NARROW_APP_NAMES OFF
-  ABORT_ON_CLASS_CLASH ON
-  HOST_WRAPPER_EXPORTS ON
   SUBSYSTEMS diagnostics)

@@ -1,17 +1,7 @@
 # The gate for AutoCAD 2012 (host release 18.2), 32-bit, with the diagnostics module.
-krs_gate_module(DIZEzovUded2012
+krs_autocad_gate_module(DIZEzovUded2012
   BITS 32
   FILE_NAME dizEzovUded2012.dll
-  HOST AutoCAD
   SDK_PAIR 29 63
   HOST_RELEASE 18 2
-  ENTRY_POINT acrxEntryPoint
-  COMMAND_STACK ACAD_REGISTERED_COMMANDS
-  EDITOR AcEditor
-  SETTINGS_SECTION ZizeRive
-  OPTIONS_TAB ON
-  WSTEST ON
-  NARROW_APP_NAMES OFF
-  ABORT_ON_CLASS_CLASH ON
-  HOST_WRAPPER_EXPORTS ON
   SUBSYSTEMS diagnostics)

@@ -38,7 +38,8 @@ TEST_F(CopyingDrawings, WblockMakesANewDrawingOfTheWholeOfChosenEntitiesOrOfABlo
     ASSERT_EQ(db->wblock(chosen, ids, AcGePoint3d(1, 2, 3)), Acad::eOk);
     std::unique_ptr<AcDbDatabase> chosenOwner(chosen);
     int live = 0;
-    for (const AcDbObjectId& id : Opened<AcDbBlockTableRecord>(chosen->modelSpaceId(), AcDb::kForRead)->entityIds())
+    for (const AcDbObjectId& id :
+         Opened<AcDbBlockTableRecord>(chosen->modelSpaceId(), AcDb::kForRead)->entityIds())
         live += !id.isErased();
     EXPECT_EQ(live, 1);
     EXPECT_EQ(chosen->insbase(), AcGePoint3d(1, 2, 3));
@@ -50,7 +51,8 @@ TEST_F(CopyingDrawings, WblockMakesANewDrawingOfTheWholeOfChosenEntitiesOrOfABlo
     ASSERT_EQ(db->wblock(ofBlock, blockId), Acad::eOk);
     std::unique_ptr<AcDbDatabase> ofBlockOwner(ofBlock);
     live = 0;
-    for (const AcDbObjectId& id : Opened<AcDbBlockTableRecord>(ofBlock->modelSpaceId(), AcDb::kForRead)->entityIds())
+    for (const AcDbObjectId& id :
+         Opened<AcDbBlockTableRecord>(ofBlock->modelSpaceId(), AcDb::kForRead)->entityIds())
         live += !id.isErased();
     EXPECT_EQ(live, 2);
     EXPECT_EQ(hostJournal({"wblock("}).entries(),
@@ -113,8 +115,8 @@ TEST_F(CopyingDrawings, InsertTransformsIntoModelSpaceAndRefusesEntitiesWithOthe
     ASSERT_EQ(db->insert(shift, source.get(), true), Acad::eOk);
     ASSERT_EQ(modelSpaceCount(db.get()), 1);
     {
-        Opened<AcDbPoint> point(Opened<AcDbBlockTableRecord>(db->modelSpaceId(), AcDb::kForRead)->entityIds()[0],
-                                AcDb::kForRead);
+        Opened<AcDbPoint> point(
+            Opened<AcDbBlockTableRecord>(db->modelSpaceId(), AcDb::kForRead)->entityIds()[0], AcDb::kForRead);
         EXPECT_EQ(point->position(), AcGePoint3d(11, 1, 0));
     }
 

@@ -1,5 +1,6 @@
 // The entity colour and the 256-colour palette.
 #include "db_color.h"
+#include "db_internal.h"
 
 #include <array>
 
@@ -64,23 +65,7 @@ const std::array<uint32_t, 256>& palette() {
 } // namespace
 
 Acad::ErrorStatus AcCmEntityColor::setColorMethod(Method method) {
-    switch (method) {
-    case kByLayer:
-        return setColorIndex(256);
-    case kByBlock:
-        return setColorIndex(0);
-    case kByACI:
-        return setColorIndex(index_ >= 1 && index_ <= 255 ? index_ : 7);
-    case kByColor:
-        method_ = kByColor;
-        return Acad::eOk;
-    case kForeground:
-        method_ = kForeground;
-        index_ = 7;
-        rgb_ = 0;
-        return Acad::eOk;
-    }
-    return Acad::eInvalidInput;
+    return cadhost::db::setColorMethodOf(*this, method, method_, index_, rgb_);
 }
 
 Acad::ErrorStatus AcCmEntityColor::setColorIndex(int16_t index) {

@@ -18,23 +18,7 @@ int AcCmColor::colorIndex() const {
     return method_ == kByLayer ? 256 : method_ == kByBlock ? 0 : method_ == kForeground ? 7 : index_;
 }
 Acad::ErrorStatus AcCmColor::setColorMethod(Method method) {
-    switch (method) {
-    case kByLayer:
-        return setColorIndex(256);
-    case kByBlock:
-        return setColorIndex(0);
-    case kByACI:
-        return setColorIndex(index_ >= 1 && index_ <= 255 ? index_ : 7);
-    case kByColor:
-        method_ = kByColor;
-        return Acad::eOk;
-    case kForeground:
-        method_ = kForeground;
-        index_ = 7;
-        rgb_ = 0;
-        return Acad::eOk;
-    }
-    return Acad::eInvalidInput;
+    return cadhost::db::setColorMethodOf(*this, method, method_, index_, rgb_);
 }
 Acad::ErrorStatus AcCmColor::setRGB(uint8_t r, uint8_t g, uint8_t b) {
     method_ = kByColor;
