@@ -18,6 +18,7 @@
 #include "IKrObjects/IKrParameterRedefinition.h"
 #include "IKrObjects/IKrPropertySource.h"
 #include "IKrObjects/IKrStyleManager.h"
+#include "IKrObjects/IKrTextConverter.h"
 #include "IKrObjects/IKrsStream.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "IKrObjects/KrsPlatformInterface.h"
@@ -67,9 +68,6 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrDiametricDim, IKrDimension);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrAngularDim, IKrDimension);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrArcLengthDim, IKrDimension);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrOrdinateDim, IKrDimension);
-
-// Text conversion (RTF to multi-line text).
-KRS_DECLARE_PLATFORM_INTERFACE(IKrTextConverter, IKrObject);
 
 // Surface bodies.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrBodyBuilder, IKrObject);

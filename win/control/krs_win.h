@@ -61,6 +61,12 @@ void KrsWinQueueMessageBoxAnswer(int answer);
 }
 
 // ---------------------------------------------------------------------------------------------
+// The debugger's output (OutputDebugString), in order; tests read and clear it.
+// ---------------------------------------------------------------------------------------------
+std::vector<std::wstring> KrsWinDebugOutput();
+extern "C" void KrsWinClearDebugOutput();
+
+// ---------------------------------------------------------------------------------------------
 // Text
 // ---------------------------------------------------------------------------------------------
 // The one case-insensitive comparison of names (ASCII, Latin-1 and Cyrillic fold to one case);

@@ -205,6 +205,21 @@ void SetLastError(DWORD code);
 BOOL IsBadReadPtr(const void* p, UINT_PTR size);
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
 BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
+// The debugger's output: kept for a debugger (KrsWinDebugOutput reads it), not printed.
+void OutputDebugStringW(LPCWSTR text);
+void OutputDebugStringA(LPCSTR text);
+
+// ---------------------------------------------------------------------------------------------
+// Files, by their names in Windows form
+// ---------------------------------------------------------------------------------------------
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+// INVALID_FILE_ATTRIBUTES (and ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND) when nothing is there.
+DWORD GetFileAttributesW(LPCWSTR fileName);
+// Deletes a file (not a folder).
+BOOL DeleteFileW(LPCWSTR fileName);
 
 // ---------------------------------------------------------------------------------------------
 // Modules. A module name as the system spells it ("krcore.dll", "kradapi.arx") names the shared
@@ -223,6 +238,10 @@ BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// The reasons the library entry point of a module ("DllMain") is called for.
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
 
 #define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x2
 #define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x4

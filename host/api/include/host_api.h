@@ -9,6 +9,8 @@
 #include "editor.h"
 #include "host_dialogs.h"
 #include "host_status.h"
+#include "host_ui_library.h"
+#include "match_properties.h"
 #include "host_windows.h"
 #include "layouts.h"
 #include "opm.h"

@@ -100,3 +100,9 @@ enum DocLockMode : int {
 // The entry point a module exports with C linkage: "acrxEntryPoint" (or "zcrxEntryPoint" under the
 // ZWCAD profile). The application record is the host's handle of the module.
 using AcRxEntryPointFunction = AcRx::AppRetCode (*)(AcRx::AppMsgCode message, void* applicationRecord);
+
+// The library entry point a module may export with C linkage as "DllMain": the dynamic linker calls
+// it with DLL_PROCESS_ATTACH (1) right after it maps the module, before any other call into it, and
+// with DLL_PROCESS_DETACH (0) right before it unmaps the module. A FALSE answer to the attach refuses
+// the load (the module is then told the detach and unmapped). The module's handle comes first.
+using AcRxLibraryEntryFunction = int32_t (*)(void* module, uint32_t reason, void* reserved);

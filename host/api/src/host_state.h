@@ -65,6 +65,7 @@ struct ModuleRecord {
     std::wstring baseName; // file name without folder and extension, for journal entries
     HMODULE handle = nullptr;
     AcRxEntryPointFunction entry = nullptr;
+    AcRxLibraryEntryFunction libraryEntry = nullptr; // "DllMain", when the module has one
     bool locked = true;
     bool mdiAware = false;
 };

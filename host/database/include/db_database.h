@@ -145,6 +145,26 @@ public:
     // release or form the host does not read, the line of a malformed group); empty otherwise.
     const ACHAR* readFailure() const;
 
+    // ---- copying between drawings ----------------------------------------------------------------
+    // wblock: a new drawing (no document) in `output` made from this one: the whole drawing; only the
+    // given model-space entities, with the base point as INSBASE; or the entities of a block, in model
+    // space, with the block's origin as INSBASE. The new drawing keeps every table record of this one.
+    // Ids of another database give eWrongDatabase, entities outside model space eInvalidInput.
+    Acad::ErrorStatus wblock(AcDbDatabase*& output);
+    Acad::ErrorStatus wblock(AcDbDatabase*& output, const AcDbObjectIdArray& ids,
+                             const AcGePoint3d& basePoint);
+    Acad::ErrorStatus wblock(AcDbDatabase*& output, AcDbObjectId blockId);
+    // insert: copies the model-space entities of `source` into this drawing, as a new block named
+    // `blockName` (eDuplicateKey when a block has that name), or into model space transformed. Their
+    // layers and linetypes are found by name, and copied from the source when missing; their extended
+    // data's applications are registered. Entities that refer to other objects (block references,
+    // texts, dimensions, hatches, proxies) are not copied: eNotImplementedYet, and nothing changes.
+    // `source` is left as it is whatever `preserveSourceDatabase` says.
+    Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
+                             bool preserveSourceDatabase = true);
+    Acad::ErrorStatus insert(const AcGeMatrix3d& transform, AcDbDatabase* source,
+                             bool preserveSourceDatabase = true);
+
     struct Impl;
     Impl* impl() const { return impl_; }
 

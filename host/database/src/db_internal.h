@@ -25,6 +25,31 @@ struct AcDbStub {
 
 namespace cadhost::db {
 
+// Setting the colour method of either colour class (its own fields passed in): by layer and by block
+// are their indexes, kByACI keeps the index (7 when it had none), kByColor keeps the RGB, kForeground
+// stands alone; eInvalidInput for another method.
+template <class Color, class Method, class Index>
+Acad::ErrorStatus setColorMethodOf(Color& color, Method requested, Method& method, Index& index,
+                                   uint32_t& rgb) {
+    switch (requested) {
+    case Color::kByLayer:
+        return color.setColorIndex(256);
+    case Color::kByBlock:
+        return color.setColorIndex(0);
+    case Color::kByACI:
+        return color.setColorIndex(index >= 1 && index <= 255 ? index : 7);
+    case Color::kByColor:
+        method = Color::kByColor;
+        return Acad::eOk;
+    case Color::kForeground:
+        method = Color::kForeground;
+        index = 7;
+        rgb = 0;
+        return Acad::eOk;
+    }
+    return Acad::eInvalidInput;
+}
+
 // A setter's whole body: the object must be open for write, then the field takes the value.
 template <class Field, class Value>
 Acad::ErrorStatus setField(AcDbObject* object, Field& field, const Value& value) {

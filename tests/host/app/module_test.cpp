@@ -12,12 +12,13 @@ TEST_F(ApplicationModules, MessagesComeInOrderWithOneLoadDrawingPerOpenedDocumen
     cadhost::newDocument();
     cadhost::newDocument();
     ASSERT_TRUE(acrxDynamicLinker()->unloadModule(L"HostTestModule.arx"));
-    EXPECT_JOURNAL(
-        hostJournal({"entryPoint", "unlockApplication", "registerAppMDIAware", "addCommand", "removeGroup"}),
-        {"entryPoint(hosttestmodule, kInitAppMsg)", "unlockApplication(hosttestmodule)",
-         "registerAppMDIAware(hosttestmodule)", "addCommand(TESTMOD, TESTCMD, TESTCMD, 0) = 0",
-         "entryPoint(hosttestmodule, kLoadDwgMsg)", "entryPoint(hosttestmodule, kLoadDwgMsg)",
-         "entryPoint(hosttestmodule, kUnloadAppMsg)", "removeGroup(TESTMOD) = 0"});
+    EXPECT_JOURNAL(hostJournal({"libraryEntry", "entryPoint", "unlockApplication", "registerAppMDIAware",
+                                "addCommand", "removeGroup"}),
+                   {"libraryEntry(hosttestmodule, attach)", "entryPoint(hosttestmodule, kInitAppMsg)",
+                    "unlockApplication(hosttestmodule)", "registerAppMDIAware(hosttestmodule)",
+                    "addCommand(TESTMOD, TESTCMD, TESTCMD, 0) = 0", "entryPoint(hosttestmodule, kLoadDwgMsg)",
+                    "entryPoint(hosttestmodule, kLoadDwgMsg)", "entryPoint(hosttestmodule, kUnloadAppMsg)",
+                    "removeGroup(TESTMOD) = 0", "libraryEntry(hosttestmodule, detach)"});
     const auto first = cadhost::transcript().find(L"load Drawing1.dwg\n");
     const auto second = cadhost::transcript().find(L"load Drawing2.dwg\n");
     EXPECT_NE(first, std::wstring::npos);
@@ -95,6 +96,7 @@ TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
         {L"HostNoEntry.arx", 0, L"no entry point acrxEntryPoint"},
         {L"HostTestZwModule.arx", 0, L"no entry point acrxEntryPoint"},
         {L"HostTestModule.arx", 2, L"initialisation failed"},
+        {L"HostTestModule.arx", 4, L"library initialisation failed"},
         {L"", 0, L"No module name given"},
     };
     for (const Row& row : rows) {
@@ -106,6 +108,33 @@ TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
             << KrsWinToUtf8(cadhost::transcript());
         EXPECT_TRUE(cadhost::loadedModules().empty());
         EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+    }
+}
+
+TEST_F(ApplicationModules, AModuleToldTheLibraryAttachIsToldTheDetachWhenItsLoadIsRefused) {
+    struct Row {
+        const wchar_t* module;
+        int behaviour;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {L"HostTestModule.arx",
+         4,
+         {"libraryEntry(HostTestModule, attach)", "libraryEntry(HostTestModule, detach)"}},
+        {L"HostTestModule.arx",
+         2,
+         {"libraryEntry(HostTestModule, attach)", "entryPoint(HostTestModule, kInitAppMsg)",
+          "libraryEntry(HostTestModule, detach)"}},
+        {L"HostTestZwModule.arx",
+         0,
+         {"libraryEntry(HostTestZwModule, attach)", "libraryEntry(HostTestZwModule, detach)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(KrsWinToUtf8(row.module) + " " + std::to_string(row.behaviour));
+        cadhost::reset();
+        SetShortVariable(L"USERI1", row.behaviour);
+        EXPECT_FALSE(acrxDynamicLinker()->loadModule(row.module, false));
+        EXPECT_JOURNAL(hostJournal({"libraryEntry", "entryPoint"}), row.expected);
     }
 }
 

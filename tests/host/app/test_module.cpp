@@ -1,7 +1,8 @@
 // An application module for the host tests. Its behaviour follows the host variable USERI1: 1 keeps
 // the application locked, 2 makes the initialisation fail, 3 leaves its commands and reactors
-// registered when it is unloaded. It registers the command group "TESTMOD" (command TESTCMD), a tab of
-// the Options dialog, an editor and a document manager reactor, and prints what the host sends it.
+// registered when it is unloaded, 4 refuses the library attach. It registers the command group "TESTMOD"
+// (command TESTCMD), a tab of the Options dialog, an editor and a document manager reactor, and prints
+// what the host sends it.
 #include "host_api.h"
 
 namespace {
@@ -61,6 +62,10 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
 }
 
 } // namespace
+
+extern "C" int32_t DllMain(void*, uint32_t reason, void*) {
+    return reason == 1 && behaviour() == 4 ? 0 : 1;
+}
 
 #ifdef TEST_MODULE_ZWCAD
 extern "C" AcRx::AppRetCode zcrxEntryPoint(AcRx::AppMsgCode message, void* applicationRecord) {

@@ -282,6 +282,15 @@ TEST_F(DatabaseObjects, ExtendedDataRules) {
     ASSERT_TRUE(acdbRegApp(L"APP_B"));
     EXPECT_TRUE(acdbRegApp(L"APP_A")); // registering twice is fine
     EXPECT_FALSE(acdbRegApp(L"bad<name"));
+    EXPECT_TRUE(acdbRegApp("APP_Ö")); // the narrow form takes the ANSI code page
+    {
+        AcDbRegAppTable* apps = nullptr;
+        ASSERT_EQ(acdbHostApplicationServices()->workingDatabase()->getSymbolTable(apps, AcDb::kForRead),
+                  Acad::eOk);
+        EXPECT_TRUE(apps->has(L"APP_Ö"));
+        apps->close();
+    }
+    EXPECT_FALSE(acdbRegApp(static_cast<const char*>(nullptr)));
     const Row rows[] = {
         {"unregistered application", acutBuildList(1001, L"NOT_THERE", 1000, L"x", 0),
          Acad::eRegappIdNotFound},

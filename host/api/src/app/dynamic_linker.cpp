@@ -37,6 +37,24 @@ void say(bool printIt, const std::wstring& text) {
         cadhost::detail::writeLine(text);
 }
 
+constexpr uint32_t kProcessDetach = 0;
+constexpr uint32_t kProcessAttach = 1;
+
+// The library entry point, as the Windows loader calls it when it maps and unmaps a module.
+bool tellLibrary(AcRxLibraryEntryFunction libraryEntry, HMODULE handle, const std::wstring& baseName,
+                 uint32_t reason) {
+    if (!libraryEntry)
+        return true;
+    cadhost::record("libraryEntry(" + narrow(baseName) + ", " +
+                    (reason == kProcessAttach ? "attach" : "detach") + ")");
+    return libraryEntry(handle, reason, nullptr) != 0;
+}
+
+void unmap(AcRxLibraryEntryFunction libraryEntry, HMODULE handle, const std::wstring& baseName) {
+    tellLibrary(libraryEntry, handle, baseName, kProcessDetach);
+    FreeLibrary(handle);
+}
+
 void forget(ModuleRecord* record) {
     auto& list = modules();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.get() == record; });
@@ -44,11 +62,12 @@ void forget(ModuleRecord* record) {
         return;
     HMODULE handle = (*it)->handle;
     const std::wstring name = (*it)->baseName;
+    const AcRxLibraryEntryFunction libraryEntry = (*it)->libraryEntry;
     list.erase(it);
     cadhost::detail::forgetEditorReactorsOf(handle, name);
     cadhost::detail::forgetDocumentReactorsOf(handle, name);
     cadhost::detail::forgetScreenObjectsOf(handle, name);
-    FreeLibrary(handle);
+    unmap(libraryEntry, handle, name);
 }
 
 } // namespace
@@ -155,18 +174,26 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
             say(printIt, L"\n" + name + L" is already loaded.\n");
             return true;
         }
+    const std::wstring baseName = baseNameOf(name);
+    auto libraryEntry = reinterpret_cast<AcRxLibraryEntryFunction>(GetProcAddress(handle, "DllMain"));
+    if (!tellLibrary(libraryEntry, handle, baseName, kProcessAttach)) {
+        unmap(libraryEntry, handle, baseName);
+        say(printIt, L"\nCannot load " + name + L": its library initialisation failed.\n");
+        return false;
+    }
     auto entry = reinterpret_cast<AcRxEntryPointFunction>(GetProcAddress(handle, entryPointName()));
     if (!entry) {
-        FreeLibrary(handle);
+        unmap(libraryEntry, handle, baseName);
         say(printIt,
             L"\nCannot load " + name + L": it has no entry point " + widen(entryPointName()) + L".\n");
         return false;
     }
     auto record = std::make_unique<ModuleRecord>();
     record->name = name;
-    record->baseName = baseNameOf(name);
+    record->baseName = baseName;
     record->handle = handle;
     record->entry = entry;
+    record->libraryEntry = libraryEntry;
     ModuleRecord* module = record.get();
     modules().push_back(std::move(record));
     if (sendToModule(*module, AcRx::kInitAppMsg, module) != AcRx::kRetOK) {

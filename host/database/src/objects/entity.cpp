@@ -15,7 +15,10 @@ Acad::ErrorStatus AcCmColor::setColorIndex(int index) {
     return Acad::eOk;
 }
 int AcCmColor::colorIndex() const {
-    return method_ == kByLayer ? 256 : method_ == kByBlock ? 0 : index_;
+    return method_ == kByLayer ? 256 : method_ == kByBlock ? 0 : method_ == kForeground ? 7 : index_;
+}
+Acad::ErrorStatus AcCmColor::setColorMethod(Method method) {
+    return cadhost::db::setColorMethodOf(*this, method, method_, index_, rgb_);
 }
 Acad::ErrorStatus AcCmColor::setRGB(uint8_t r, uint8_t g, uint8_t b) {
     method_ = kByColor;
@@ -27,6 +30,8 @@ void AcCmColor::setFiled(int method, int index, uint32_t rgb) {
     if (method == kByColor) {
         setRGB(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
         index_ = std::clamp(index, 0, 256);
+    } else if (method == kForeground) {
+        setColorMethod(kForeground);
     } else if (setColorIndex(index) != Acad::eOk) {
         setColorIndex(256);
     }

@@ -378,6 +378,19 @@ AcRxObject* AcDbObject::clone() const {
     return copy;
 }
 
+bool acdbRegApp(const char* application, AcDbDatabase* database) {
+    if (!application)
+        return false;
+    cadhost::record(std::string("acdbRegApp(narrow ") + application + ")");
+    const int length = MultiByteToWideChar(CP_ACP, 0, application, -1, nullptr, 0);
+    if (length <= 0)
+        return false;
+    std::wstring name(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, application, -1, name.data(), length);
+    name.resize(static_cast<size_t>(length - 1));
+    return acdbRegApp(name.c_str(), database);
+}
+
 bool acdbRegApp(const ACHAR* application, AcDbDatabase* database) {
     if (!database)
         database = acdbHostApplicationServices()->workingDatabase();

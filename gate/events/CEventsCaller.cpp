@@ -1,0 +1,84 @@
+// The reactor hub: command names and depth, the application names of the drawings.
+#include "events/CEventsCaller.h"
+
+#include "KrsGateProfile.h"
+#include "KrsPlatformContext.h"
+
+#include <memory>
+#include <string>
+
+CEventsCaller gEventsCaller;
+
+namespace {
+
+struct ApplicationName {
+    const wchar_t* wide;
+    const char* narrow;
+};
+constexpr ApplicationName kApplicationNames[] = {{L"KRS_DIM1", "KRS_DIM1"}, {L"KrsXdata5", "KrsXdata5"}};
+
+} // namespace
+
+void krsRegisterApplicationNames(AcDbDatabase* database) {
+    for (const ApplicationName& name : kApplicationNames) {
+        if (gGateProfile.narrowApplicationNames)
+            acdbRegApp(name.narrow, database);
+        else
+            acdbRegApp(name.wide, database);
+    }
+}
+
+void CEventsCaller::attachAllDocuments() {
+    std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
+    for (; documents && !documents->done(); documents->step()) {
+        AcApDocument* document = documents->document();
+        if (!document)
+            continue;
+        krsRegisterApplicationNames(document->database());
+        attachDocument(document);
+    }
+}
+
+void CEventsCaller::detachAllDocuments() {
+    std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
+    for (; documents && !documents->done(); documents->step())
+        detachDocument(documents->document());
+}
+
+// The per-document faces (database and input context) come with the host events.
+void CEventsCaller::attachDocument(AcApDocument*) {}
+void CEventsCaller::detachDocument(AcApDocument*) {}
+
+KrsStringW CEventsCaller::normalizeCommandName(const wchar_t* name) {
+    const KrsStringW prefix = krsContextText(KRS_TEXT_GLOBAL_PREFIX);
+    const int prefixLength = prefix.GetLength();
+    const int nameLength = name ? lstrlenW(name) : 0;
+    if (prefixLength > 0 && nameLength > prefixLength &&
+        lstrcmpiW(std::wstring(name, static_cast<size_t>(prefixLength)).c_str(), prefix) == 0) {
+        KrsStringW normalized(L"kr");
+        normalized += name + prefixLength;
+        return normalized;
+    }
+    return KrsStringW(name ? name : L"");
+}
+
+void CEventsCaller::commandWillStart(const ACHAR* commandName) {
+    ++m_commandDepth;
+    m_commandName = normalizeCommandName(commandName);
+}
+
+void CEventsCaller::commandEnded(const ACHAR*) {
+    commandFinished();
+}
+void CEventsCaller::commandCancelled(const ACHAR*) {
+    commandFinished();
+}
+void CEventsCaller::commandFailed(const ACHAR*) {
+    commandFinished();
+}
+
+void CEventsCaller::commandFinished() {
+    if (m_commandDepth > 0)
+        --m_commandDepth;
+    m_commandName.Empty();
+}

@@ -1,0 +1,130 @@
+// Copying between drawings: wblock into a new drawing (whole, chosen entities, a block) and insert of
+// another drawing's model space (as a block, or transformed), with the references made the target's.
+#include "db_fixture.h"
+
+namespace krs::test {
+namespace {
+
+using CopyingDrawings = DbTest;
+
+int modelSpaceCount(AcDbDatabase* database) {
+    Opened<AcDbBlockTableRecord> space(database->modelSpaceId(), AcDb::kForRead);
+    return space ? static_cast<int>(space->entityIds().length()) : -1;
+}
+
+AcDbObjectId addLayer(AcDbDatabase* database, const wchar_t* name, AcDbObjectId linetype) {
+    Opened<AcDbLayerTable> layers(database->layerTableId(), AcDb::kForWrite);
+    auto* layer = new AcDbLayerTableRecord;
+    layer->setName(name);
+    layer->setLinetypeObjectId(linetype);
+    AcDbObjectId id;
+    EXPECT_EQ(layers->add(id, layer), Acad::eOk);
+    layer->close();
+    return id;
+}
+
+TEST_F(CopyingDrawings, WblockMakesANewDrawingOfTheWholeOfChosenEntitiesOrOfABlock) {
+    const AcDbObjectId kept = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    append(new AcDbPoint(AcGePoint3d(5, 5, 0)));
+
+    AcDbDatabase* whole = nullptr;
+    ASSERT_EQ(db->wblock(whole), Acad::eOk);
+    std::unique_ptr<AcDbDatabase> wholeOwner(whole);
+    EXPECT_EQ(modelSpaceCount(whole), 2);
+
+    AcDbDatabase* chosen = nullptr;
+    AcDbObjectIdArray ids;
+    ids.append(kept);
+    ASSERT_EQ(db->wblock(chosen, ids, AcGePoint3d(1, 2, 3)), Acad::eOk);
+    std::unique_ptr<AcDbDatabase> chosenOwner(chosen);
+    int live = 0;
+    for (const AcDbObjectId& id :
+         Opened<AcDbBlockTableRecord>(chosen->modelSpaceId(), AcDb::kForRead)->entityIds())
+        live += !id.isErased();
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(chosen->insbase(), AcGePoint3d(1, 2, 3));
+
+    // A block's entities land in the new drawing's model space.
+    AcDbObjectId blockId;
+    ASSERT_EQ(db->insert(blockId, L"PART", whole, true), Acad::eOk);
+    AcDbDatabase* ofBlock = nullptr;
+    ASSERT_EQ(db->wblock(ofBlock, blockId), Acad::eOk);
+    std::unique_ptr<AcDbDatabase> ofBlockOwner(ofBlock);
+    live = 0;
+    for (const AcDbObjectId& id :
+         Opened<AcDbBlockTableRecord>(ofBlock->modelSpaceId(), AcDb::kForRead)->entityIds())
+        live += !id.isErased();
+    EXPECT_EQ(live, 2);
+    EXPECT_EQ(hostJournal({"wblock("}).entries(),
+              (std::vector<std::string>{"wblock(whole drawing)", "wblock(1 objects)", "wblock(block)"}));
+}
+
+TEST_F(CopyingDrawings, WblockRefusesIdsOfAnotherDrawingOrOutsideModelSpace) {
+    auto other = std::make_unique<AcDbDatabase>(true, true);
+    AcDbObjectIdArray foreign;
+    foreign.append(append(new AcDbPoint, other.get()));
+    AcDbDatabase* output = nullptr;
+    EXPECT_EQ(db->wblock(output, foreign, AcGePoint3d()), Acad::eWrongDatabase);
+    EXPECT_EQ(output, nullptr);
+
+    AcDbObjectIdArray paper;
+    {
+        Opened<AcDbBlockTableRecord> space(db->paperSpaceId(), AcDb::kForWrite);
+        auto* point = new AcDbPoint;
+        AcDbObjectId id;
+        ASSERT_EQ(space->appendAcDbEntity(id, point), Acad::eOk);
+        point->close();
+        paper.append(id);
+    }
+    EXPECT_EQ(db->wblock(output, paper, AcGePoint3d()), Acad::eInvalidInput);
+    EXPECT_EQ(output, nullptr);
+}
+
+TEST_F(CopyingDrawings, InsertCopiesEntitiesWithTheirLayersAndLinetypesFoundOrMadeByName) {
+    auto source = std::make_unique<AcDbDatabase>(true, true);
+    const AcDbObjectId sourceLayer = addLayer(source.get(), L"PARTS", source->continuousLinetype());
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0));
+    line->setDatabaseDefaults(source.get());
+    line->setLayer(sourceLayer);
+    append(line, source.get());
+
+    AcDbObjectId blockId;
+    ASSERT_EQ(db->insert(blockId, L"PART", source.get(), true), Acad::eOk);
+    EXPECT_EQ(blockId.database(), db.get());
+    Opened<AcDbBlockTableRecord> block(blockId, AcDb::kForRead);
+    ASSERT_EQ(block->entityIds().length(), 1);
+    Opened<AcDbEntity> copy(block->entityIds()[0], AcDb::kForRead);
+    EXPECT_EQ(copy->layerId().database(), db.get());
+    EXPECT_EQ(recordNameOf(copy->layerId()), L"PARTS");
+    Opened<AcDbLayerTableRecord> layer(copy->layerId(), AcDb::kForRead);
+    EXPECT_EQ(layer->linetypeObjectId(), db->continuousLinetype());
+    // The source is as it was.
+    EXPECT_EQ(modelSpaceCount(source.get()), 1);
+
+    AcDbObjectId again;
+    EXPECT_EQ(db->insert(again, L"PART", source.get(), true), Acad::eDuplicateKey);
+    EXPECT_EQ(db->insert(again, L"SELF", db.get(), true), Acad::eInvalidInput);
+    EXPECT_EQ(db->insert(again, L"NONE", nullptr, true), Acad::eNoDatabase);
+}
+
+TEST_F(CopyingDrawings, InsertTransformsIntoModelSpaceAndRefusesEntitiesWithOtherReferences) {
+    auto source = std::make_unique<AcDbDatabase>(true, true);
+    append(new AcDbPoint(AcGePoint3d(1, 1, 0)), source.get());
+    AcGeMatrix3d shift;
+    shift(0, 3) = 10;
+    ASSERT_EQ(db->insert(shift, source.get(), true), Acad::eOk);
+    ASSERT_EQ(modelSpaceCount(db.get()), 1);
+    {
+        Opened<AcDbPoint> point(
+            Opened<AcDbBlockTableRecord>(db->modelSpaceId(), AcDb::kForRead)->entityIds()[0], AcDb::kForRead);
+        EXPECT_EQ(point->position(), AcGePoint3d(11, 1, 0));
+    }
+
+    // A text refers to its style: not copied, and nothing of the source lands in the target.
+    append(new AcDbText(AcGePoint3d(0, 0, 0), L"note"), source.get());
+    EXPECT_EQ(db->insert(shift, source.get(), true), Acad::eNotImplementedYet);
+    EXPECT_EQ(modelSpaceCount(db.get()), 1);
+}
+
+} // namespace
+} // namespace krs::test
