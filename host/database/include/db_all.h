@@ -1,6 +1,7 @@
 // The drawing database in one include.
 #pragma once
 
+#include "db_color.h"
 #include "db_database.h"
 #include "db_dictionary.h"
 #include "db_entities.h"

@@ -22,12 +22,17 @@ template <class T> struct FieldsOf;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;                                      \
     friend struct cadhost::db::FieldsOf<CLASS>;
 
-// A colour: by layer, by block, an index of the 256-colour palette (ACI) or a true colour.
+// A colour: by layer, by block, an index of the 256-colour palette (ACI), a true colour, or the
+// foreground colour (index 7, black or white against the background; it has no RGB of its own).
+// The palette's colours: AcCmEntityColor (db_color.h).
 class AcCmColor {
 public:
-    enum Method : int { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3 };
+    enum Method : int { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kForeground = 0xC5 };
     AcCmColor() = default;
     Method colorMethod() const { return method_; }
+    // kByLayer, kByBlock and kForeground stand alone; kByACI keeps the index (7 when it had none),
+    // kByColor the RGB. eInvalidInput for another method.
+    Acad::ErrorStatus setColorMethod(Method method);
     // 0 is by block, 256 by layer, 1..255 the palette.
     Acad::ErrorStatus setColorIndex(int index);
     int colorIndex() const;
@@ -38,6 +43,9 @@ public:
     uint32_t rgb() const { return rgb_; }
     bool isByLayer() const { return method_ == kByLayer; }
     bool isByBlock() const { return method_ == kByBlock; }
+    bool isByACI() const { return method_ == kByACI; }
+    bool isByColor() const { return method_ == kByColor; }
+    bool isForeground() const { return method_ == kForeground; }
     bool operator==(const AcCmColor& other) const {
         return method_ == other.method_ && index_ == other.index_ && rgb_ == other.rgb_;
     }
@@ -238,3 +246,6 @@ Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mod
 // Registers an application name in the working database (or `database`); true when it is registered
 // afterwards (also when it was already).
 bool acdbRegApp(const ACHAR* application, AcDbDatabase* database = nullptr);
+// The same for a name in the system's ANSI code page, as the ZWCAD host takes it (journal entry
+// "acdbRegApp(narrow NAME)").
+bool acdbRegApp(const char* application, AcDbDatabase* database = nullptr);

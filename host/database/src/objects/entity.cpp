@@ -15,7 +15,26 @@ Acad::ErrorStatus AcCmColor::setColorIndex(int index) {
     return Acad::eOk;
 }
 int AcCmColor::colorIndex() const {
-    return method_ == kByLayer ? 256 : method_ == kByBlock ? 0 : index_;
+    return method_ == kByLayer ? 256 : method_ == kByBlock ? 0 : method_ == kForeground ? 7 : index_;
+}
+Acad::ErrorStatus AcCmColor::setColorMethod(Method method) {
+    switch (method) {
+    case kByLayer:
+        return setColorIndex(256);
+    case kByBlock:
+        return setColorIndex(0);
+    case kByACI:
+        return setColorIndex(index_ >= 1 && index_ <= 255 ? index_ : 7);
+    case kByColor:
+        method_ = kByColor;
+        return Acad::eOk;
+    case kForeground:
+        method_ = kForeground;
+        index_ = 7;
+        rgb_ = 0;
+        return Acad::eOk;
+    }
+    return Acad::eInvalidInput;
 }
 Acad::ErrorStatus AcCmColor::setRGB(uint8_t r, uint8_t g, uint8_t b) {
     method_ = kByColor;
@@ -27,6 +46,8 @@ void AcCmColor::setFiled(int method, int index, uint32_t rgb) {
     if (method == kByColor) {
         setRGB(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
         index_ = std::clamp(index, 0, 256);
+    } else if (method == kForeground) {
+        setColorMethod(kForeground);
     } else if (setColorIndex(index) != Acad::eOk) {
         setColorIndex(256);
     }
