@@ -53,10 +53,11 @@ void applyColor(AcDbEntity* entity, const KrsEntityGeometry& geometry, int stand
 void applyLineWeight(AcDbEntity* entity, const KrsEntityGeometry& geometry, int standard,
                      AcDbEntity* reference, const KrGeomPartState* partState) {
     int32_t weight = partState && (partState->flags & kPartStateLineWeight) ? partState->lineWeight
-                                                                             : geometry.m_lineWeight;
+                                                                            : geometry.m_lineWeight;
     if (weight == KRS_LINEWEIGHT_BY_STANDARD)
-        weight = geometry.m_lineType == KRS_LINETYPE_NOT_SET ? KRS_LINEWEIGHT_NOT_SET
-                                                             : standardLineWeight(geometry.m_lineType, standard);
+        weight = geometry.m_lineType == KRS_LINETYPE_NOT_SET
+                     ? KRS_LINEWEIGHT_NOT_SET
+                     : standardLineWeight(geometry.m_lineType, standard);
     if (weight != KRS_LINEWEIGHT_NOT_SET)
         entity->setLineWeight(krsToAcDbLineWeight(weight), true);
     else if (reference)

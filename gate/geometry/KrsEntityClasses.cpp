@@ -44,7 +44,8 @@ bool krsIsPlatformFamilyObject(const AcRxObject* object) {
     if (isPlatformEntity(object))
         return true;
     const wchar_t* name = className(object);
-    return beginsWith(name, L"krsDbObject") || beginsWith(name, L"krsPseudo") || isOneOf(name, kCustomClasses);
+    return beginsWith(name, L"krsDbObject") || beginsWith(name, L"krsPseudo") ||
+           isOneOf(name, kCustomClasses);
 }
 
 bool krsIsPlatformManagedEntity(const AcRxObject* object) {

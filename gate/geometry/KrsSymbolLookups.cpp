@@ -111,8 +111,7 @@ HRESULT KrCreateLayer(const wchar_t* name, AcDbObjectId* id, AcDbDatabase* datab
     AcAxDocLock lock(pDb, AcAp::kWrite);
     AcDbLayerTable* pLT = nullptr;
     if (pDb->getSymbolTable(pLT, AcDb::kForWrite) != Acad::eOk) {
-        krsLogError(E_FAIL,
-                    L"RETERRIF marco, expr: Acad::eOk != pDb->getSymbolTable(pLT, AcDb::kForWrite) ",
+        krsLogError(E_FAIL, L"RETERRIF marco, expr: Acad::eOk != pDb->getSymbolTable(pLT, AcDb::kForWrite) ",
                     __FILE__, __LINE__);
         return E_FAIL;
     }

@@ -36,11 +36,11 @@ void viewAxes(const AcGeVector3d& direction, AcGeVector3d& x, AcGeVector3d& y, A
 }
 
 AcGeMatrix3d viewportTransform(const ViewportView& v) {
-    const AcGeMatrix3d a = AcGeMatrix3d::scaling(v.viewHeight / v.height, v.paperCenter) *
-                           AcGeMatrix3d::translation(AcGePoint3d::kOrigin - v.paperCenter);
+    const AcGeMatrix3d a = AcGeMatrix3d::translation(AcGePoint3d::kOrigin - v.paperCenter) *
+                           AcGeMatrix3d::scaling(v.viewHeight / v.height, v.paperCenter);
     AcGeVector3d x, y, z;
     viewAxes(v.direction, x, y, z);
-    const AcGeMatrix3d b = AcGeMatrix3d::rotation(-v.twist, AcGeVector3d::kZAxis, v.target) *
+    const AcGeMatrix3d b = AcGeMatrix3d::rotation(-v.twist, z, v.target) *
                            AcGeMatrix3d::translation(v.target - AcGePoint3d::kOrigin) *
                            AcGeMatrix3d().setCoordSystem(AcGePoint3d::kOrigin, x, y, z) *
                            AcGeMatrix3d::translation(AcGeVector3d(v.viewCenter.x, v.viewCenter.y, 0));
