@@ -27,13 +27,7 @@ template <class T> struct FieldsOf;
 // The palette's colours: AcCmEntityColor (db_color.h).
 class AcCmColor {
 public:
-    enum Method : int {
-        kByLayer = 0xC0,
-        kByBlock = 0xC1,
-        kByColor = 0xC2,
-        kByACI = 0xC3,
-        kForeground = 0xC5
-    };
+    enum Method : int { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kForeground = 0xC5 };
     AcCmColor() = default;
     Method colorMethod() const { return method_; }
     // kByLayer, kByBlock and kForeground stand alone; kByACI keeps the index (7 when it had none),

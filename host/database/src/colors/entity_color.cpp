@@ -112,8 +112,7 @@ uint8_t AcCmEntityColor::lookUpACI(uint8_t red, uint8_t green, uint8_t blue) {
     long bestDistance = -1;
     for (int i = 1; i < 256; ++i) {
         const uint32_t c = palette()[i];
-        const long dr = long(c >> 16 & 0xFF) - red, dg = long(c >> 8 & 0xFF) - green,
-                   db = long(c & 0xFF) - blue;
+        const long dr = long(c >> 16 & 0xFF) - red, dg = long(c >> 8 & 0xFF) - green, db = long(c & 0xFF) - blue;
         const long distance = dr * dr + dg * dg + db * db;
         if (bestDistance < 0 || distance < bestDistance) {
             best = i;
