@@ -40,8 +40,8 @@ TEST_F(EntityClasses, FamilyAndManagedEntities) {
         bool managed;
     } rows[] = {
         {L"krsDbObject", nullptr, true, true},
-        {L"KrsWallObject", L"krsDbObject", true, true},      // derived, whatever its name
-        {L"krsDbObject_17", L"AcDbEntity", true, false},     // a run-time class by its name only
+        {L"KrsWallObject", L"krsDbObject", true, true},  // derived, whatever its name
+        {L"krsDbObject_17", L"AcDbEntity", true, false}, // a run-time class by its name only
         {L"krsPseudoLine", L"AcDbLine", true, true},
         {L"krsPseudoHatch", L"AcDbHatch", true, true},
         {L"krsPseudoLineMarked", L"krsPseudoLine", true, false}, // derived from a pseudo class

@@ -17,7 +17,8 @@ namespace krs::test {
 // weights 10 * code.
 class TestStyleServices : public KrsStyleServices {
 public:
-    std::map<int32_t, std::wstring> linetypes{{1, L"SOLID"}, {2, L"DASHED"}, {3, L"DASHDOT"}, {101, L"THICK"}};
+    std::map<int32_t, std::wstring> linetypes{
+        {1, L"SOLID"}, {2, L"DASHED"}, {3, L"DASHDOT"}, {101, L"THICK"}};
     std::map<std::wstring, double> scales{{L"1/100", 100.0}, {L"1:50", 50.0}};
     std::wstring dimStyle = L"GOST";
     std::vector<std::wstring> createdTextStyles;
@@ -39,7 +40,9 @@ public:
     uint32_t standardColor(int32_t code, int32_t) override {
         return linetypes.count(code) ? 0x0000FF00u + static_cast<uint32_t>(code) : 0;
     }
-    int32_t standardLineWeight(int32_t code, int32_t) override { return linetypes.count(code) ? 10 * code : 0; }
+    int32_t standardLineWeight(int32_t code, int32_t) override {
+        return linetypes.count(code) ? 10 * code : 0;
+    }
     KrsStringW currentDimStyle(bool standard) override { return standard ? dimStyle.c_str() : L""; }
     HRESULT createTextStyle(const wchar_t* name) override {
         createdTextStyles.emplace_back(name);

@@ -216,8 +216,8 @@ TEST_F(GeometryProperties, AttributesAndTheirFallBacks) {
          true, green, dashed, AcDb::kLnWt020},
         {"standard colour and weight without code: the reference's", KRS_COLOR_BY_STANDARD, 0,
          KRS_LINEWEIGHT_BY_STANDARD, true, referenceColor, border, AcDb::kLnWt070},
-        {"not set: the reference's", KRS_COLOR_NOT_SET, 0, KRS_LINEWEIGHT_NOT_SET, true, referenceColor, border,
-         AcDb::kLnWt070},
+        {"not set: the reference's", KRS_COLOR_NOT_SET, 0, KRS_LINEWEIGHT_NOT_SET, true, referenceColor,
+         border, AcDb::kLnWt070},
         {"not set without reference: the entity's own", KRS_COLOR_NOT_SET, 0, KRS_LINEWEIGHT_NOT_SET, false,
          KrColorToAcCmColor(0x000000FF), db->continuousLinetype(), AcDb::kLnWt025},
         {"a code the drawing lacks keeps the entity's linetype", 0x000000FF, 3, 50, true,
@@ -233,7 +233,8 @@ TEST_F(GeometryProperties, AttributesAndTheirFallBacks) {
         geometry.m_color = row.color;
         geometry.m_lineType = row.lineType;
         geometry.m_lineWeight = row.lineWeight;
-        krsApplyGeometryProperties(entity.get(), geometry, 0, row.withReference ? ref.object : nullptr, nullptr);
+        krsApplyGeometryProperties(entity.get(), geometry, 0, row.withReference ? ref.object : nullptr,
+                                   nullptr);
         EXPECT_EQ(entity->color(), row.expectedColor);
         EXPECT_EQ(entity->linetypeId(), row.expectedLinetype);
         EXPECT_EQ(entity->lineWeight(), row.expectedWeight);

@@ -82,7 +82,8 @@ TEST_F(ViewportTransform, LookingDownUpAndObliquely) {
         const AcGeVector3d x = AcGeVector3d(1, 1, 0).normal();
         const AcGeVector3d z = AcGeVector3d(1, -1, 1).normal();
         const AcGeVector3d y = z.crossProduct(x);
-        for (const AcGeVector3d offset : {AcGeVector3d(3, 0, 0), AcGeVector3d(0, 5, -2), AcGeVector3d(1, 1, 1)}) {
+        for (const AcGeVector3d offset :
+             {AcGeVector3d(3, 0, 0), AcGeVector3d(0, 5, -2), AcGeVector3d(1, 1, 1)}) {
             SCOPED_TRACE(testing::Message() << offset.x << "," << offset.y << "," << offset.z);
             const AcGePoint3d paper(100 + offset.dotProduct(x) / 4, 50 + offset.dotProduct(y) / 4,
                                     offset.dotProduct(z) / 4);
@@ -104,7 +105,8 @@ TEST_F(ViewportTransform, PerspectiveKeepsTheTargetPlaneCentre) {
     krsGetViewportTransform(addViewport({{0, 0, 10}, {0, 0, 0}, {0, 0}, 0, true}), m);
     AcGePoint3d target(0, 0, 0);
     // The homogeneous result of the target: its w is D / L, so the projected point is the paper centre.
-    const double w = m.entry[3][0] * target.x + m.entry[3][1] * target.y + m.entry[3][2] * target.z + m.entry[3][3];
+    const double w =
+        m.entry[3][0] * target.x + m.entry[3][1] * target.y + m.entry[3][2] * target.z + m.entry[3][3];
     ASSERT_NE(w, 0);
     const double px = (m.entry[0][0] * target.x + m.entry[0][1] * target.y + m.entry[0][3]) / w;
     const double py = (m.entry[1][0] * target.x + m.entry[1][1] * target.y + m.entry[1][3]) / w;
