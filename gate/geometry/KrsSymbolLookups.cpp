@@ -91,8 +91,11 @@ AcDbObjectId krsGetLayerId(AcDbObjectId& id, const wchar_t* name, bool create, A
     }
     const bool found = pLT->getAt(name, id) == Acad::eOk;
     pLT->close();
-    if (found || !create)
-        return found ? id : (id = AcDbObjectId());
+    if (found)
+        return id;
+    id.setNull();
+    if (!create)
+        return id;
     const wchar_t* stName = name;
     AcDbObjectId idLayer;
     ERRRET3(KrCreateLayer(stName, &idLayer, pDb), id);

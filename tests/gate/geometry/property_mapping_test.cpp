@@ -13,19 +13,6 @@ namespace {
 using krs::test::GeometryTest;
 using krs::test::Opened;
 
-// A block record of that name in the database, for the external reference's name.
-AcDbObjectId addBlock(AcDbDatabase* database, const wchar_t* name) {
-    AcDbBlockTable* table = nullptr;
-    EXPECT_EQ(database->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* block = new AcDbBlockTableRecord;
-    block->setName(name);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, block), Acad::eOk);
-    block->close();
-    table->close();
-    return id;
-}
-
 using LinetypeMapping = GeometryTest;
 
 TEST_F(LinetypeMapping, CodesOfRecords) {
@@ -67,7 +54,7 @@ TEST_F(LinetypeMapping, IdsOfCodes) {
     AcDbDatabase xref(true, true);
     addLinetype(L"DASHED", &xref);
     addLinetype(L"DASHDOT", &xref);
-    xref.setXrefBlockId(addBlock(db.get(), L"PLAN"));
+    xref.setXrefBlockId(addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db.get(), L"PLAN"));
     const struct {
         const char* what;
         int code;
@@ -161,8 +148,8 @@ class GeometryProperties : public GeometryTest {
 protected:
     void SetUp() override {
         GeometryTest::SetUp();
-        addLayer(L"REFERENCE");
-        addLayer(L"AXES");
+        addRecord<AcDbLayerTable, AcDbLayerTableRecord>(db.get(), L"REFERENCE");
+        addRecord<AcDbLayerTable, AcDbLayerTableRecord>(db.get(), L"AXES");
         dashed = addLinetype(L"DASHED");
         border = addLinetype(L"BORDER");
         auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
@@ -173,15 +160,6 @@ protected:
         line->setLineWeight(AcDb::kLnWt070);
         line->setLinetypeScale(3.0);
         reference = append(line);
-    }
-    void addLayer(const wchar_t* name) {
-        AcDbLayerTable* table = nullptr;
-        ASSERT_EQ(db->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* layer = new AcDbLayerTableRecord;
-        layer->setName(name);
-        ASSERT_EQ(table->add(layer), Acad::eOk);
-        layer->close();
-        table->close();
     }
     // A new entity of the drawing with its own attributes: layer 0, continuous, colour 1, 0.25 mm.
     std::unique_ptr<AcDbLine> newEntity() {

@@ -12,18 +12,6 @@ namespace {
 using krs::test::GeometryTest;
 using krs::test::Opened;
 
-template <class Table, class Record> AcDbObjectId addRecord(AcDbDatabase* database, const wchar_t* name) {
-    Table* table = nullptr;
-    EXPECT_EQ(database->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
-    auto* record = new Record;
-    record->setName(name);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), Acad::eOk);
-    record->close();
-    table->close();
-    return id;
-}
-
 using StyleLookups = GeometryTest;
 
 TEST_F(StyleLookups, TextAndDimensionStyles) {
