@@ -90,8 +90,9 @@ AcDbObjectId krsGetLinetypeId(AcDbObjectId& id, int code, AcDbDatabase* database
         if (AcDbObjectId xrefBlock = database->xrefBlockId(); !xrefBlock.isNull()) {
             AcDbBlockTableRecord* block = nullptr;
             if (acdbOpenObject(block, xrefBlock, AcDb::kForRead) == Acad::eOk) {
-                KrsStringW prefixed;
-                prefixed.Format(L"%s|%s", block->getName(), static_cast<const wchar_t*>(name));
+                KrsStringW prefixed(block->getName());
+                prefixed += L"|";
+                prefixed += name;
                 name = prefixed;
                 block->close();
             }

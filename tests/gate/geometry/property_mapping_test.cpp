@@ -8,6 +8,8 @@
 #include "geometry/KrsLinetypes.h"
 #include "geometry_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using krs::test::GeometryTest;
@@ -49,11 +51,22 @@ TEST_F(LinetypeMapping, NoWorkingDatabaseGivesNoCodeAndNoId) {
 
 TEST_F(LinetypeMapping, IdsOfCodes) {
     const AcDbObjectId dashed = addLinetype(L"Dashed");
-    // The host refuses "|" in names it is given, so the external reference's own records are checked
-    // by what is not found: its plain standard names do not count.
-    AcDbDatabase xref(true, true);
-    addLinetype(L"DASHED", &xref);
-    addLinetype(L"DASHDOT", &xref);
+    // An external reference's records are named "<block>|<name>". The host refuses "|" in names it is
+    // given, so the reference's drawing is read from a drawing text that has them.
+    AcDbDatabase xref(false, true);
+    {
+        AcDbDatabase source(true, true);
+        addLinetype(L"PLAN_DASHED", &source);
+        addLinetype(L"DASHDOT", &source);
+        std::string text;
+        ASSERT_EQ(source.writeDxfText(text), Acad::eOk);
+        const size_t at = text.find("PLAN_DASHED");
+        ASSERT_NE(at, std::string::npos);
+        text[at + 4] = '|';
+        ASSERT_EQ(xref.readDxfText(text), Acad::eOk);
+    }
+    AcDbObjectId xrefDashed;
+    ASSERT_FALSE(KrGetLinetypeId(xrefDashed, L"PLAN|DASHED", &xref).isNull());
     xref.setXrefBlockId(addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db.get(), L"PLAN"));
     const struct {
         const char* what;
@@ -66,8 +79,8 @@ TEST_F(LinetypeMapping, IdsOfCodes) {
         {"by layer of an external reference", KRS_LINETYPE_BYLAYER, &xref, xref.byLayerLinetype()},
         {"a standard code", 2, nullptr, dashed},
         {"a standard code the drawing lacks", 3, db.get(), AcDbObjectId()},
-        {"a standard code in an external reference is looked up as block|name", 2, &xref, AcDbObjectId()},
-        {"the same code without the external reference's block", 2, nullptr, dashed},
+        {"a standard code in an external reference: block|name", 2, &xref, xrefDashed},
+        {"the plain name does not count in an external reference", 3, &xref, AcDbObjectId()},
         {"a code nobody gave out", 999999, db.get(), AcDbObjectId()},
         {"not set", KRS_LINETYPE_NOT_SET, db.get(), AcDbObjectId()},
     };
@@ -300,18 +313,25 @@ TEST_F(StylesForGeometry, MissingTextStylesAndStandardLinetypesAreMade) {
     geometries.Add(line);
     line.m_lineType = 1;
     geometries.Add(line);
+    KrsEntityGeometry shape;
+    shape.setGeometryType(kKrsRepeatedShape);
+    shape.getRepeatedShape()->elements.Add(textGeometry(L"SHAPES", KRS_LINETYPE_NOT_SET));
+    line.m_lineType = 101;
+    shape.getRepeatedShape()->elements.Add(line);
+    geometries.Add(shape);
     KrGeomExtendedPropArray properties;
     properties.setSProperty(kKrGeomPropLineTypeName, L"border");
     properties.setIProperty(kKrGeomPropLineType, 101); // hidden by the name
 
     EXPECT_EQ(krsPrepareStylesForGeometry(db.get(), geometries, &properties, nullptr, nullptr), S_OK);
-    // "Standard" is in the drawing; the other two are made.
+    // "Standard" is in the drawing; the others are made.
     std::vector<std::wstring> created = styles.createdTextStyles;
     std::sort(created.begin(), created.end());
-    EXPECT_EQ(created, (std::vector<std::wstring>{L"GOST 2.304", L"ISO"}));
-    // Codes 1, 2, 3 and BORDER's dynamic code were met; 2 is in the drawing, BORDER is no standard one:
-    // the last met is loaded first.
-    const std::vector<std::pair<AcDbDatabase*, int32_t>> loaded{{db.get(), 3}, {db.get(), 1}};
+    EXPECT_EQ(created, (std::vector<std::wstring>{L"GOST 2.304", L"ISO", L"SHAPES"}));
+    // Codes 1, 2, 3, 101 and BORDER's dynamic code were met; 2 is in the drawing, BORDER is no standard
+    // one: the others are loaded, the last met first.
+    const std::vector<std::pair<AcDbDatabase*, int32_t>> loaded{
+        {db.get(), 101}, {db.get(), 3}, {db.get(), 1}};
     EXPECT_EQ(documents.loadedLinetypes, loaded);
     EXPECT_GT(krsGetLinetypeCode(border), 1000);
 }
