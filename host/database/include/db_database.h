@@ -75,6 +75,10 @@ public:
     AcDbObjectId byBlockLinetype() const;
     AcDbObjectId continuousLinetype() const;
     AcDbObjectId layerZero() const;
+    // The block of the drawing that holds this database as an external reference; null for a drawing
+    // of its own. The host sets it when it loads the reference (tests set it directly).
+    AcDbObjectId xrefBlockId() const { return xrefBlock_; }
+    void setXrefBlockId(AcDbObjectId block) { xrefBlock_ = block; }
     template <class Table> Acad::ErrorStatus getSymbolTable(Table*& table, AcDb::OpenMode mode) {
         return acdbOpenObject(table, Table::tableIdOf(this), mode);
     }
@@ -103,6 +107,9 @@ public:
     bool tilemode() const;
     Acad::ErrorStatus setTilemode(bool on);
     AcDb::LineWeight celweight() const;
+    // The valid line weight nearest to `weight` (a tie goes to the thicker); the three inherited
+    // values stay, other negative values give kLnWt000.
+    static AcDb::LineWeight getNearestLineWeight(int weight);
     Acad::ErrorStatus setCelweight(AcDb::LineWeight weight);
     AcGePoint3d insbase() const;
     Acad::ErrorStatus setInsbase(const AcGePoint3d& point);
@@ -171,4 +178,5 @@ public:
 private:
     Impl* impl_;
     int serial_;
+    AcDbObjectId xrefBlock_;
 };
