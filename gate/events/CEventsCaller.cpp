@@ -3,6 +3,7 @@
 
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
+#include "documents/CIdsManager.h"
 
 #include <memory>
 #include <string>
@@ -62,9 +63,17 @@ KrsStringW CEventsCaller::normalizeCommandName(const wchar_t* name) {
     return KrsStringW(name ? name : L"");
 }
 
+// The id map's deferred removals take effect at every command boundary, so a binding removed during
+// a command stays usable until the command is over.
+static void flushDeferredUnbinds() {
+    if (gpIdsManager)
+        gpIdsManager->flushPendingUnbinds();
+}
+
 void CEventsCaller::commandWillStart(const ACHAR* commandName) {
     ++m_commandDepth;
     m_commandName = normalizeCommandName(commandName);
+    flushDeferredUnbinds();
 }
 
 void CEventsCaller::commandEnded(const ACHAR*) {
@@ -78,6 +87,7 @@ void CEventsCaller::commandFailed(const ACHAR*) {
 }
 
 void CEventsCaller::commandFinished() {
+    flushDeferredUnbinds();
     if (m_commandDepth > 0)
         --m_commandDepth;
     m_commandName.Empty();

@@ -1,7 +1,8 @@
 // CEventsCaller: the gate's reactor hub, one module-level object with an editor-reactor face, a
 // document-manager-reactor face and a layout-manager-reactor face, which the module entry adds and
 // removes (the layout face at the platform's start-up). It keeps the running host command's name and
-// nesting depth, and registers the gate's extended-data application names in the drawings.
+// nesting depth, applies the id map's deferred removals at each command's start and end, and
+// registers the gate's extended-data application names in the drawings.
 //
 // The hub's other work (the database and input-context faces per document, the events told to the
 // platform, the processing at drawing open and command end) comes with the host events and completes

@@ -104,6 +104,8 @@ void addHostCommands(std::initializer_list<HostCommand> commands);
 void registerBuiltinCommands();
 void registerDrawCommands();
 void registerUndoCommands();
+void registerWorkspaceCommands();
+void resetWorkspaces();
 // Undo records what each command the person runs adds and erases in its drawing (nested command calls
 // belong to the command that made them); UNDO, U and REDO themselves are not recorded.
 void undoCommandStarting(const std::wstring& globalName);

@@ -35,8 +35,10 @@ protected:
     void SetUp() override {
         cadhost::reset();
         krplatform::reset();
-        // The sample reads the user's settings: a file of this test's own.
-        m_settings = std::filesystem::path(::testing::TempDir()) / "krs_platform_in_host.ini";
+        // The sample reads the user's settings: a file of this test's own (tests run side by side).
+        m_settings = std::filesystem::path(::testing::TempDir()) /
+                     ("krs_platform_in_host_" +
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini");
         std::filesystem::remove(m_settings);
         KrsSettings_SetFile(KrsWinToWindowsPath(m_settings.string()).c_str());
         cadhost::newDocument();

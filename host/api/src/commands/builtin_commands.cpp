@@ -159,6 +159,8 @@ void setVariable() {
         break;
     case ResbufKind::String: {
         rc = acedGetString(1, prompt.c_str(), text, kAnswer);
+        if (rc == RTNORM && !text[0])
+            rc = RTNONE; // Enter keeps the text, as it keeps a number
         value.resval.rstring = text;
         acutDelString(current.resval.rstring);
         break;
@@ -235,6 +237,7 @@ void registerBuiltinCommands() {
     registerScreenCommands();
     registerDrawCommands();
     registerUndoCommands();
+    registerWorkspaceCommands();
 }
 
 } // namespace cadhost::detail

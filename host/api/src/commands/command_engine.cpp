@@ -285,6 +285,7 @@ void resetEngine() {
     e.lineReader = nullptr;
     e.linesRead = 0;
     resetUndo();
+    resetWorkspaces();
     e.idlePrompt = false;
 }
 

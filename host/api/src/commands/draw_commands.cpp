@@ -1,6 +1,7 @@
 // The host's drawing and editing commands (group "CADHOST"): CIRCLE, ARC, INSERT, ERASE, EXPLODE, MOVE and
 // COPY, with the prompts a person answers on the command line (and acedCommand or sendStringToExecute feed).
-// LINE, ZOOM and REGEN are the screen's (ui/screen_commands.cpp); UNDO in undo.cpp.
+// LINE, ZOOM and REGEN are the screen's (ui/screen_commands.cpp); UNDO in undo.cpp; -WSSAVE in
+// workspace_commands.cpp.
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
 

@@ -39,8 +39,10 @@ std::vector<std::wstring> keywordList(const std::wstring& keywords) {
     return list;
 }
 
-// The keyword an answer stands for: the whole keyword, its capital letters, or a unique beginning.
-std::wstring matchKeyword(const std::wstring& answer, const std::wstring& keywords) {
+// The keyword an answer stands for: the whole keyword, its capital letters, or a unique beginning. An
+// answer may carry the underscore of a global name ("_Yes"); the host's global names are its local ones.
+std::wstring matchKeyword(const std::wstring& typed, const std::wstring& keywords) {
+    const std::wstring answer = !typed.empty() && typed[0] == L'_' ? typed.substr(1) : typed;
     if (answer.empty())
         return {};
     const auto list = keywordList(keywords);
