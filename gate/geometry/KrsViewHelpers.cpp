@@ -101,3 +101,13 @@ double krsGetActiveViewScale() {
     // A view that shows nothing has no scale; 1.0 as for a missing view rather than infinity.
     return larger > 0 ? 1.0 / larger : 1.0;
 }
+
+double krsGetOsnapGlyphSize(AcGiViewportDraw* viewportDraw) {
+    if (!viewportDraw)
+        return 0;
+    AcGePoint2d pixels;
+    viewportDraw->viewport().getNumPixelsInUnitSquare(AcGePoint3d(1, 1, 0), pixels, true);
+    if (!(pixels.y > 0))
+        return 0;
+    return acdbCustomOsnapManager()->osnapGlyphSize() / pixels.y;
+}

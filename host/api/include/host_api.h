@@ -6,6 +6,7 @@
 #include "command_stack.h"
 #include "db_all.h"
 #include "documents.h"
+#include "graphics.h"
 #include "editor.h"
 #include "host_dialogs.h"
 #include "host_status.h"

@@ -155,6 +155,51 @@ TEST_F(ActiveViewScale, ScaleOfTheViewMatrixAndItsFallBacks) {
     EXPECT_DOUBLE_EQ(krsGetActiveViewScale(), 1.0);
 }
 
+// A viewport of a given scale, as the host hands one to an entity it draws; it remembers what it was asked.
+class ScaledViewportDraw : public AcGiViewportDraw, public AcGiViewport {
+public:
+    AcGePoint2d pixels;
+    mutable AcGePoint3d askedAt;
+    mutable bool askedWithPerspective = false;
+    AcGiViewport& viewport() const override { return const_cast<ScaledViewportDraw&>(*this); }
+    void getNumPixelsInUnitSquare(const AcGePoint3d& point, AcGePoint2d& area,
+                                  bool perspective) const override {
+        askedAt = point;
+        askedWithPerspective = perspective;
+        area = pixels;
+    }
+};
+
+using OsnapGlyphSize = GeometryTest;
+
+TEST_F(OsnapGlyphSize, TheMarkerSizeInUnitsOfTheViewportsYScale) {
+    struct Row {
+        int glyph;
+        AcGePoint2d pixels;
+        double size;
+    };
+    const Row rows[] = {
+        {5, {4, 4}, 1.25},                     // the host's own marker size
+        {10, {100, 8}, 1.25},                  // Y, not X
+        {10, {4, 0.5}, 20},   {10, {4, 0}, 0}, // a viewport that reports no pixels
+        {10, {4, -2}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.glyph);
+        SCOPED_TRACE(row.pixels.y);
+        ASSERT_TRUE(acdbCustomOsnapManager()->setOsnapGlyphSize(row.glyph));
+        ScaledViewportDraw draw;
+        draw.pixels = row.pixels;
+        EXPECT_DOUBLE_EQ(krsGetOsnapGlyphSize(&draw), row.size);
+        EXPECT_EQ(draw.askedAt, AcGePoint3d(1, 1, 0));
+        EXPECT_TRUE(draw.askedWithPerspective);
+    }
+    EXPECT_EQ(krsGetOsnapGlyphSize(nullptr), 0);
+    EXPECT_FALSE(acdbCustomOsnapManager()->setOsnapGlyphSize(0));
+    EXPECT_FALSE(acdbCustomOsnapManager()->setOsnapGlyphSize(21));
+    EXPECT_EQ(acdbCustomOsnapManager()->osnapGlyphSize(), 10);
+}
+
 using UndoRecordingGuard = GeometryTest;
 
 TEST_F(UndoRecordingGuard, RestoresRecordingOnEveryPath) {

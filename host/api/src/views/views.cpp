@@ -2,6 +2,7 @@
 // entity when the model is seen through it (CVPORT 2, 3, ... on a layout). A view is a centre and a
 // height in view coordinates, a target, a direction and a twist; the window shows it in
 // SCREENSIZE pixels. The current view is the one of the current document's current layout.
+#include "graphics.h"
 #include "layouts.h"
 #include "ui/ui_state.h"
 #include "views.h"
@@ -459,6 +460,7 @@ void forgetDocumentViews(AcApDocument* document) {
 }
 
 void resetViews() {
+    *acdbCustomOsnapManager() = AcDbCustomOsnapManager();
     Views& v = views();
     v.documents.clear();
     v.noDocument = View();
