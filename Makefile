@@ -4,6 +4,9 @@
 # the debug builds never show). JOBS sets how many compile jobs run at once (all cores by default):
 # `make demo JOBS=2`.
 JOBS ?= $(shell nproc)
+# ccache keys paths relative to the checkout, so a fresh clone reuses what another clone compiled.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: demo test deps dev bench fuzz clean format
 
