@@ -85,7 +85,10 @@ function(krs_gate_module name)
     endif()
   endforeach()
   # Calls inside the module bind inside it, as in a Windows module, whichever other gate is loaded.
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  # krcore is imported as a Windows module imports its DLLs: loaded with the module, before the
+  # module's own objects are made (the id map allocates through it), whoever loads the module.
+  target_link_libraries(${name} PRIVATE krcore)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined -Wl,--no-as-needed)
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KRS_MODULE_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   set_property(GLOBAL APPEND PROPERTY KRS_GATE_MODULES ${name})

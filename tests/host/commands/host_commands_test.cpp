@@ -75,6 +75,50 @@ TEST_F(HostCommands, QueuedTextErasesAndUndoBringsBack) {
     EXPECT_NE(cadhost::transcript().find(L"Nothing to redo."), std::wstring::npos);
 }
 
+TEST_F(HostCommands, RotateScaleAndMirrorTransformTheChosenObjects) {
+    struct Row {
+        const char* step;
+        const wchar_t* text;
+        AcGePoint3d firstCenter;
+        double firstRadius;
+        int circles;
+    };
+    // One circle at (2,0) of radius 1; each row acts on the first circle drawn (the only one until MIRROR
+    // keeps its source).
+    const Row rows[] = {
+        {"rotate a quarter turn about the origin", L"ROTATE ALL  0,0 90 ", {0, 2, 0}, 1, 1},
+        {"scale by 3 about (0,1)", L"SCALE ALL  0,1 3 ", {0, 4, 0}, 3, 1},
+        {"a scale factor of 0 is refused, then 0.5", L"SCALE ALL  0,0 0 0.5 ", {0, 2, 0}, 1.5, 1},
+        {"mirror about the X axis, erasing the source", L"MIRROR ALL  0,0 1,0 Y ", {0, -2, 0}, 1.5, 1},
+        {"mirror about the Y axis, keeping the source", L"MIRROR ALL  0,0 0,1  ", {0, -2, 0}, 1.5, 2},
+    };
+    const double center[3] = {2, 0, 0};
+    ASSERT_EQ(acedCommand(RTSTR, L"_.CIRCLE", RTPOINT, center, RTREAL, 1.0, RTNONE), RTNORM);
+    AcDbObjectId first;
+    {
+        AcDbBlockTable* table = nullptr;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(db()->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForRead), Acad::eOk);
+        table->close();
+        first = space->entityIds()[0];
+        space->close();
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        ASSERT_EQ(acDocManager->sendStringToExecute(acDocManager->curDocument(), row.text), Acad::eOk);
+        cadhost::runPendingInput();
+        EXPECT_EQ(entities(), (std::map<std::string, int>{{"AcDbCircle", row.circles}}));
+        AcDbCircle* circle = nullptr;
+        ASSERT_EQ(acdbOpenObject(circle, first, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(circle->center().isEqualTo(row.firstCenter))
+            << circle->center().x << "," << circle->center().y;
+        EXPECT_NEAR(circle->radius(), row.firstRadius, 1e-9);
+        circle->close();
+    }
+    EXPECT_NE(cadhost::transcript().find(L"Specify rotation angle: "), std::wstring::npos);
+}
+
 TEST_F(HostCommands, InsertAndExplodeABlock) {
     {
         AcAxDocLock lock(db());

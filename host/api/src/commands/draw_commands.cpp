@@ -1,7 +1,7 @@
-// The host's drawing and editing commands (group "CADHOST"): CIRCLE, ARC, INSERT, ERASE, EXPLODE, MOVE and
-// COPY, with the prompts a person answers on the command line (and acedCommand or sendStringToExecute feed).
-// LINE, ZOOM and REGEN are the screen's (ui/screen_commands.cpp); UNDO in undo.cpp; -WSSAVE in
-// workspace_commands.cpp.
+// The host's drawing and editing commands (group "CADHOST"): CIRCLE, ARC, INSERT, ERASE, EXPLODE, MOVE,
+// COPY, ROTATE, SCALE and MIRROR, with the prompts a person answers on the command line (and acedCommand or
+// sendStringToExecute feed). LINE, ZOOM and REGEN are the screen's (ui/screen_commands.cpp); UNDO in
+// undo.cpp; -WSSAVE in workspace_commands.cpp.
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
 
@@ -210,6 +210,24 @@ void eraseCommand() {
     writeLine(L"\n" + std::to_wstring(erased) + L" erased.\n");
 }
 
+// Transforms the chosen objects, or places transformed copies of them and keeps the originals.
+void transformObjects(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform,
+                      bool copying) {
+    AcAxDocLock lock(db);
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, copying ? AcDb::kForRead : AcDb::kForWrite) != Acad::eOk)
+            continue;
+        if (!copying) {
+            entity->transformBy(transform);
+        } else if (auto* copy = AcDbEntity::cast(entity->clone())) {
+            copy->transformBy(transform);
+            add(db, copy, false);
+        }
+        entity->close();
+    }
+}
+
 // MOVE and COPY: the objects chosen, a base point and a second point; COPY places copies.
 void moveOrCopy(bool copying) {
     AcApDocument* document = documentOrFail();
@@ -222,21 +240,62 @@ void moveOrCopy(bool copying) {
     if (acedGetPoint(nullptr, L"Specify base point: ", base) != RTNORM ||
         acedGetPoint(base, L"Specify second point: ", to) != RTNORM)
         return;
-    const AcGeMatrix3d shift = AcGeMatrix3d::translation(world(to) - world(base));
-    AcDbDatabase* db = document->database();
-    AcAxDocLock lock(db);
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, copying ? AcDb::kForRead : AcDb::kForWrite) != Acad::eOk)
-            continue;
-        if (!copying) {
-            entity->transformBy(shift);
-        } else if (auto* copy = AcDbEntity::cast(entity->clone())) {
-            copy->transformBy(shift);
-            add(db, copy, false);
-        }
-        entity->close();
+    transformObjects(document->database(), ids, AcGeMatrix3d::translation(world(to) - world(base)), copying);
+}
+
+// ROTATE and SCALE: the objects chosen, a base point, then an angle in degrees (about the UCS's Z axis)
+// or a factor greater than 0.
+void rotateOrScale(bool rotating) {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    const std::vector<AcDbObjectId> ids = chosenObjects(document);
+    if (ids.empty())
+        return;
+    double base[3];
+    if (acedGetPoint(nullptr, L"Specify base point: ", base) != RTNORM)
+        return;
+    double value = 0;
+    if (rotating) {
+        if (acedGetReal(L"Specify rotation angle: ", &value) != RTNORM)
+            return;
+    } else {
+        acedInitGet(RSG_NONULL | RSG_NOZERO | RSG_NONEG, nullptr);
+        if (acedGetReal(L"Specify scale factor: ", &value) != RTNORM)
+            return;
     }
+    const AcGeMatrix3d transform =
+        rotating ? AcGeMatrix3d::rotation(value * std::numbers::pi / 180, currentUcs() * AcGeVector3d::kZAxis,
+                                          world(base))
+                 : AcGeMatrix3d::scaling(value, world(base));
+    transformObjects(document->database(), ids, transform, false);
+}
+
+// MIRROR: the objects chosen, two points of the mirror line (in the UCS's XY plane), and whether the
+// originals are erased (No keeps them beside their mirror images).
+void mirrorCommand() {
+    AcApDocument* document = documentOrFail();
+    if (!document)
+        return;
+    const std::vector<AcDbObjectId> ids = chosenObjects(document);
+    if (ids.empty())
+        return;
+    double first[3], second[3];
+    if (acedGetPoint(nullptr, L"Specify first point of mirror line: ", first) != RTNORM ||
+        acedGetPoint(first, L"Specify second point of mirror line: ", second) != RTNORM)
+        return;
+    const AcGeVector3d along = world(second) - world(first);
+    const AcGeVector3d normal = along.crossProduct(currentUcs() * AcGeVector3d::kZAxis);
+    if (normal.isZeroLength())
+        return refuse(L"The mirror line needs two different points.");
+    acedInitGet(0, L"Yes No");
+    ACHAR answer[kAnswer];
+    const int rc = acedGetKword(L"Erase source objects? [Yes/No] <No>: ", answer, kAnswer);
+    if (rc != RTNORM && rc != RTNONE)
+        return;
+    const bool eraseSource = rc == RTNORM && std::wstring(answer) == L"Yes";
+    transformObjects(document->database(), ids, AcGeMatrix3d::mirroring(AcGePlane(world(first), normal)),
+                     !eraseSource);
 }
 
 // A block reference becomes the entities of its block, placed as the reference shows them.
@@ -295,6 +354,9 @@ void registerDrawCommands() {
         {L"EXPLODE", explodeCommand},
         {L"MOVE", [] { moveOrCopy(false); }},
         {L"COPY", [] { moveOrCopy(true); }},
+        {L"ROTATE", [] { rotateOrScale(true); }},
+        {L"SCALE", [] { rotateOrScale(false); }},
+        {L"MIRROR", mirrorCommand},
     });
 }
 
