@@ -194,6 +194,15 @@ std::vector<AcDbObjectId> chosenObjects(AcApDocument* document) {
     return ids;
 }
 
+// The current document and the objects chosen in it (the pickfirst set, else asked); false when there
+// is no document or nothing was chosen.
+bool chooseInDocument(AcApDocument*& document, std::vector<AcDbObjectId>& ids) {
+    document = documentOrFail();
+    if (document)
+        ids = chosenObjects(document);
+    return !ids.empty();
+}
+
 void eraseCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
@@ -230,11 +239,9 @@ void transformObjects(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids, co
 
 // MOVE and COPY: the objects chosen, a base point and a second point; COPY places copies.
 void moveOrCopy(bool copying) {
-    AcApDocument* document = documentOrFail();
-    if (!document)
-        return;
-    const std::vector<AcDbObjectId> ids = chosenObjects(document);
-    if (ids.empty())
+    AcApDocument* document = nullptr;
+    std::vector<AcDbObjectId> ids;
+    if (!chooseInDocument(document, ids))
         return;
     double base[3], to[3];
     if (acedGetPoint(nullptr, L"Specify base point: ", base) != RTNORM ||
@@ -246,11 +253,9 @@ void moveOrCopy(bool copying) {
 // ROTATE and SCALE: the objects chosen, a base point, then an angle in degrees (about the UCS's Z axis)
 // or a factor greater than 0.
 void rotateOrScale(bool rotating) {
-    AcApDocument* document = documentOrFail();
-    if (!document)
-        return;
-    const std::vector<AcDbObjectId> ids = chosenObjects(document);
-    if (ids.empty())
+    AcApDocument* document = nullptr;
+    std::vector<AcDbObjectId> ids;
+    if (!chooseInDocument(document, ids))
         return;
     double base[3];
     if (acedGetPoint(nullptr, L"Specify base point: ", base) != RTNORM)
@@ -274,11 +279,9 @@ void rotateOrScale(bool rotating) {
 // MIRROR: the objects chosen, two points of the mirror line (in the UCS's XY plane), and whether the
 // originals are erased (No keeps them beside their mirror images).
 void mirrorCommand() {
-    AcApDocument* document = documentOrFail();
-    if (!document)
-        return;
-    const std::vector<AcDbObjectId> ids = chosenObjects(document);
-    if (ids.empty())
+    AcApDocument* document = nullptr;
+    std::vector<AcDbObjectId> ids;
+    if (!chooseInDocument(document, ids))
         return;
     double first[3], second[3];
     if (acedGetPoint(nullptr, L"Specify first point of mirror line: ", first) != RTNORM ||
