@@ -24,6 +24,9 @@ struct KrsGateModule {
     void* applicationRecord = nullptr;
     // IKrContext::GetProductId, read once at initialisation.
     int32_t productMode = 0;
+    // The dispatch switch: true while the command registry's dispatcher runs a platform command's
+    // callback (the gate's transactions read it).
+    bool commandDispatching = false;
 };
 
 extern KrsGateModule gGateModule;
