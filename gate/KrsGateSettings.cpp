@@ -3,4 +3,6 @@
 
 void krsRegisterGateSettings() {}
 
-HRESULT krsUnadviseGateSettings() { return S_OK; }
+HRESULT krsUnadviseGateSettings() {
+    return S_OK;
+}
