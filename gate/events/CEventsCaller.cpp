@@ -1,6 +1,7 @@
 // The reactor hub: command names and depth, the application names of the drawings.
 #include "events/CEventsCaller.h"
 
+#include "CKrsTransactionManager.h"
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
@@ -86,8 +87,10 @@ void CEventsCaller::commandFailed(const ACHAR*) {
     commandFinished();
 }
 
+// Every command end also ends the gate transactions left open, so none outlives a failed command.
 void CEventsCaller::commandFinished() {
     flushDeferredUnbinds();
+    krsEndAllTransactions();
     if (m_commandDepth > 0)
         --m_commandDepth;
     m_commandName.Empty();
