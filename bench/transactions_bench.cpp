@@ -2,8 +2,9 @@
 // each pair its own transaction (flat) and all inside one outer gate transaction (nested), against the
 // same opens done directly on the host (a host transaction per open; getObject inside one host
 // transaction). Then the redraw list: many redraw requests for few entities inside one transaction,
-// each entity drawn once at its end, beside a std::unordered_set of the same ids. Counters: gate_ns and
-// host_ns per open/close pair (or per request), gate/host their ratio.
+// each entity drawn once at its end, beside a std::unordered_set of the same ids; and the host's id
+// look-ups the gate makes before an open. Counters: krs_ns (the gate's side) and std_ns (the host's or
+// the standard side) per open/close pair, request or id, and their ratio.
 #include "bench_support.h"
 
 #include "CKrsTransactionManager.h"
@@ -115,6 +116,28 @@ void Nested(benchmark::State& state) {
     both.finish(state, state.range(0), "gate/host");
 }
 
+// What the gate asks of the host about an id before it opens it (valid, not erased, its database),
+// beside nothing: the share of the host's id look-ups in the gate's cost.
+void IdChecks(benchmark::State& state) {
+    Drawing drawing(static_cast<size_t>(state.range(0)));
+    SideBySide both;
+    for (auto _ : state) {
+        int64_t found = 0;
+        timeSides(
+            state, both,
+            [&] {
+                for (AcDbObjectId id : drawing.ids)
+                    found += !id.isNull() && id.isValid() && !id.isErased() && id.database() != nullptr;
+            },
+            [&] {
+                for (AcDbObjectId id : drawing.ids)
+                    found += !id.isNull();
+            });
+        benchmark::DoNotOptimize(found);
+    }
+    both.finish(state, state.range(0), "checks/null");
+}
+
 // N redraw requests spread over 16 entities inside one transaction of a platform command with forced
 // draw: 16 draws at the end. Beside it the same ids into a std::unordered_set and the same 16 draws.
 void RedrawListDedup(benchmark::State& state) {
@@ -172,6 +195,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, void (*)(benchmark::State&)> pairs[] = {
         {"Transactions/Flat", &Flat},
         {"Transactions/Nested", &Nested},
+        {"Transactions/IdChecks", &IdChecks},
     };
     for (const auto& [name, fn] : pairs) {
         auto* b = benchmark::RegisterBenchmark(name, fn);

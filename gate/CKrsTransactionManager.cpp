@@ -50,6 +50,7 @@ CKrsTransactionManager::~CKrsTransactionManager() {
     gpKrTransManager = m_pPrevious;
     if (gpKrsTransactionManager == this)
         gpKrsTransactionManager = nullptr;
+    m_pLastRecord = nullptr;
     m_transactions.RemoveAll();
 }
 
@@ -69,10 +70,16 @@ private:
 };
 
 KrsDbTransaction& CKrsTransactionManager::record(AcDbDatabase* database) {
-    if (KrsDbTransaction* found = m_transactions.PLookup(database))
-        return *found;
-    m_bIdleRecords = true;
-    return m_transactions[database];
+    if (m_pLastRecord && m_pLastDb == database)
+        return *m_pLastRecord;
+    KrsDbTransaction* found = m_transactions.PLookup(database);
+    if (!found) {
+        m_bIdleRecords = true;
+        found = &m_transactions[database];
+    }
+    m_pLastDb = database;
+    m_pLastRecord = found;
+    return *found;
 }
 
 const KrsDbTransaction* CKrsTransactionManager::findRecord(AcDbDatabase* database) const {
@@ -86,6 +93,8 @@ bool CKrsTransactionManager::isIdle(const KrsDbTransaction& record) {
 
 void CKrsTransactionManager::dropIdleRecords() {
     m_bIdleRecords = false;
+    m_pLastDb = nullptr;
+    m_pLastRecord = nullptr;
     KrsArray<AcDbDatabase*, AcDbDatabase*> idle;
     for (KRS_POSITION position = m_transactions.GetStartPosition(); position;) {
         AcDbDatabase** database = nullptr;

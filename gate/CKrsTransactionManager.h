@@ -89,6 +89,9 @@ private:
     int32_t m_nFlushPending = 0;
     int32_t m_nCallDepth = 0;
     bool m_bIdleRecords = false;
+    // The record used last (nodes of the map stay where they are until removed).
+    AcDbDatabase* m_pLastDb = nullptr;
+    KrsDbTransaction* m_pLastRecord = nullptr;
     IKrsTransactionManager* m_pPrevious = nullptr;
 };
 

@@ -87,11 +87,11 @@ void CEventsCaller::commandFailed(const ACHAR*) {
     commandFinished();
 }
 
-// Every command end also ends the gate transactions left open, so none outlives a failed command.
 void CEventsCaller::commandFinished() {
     flushDeferredUnbinds();
-    krsEndAllTransactions();
     if (m_commandDepth > 0)
         --m_commandDepth;
     m_commandName.Empty();
+    // The gate transactions left open end with the command, so none outlives a failed command.
+    krsEndAllTransactions();
 }
