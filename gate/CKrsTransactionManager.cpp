@@ -318,9 +318,8 @@ HRESULT CKrsTransactionManager::updateGraphics() {
 }
 
 int CKrsTransactionManager::numActiveTransactions() {
-    Call call(*this);
-    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
-    return database ? record(database).m_nCount : 0;
+    const KrsDbTransaction* rec = findRecord(acdbHostApplicationServices()->workingDatabase());
+    return rec ? rec->m_nCount : 0;
 }
 
 void CKrsTransactionManager::flushGraphics() {
@@ -353,9 +352,9 @@ HRESULT CKrsTransactionManager::redrawEntity(AcDbObjectId id) {
     }
     if (!database)
         return E_FAIL;
-    KrsDbTransaction& rec = record(database);
-    if (rec.m_nCount > 0) {
-        rec.m_objects.SetAt(id.asOldId(), id.asOldId());
+    KrsDbTransaction* rec = m_transactions.PLookup(database);
+    if (rec && rec->m_nCount > 0) {
+        rec->m_objects.SetAt(id.asOldId(), id.asOldId());
         return S_OK;
     }
     AcDbEntity* entity = nullptr;

@@ -1,7 +1,8 @@
 // A sample platform application module. The host loads it as an application module; the platform
 // core starts it (KRSInit, KRSReInit) and stops it (KRSUnInit). It registers an object type with the
-// platform's object manager, the platform command SAMPLE through the platform context, and an event
-// sink; SAMPLE creates an object of its type through the object manager. At KRSUnInit it takes all of
+// platform's object manager, the platform commands SAMPLE and SAMPLEPARAM through the platform context,
+// and an event sink; SAMPLE creates an object of its type through the object manager, SAMPLEPARAM
+// changes a platform parameter (parameter_command.cpp). At KRSUnInit it takes all of
 // that back.
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
@@ -11,6 +12,7 @@
 #include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "parameter_command.h"
 
 #include <vector>
 
@@ -95,6 +97,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
         text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
         print(text);
     }
+    registerParameterCommand(context);
     return S_OK;
 }
 

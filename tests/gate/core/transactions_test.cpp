@@ -106,6 +106,34 @@ TEST_F(GateTransactions, AWriteOpenOfAnUnlockedDocumentLocksItUntilTheOutermostE
     EXPECT_EQ(hostTransactions(), 0);
 }
 
+// Opens that the host's notifications try while the outermost transaction ends get 1.
+TEST_F(GateTransactions, OpensDuringTheEndOfTheOutermostTransactionGetOne) {
+    struct Reactor : AcDbDatabaseReactor {
+        AcDbObjectId other;
+        std::vector<HRESULT> answers;
+        void objectModified(const AcDbDatabase*, const AcDbObject*) override {
+            AcDbObject* object = nullptr;
+            answers.push_back(openObject(object, other, AcDb::kForRead));
+            if (object)
+                closeObject(object);
+        }
+    } reactor;
+    reactor.other = circle;
+    db->addReactor(&reactor);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(openEntity(entity, line, AcDb::kForWrite), S_OK);
+    ASSERT_EQ(entity->setColorIndex(3), Acad::eOk);
+    EXPECT_TRUE(closeEntity(entity)); // the host tells the change as the transaction ends
+    db->removeReactor(&reactor);
+    EXPECT_EQ(reactor.answers, std::vector<HRESULT>{S_FALSE});
+    EXPECT_EQ(hostTransactions(), 0);
+    EXPECT_EQ(document->lockCount(), 0);
+    // Afterwards the same open succeeds.
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(openObject(object, circle, AcDb::kForRead), S_OK);
+    EXPECT_TRUE(closeObject(object));
+}
+
 TEST_F(GateTransactions, ADocumentThatCannotBeLockedGivesOneAndLeavesNothingOpen) {
     cadhost::injectFault("lockDocument", Acad::eLockViolation);
     AcDbObject* object = nullptr;
