@@ -140,3 +140,9 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     }
     return AcRx::kRetOK;
 }
+
+// The same module under ZWCAD, whose host looks for this entry point.
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode zcrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                  void* applicationRecord) {
+    return acrxEntryPoint(message, applicationRecord);
+}
