@@ -391,7 +391,7 @@ public:
         return E_NOTIMPL;
     }
     // 85: drawn length of one fragment's text
-    virtual double GetMTextFragmentTextLength(const KrMTextFragment& /*fragment*/) {
+    virtual double GetMTextFragmentTextLength(const KrMTextFragment* /*fragment*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"GetMTextFragmentTextLength");
         return -1.0;
     }
