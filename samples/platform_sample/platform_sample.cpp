@@ -11,6 +11,7 @@
 #include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "nested_commands.h"
 
 #include <vector>
 
@@ -95,6 +96,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
         text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
         print(text);
     }
+    registerNestedCommands(context);
     return S_OK;
 }
 
@@ -137,4 +139,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         break;
     }
     return AcRx::kRetOK;
+}
+
+// The same module under ZWCAD, whose host looks for this entry point.
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode zcrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                  void* applicationRecord) {
+    return acrxEntryPoint(message, applicationRecord);
 }
