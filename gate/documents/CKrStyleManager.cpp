@@ -172,7 +172,11 @@ HRESULT CKrStyleManager::CreateTextStyle(const wchar_t* name, IKrTextStyle** sty
     if (!name || !*name)
         return E_INVALIDARG;
     const wchar_t* stName = name;
-    RETERRIF(RTNORM != acdbSNValid(stName, TRUE), E_INVALIDARG);
+    if (RTNORM != acdbSNValid(stName, TRUE)) {
+        krsLogError(E_INVALIDARG, L"RETERRIF marco, expr: RTNORM != acdbSNValid(stName, TRUE) ", __FILE__,
+                    __LINE__);
+        return E_INVALIDARG;
+    }
     AcDbDatabase* pDb = workingDatabase();
     if (!pDb)
         return E_FAIL;
