@@ -11,6 +11,7 @@
 #include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "style_commands.h"
 
 #include <vector>
 
@@ -90,9 +91,11 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     context->Advise(&gSink, 0, krsGetModuleCookie(nullptr));
     objects->RegisterClass(kSampleType, createSampleObject, L"Sample object", -1, 0, 0);
     HRESULT hr = context->RegisterCommand(&gSampleCommand);
+    if (SUCCEEDED(hr))
+        hr = context->RegisterCommand(&gStylesCommand);
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
+        text.Format(L"The commands SAMPLE and STYLES are not registered (0x%X).", static_cast<unsigned>(hr));
         print(text);
     }
     return S_OK;
