@@ -12,6 +12,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "nested_commands.h"
+#include "style_commands.h"
 
 #include <vector>
 
@@ -91,9 +92,14 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     context->Advise(&gSink, 0, krsGetModuleCookie(nullptr));
     objects->RegisterClass(kSampleType, createSampleObject, L"Sample object", -1, 0, 0);
     HRESULT hr = context->RegisterCommand(&gSampleCommand);
+    const wchar_t* refused = L"SAMPLE";
+    if (SUCCEEDED(hr)) {
+        hr = context->RegisterCommand(&gStylesCommand);
+        refused = L"STYLES";
+    }
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
+        text.Format(L"The command %s is not registered (0x%X).", refused, static_cast<unsigned>(hr));
         print(text);
     }
     registerNestedCommands(context);
