@@ -97,7 +97,7 @@ HRESULT CKrDocument::getSummaryInfoNames(KrsArray<KrsStringW>& names) {
     if (!m_pDbBase)
         return E_UNEXPECTED;
     AcAxDocLock docLock(m_pDbBase);
-    RETERRIF(Acad::eOk != docLock.lockStatus() && Acad::eNoDocument != docLock.lockStatus(), E_ACCESSDENIED);
+    RETERRIF(Acad::eOk != docLock.lockStatus(), E_ACCESSDENIED);
     Acad::ErrorStatus es;
     SummaryHolder holder;
     AcDbDatabaseSummaryInfo*& pDBSI = holder.info;
@@ -118,7 +118,7 @@ HRESULT CKrDocument::getSummaryInfoValue(const wchar_t* key, KRSVariant& value) 
     if (!key)
         return E_INVALIDARG;
     AcAxDocLock docLock(m_pDbBase);
-    RETERRIF(Acad::eOk != docLock.lockStatus() && Acad::eNoDocument != docLock.lockStatus(), E_ACCESSDENIED);
+    RETERRIF(Acad::eOk != docLock.lockStatus(), E_ACCESSDENIED);
     Acad::ErrorStatus es;
     SummaryHolder holder;
     AcDbDatabaseSummaryInfo*& pDBSI = holder.info;
@@ -139,7 +139,7 @@ HRESULT CKrDocument::setSummaryInfoValue(const wchar_t* key, const KRSVariant& v
     if (!key)
         return E_INVALIDARG;
     AcAxDocLock docLock(m_pDbBase);
-    RETERRIF(Acad::eOk != docLock.lockStatus() && Acad::eNoDocument != docLock.lockStatus(), E_ACCESSDENIED);
+    RETERRIF(Acad::eOk != docLock.lockStatus(), E_ACCESSDENIED);
     Acad::ErrorStatus es;
     SummaryHolder holder;
     AcDbDatabaseSummaryInfo*& pDBSI = holder.info;
