@@ -1,7 +1,9 @@
 // The documents manager against the host's documents and the platform core's object manager: one
 // document per database with the id stored in the drawing, the same file read twice, the results of
 // openDrawing, new drawings, the current document and what removal reports.
+#include "documents/KrsDocumentDatabase.h"
 #include "documents/KrsDocumentId.h"
+#include "documents/KrsDocumentsLifecycle.h"
 #include "documents_fixture.h"
 
 namespace krs::test {
@@ -9,7 +11,16 @@ namespace {
 
 using DocumentsManager = DocumentsTest;
 
-TEST_F(DocumentsManager, IsInstalledInTheTypesLibrarysPointer) {
+TEST_F(DocumentsManager, IsInstalledInTheTypesLibrarysPointerAndPutsThePreviousOneBack) {
+    EXPECT_EQ(gpKrDocManager, static_cast<IKrDocumentsManager*>(&gKrDocumentManager));
+    {
+        CKrDocumentManager another;
+        EXPECT_EQ(gpKrDocManager, static_cast<IKrDocumentsManager*>(&another));
+        void* out = nullptr;
+        EXPECT_EQ(another.QueryInterface(IID_IKrDocumentsManager, &out), S_OK);
+        EXPECT_EQ(out, static_cast<IKrDocumentsManager*>(&another));
+        another.Release();
+    }
     EXPECT_EQ(gpKrDocManager, static_cast<IKrDocumentsManager*>(&gKrDocumentManager));
 }
 
@@ -222,6 +233,25 @@ TEST_F(DocumentsManager, TheActiveSpaceIsTheSubDocumentOfTheCurrentLayout) {
     KrsStringW name;
     EXPECT_EQ(layout->getName(name), S_OK);
     EXPECT_STREQ(name, L"Layout1");
+}
+
+TEST_F(DocumentsManager, ThePlatformsStartHandsOverTheActiveDocumentAndItsEndReleasesAll) {
+    cadhost::newDocument();
+    cadhost::newDocument();
+    krsDocumentsAtInit();
+    DocumentPtr active = gKrDocumentManager.getCurrentDocument();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active.p, gKrDocumentManager.getActiveDocument().p);
+    EXPECT_EQ(krsDatabaseOfDocument(active), acdbHostApplicationServices()->workingDatabase());
+    EXPECT_EQ(krsDatabaseOfDocument(nullptr), nullptr);
+    krsApplyStandardsToNewDocuments(); // both drawings are new: every main document is asked for once
+    EXPECT_EQ(gKrDocumentManager.documentCount(), 2);
+
+    krsReleaseDocuments();
+    EXPECT_EQ(gKrDocumentManager.documentCount(), 0);
+    EXPECT_FALSE(gKrDocumentManager.getCurrentDocument());
+    EXPECT_FALSE(known(active->getWorkID()));
+    EXPECT_EQ(krsDatabaseOfDocument(active), nullptr) << "a released document has no database";
 }
 
 } // namespace
