@@ -122,7 +122,11 @@ HRESULT CKrDocument::getName(KrsStringW& name) {
     if (FAILED(block.open(m_idTableRecord, AcDb::kForRead)))
         return S_OK;
     const ACHAR* blockName = block->getName();
-    if (block->isLayout()) {
+    if (block->isFromExternalReference()) {
+        const ACHAR* path = nullptr;
+        if (block->pathName(path) == Acad::eOk)
+            name = path;
+    } else if (block->isLayout()) {
         if (blockName && lstrcmpiW(blockName, L"*Model_Space") == 0) {
             name = krsDocumentText(KRS_TEXT_MODEL);
         } else {
@@ -141,8 +145,14 @@ HRESULT CKrDocument::getName(KrsStringW& name) {
 HRESULT CKrDocument::getPath(KrsStringW& path) {
     path.Empty();
     RETERRIF(!m_pDbBase, E_FAIL);
-    if (m_bXref)
-        return E_FAIL; // the host keeps no external references' paths
+    if (m_bXref) {
+        KrsOpenedObject<AcDbBlockTableRecord> block;
+        const ACHAR* blockPath = nullptr;
+        if (FAILED(block.open(m_idTableRecord, AcDb::kForRead)) || block->pathName(blockPath) != Acad::eOk)
+            return E_FAIL;
+        path = blockPath;
+        return S_OK;
+    }
     AcApDocument* document = acDocManager->document(m_pDbBase);
     if (document && document->database() == m_pDbBase && document->fileName() && *document->fileName()) {
         path = document->fileName();

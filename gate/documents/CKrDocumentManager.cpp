@@ -129,7 +129,10 @@ MComQIPtr<IKrDocument, IID_IKrDocument> CKrDocumentManager::createSubDocument(Ac
     created->m_pDbBase = database;
     created->m_docId = blockId;
     created->m_parentId = parentId;
-    // The host keeps no external references in its block records: m_bXref stays clear.
+    if (block->isFromExternalReference()) {
+        created->m_bXref = true;
+        created->m_pDbBase = block->xrefDatabase();
+    }
     created->m_bLayout = block->isLayout();
     if (created->m_bLayout) {
         const ACHAR* name = block->getName();

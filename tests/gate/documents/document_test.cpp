@@ -23,6 +23,21 @@ protected:
         DocumentsTest::TearDown();
     }
 
+    // An external reference to `path`, loaded as `xref`, and its sub-document.
+    DocumentPtr xrefBlock(const wchar_t* name, const wchar_t* path, AcDbDatabase* xref) {
+        AcAxDocLock lock(database);
+        AcDbBlockTable* table = nullptr;
+        EXPECT_EQ(acdbOpenObject(table, database->blockTableId(), AcDb::kForWrite), Acad::eOk);
+        auto* record = new AcDbBlockTableRecord;
+        record->setName(name);
+        record->setPathName(path);
+        record->setXrefDatabase(xref);
+        AcDbObjectId id;
+        EXPECT_EQ(table->add(id, record), Acad::eOk);
+        record->close();
+        table->close();
+        return gKrDocumentManager.getDocumentById(gpIdsManager->getKrsIdByAcadId(id, true));
+    }
     // A named block with one line from (0,0) to `end`, and its sub-document.
     DocumentPtr block(const wchar_t* name, const AcGePoint3d& end) {
         AcAxDocLock lock(database);
@@ -57,6 +72,7 @@ protected:
 using Document = DocumentTest;
 
 TEST_F(Document, NamesAndKindsOfTheDrawingItsLayoutsAndBlocks) {
+    AcDbDatabase site(true, true);
     struct Row {
         const char* what;
         DocumentPtr document;
@@ -69,6 +85,8 @@ TEST_F(Document, NamesAndKindsOfTheDrawingItsLayoutsAndBlocks) {
         {"model space", layoutDocument(L"*Model_Space"), L"Model", 120, true, true, true},
         {"a paper-space layout", layoutDocument(L"*Paper_Space"), L"Layout1", 56, true, true, false},
         {"a block", block(L"Door", AcGePoint3d(1, 1, 0)), L"Door", 24, true, false, false},
+        {"an external reference", xrefBlock(L"Site", L"C:\\plans\\site.dwg", &site), L"C:\\plans\\site.dwg",
+         152, true, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -86,6 +104,11 @@ TEST_F(Document, NamesAndKindsOfTheDrawingItsLayoutsAndBlocks) {
         if (parent)
             parent->Release();
     }
+    const DocumentPtr& xref = rows[4].document;
+    EXPECT_EQ(gate(xref)->m_pDbBase, &site) << "the referenced drawing is the one worked on";
+    KrsStringW path;
+    EXPECT_EQ(xref->getPath(path), S_OK);
+    EXPECT_STREQ(path, L"C:\\plans\\site.dwg");
     SetThreadUILanguage(LANG_RUSSIAN_RU);
     KrsStringW model;
     layoutDocument(L"*Model_Space")->getName(model);
