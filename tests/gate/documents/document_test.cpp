@@ -218,6 +218,18 @@ TEST_F(Document, BlockExtentsAreKeptOnceComputed) {
     EXPECT_DOUBLE_EQ(door->getBasePoint().x, 0);
 }
 
+TEST_F(Document, ActivatingALayoutMakesItCurrent) {
+    DocumentPtr layout = layoutDocument(L"*Paper_Space");
+    EXPECT_EQ(layout->activate(), S_OK);
+    EXPECT_EQ(acdbLayoutManager()->getActiveLayoutBTRId(database), gate(layout)->m_idTableRecord);
+    EXPECT_EQ(layout->activate(), S_FALSE);
+    EXPECT_EQ(block(L"Door", AcGePoint3d(1, 0, 0))->activate(), E_FAIL);
+    EXPECT_EQ(main->activate(), S_FALSE) << "the drawing is the active one";
+    cadhost::newDocument();
+    EXPECT_EQ(main->activate(), S_OK);
+    EXPECT_EQ(acDocManager->mdiActiveDocument(), acDocManager->document(database));
+}
+
 TEST_F(Document, UndoRecordingIsSwitchedOffOnce) {
     EXPECT_EQ(main->disableUndoRecording(true), S_OK);
     EXPECT_FALSE(database->undoRecording());
