@@ -1,10 +1,15 @@
-// Until the documents manager exists there is no platform document.
+// The documents manager keeps every platform document it made until it releases them, so the pointers
+// handed out here are borrowed: valid while the document stays open.
 #include "KrsPlatformDocuments.h"
 
+#include "CKrDocumentManager.h"
+
 IKrDocument* krsCurrentPlatformDocument() {
-    return nullptr;
+    MComQIPtr<IKrDocument, IID_IKrDocument> document = gKrDocumentManager.getCurrentDocument();
+    return document.p;
 }
 
 IKrDocument* krsActivePlatformDocument() {
-    return nullptr;
+    MComQIPtr<IKrDocument, IID_IKrDocument> document = gKrDocumentManager.getActiveDocument();
+    return document.p;
 }

@@ -1,4 +1,4 @@
-// The documents manager's current and active platform documents, for the parts of the gate that act
+// The documents manager's current and active platform documents (borrowed), for the parts of the gate that act
 // on "the document" when they are handed none (the style manager's CreateLayer and getLinetypes).
 #pragma once
 
