@@ -1,5 +1,5 @@
-// The documents manager's current and active platform documents (borrowed), for the parts of the gate that act
-// on "the document" when they are handed none (the style manager's CreateLayer and getLinetypes).
+// The documents manager's current and active platform documents (borrowed), for the parts of the gate that
+// act on "the document" when they are handed none (the style manager's CreateLayer and getLinetypes).
 #pragma once
 
 class IKrDocument;
