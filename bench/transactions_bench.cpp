@@ -9,6 +9,7 @@
 
 #include "CKrsTransactionManager.h"
 #include "KrsGateModule.h"
+#include "KrsPlatformCommands.h"
 #include "cadhost.h"
 #include "db_all.h"
 
@@ -147,7 +148,7 @@ void RedrawListDedup(benchmark::State& state) {
     drawing.ids.pop_back();
     const int64_t requests = state.range(0);
     gGateModule.commandDispatching = true;
-    gGateModule.forcedDraw = true;
+    gbForceDraw = true;
     SideBySide both;
     int64_t draws = 0;
     for (auto _ : state) {
@@ -180,7 +181,7 @@ void RedrawListDedup(benchmark::State& state) {
         first->close();
     }
     gGateModule.commandDispatching = false;
-    gGateModule.forcedDraw = false;
+    gbForceDraw = false;
     both.finish(state, requests, "gate/std");
     // Each side draws each entity once per iteration.
     state.counters["draws_per_entity_per_iteration"] =

@@ -91,8 +91,6 @@ function(krs_gate_module name)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined -Wl,--no-as-needed)
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KRS_MODULE_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  # The module's resources (string tables) are data beside it.
-  configure_file(${PROJECT_SOURCE_DIR}/gate/KrsGate.resources ${KRS_MODULE_DIR}/${name}.resources COPYONLY)
   set_property(GLOBAL APPEND PROPERTY KRS_GATE_MODULES ${name})
 endfunction()
 

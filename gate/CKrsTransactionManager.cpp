@@ -6,6 +6,7 @@
 #include "KRSTypes/KrsTrace.h"
 #include "KrTypGlobals.h"
 #include "KrsGateModule.h"
+#include "KrsPlatformCommands.h"
 #include "KrsGateOperation.h"
 #include "events/KrsCurrentSpace.h"
 #include "events/KrsTransientGraphics.h"
@@ -342,7 +343,7 @@ void CKrsTransactionManager::updateDisplayNow() {
 
 HRESULT CKrsTransactionManager::redrawEntity(AcDbObjectId id) {
     Call call(*this);
-    if (!gGateModule.commandDispatching || !gGateModule.forcedDraw)
+    if (!gGateModule.commandDispatching || !gbForceDraw)
         return S_FALSE;
     AcDbDatabase* database = nullptr;
     try {

@@ -8,7 +8,7 @@
 #include "IKrObjects/IKrStyleManager.h"
 #include "KrTypGlobals.h"
 #include "KrsGateParameters.h"
-#include "KrsGateStrings.h"
+#include "KrsGateCaptions.h"
 #include "KrsPlatformContext.h"
 #include "RotnCtl.h"
 #include "documents/KrsDocumentDatabase.h"

@@ -27,9 +27,6 @@ struct KrsGateModule {
     // The dispatch switch: true while the command registry's dispatcher runs a platform command's
     // callback (the gate's transactions read it).
     bool commandDispatching = false;
-    // The forced-draw switch: entities whose redraw a platform command asks for are drawn at the end
-    // of its gate transactions (the gate transactions read it).
-    bool forcedDraw = false;
 };
 
 extern KrsGateModule gGateModule;

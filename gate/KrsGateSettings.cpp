@@ -6,7 +6,7 @@
 #include "KRSTypes/KrcoreServices.h"
 #include "KrTypGlobals.h"
 #include "KrsGateParameters.h"
-#include "KrsGateStrings.h"
+#include "KrsGateCaptions.h"
 #include "KrsPlatformContext.h"
 
 namespace {

@@ -5,6 +5,5 @@
 class AcDbDatabase;
 
 // Gets (or creates) the platform document of `database` and reads its document stream
-// "KRS_PARAMS_DATA" into a new stream: true when the read succeeds. False until the documents
-// manager reads document streams.
+// "KRS_PARAMS_DATA" into a new stream: true when the read succeeds (false also without a document).
 bool krsReadDocumentParamsData(AcDbDatabase* database);

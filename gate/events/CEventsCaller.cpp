@@ -2,9 +2,11 @@
 #include "events/CEventsCaller.h"
 
 #include "CKrsTransactionManager.h"
+#include "CKrsCommandManager.h"
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
+#include "documents/CKrDocumentManager.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +47,10 @@ void CEventsCaller::detachAllDocuments() {
     std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
     for (; documents && !documents->done(); documents->step())
         detachDocument(documents->document());
+}
+
+void CEventsCaller::documentToBeDestroyed(AcApDocument* document) {
+    gKrDocumentManager.removeDocumentOfApDocument(document);
 }
 
 // The per-document faces (database and input context) come with the host events.
@@ -89,6 +95,8 @@ void CEventsCaller::commandFailed(const ACHAR*) {
 
 void CEventsCaller::commandFinished() {
     flushDeferredUnbinds();
+    // A cancel the native gate asked for lasts until the command is over.
+    gCommandManager.SetCancelMark(false);
     if (m_commandDepth > 0)
         --m_commandDepth;
     m_commandName.Empty();

@@ -1,9 +1,9 @@
 // A sample platform application module. The host loads it as an application module; the platform
 // core starts it (KRSInit, KRSReInit) and stops it (KRSUnInit). It registers an object type with the
-// platform's object manager, the platform commands SAMPLE and SAMPLEPARAM through the platform context,
-// and an event sink; SAMPLE creates an object of its type through the object manager, SAMPLEPARAM
-// changes a platform parameter (parameter_command.cpp). At KRSUnInit it takes all of
-// that back.
+// platform's object manager, the platform command SAMPLE through the platform context, and an event
+// sink; SAMPLE creates an object of its type through the object manager. At KRSUnInit it takes all of
+// that back. Its document commands (platform_documents.cpp) work on the host's drawings; SAMPLEPARAM
+// (parameter_command.cpp) changes a platform parameter.
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KRSTypes/IKrObject.h"
@@ -12,7 +12,10 @@
 #include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "nested_commands.h"
 #include "parameter_command.h"
+#include "platform_documents.h"
+#include "style_commands.h"
 
 #include <vector>
 
@@ -91,12 +94,19 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
         return E_FAIL;
     context->Advise(&gSink, 0, krsGetModuleCookie(nullptr));
     objects->RegisterClass(kSampleType, createSampleObject, L"Sample object", -1, 0, 0);
+    registerDocumentCommands(context);
     HRESULT hr = context->RegisterCommand(&gSampleCommand);
+    const wchar_t* refused = L"SAMPLE";
+    if (SUCCEEDED(hr)) {
+        hr = context->RegisterCommand(&gStylesCommand);
+        refused = L"STYLES";
+    }
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
+        text.Format(L"The command %s is not registered (0x%X).", refused, static_cast<unsigned>(hr));
         print(text);
     }
+    registerNestedCommands(context);
     registerParameterCommand(context);
     return S_OK;
 }
@@ -121,6 +131,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         objects->UnregisterClass(kSampleType);
     }
     gCreated.clear();
+    forgetDocuments();
     IKrContext* context = gpKrContext;
     return context ? context->Unadvise(&gSink, 0) : E_FAIL;
 }
@@ -140,4 +151,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         break;
     }
     return AcRx::kRetOK;
+}
+
+// The same module under ZWCAD, whose host looks for this entry point.
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode zcrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                  void* applicationRecord) {
+    return acrxEntryPoint(message, applicationRecord);
 }

@@ -237,18 +237,23 @@ TEST_F(ParametersSink, ChangedParametersReachTheModuleVariables) {
 
 TEST_F(ParametersSink, TheChoicesOfIgnoredLayersComeFromTheStyleManager) {
     krsRegisterGateSettings();
+    ASSERT_NE(cadhost::newDocument(), nullptr);
+    ASSERT_NE(gpKrStyleManager, nullptr);
     KrParamRecord param = *registry()->FindParam(KRS_PARAM_IGNORED_LAYERS);
     KrsArray<KrsStringW> names;
-    // Without a style manager there are no choices; the answer is kept in the record.
-    ASSERT_EQ(gpKrStyleManager, nullptr);
     EXPECT_EQ(
         gParamsManager.onNotify(23, reinterpret_cast<IKrObject*>(&param), reinterpret_cast<intptr_t>(&names)),
-        E_FAIL);
-    EXPECT_EQ(param.m_hrResult, E_FAIL);
-    KrParamRecord other = *registry()->FindParam(KRS_PARAM_UNPLOTTED_LAYER);
-    EXPECT_EQ(
-        gParamsManager.onNotify(23, reinterpret_cast<IKrObject*>(&other), reinterpret_cast<intptr_t>(&names)),
         S_OK);
+    EXPECT_EQ(param.m_hrResult, S_OK);
+    ASSERT_EQ(names.GetSize(), 1);
+    EXPECT_STREQ(names[0], L"0");
+    // Other parameters have no choices from the gate.
+    KrParamRecord other = *registry()->FindParam(KRS_PARAM_UNPLOTTED_LAYER);
+    KrsArray<KrsStringW> none;
+    EXPECT_EQ(
+        gParamsManager.onNotify(23, reinterpret_cast<IKrObject*>(&other), reinterpret_cast<intptr_t>(&none)),
+        S_OK);
+    EXPECT_EQ(none.GetSize(), 0);
 }
 
 } // namespace

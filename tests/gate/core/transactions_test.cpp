@@ -3,6 +3,7 @@
 // that leave nothing open, the undo mode, the redraw list and the platform's transaction interface.
 #include "CKrsTransactionManager.h"
 #include "KrsGateModule.h"
+#include "KrsPlatformCommands.h"
 #include "KrsGateOperation.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
@@ -38,7 +39,7 @@ protected:
     void TearDown() override {
         krsEndAllTransactions();
         gGateModule.commandDispatching = false;
-        gGateModule.forcedDraw = false;
+        gbForceDraw = false;
         gGateOperation = 0;
         krplatform::reset();
         HostTest::TearDown();
@@ -301,7 +302,7 @@ TEST_F(GateTransactions, AGraphicsUpdateInsideATransactionWaitsForItsEnd) {
 
 TEST_F(GateTransactions, RedrawsDuringACommandAreDrawnOnceAtTheOutermostEnd) {
     gGateModule.commandDispatching = true;
-    gGateModule.forcedDraw = true;
+    gbForceDraw = true;
     AcDbObject* object = nullptr;
     ASSERT_EQ(openObject(object, line, AcDb::kForRead), S_OK);
     for (int i = 0; i < 5; ++i) {
@@ -325,13 +326,13 @@ TEST_F(GateTransactions, RedrawsAreLeftToTheHostUnlessACommandForcesThem) {
     for (const Row row : {Row{false, false}, Row{false, true}, Row{true, false}}) {
         SCOPED_TRACE(std::to_string(row.dispatching) + std::to_string(row.forced));
         gGateModule.commandDispatching = row.dispatching;
-        gGateModule.forcedDraw = row.forced;
+        gbForceDraw = row.forced;
         cadhost::clearJournal();
         EXPECT_EQ(gpKrsTransactionManager->redrawEntity(line), S_FALSE);
         EXPECT_EQ(hostJournal({"draw("}).entries().size(), 0u);
     }
     gGateModule.commandDispatching = true;
-    gGateModule.forcedDraw = true;
+    gbForceDraw = true;
     EXPECT_EQ(gpKrsTransactionManager->redrawEntity(AcDbObjectId::kNull), E_FAIL);
 }
 

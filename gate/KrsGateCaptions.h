@@ -1,4 +1,4 @@
-// The gate's own strings: the string table of the module's resources, in the user's language.
+// The gate's own strings as the settings show them: the module's string table in the user's language.
 #pragma once
 
 #include "krstempl/KrsString.h"
