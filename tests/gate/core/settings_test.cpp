@@ -7,10 +7,13 @@
 
 #include "IKrDefParamManager.h"
 #include "IKrObjects/IKrContext.h"
+#include "IKrObjects/IKrStyleManager.h"
 #include "KrTypGlobals.h"
 #include "common/host_fixture.h"
 #include "db_all.h"
+#include "documents/CKrDocumentManager.h"
 #include "krplatform_control.h"
+#include "rotnctl_control.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +236,43 @@ TEST_F(ParametersSink, ChangedParametersReachTheModuleVariables) {
         registry()->SetParam(KRS_PARAM_INVISIBLE_LINES_COLOR, KRS_STANDARD, KRSVariant(int32_t{7}), nullptr),
         S_OK);
     EXPECT_EQ(gKrsInvisibleLinesColor, 7u);
+}
+
+// A change told with a document reaches its drawing: PSLTSCALE off (1040) and, under the OSKA scaling
+// rule, CELTSCALE from the current scale and the linetype scale (1041); not while the context switches
+// the host-facing features off.
+TEST_F(ParametersSink, ChangesForADocumentReachItsDrawing) {
+    krsRegisterGateSettings();
+    registerPlatformParameter(KRS_PARAM_PAPER_LINETYPE_SCALING, KRSVariant(false));
+    registerPlatformParameter(KRS_PARAM_OSKA_LINETYPE_SCALE, KRSVariant(false));
+    AcApDocument* host = cadhost::newDocument();
+    AcDbDatabase* db = host->database();
+    MComQIPtr<IKrDocument, IID_IKrDocument> document = gKrDocumentManager.getDocumentByDatabase(db, true);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(gpKrStyleManager->SetCurrentScale(100.0, true), S_OK);
+    ASSERT_EQ(db->setLtscale(2.0), Acad::eOk);
+    rotnctl::setOskaLikeScale(true);
+    struct Row {
+        const char* name;
+        uint32_t flags;
+        bool changed;
+    };
+    for (const Row& row :
+         {Row{"host features off", KRS_CONTEXT_NO_HOST_FEATURES, false}, Row{"normal", 0, true}}) {
+        SCOPED_TRACE(row.name);
+        krplatform::setFlags(row.flags);
+        ASSERT_EQ(db->setPsltscale(true), Acad::eOk);
+        ASSERT_EQ(db->setCeltscale(1.0), Acad::eOk);
+        EXPECT_EQ(
+            registry()->SetParam(KRS_PARAM_PAPER_LINETYPE_SCALING, KRS_STANDARD, KRSVariant(true), document),
+            S_OK);
+        EXPECT_EQ(
+            registry()->SetParam(KRS_PARAM_OSKA_LINETYPE_SCALE, KRS_STANDARD, KRSVariant(true), document),
+            S_OK);
+        EXPECT_EQ(db->psltscale(), !row.changed);
+        EXPECT_DOUBLE_EQ(db->celtscale(), row.changed ? 50.0 : 1.0);
+    }
+    rotnctl::reset();
 }
 
 TEST_F(ParametersSink, TheChoicesOfIgnoredLayersComeFromTheStyleManager) {
