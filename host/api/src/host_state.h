@@ -106,8 +106,8 @@ void registerDrawCommands();
 void registerUndoCommands();
 void registerWorkspaceCommands();
 void resetWorkspaces();
-// Undo records what each command the person runs adds and erases in its drawing (nested command calls
-// belong to the command that made them); UNDO, U and REDO themselves are not recorded.
+// Undo records what each command the person runs adds, erases and changes in its drawing (nested command
+// calls belong to the command that made them); UNDO, U and REDO themselves are not recorded.
 void undoCommandStarting(const std::wstring& globalName);
 void undoCommandEnded();
 void resetUndo();
