@@ -86,6 +86,9 @@ void forgetScreenObjectsOf(HMODULE module, const std::wstring& moduleName);
 // ---- documents -------------------------------------------------------------------------------------
 void takePendingInput(AcApDocument* document, InputSource& into);
 bool hasPendingInput(AcApDocument* document);
+// Queues input for a document, as sendStringToExecute does (without its journal entry); false for a
+// document the manager does not hold.
+bool queueInput(AcApDocument* document, const std::wstring& text, bool echo);
 void closeAllDocuments();
 // Why a drawing file was not read (or, `writing`, not saved), for a message.
 std::wstring fileErrorReason(Acad::ErrorStatus status, bool writing);

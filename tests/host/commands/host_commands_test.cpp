@@ -1,5 +1,6 @@
 // The host's drawing and editing commands as applications run them (acedCommand, sendStringToExecute)
-// and undo over them; the drawing variables SETVAR and acedSetVar reach; input read line by line.
+// and undo over them; the drawing variables SETVAR and acedSetVar reach; input read line by line; the
+// editing commands applications start on the pickfirst set, and expressions queued for the host.
 #include "common/host_fixture.h"
 
 #include <map>
@@ -16,6 +17,31 @@ protected:
     }
     AcDbDatabase* db() { return acDocManager->curDocument()->database(); }
     // Entities of model space that are not erased, by class name.
+    // The entities of model space that are not erased, in order.
+    std::vector<AcDbObjectId> entityIds() {
+        std::vector<AcDbObjectId> ids;
+        AcDbBlockTable* table = nullptr;
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(db()->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForRead), Acad::eOk);
+        table->close();
+        for (const AcDbObjectId& id : space->entityIds())
+            if (!id.isErased())
+                ids.push_back(id);
+        space->close();
+        return ids;
+    }
+    // Makes the last entity the pickfirst set, as a person's click before a command does.
+    void pickLast() {
+        ads_name last;
+        ASSERT_EQ(acedSSGet(L"_L", nullptr, nullptr, nullptr, last), RTNORM);
+        ASSERT_EQ(acedSSSetFirst(last, nullptr), RTNORM);
+        acedSSFree(last);
+    }
+    void run(const wchar_t* text) {
+        ASSERT_EQ(acDocManager->sendStringToExecute(acDocManager->curDocument(), text), Acad::eOk);
+        cadhost::runPendingInput();
+    }
     std::map<std::string, int> entities() {
         std::map<std::string, int> kinds;
         AcDbBlockTable* table = nullptr;
@@ -63,7 +89,8 @@ TEST_F(HostCommands, QueuedTextErasesAndUndoBringsBack) {
         {"a new command ends redo", L"LINE 0,0 1,1  REDO  ", {{"AcDbCircle", 1}, {"AcDbLine", 1}}},
         {"copy the line", L"COPY L  0,0 5,0 ", {{"AcDbCircle", 1}, {"AcDbLine", 2}}},
         {"move everything", L"MOVE ALL  0,0 0,5 ", {{"AcDbCircle", 1}, {"AcDbLine", 2}}},
-        {"undo the copy (the move is no step)", L"U ", {{"AcDbCircle", 1}, {"AcDbLine", 1}}},
+        {"undo the move (the objects stay)", L"U ", {{"AcDbCircle", 1}, {"AcDbLine", 2}}},
+        {"undo the copy", L"U ", {{"AcDbCircle", 1}, {"AcDbLine", 1}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step);
@@ -213,6 +240,91 @@ TEST_F(HostCommands, InputIsReadALineAtATimeAsThePromptsAsk) {
     // The circle exists before ERASE is read, and is gone before the end of the input is asked for.
     EXPECT_EQ(circlesWhenRead, (std::vector<size_t>{0, 0, 0, 1, 1, 1, 0}));
     EXPECT_EQ(cadhost::transcript().rfind(L"Command: CIRCLE\n", 0), 0u);
+}
+
+TEST_F(HostCommands, UndoPutsChangedEntitiesBackAndRedoChangesThemAgain) {
+    run(L"CIRCLE 1,1 2 MOVE L  0,0 5,0 SCALE L  6,1 3 ");
+    const auto centre = [&] {
+        AcDbCircle* circle = nullptr;
+        EXPECT_EQ(acdbOpenObject(circle, entityIds().at(0), AcDb::kForRead), Acad::eOk);
+        const AcGePoint3d c = circle ? circle->center() : AcGePoint3d();
+        const double r = circle ? circle->radius() : 0;
+        if (circle)
+            circle->close();
+        return std::make_pair(c, r);
+    };
+    EXPECT_TRUE(centre().first.isEqualTo(AcGePoint3d(6, 1, 0)));
+    EXPECT_NEAR(centre().second, 6, 1e-9);
+    run(L"U ");
+    EXPECT_NEAR(centre().second, 2, 1e-9);
+    run(L"U ");
+    EXPECT_TRUE(centre().first.isEqualTo(AcGePoint3d(1, 1, 0)));
+    run(L"REDO 2 ");
+    EXPECT_TRUE(centre().first.isEqualTo(AcGePoint3d(6, 1, 0)));
+    EXPECT_NEAR(centre().second, 6, 1e-9);
+}
+
+// A double click on a polyline or a hatch leaves it the pickfirst set and sends "_.pedit" or
+// "_.hatchedit": the command takes it without asking which.
+TEST_F(HostCommands, PolylineAndHatchEditTakeThePickfirstSet) {
+    run(L"LINE 0,0 10,0 10,10  ");
+    ASSERT_EQ(entityIds().size(), 2u);
+    const AcDbObjectId first = entityIds().front();
+    pickLast();
+    run(L"_.pedit _Yes _Join ALL  Close  ");
+    // The picked line became a polyline, the first line joined it, and it was closed.
+    ASSERT_EQ(entities(), (std::map<std::string, int>{{"AcDbPolyline", 1}}));
+    AcDbPolyline* polyline = nullptr;
+    ASSERT_EQ(acdbOpenObject(polyline, entityIds().front(), AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(polyline->numVerts(), 3u);
+    EXPECT_TRUE(polyline->isClosed());
+    polyline->close();
+    run(L"U ");
+    EXPECT_EQ(entities(), (std::map<std::string, int>{{"AcDbLine", 2}}));
+    EXPECT_FALSE(first.isErased());
+
+    run(L"CIRCLE 0,0 5 HATCH 1,1  ");
+    ASSERT_EQ(entities()["AcDbHatch"], 1);
+    pickLast();
+    run(L"_.hatchedit _Properties ANSI31 4 30 ");
+    AcDbHatch* hatch = nullptr;
+    ASSERT_EQ(acdbOpenObject(hatch, entityIds().back(), AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(hatch->patternName(), L"ANSI31");
+    EXPECT_NEAR(hatch->patternScale(), 4, 1e-9);
+    EXPECT_NEAR(hatch->patternAngle(), 3.14159265358979 / 6, 1e-9);
+    hatch->close();
+    EXPECT_EQ(cadhost::transcript().find(L"Select hatch object: "), std::wstring::npos);
+    EXPECT_EQ(cadhost::transcript().find(L"Select polyline: "), std::wstring::npos);
+}
+
+TEST_F(HostCommands, QueuedCommandExpressionsRunWhenTheHostIsReady) {
+    struct Row {
+        const wchar_t* expression;
+        int status;
+        int circles; // after the host ran what was queued
+    };
+    const Row rows[] = {
+        {L"(command \"_.circle\" \"0,0\" \"5\")\n", RTNORM, 1},
+        {L"(COMMAND \"_circle\" 3,0 2)", RTERROR, 1}, // 3,0 is no number
+        {L"  ( command \"_circle\" \"3,0\" 2.5 )  ", RTNORM, 2},
+        {L"(command \"_erase\" \"L\" \"\")", RTNORM, 1},
+        {L"(setq a 1)", RTERROR, 1},
+        {L"(command)", RTERROR, 1},
+        {L"(command \"_circle\" \"0,0\"", RTERROR, 1},
+        {L"(command \"_circle\" \"0,0\" \"1\") (command \"_circle\")", RTERROR, 1},
+        {L"(command \"_circle\" \"0,0\n1\")", RTERROR, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(KrsWinToUtf8(row.expression));
+        EXPECT_EQ(ads_queueexpr(row.expression), row.status);
+        cadhost::runPendingInput();
+        EXPECT_EQ(entities()["AcDbCircle"], row.circles);
+    }
+    EXPECT_EQ(ads_queueexpr(nullptr), RTERROR);
+    EXPECT_NE(cadhost::transcript().find(L"The host evaluates only (command ...) calls, not (setq a 1)"),
+              std::wstring::npos);
+    cadhost::closeDocument(acDocManager->curDocument());
+    EXPECT_EQ(ads_queueexpr(L"(command \"_circle\" \"0,0\" \"1\")"), RTERROR);
 }
 
 } // namespace
