@@ -242,6 +242,7 @@ void registerBuiltinCommands() {
     registerPolylineCommands();
     registerHatchCommands();
     registerStretchCommand();
+    registerTrimExtendCommands();
     registerClipboardCommands();
     registerViewportClipCommand();
     registerListCommand();

@@ -32,6 +32,7 @@ AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt);
 void registerPolylineCommands();
 void registerHatchCommands();
 void registerStretchCommand();
+void registerTrimExtendCommands();
 void registerClipboardCommands();
 void registerViewportClipCommand();
 void registerListCommand();

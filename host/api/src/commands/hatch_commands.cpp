@@ -320,7 +320,7 @@ void hatchEditCommand() {
 namespace cadhost::detail {
 
 void registerHatchCommands() {
-    addHostCommands({{L"HATCH", hatchCommand}, {L"HATCHEDIT", hatchEditCommand}});
+    addHostCommands({{L"HATCH", hatchCommand}, {L"BHATCH", hatchCommand}, {L"HATCHEDIT", hatchEditCommand}});
 }
 
 } // namespace cadhost::detail
