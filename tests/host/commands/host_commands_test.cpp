@@ -2,6 +2,7 @@
 // and undo over them; the drawing variables SETVAR and acedSetVar reach; input read line by line; the
 // editing commands applications start on the pickfirst set, and expressions queued for the host.
 #include "common/host_fixture.h"
+#include "match_properties.h"
 
 #include <map>
 
@@ -325,6 +326,32 @@ TEST_F(HostCommands, QueuedCommandExpressionsRunWhenTheHostIsReady) {
               std::wstring::npos);
     cadhost::closeDocument(acDocManager->curDocument());
     EXPECT_EQ(ads_queueexpr(L"(command \"_circle\" \"0,0\" \"1\")"), RTERROR);
+}
+
+// MATCHPROP copies through the match-properties extension of the destination's class when it has one
+// (as the gate's platform entities do), with the settings chosen, and by itself otherwise.
+TEST_F(HostCommands, MatchPropUsesTheClassExtension) {
+    struct Recording : AcDbMatchProperties {
+        std::vector<unsigned int> calls;
+        void copyProperties(AcDbEntity*, AcDbEntity* target, unsigned int flags) const override {
+            const_cast<Recording*>(this)->calls.push_back(flags);
+            target->setLinetypeScale(7);
+        }
+    } extension;
+    AcDbLine::desc()->addX(AcDbMatchProperties::desc(), &extension);
+    run(L"SETVAR CELTSCALE 3 CIRCLE 0,0 1 SETVAR CELTSCALE 1 LINE 5,0 6,0  CIRCLE 9,0 1 ");
+    run(L"MATCHPROP 19 Settings Color  ALL  ");
+    AcDbLine::desc()->delX(AcDbMatchProperties::desc());
+    EXPECT_EQ(extension.calls,
+              (std::vector<unsigned int>{kLayerFlag | kLtypeFlag | kLtscaleFlag | kLweightFlag}));
+    std::vector<double> scales;
+    for (const AcDbObjectId& id : entityIds()) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        scales.push_back(entity->linetypeScale());
+        entity->close();
+    }
+    EXPECT_EQ(scales, (std::vector<double>{3, 7, 3}));
 }
 
 } // namespace

@@ -246,6 +246,7 @@ void registerBuiltinCommands() {
     registerClipboardCommands();
     registerViewportClipCommand();
     registerListCommand();
+    registerMatchPropertiesCommand();
 }
 
 } // namespace cadhost::detail

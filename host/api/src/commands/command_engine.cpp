@@ -286,7 +286,7 @@ void resetEngine() {
     e.lineReader = nullptr;
     e.linesRead = 0;
     resetUndo();
-    resetClipboard();
+    resetEditingCommands();
     resetWorkspaces();
     e.idlePrompt = false;
 }

@@ -68,4 +68,9 @@ AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt) {
     return ids.front();
 }
 
+void resetEditingCommands() {
+    resetClipboard();
+    resetMatchSettings();
+}
+
 } // namespace cadhost::detail

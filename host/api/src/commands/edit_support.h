@@ -36,6 +36,10 @@ void registerTrimExtendCommands();
 void registerClipboardCommands();
 void registerViewportClipCommand();
 void registerListCommand();
+void registerMatchPropertiesCommand();
 void resetClipboard();
+void resetMatchSettings();
+// What the editing commands keep while the host runs (the clipboard, MATCHPROP's settings) goes.
+void resetEditingCommands();
 
 } // namespace cadhost::detail

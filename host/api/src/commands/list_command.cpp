@@ -108,7 +108,13 @@ void listEntity(const AcDbEntity& entity) {
     const std::wstring name = kind && kind->dxfName() && kind->dxfName()[0] ? kind->dxfName()
                               : kind                                        ? kind->name()
                                                                             : L"?";
-    writeLine(L"" + name + L"  handle " + handleOf(entity.objectId()) + L"  layer " + entity.layer() + L"\n");
+    std::wstring line = name + L"  handle " + handleOf(entity.objectId()) + L"  layer " + entity.layer();
+    // Colour and linetype scale where they are the entity's own.
+    if (!entity.color().isByLayer())
+        line += L"  colour " + std::to_wstring(entity.colorIndex());
+    if (entity.linetypeScale() != 1)
+        line += L"  linetype scale " + number(entity.linetypeScale());
+    writeLine(line + L"\n");
     if (auto* line = AcDbLine::cast(&entity)) {
         writeLine(L"    from " + point(line->startPoint()) + L" to " + point(line->endPoint()) + L"\n");
     } else if (auto* arc = AcDbArc::cast(&entity)) {

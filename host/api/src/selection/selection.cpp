@@ -216,7 +216,8 @@ const std::vector<std::wstring> kSelectOptions{L"Window",   L"Crossing", L"ALL",
 namespace cadhost::detail {
 
 int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter,
-                        const wchar_t* prompt, std::vector<SelectionWindow>* windows) {
+                        const wchar_t* prompt, std::vector<SelectionWindow>* windows,
+                        const std::vector<std::wstring>* keywords, std::wstring* keyword) {
     chosen.clear();
     const auto noteWindow = [&](const double* first, const double* second, bool crossing) {
         if (!windows)
@@ -240,6 +241,12 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
         const std::wstring typed = answer;
         if (typed.empty())
             return RTNORM;
+        if (keywords && keyword && !removing) {
+            if (std::wstring own = optionOf(typed, *keywords); !own.empty()) {
+                *keyword = own;
+                return RTKWORD;
+            }
+        }
         std::vector<AcDbObjectId> found;
         bool understood = true;
         const std::wstring option = optionOf(typed, kSelectOptions);

@@ -32,9 +32,12 @@ struct SelectionWindow {
 };
 // The person's selection on the command line ("Select objects: ", or `prompt`): the ids chosen,
 // RTNORM when the selection ended with Enter, RTCAN when cancelled. `single` ends with the first
-// selection. `windows`, when given, receives the windows the person selected with, in order.
+// selection. `windows`, when given, receives the windows the person selected with, in order. A
+// command's own `keywords` (as in "Select destination object(s) or [Settings]: ") end the selection
+// with RTKWORD and the keyword typed in `keyword`.
 int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter,
-                        const wchar_t* prompt = nullptr, std::vector<SelectionWindow>* windows = nullptr);
+                        const wchar_t* prompt = nullptr, std::vector<SelectionWindow>* windows = nullptr,
+                        const std::vector<std::wstring>* keywords = nullptr, std::wstring* keyword = nullptr);
 
 // Selections of the current document.
 std::vector<AcDbObjectId> pickfirstOf(AcApDocument* document);
