@@ -3,7 +3,8 @@
 // erases the objects; PASTECLIP places copies of what the clipboard holds with the base point at the
 // insertion point, in the current drawing. Pasted objects keep their colour, and their layer and
 // linetype by name where the drawing has them (else they take its current ones); block references
-// keep their block in their own drawing (without their attributes) and are left out in another.
+// keep their block in their own drawing (without their attributes) and are left out in another, as
+// are objects whose class went with its module.
 #include "commands/edit_support.h"
 #include "selection/selection_state.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // An object as filed when it was copied, with the names of its layer and linetype.
 struct Kept {
-    AcRxClass* kind = nullptr;
+    std::wstring kind; // the class's name: found again when pasting, as its module may have gone
     std::unique_ptr<AcDbDwgFiler> tape;
     std::wstring layer, linetype;
     bool reference = false;
@@ -59,7 +60,7 @@ void Clipboard::take(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids) {
         if (entity->getGeomExtents(own) == Acad::eOk && !own.isEmpty())
             extents.addExt(own);
         Kept k;
-        k.kind = entity->isA();
+        k.kind = entity->isA() ? entity->isA()->name() : L"";
         k.tape = std::make_unique<AcDbDwgFiler>(AcDb::kCopyFiler, db);
         k.layer = entity->layer();
         k.linetype = entity->linetype();
@@ -67,7 +68,7 @@ void Clipboard::take(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids) {
             k.reference = true;
             k.block = reference->blockTableRecord();
         }
-        if (k.kind && entity->dwgOutFields(k.tape.get()) == Acad::eOk)
+        if (!k.kind.empty() && entity->dwgOutFields(k.tape.get()) == Acad::eOk)
             kept.push_back(std::move(k));
         entity->close();
     }
@@ -111,10 +112,18 @@ void pasteCommand() {
     AcDbDatabase* db = document->database();
     const bool sameDrawing = c.source == db;
     const AcGeMatrix3d shift = AcGeMatrix3d::translation(world(at) - c.base);
-    int left = 0;
+    int left = 0, unknown = 0;
     for (const Kept& kept : c.kept) {
         if (!sameDrawing && kept.reference) {
             ++left;
+            continue;
+        }
+        auto* kind = AcRxClass::cast(acrxClassDictionary()->at(kept.kind.c_str()));
+        AcRxObject* made = kind ? kind->create() : nullptr;
+        auto* copy = AcDbEntity::cast(made);
+        if (!copy) {
+            delete made;
+            ++unknown; // its class is no longer registered
             continue;
         }
         // The filed ids are read as null (in another drawing they mean nothing; in the same one they
@@ -122,8 +131,7 @@ void pasteCommand() {
         // drawing's layer and linetype, and a block reference gets its block back.
         kept.tape->rewind();
         kept.tape->setDatabase(nullptr);
-        auto* copy = AcDbEntity::cast(kept.kind->create());
-        if (!copy || copy->dwgInFields(kept.tape.get()) != Acad::eOk) {
+        if (copy->dwgInFields(kept.tape.get()) != Acad::eOk) {
             delete copy;
             continue;
         }
@@ -141,6 +149,8 @@ void pasteCommand() {
         copy->transformBy(shift);
         addToCurrentSpace(db, copy, false);
     }
+    if (unknown > 0)
+        writeLine(std::to_wstring(unknown) + L" objects of classes no longer loaded are left out.\n");
     if (left > 0)
         writeLine(std::to_wstring(left) + L" block references of another drawing are left out.\n");
 }
