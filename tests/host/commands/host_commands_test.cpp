@@ -2,6 +2,7 @@
 // and undo over them; the drawing variables SETVAR and acedSetVar reach; input read line by line; the
 // editing commands applications start on the pickfirst set, and expressions queued for the host.
 #include "common/host_fixture.h"
+#include "database/custom_entity.h"
 #include "match_properties.h"
 
 #include <map>
@@ -352,6 +353,38 @@ TEST_F(HostCommands, MatchPropUsesTheClassExtension) {
         entity->close();
     }
     EXPECT_EQ(scales, (std::vector<double>{3, 7, 3}));
+}
+
+// The clipboard keeps what it copied: an application's entity is pasted with its own fields while its
+// class is registered, and left out (not made through a class that is gone) once it is not.
+TEST_F(HostCommands, PastedApplicationEntitiesNeedTheirClass) {
+    krs::test::TestMarker::registerClass();
+    {
+        AcAxDocLock lock(db());
+        auto* marker = new krs::test::TestMarker;
+        marker->count = 5;
+        marker->label = L"kept";
+        AcDbBlockTable* table = nullptr;
+        AcDbBlockTableRecord* space = nullptr;
+        ASSERT_EQ(db()->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(table->getAt(ACDB_MODEL_SPACE, space, AcDb::kForWrite), Acad::eOk);
+        table->close();
+        ASSERT_EQ(space->appendAcDbEntity(marker), Acad::eOk);
+        marker->close();
+        space->close();
+    }
+    run(L"COPYCLIP L  PASTECLIP 10,0 ");
+    ASSERT_EQ(entityIds().size(), 2u);
+    krs::test::TestMarker* pasted = nullptr;
+    ASSERT_EQ(acdbOpenObject(pasted, entityIds().back(), AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(pasted->count, 5);
+    EXPECT_EQ(pasted->label, L"kept");
+    pasted->close();
+    krs::test::TestMarker::unregister();
+    run(L"PASTECLIP 20,0 ");
+    EXPECT_EQ(entityIds().size(), 2u);
+    EXPECT_NE(cadhost::transcript().find(L"1 object of a class no longer loaded is left out."),
+              std::wstring::npos);
 }
 
 } // namespace

@@ -150,9 +150,13 @@ void pasteCommand() {
         addToCurrentSpace(db, copy, false);
     }
     if (unknown > 0)
-        writeLine(std::to_wstring(unknown) + L" objects of classes no longer loaded are left out.\n");
+        writeLine(unknown == 1
+                      ? L"1 object of a class no longer loaded is left out.\n"
+                      : std::to_wstring(unknown) + L" objects of classes no longer loaded are left out.\n");
     if (left > 0)
-        writeLine(std::to_wstring(left) + L" block references of another drawing are left out.\n");
+        writeLine(left == 1
+                      ? L"1 block reference of another drawing is left out.\n"
+                      : std::to_wstring(left) + L" block references of another drawing are left out.\n");
 }
 
 } // namespace
