@@ -387,4 +387,53 @@ TEST_F(HostCommands, PastedApplicationEntitiesNeedTheirClass) {
               std::wstring::npos);
 }
 
+// REFCLOSE files the working set back in the block's own coordinates, whatever the reference's scale
+// and rotation; a drawing closed while one of its blocks is edited ends that editing.
+TEST_F(HostCommands, ReferenceEditingSavesInTheBlocksCoordinates) {
+    {
+        AcAxDocLock lock(db());
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(db()->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
+        auto* block = new AcDbBlockTableRecord;
+        block->setName(L"MARK");
+        AcDbObjectId id;
+        ASSERT_EQ(table->add(id, block), Acad::eOk);
+        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+        ASSERT_EQ(block->appendAcDbEntity(line), Acad::eOk);
+        line->close();
+        block->close();
+        table->close();
+    }
+    // Scale 2, a quarter turn, at (10,0): the block's line shows from (10,0) to (10,2).
+    run(L"INSERT\nMARK\n10,0\n2\n90\nREFEDIT\nL\n");
+    ASSERT_EQ(entityIds().size(), 2u) << KrsWinToUtf8(cadhost::transcript());
+    const AcDbObjectId working = entityIds().back();
+    run(L"MOVE L  10,2 10,4 REFCLOSE Save ");
+    EXPECT_TRUE(working.isErased());
+    AcDbBlockTable* table = nullptr;
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(db()->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(table->getAt(L"MARK", block, AcDb::kForRead), Acad::eOk);
+    table->close();
+    std::vector<AcDbObjectId> parts;
+    for (const AcDbObjectId& id : block->entityIds())
+        if (!id.isErased())
+            parts.push_back(id);
+    block->close();
+    ASSERT_EQ(parts.size(), 1u);
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, parts[0], AcDb::kForRead), Acad::eOk);
+    // Moved by 2 along the drawing's Y is moved by 1 along the block's X.
+    EXPECT_TRUE(line->startPoint().isEqualTo(AcGePoint3d(1, 0, 0)));
+    EXPECT_TRUE(line->endPoint().isEqualTo(AcGePoint3d(2, 0, 0)))
+        << line->endPoint().x << "," << line->endPoint().y;
+    line->close();
+
+    run(L"REFEDIT L ");
+    cadhost::closeDocument(acDocManager->curDocument());
+    cadhost::newDocument();
+    run(L"REFCLOSE ");
+    EXPECT_NE(cadhost::transcript().find(L"No block is being edited."), std::wstring::npos);
+}
+
 } // namespace

@@ -247,6 +247,7 @@ void registerBuiltinCommands() {
     registerViewportClipCommand();
     registerListCommand();
     registerMatchPropertiesCommand();
+    registerReferenceEditCommands();
 }
 
 } // namespace cadhost::detail

@@ -71,6 +71,7 @@ AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt) {
 void resetEditingCommands() {
     resetClipboard();
     resetMatchSettings();
+    resetReferenceEdits();
 }
 
 } // namespace cadhost::detail

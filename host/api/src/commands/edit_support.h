@@ -37,9 +37,12 @@ void registerClipboardCommands();
 void registerViewportClipCommand();
 void registerListCommand();
 void registerMatchPropertiesCommand();
+void registerReferenceEditCommands();
 void resetClipboard();
 void resetMatchSettings();
-// What the editing commands keep while the host runs (the clipboard, MATCHPROP's settings) goes.
+void resetReferenceEdits();
+// What the editing commands keep while the host runs (the clipboard, MATCHPROP's settings, blocks
+// being edited) goes.
 void resetEditingCommands();
 
 } // namespace cadhost::detail
