@@ -436,4 +436,31 @@ TEST_F(HostCommands, ReferenceEditingSavesInTheBlocksCoordinates) {
     EXPECT_NE(cadhost::transcript().find(L"No block is being edited."), std::wstring::npos);
 }
 
+// STRETCH moves the vertices of a polyline that its crossing window holds, and an arc whose centre it
+// holds; the rest stays.
+TEST_F(HostCommands, StretchMovesPolylineVerticesInsideTheWindow) {
+    run(L"LINE 0,0 10,0 10,5  PEDIT L Yes Join ALL  eXit ARC 9,1 10,2 11,1 ARC 0,4 1,5 2,4 ");
+    ASSERT_EQ(entities(), (std::map<std::string, int>{{"AcDbArc", 2}, {"AcDbPolyline", 1}}));
+    run(L"STRETCH C 8,-1 12,7  0,0 3,0 ");
+    std::vector<AcGePoint2d> vertices;
+    std::vector<AcGePoint3d> centres;
+    for (const AcDbObjectId& id : entityIds()) {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        if (auto* polyline = AcDbPolyline::cast(entity))
+            for (unsigned int i = 0; i < polyline->numVerts(); ++i) {
+                AcGePoint2d p;
+                polyline->getPointAt(i, p);
+                vertices.push_back(p);
+            }
+        if (auto* arc = AcDbArc::cast(entity))
+            centres.push_back(arc->center());
+        entity->close();
+    }
+    EXPECT_EQ(vertices, (std::vector<AcGePoint2d>{{0, 0}, {13, 0}, {13, 5}}));
+    ASSERT_EQ(centres.size(), 2u);
+    EXPECT_TRUE(centres[0].isEqualTo(AcGePoint3d(13, 1, 0)));
+    EXPECT_TRUE(centres[1].isEqualTo(AcGePoint3d(1, 4, 0)));
+}
+
 } // namespace
