@@ -5,6 +5,7 @@
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
+#include "documents/CKrDocumentManager.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ void CEventsCaller::detachAllDocuments() {
     std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
     for (; documents && !documents->done(); documents->step())
         detachDocument(documents->document());
+}
+
+void CEventsCaller::documentToBeDestroyed(AcApDocument* document) {
+    gKrDocumentManager.removeDocumentOfApDocument(document);
 }
 
 // The per-document faces (database and input context) come with the host events.
