@@ -65,8 +65,9 @@ TEST_F(DocumentStreams, RoundTripByteExactlyAtBothLevels) {
             text[i] = static_cast<char>(i * 7 + 1);
         SCOPED_TRACE(size);
         EXPECT_EQ(roundTrip(main, L"Data", text, true), text);
-        if (size <= 8000)
+        if (size <= 8000) {
             EXPECT_EQ(roundTrip(block, L"Data", text, false), text);
+        }
     }
     IKrsStream* read = emptyStream();
     EXPECT_EQ(main->readStream(L"Data", nullptr, true), E_POINTER);
