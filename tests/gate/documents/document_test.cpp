@@ -179,10 +179,11 @@ TEST_F(Document, TheLayerTestSaysWhyObjectsCannotGoOnALayer) {
         SCOPED_TRACE(row.what);
         printed.clear();
         EXPECT_EQ(main->isLayerLocked(row.layer), row.locked);
-        if (row.message.empty())
+        if (row.message.empty()) {
             EXPECT_TRUE(printed.empty());
-        else
+        } else {
             EXPECT_EQ(printed, std::vector<std::wstring>{row.message});
+        }
     }
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(acdbOpenObject(table, database->layerTableId(), AcDb::kForRead), Acad::eOk);

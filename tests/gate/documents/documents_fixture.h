@@ -63,8 +63,9 @@ protected:
     static IKrsStream* streamWith(const std::string& text) {
         IKrsStream* stream = nullptr;
         EXPECT_EQ(krsCreateStream(&stream, KRS_STREAM_FORMAT_DEFAULT), S_OK);
-        if (stream)
+        if (stream) {
             EXPECT_EQ(stream->writeBlock(text.data(), static_cast<uint32_t>(text.size())), S_OK);
+        }
         return stream;
     }
     static IKrsStream* emptyStream() {
