@@ -4,6 +4,7 @@
 #include "KRSVariant.h"
 #include "documents_fixture.h"
 #include "optional_modules_control.h"
+#include "support/trace_capture.h"
 
 namespace krs::test {
 namespace {
@@ -130,9 +131,21 @@ TEST_F(Document, SavesWithAPathInTheCurrentFormatAndWithoutOneOnlyWhenSavedBefor
     CKrDocument* aside = new CKrDocument;
     aside->m_pDbBase = side;
     aside->m_bOwnsDatabase = true;
+    SharedMonitor().Clear();
     EXPECT_EQ(aside->save(nullptr), S_OK);
     EXPECT_TRUE(std::filesystem::exists(folder / "saved.bak"));
     EXPECT_EQ(side->lastSavedAsVersion(), AcDb::kDHL_1027);
+    // A save that fails says so in the trace's colour.
+    const std::wstring gone = pathOf("gone/saved.dwg");
+    side->setFilename(gone.c_str());
+    EXPECT_EQ(aside->save(nullptr), E_FAIL);
+    std::vector<std::pair<std::wstring, uint32_t>> saving;
+    for (const CapturedTrace& record : SharedMonitor().Records())
+        if (record.text.rfind(L"Saving", 0) == 0)
+            saving.emplace_back(record.text, record.colour);
+    const std::vector<std::pair<std::wstring, uint32_t>> expected = {
+        {L"Saving \"" + path + L"\" ver = 31", 0x645050u}, {L"Saving \"" + gone + L"\" ver = 31", 190u}};
+    EXPECT_EQ(saving, expected);
     aside->Release();
 }
 
