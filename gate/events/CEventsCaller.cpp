@@ -1,6 +1,7 @@
 // The reactor hub: command names and depth, the application names of the drawings.
 #include "events/CEventsCaller.h"
 
+#include "CKrsCommandManager.h"
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
@@ -93,6 +94,8 @@ void CEventsCaller::commandFailed(const ACHAR*) {
 
 void CEventsCaller::commandFinished() {
     flushDeferredUnbinds();
+    // A cancel the native gate asked for lasts until the command is over.
+    gCommandManager.SetCancelMark(false);
     if (m_commandDepth > 0)
         --m_commandDepth;
     m_commandName.Empty();

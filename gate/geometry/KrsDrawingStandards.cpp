@@ -1,5 +1,5 @@
-#include "KrsDrawingStandards.h"
+#include "geometry/KrsDrawingStandards.h"
 
-HRESULT krsApplyDrawingStandards(AcDbDatabase* database) {
-    return database ? S_FALSE : E_POINTER;
+HRESULT krsApplyDrawingStandards(AcDbDatabase*, int, int) {
+    return E_NOTIMPL;
 }

@@ -1,11 +1,12 @@
-// The drawing standards: the styles, variables and linetypes of the platform's drafting standard
-// written into a drawing. The documents ask for them for each new drawing when the platform starts.
+// The drawing standards: the platform's linetypes, text style and settings written into a drawing.
+// They come with the host database utilities; until then applying them answers E_NOTIMPL and
+// changes nothing.
 #pragma once
+
+#include "host_api.h"
 
 #include "windows.h"
 
-class AcDbDatabase;
-
-// Applies the drawing standards to the database without asking the user. Until the standards are
-// built nothing is written (S_FALSE); a null database is E_POINTER.
-HRESULT krsApplyDrawingStandards(AcDbDatabase* database);
+// Applies the drawing standards to the database (interactive: the user is asked; quiet: no
+// messages).
+HRESULT krsApplyDrawingStandards(AcDbDatabase* database, int interactive, int quiet);

@@ -11,6 +11,8 @@
 #include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "nested_commands.h"
+#include "style_commands.h"
 #include "platform_documents.h"
 
 #include <vector>
@@ -92,11 +94,17 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     objects->RegisterClass(kSampleType, createSampleObject, L"Sample object", -1, 0, 0);
     registerDocumentCommands(context);
     HRESULT hr = context->RegisterCommand(&gSampleCommand);
+    const wchar_t* refused = L"SAMPLE";
+    if (SUCCEEDED(hr)) {
+        hr = context->RegisterCommand(&gStylesCommand);
+        refused = L"STYLES";
+    }
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
+        text.Format(L"The command %s is not registered (0x%X).", refused, static_cast<unsigned>(hr));
         print(text);
     }
+    registerNestedCommands(context);
     return S_OK;
 }
 
@@ -140,4 +148,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         break;
     }
     return AcRx::kRetOK;
+}
+
+// The same module under ZWCAD, whose host looks for this entry point.
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode zcrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                  void* applicationRecord) {
+    return acrxEntryPoint(message, applicationRecord);
 }

@@ -236,6 +236,11 @@ public:
     Acad::ErrorStatus setObliquingAngle(double angle);
     bool isVertical() const { return vertical_; }
     void setIsVertical(bool vertical);
+    // A style of a shape file rather than a text font (record flag 1, DXF flag 1).
+    bool isShapeFile() const { return (recordFlags() & 1) != 0; }
+    void setIsShapeFile(bool shapeFile) {
+        setRecordFlags(shapeFile ? recordFlags() | 1 : recordFlags() & ~1);
+    }
     Acad::ErrorStatus fileName(std::wstring& name) const;
     Acad::ErrorStatus setFileName(const ACHAR* name);
 

@@ -32,6 +32,10 @@ protected:
         HostTest::SetUp();
         krplatform::reset();
         krplatform::setPrinter([this](const std::wstring& text) { printed.push_back(text); });
+        // The gate's native gate (made with the gate's objects) would put the platform's messages on
+        // the host's command line: the tests read them from the platform's printer instead.
+        nativeGate = gpKrNativeGate;
+        gpKrNativeGate = nullptr;
         acDocManager->addReactor(gEventsCaller.documentManagerFace());
         folder =
             std::filesystem::path(::testing::TempDir()) /
@@ -46,6 +50,7 @@ protected:
         HostTest::TearDown();
         krplatform::reset();
         krplatform::setPrinter(nullptr);
+        gpKrNativeGate = nativeGate;
         std::filesystem::remove_all(folder);
     }
 
@@ -80,6 +85,7 @@ protected:
 
     std::filesystem::path folder;
     std::vector<std::wstring> printed;
+    IKrNativeGate* nativeGate = nullptr;
 };
 
 } // namespace krs::test
