@@ -1,6 +1,7 @@
 // A platform document over the host's drawings: names and kinds of main documents and their
 // layouts and blocks, saving, closing, the layer lock test with its messages, extents, undo, the UCS,
 // parameters, albums, the summary information and what later work has not filled yet.
+#include "KRSTypes/KrsResources.h"
 #include "KRSVariant.h"
 #include "documents_fixture.h"
 #include "optional_modules_control.h"
@@ -110,10 +111,10 @@ TEST_F(Document, NamesAndKindsOfTheDrawingItsLayoutsAndBlocks) {
     KrsStringW path;
     EXPECT_EQ(xref->getPath(path), S_OK);
     EXPECT_STREQ(path, L"C:\\plans\\site.dwg");
-    SetThreadUILanguage(LANG_RUSSIAN_RU);
+    krsSetResourceLanguage(KrsResourceLanguage::Russian);
     KrsStringW model;
     layoutDocument(L"*Model_Space")->getName(model);
-    SetThreadUILanguage(LANG_ENGLISH_US);
+    krsSetResourceLanguage(KrsResourceLanguage::English);
     EXPECT_STREQ(model, L"Модель");
 }
 
