@@ -13,6 +13,7 @@ KRS_DEFINE_STRING_TABLE = {
     {5, L"Unplotted layer", L"Непечатаемый слой"},
     {13, L"Show %s toolbar for viewports", L"Показывать панель %s для видовых экранов"},
     {18, L"Scale hatches", L"Масштабировать штриховки"},
+    {20, L"Model", L"Модель"},
     {32791, L"Standard", L"Стандарт"},
     {32796, L"Color of cursor, plane ...", L"Цвет курсора, плоскости ..."},
     {32797, L"Show invisible lines", L"Показывать невидимые линии"},
@@ -24,14 +25,15 @@ KRS_DEFINE_STRING_TABLE = {
     {32840, L"Regular texts", L"Обычные тексты"},
     {32841, L"Multi-texts", L"Многострочные тексты"},
     {32942, L"Ignored layers", L"Игнорируемые слои"},
+    {32959, L"Current layer is read-only.", L"Текущий слой заблокирован."},
+    {32960, L"Layer \"%s\" is read-only.", L"Слой \"%s\" заблокирован."},
     {32962, L"Non VQ entity", nullptr},
     {32963, L"This command available in insert phase only", nullptr},
     {32964, L"Show rectangle around objects", L"Показывать рамку вокруг объектов"},
     {32965, L"Block Reference", nullptr},
     {32968,
-     L"Invalid characters in layer name \"%s\".\nThe following characters are not valid in layer names: "
-     L"< > / \\ \" : ? * | , = `",
-     L"Недопустимые символы в имени слоя \"%s\".\nВ именах слоёв недопустимы символы: < > / \\ \" : ? * | , "
-     L"= `"},
+     L"Invalid characters in layer name \"%s\". The following characters are not valid in layer names: "
+     L"<>/\\\":?*|,=`",
+     L"Недопустимые символы в имени слоя \"%s\". В именах слоев недопустимы символы: <>/\\\":?*|,=`"},
     {0, nullptr, nullptr},
 };

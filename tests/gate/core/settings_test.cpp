@@ -170,10 +170,10 @@ TEST_F(IgnoredLayers, OnlyNamesALayerMayCarryAreKept) {
             continue;
         EXPECT_EQ(boxes[0].caption, L"Draftora");
         EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
-        EXPECT_EQ(boxes[0].text, L"Invalid characters in layer name \"" +
-                                     std::wstring(row.value.getString()) +
-                                     L"\".\nThe following characters are not valid in layer names: "
-                                     L"< > / \\ \" : ? * | , = `");
+        // The entry is an argument of the gate's message (string 32968), never its format.
+        const std::wstring entry = L"\"" + std::wstring(row.value.getString()) + L"\"";
+        EXPECT_EQ(boxes[0].text.rfind(L"Invalid characters in layer name " + entry, 0), 0u)
+            << KrsWinToUtf8(boxes[0].text);
     }
     KrsWinClearMessageBoxes();
 

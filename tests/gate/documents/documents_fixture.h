@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace krs::test {
 
@@ -39,7 +40,8 @@ protected:
         acDocManager->addReactor(gEventsCaller.documentManagerFace());
         folder =
             std::filesystem::path(::testing::TempDir()) /
-            ("krs_documents_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("krs_documents_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
