@@ -1,16 +1,39 @@
-// The gate module's string table (English; a string without its Russian text answers in English).
+// The gate module's string table (English and Russian; a string without its Russian text answers in
+// English).
 #include "KRSTypes/KrsResources.h"
 
 KRS_DEFINE_STRING_TABLE = {
+    // Settings: parameter groups and parameters ("%s" is the product's display name).
+    {1, L"To turn the object snap \"Nearest\" on automatically during an insert of objects",
+     L"Включать объектную привязку \"Ближайшая\" автоматически при вставке объектов"},
+    {2, L"To show the toolbar \"Direction\" automatically",
+     L"Показывать панель \"Направление\" автоматически"},
+    {3, L"Scale texts", L"Масштабировать тексты"},
+    {4, L"Scale dimensions", L"Масштабировать размеры"},
+    {5, L"Unplotted layer", L"Непечатаемый слой"},
+    {13, L"Show %s toolbar for viewports", L"Показывать панель %s для видовых экранов"},
+    {18, L"Scale hatches", L"Масштабировать штриховки"},
     {20, L"Model", L"Модель"},
+    {32791, L"Standard", L"Стандарт"},
+    {32796, L"Color of cursor, plane ...", L"Цвет курсора, плоскости ..."},
+    {32797, L"Show invisible lines", L"Показывать невидимые линии"},
+    {32798, L"Color of invisible lines", L"Цвет невидимых линий"},
+    {32800, L"Edit", L"Редактирование"},
+    {32836, L"By double-click", L"По двойному щелчку"},
+    {32837, L"%s objects", L"Объекты %s"},
+    {32839, L"Dimensions", L"Размеры"},
+    {32840, L"Regular texts", L"Обычные тексты"},
+    {32841, L"Multi-texts", L"Многострочные тексты"},
+    {32942, L"Ignored layers", L"Игнорируемые слои"},
     {32959, L"Current layer is read-only.", L"Текущий слой заблокирован."},
     {32960, L"Layer \"%s\" is read-only.", L"Слой \"%s\" заблокирован."},
     {32962, L"Non VQ entity", nullptr},
     {32963, L"This command available in insert phase only", nullptr},
+    {32964, L"Show rectangle around objects", L"Показывать рамку вокруг объектов"},
     {32965, L"Block Reference", nullptr},
     {32968,
      L"Invalid characters in layer name \"%s\". The following characters are not valid in layer names: "
-     L"<>/\\\\\":?*|,=`",
-     L"Недопустимые символы в имени слоя \"%s\". В именах слоев недопустимы символы: <>/\\\\\":?*|,=`"},
+     L"<>/\\\":?*|,=`",
+     L"Недопустимые символы в имени слоя \"%s\". В именах слоев недопустимы символы: <>/\\\":?*|,=`"},
     {0, nullptr, nullptr},
 };

@@ -1,8 +1,9 @@
 // How the gate's platform-data functions open host objects: one object open for the length of a
-// scope, closed at its end. This is the one place they open objects, so the gate's transactions can
-// take it over without touching the callers.
+// scope, closed at its end. Objects are opened through the gate's transactions (openObject), so an
+// object another part of the gate holds open in a transaction is shared rather than refused.
 #pragma once
 
+#include "CKrsTransactionManager.h"
 #include "db_object.h"
 
 #include "windows.h"
@@ -17,7 +18,16 @@ public:
     // S_OK with the object open (of class T), E_FAIL otherwise.
     HRESULT open(AcDbObjectId id, AcDb::OpenMode mode) {
         close();
-        return acdbOpenObject(m_object, id, mode) == Acad::eOk ? S_OK : E_FAIL;
+        AcDbObject* object = nullptr;
+        if (openObject(object, id, mode) != S_OK)
+            return E_FAIL;
+        m_object = T::cast(object);
+        if (!m_object) {
+            closeObject(object);
+            return E_FAIL;
+        }
+        m_inTransaction = true;
+        return S_OK;
     }
     // An object made here that has just become resident (open for write): closed with the scope.
     void adopt(T* object) {
@@ -25,13 +35,17 @@ public:
         m_object = object;
     }
     void close() {
-        if (m_object)
+        if (m_object && m_inTransaction)
+            closeObject(m_object);
+        else if (m_object)
             m_object->close();
         m_object = nullptr;
+        m_inTransaction = false;
     }
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
 
 private:
     T* m_object = nullptr;
+    bool m_inTransaction = false;
 };

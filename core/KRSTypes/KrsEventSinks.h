@@ -68,7 +68,7 @@ public:
     virtual HRESULT endTransaction() { return E_NOTIMPL; }
     virtual HRESULT updateGraphics() { return E_NOTIMPL; }
     virtual int numActiveTransactions() { return 0; }
-    virtual HRESULT flushGraphics() { return E_NOTIMPL; }
+    virtual HRESULT operation5() { return E_NOTIMPL; }
 };
 
 // What an entity monitor reports to the code that started it; every sink serves onPicked.

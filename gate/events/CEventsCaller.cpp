@@ -1,6 +1,7 @@
 // The reactor hub: command names and depth, the application names of the drawings.
 #include "events/CEventsCaller.h"
 
+#include "CKrsTransactionManager.h"
 #include "CKrsCommandManager.h"
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
@@ -99,4 +100,6 @@ void CEventsCaller::commandFinished() {
     if (m_commandDepth > 0)
         --m_commandDepth;
     m_commandName.Empty();
+    // The gate transactions left open end with the command, so none outlives a failed command.
+    krsEndAllTransactions();
 }

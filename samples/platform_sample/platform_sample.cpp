@@ -2,7 +2,8 @@
 // core starts it (KRSInit, KRSReInit) and stops it (KRSUnInit). It registers an object type with the
 // platform's object manager, the platform command SAMPLE through the platform context, and an event
 // sink; SAMPLE creates an object of its type through the object manager. At KRSUnInit it takes all of
-// that back. Its document commands (platform_documents.cpp) work on the host's drawings.
+// that back. Its document commands (platform_documents.cpp) work on the host's drawings; SAMPLEPARAM
+// (parameter_command.cpp) changes a platform parameter.
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KRSTypes/IKrObject.h"
@@ -12,8 +13,9 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "nested_commands.h"
-#include "style_commands.h"
+#include "parameter_command.h"
 #include "platform_documents.h"
+#include "style_commands.h"
 
 #include <vector>
 
@@ -105,6 +107,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
         print(text);
     }
     registerNestedCommands(context);
+    registerParameterCommand(context);
     return S_OK;
 }
 

@@ -59,7 +59,7 @@ TEST(DefaultSinks, TransactionManagerHasNoTransactions) {
     EXPECT_EQ(manager.endTransaction(), E_NOTIMPL);
     EXPECT_EQ(manager.updateGraphics(), E_NOTIMPL);
     EXPECT_EQ(manager.numActiveTransactions(), 0);
-    EXPECT_EQ(manager.flushGraphics(), E_NOTIMPL);
+    EXPECT_EQ(manager.operation5(), E_NOTIMPL);
 }
 
 struct PickOnlySink : IUniEntMonitorSink {

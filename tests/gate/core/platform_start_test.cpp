@@ -67,6 +67,7 @@ TEST_F(PlatformStart, RegistersTheSinkFactoriesAndCommandsInOrderAndTakesThemDow
     EXPECT_JOURNAL(platformJournalWith({"Advise(", "RegisterClass(", "UnregisterClass("}),
                    {"Advise(0, gate_core_start_tests) = 0x0",
                     "RegisterClass({3A1B6A23-8D11-4E44-B96A-55D03E44E8BB}, null, -1) = 0x0",
+                    "Advise(0, gate_core_start_tests) = 0x0", // the parameters sink
                     "RegisterClass({00000001-FEFE-AAAA-AAAA-050B00000000}, Non VQ entity, -1) = 0x0",
                     "RegisterClass({00000015-0001-AAAA-AAAA-050B00000000}, Block Reference, 286) = 0x0",
                     "RegisterClass({00000025-0001-AAAA-AAAA-050B00000000}, Raster Image, -1) = 0x0",
@@ -76,7 +77,7 @@ TEST_F(PlatformStart, RegistersTheSinkFactoriesAndCommandsInOrderAndTakesThemDow
                     "RegisterClass({00000044-0001-AAAA-AAAA-050B00000000}, null, -1) = 0x0",
                     "RegisterClass({00000001-000B-AAAA-AAAA-050B00000000}, null, -1) = 0x0",
                     "RegisterClass({10000202-0018-AAAA-AAAA-050B00000000}, null, -1) = 0x0"});
-    EXPECT_EQ(krplatform::sinkCount(), 1u);
+    EXPECT_EQ(krplatform::sinkCount(), 2u); // the events sink and the parameters sink
     EXPECT_EQ(hostCommands(), (std::vector<std::string>{"krREDIT/4",
                                                         "krDEDIT/4",
                                                         "krGEDIT/0",

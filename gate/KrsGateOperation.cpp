@@ -1,0 +1,3 @@
+#include "KrsGateOperation.h"
+
+int32_t gGateOperation = 0;
