@@ -33,7 +33,7 @@ KRS_DEFINE_STRING_TABLE = {
     {32965, L"Block Reference", nullptr},
     {32968,
      L"Invalid characters in layer name \"%s\". The following characters are not valid in layer names: "
-     L"<>/\\\":?*|,=`",
-     L"Недопустимые символы в имени слоя \"%s\". В именах слоев недопустимы символы: <>/\\\":?*|,=`"},
+     L"<>/\\\\\":?*|,=`",
+     L"Недопустимые символы в имени слоя \"%s\". В именах слоев недопустимы символы: <>/\\\\\":?*|,=`"},
     {0, nullptr, nullptr},
 };

@@ -187,7 +187,7 @@ TEST_F(Document, TheLayerTestSaysWhyObjectsCannotGoOnALayer) {
         {"a new layer", L"Doors", false, L""},
         {"an invalid name", L"a<b", true,
          L"Invalid characters in layer name \"a<b\". The following characters are not valid in layer names: "
-         L"<>/\\\":?*|,=`"},
+         L"<>/\\\\\":?*|,=`"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
