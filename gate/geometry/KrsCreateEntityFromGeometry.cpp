@@ -136,6 +136,15 @@ double largestExtent(const krsPline3d& contour) {
     return std::max({high.x - low.x, high.y - low.y, high.z - low.z});
 }
 
+// The length of segment i: its own curve's, an arc's from its chord and bulge, or the chord.
+double segmentLength(const krsPline3d& contour, int i) {
+    if (const KrGeCurve3d* curve = contour.segmentCurve(i))
+        return curve->length();
+    const double chord = contour.vertexAt(i).distanceTo(contour.vertexAt((i + 1) % contour.numVerts()));
+    const double angle = 4.0 * std::atan(std::fabs(contour.bulgeAt(i)));
+    return angle < 1e-12 ? chord : chord * (angle / 2.0) / std::sin(angle / 2.0);
+}
+
 } // namespace
 
 HRESULT krsCreateEntityFromGeometry(AcDbEntity*& entity, const KrsEntityGeometry& geometry, int standard,
@@ -348,7 +357,7 @@ HRESULT krsCreateWipeoutFromContour(AcDbEntity*& entity, const krsPline3d& _cont
         minimum.x = std::min(minimum.x, p.x), minimum.y = std::min(minimum.y, p.y);
     };
     for (int segment = 0; segment < contour.numSegments(); ++segment) {
-        const double length = contour.length(segment, segment + 1.0, 1e-12);
+        const double length = segmentLength(contour, segment);
         const int count = std::max(1, static_cast<int>(std::ceil(length / step)));
         for (int i = 0; i < count; ++i)
             addPoint(segment + static_cast<double>(i) / count);
