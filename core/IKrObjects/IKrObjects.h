@@ -4,16 +4,17 @@
 //
 // Each interface's own operations, in slot order, are declared by the code that owns the
 // interface; until then an interface is declared here with its id and base only. The stream
-// (IKrsStream.h), the database objects and their parts (IKrDbObject.h, IKrPropertySource.h,
-// IKrParameterRedefinition.h, IKrCtrDriver.h, IKrAutoFree.h) and the style manager
-// (IKrStyleManager.h) carry their operations already. Implementation
-// classes that answer a class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their
-// ids are declared here so that MComQIPtr of those classes asks for the right one.
+// (IKrsStream.h), the documents and their manager (IKrDocument.h), the database objects and their parts
+// (IKrDbObject.h, IKrPropertySource.h, IKrParameterRedefinition.h, IKrCtrDriver.h, IKrAutoFree.h) and the
+// style manager (IKrStyleManager.h) carry their operations already. Implementation classes that answer a
+// class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their ids are declared here so that
+// MComQIPtr of those classes asks for the right one.
 #pragma once
 
 #include "IKrObjects/IKrAutoFree.h"
 #include "IKrObjects/IKrCtrDriver.h"
 #include "IKrObjects/IKrDbObject.h"
+#include "IKrObjects/IKrDocument.h"
 #include "IKrObjects/IKrEntity.h"
 #include "IKrObjects/IKrParameterRedefinition.h"
 #include "IKrObjects/IKrPropertySource.h"
@@ -44,7 +45,6 @@
 // their own (IKrDbObject.h and the headers it includes); operations of the others come with the
 // documents and entity code.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrCdEntity, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrDocument, IKrObject);
 // The transient graphics' service object; its first own operation is called once per item of a
 // graphics container.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGraphicsItemService, IKrObject);

@@ -125,5 +125,8 @@ class IKrsStream : public virtual IKrObject {
     virtual HRESULT readVariantArray(KrsArray<KRSVariant>* values) = 0;
     virtual HRESULT writeGeometryArray(const krsGeomEntArray& values) = 0;
     virtual HRESULT readGeometryArray(krsGeomEntArray* values) = 0;
+
+    // Replaces the content by one text (null: an empty one), read back with readString; position 0.
+    virtual HRESULT loadText(const wchar_t* text) = 0;
 };
 KRS_DECLARE_IID(IKrsStream, IID_IKrsStream);

@@ -28,6 +28,7 @@ inline constexpr IID IID_IKrDbEntity = KRS_PLATFORM_ID(0x00000003, 0x0001);
 inline constexpr IID IID_IKrEntity = KRS_PLATFORM_ID(0x00000005, 0x0001);
 inline constexpr IID IID_IKrCdEntity = KRS_PLATFORM_ID(0x00000006, 0x0001);
 inline constexpr IID IID_IKrDocument = KRS_PLATFORM_ID(0x00000009, 0x0001);
+inline constexpr IID IID_IKrDocumentsManager = KRS_PLATFORM_ID(0x0000000A, 0x0001);
 // The service object of the transient graphics, created by this id as class id.
 inline constexpr IID IID_IKrGraphicsItemService = KRS_PLATFORM_ID(0x0000000B, 0x0001);
 inline constexpr IID IID_IKrsStream = KRS_PLATFORM_ID(0x0000000C, 0x0001);

@@ -21,6 +21,8 @@ krsCmd::krsCmd(KrsCmdCallback callback, const wchar_t* name, const wchar_t* help
     copyCut(m_szLocalName, name, kNameSize);
 }
 
+krsCmd::krsCmd() : krsCmd(nullptr, nullptr, L"", 4) {}
+
 HRESULT krsCmd::execute(void* context) {
     if (!m_pfnCallback)
         return E_NOTIMPL;

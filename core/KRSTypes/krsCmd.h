@@ -33,6 +33,8 @@ public:
     // pointer (the caller's text outlives every copy). A null name gives empty names.
     krsCmd(KrsCmdCallback callback, const wchar_t* name, const wchar_t* helpReference = L"",
            uint32_t flags = 0);
+    // A descriptor for a receiver's own copy: flags 4, no help, empty names and texts, no callback.
+    krsCmd();
     krsCmd(const krsCmd&) = default;
     krsCmd& operator=(const krsCmd&) = default;
     virtual ~krsCmd() {}

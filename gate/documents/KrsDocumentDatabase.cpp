@@ -1,6 +1,10 @@
-// Until the documents manager exists no platform document has a database.
 #include "KrsDocumentDatabase.h"
 
-AcDbDatabase* krsDatabaseOfDocument(IKrDocument*) {
-    return nullptr;
+#include "CKrDocument.h"
+
+AcDbDatabase* krsDatabaseOfDocument(IKrDocument* document) {
+    if (!document)
+        return nullptr;
+    auto* gateDocument = static_cast<CKrDocument*>(document->getInterface(CLSID_CKrDocument));
+    return gateDocument ? gateDocument->m_pDbBase : nullptr;
 }

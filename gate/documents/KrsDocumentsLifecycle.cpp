@@ -1,8 +1,27 @@
-// Until the documents manager exists there are no platform documents to hand over or release.
 #include "KrsDocumentsLifecycle.h"
 
-void krsDocumentsAtInit() {}
+#include "CKrDocumentManager.h"
+#include "KrsDocumentDatabase.h"
+#include "geometry/KrsDrawingStandards.h"
 
-void krsApplyStandardsToNewDocuments() {}
+void krsDocumentsAtInit() {
+    if (MComQIPtr<IKrDocument, IID_IKrDocument> active = gKrDocumentManager.getActiveDocument())
+        gKrDocumentManager.setCurrentDocument(active);
+}
 
-void krsReleaseDocuments() {}
+void krsApplyStandardsToNewDocuments() {
+    KrsArray<IKrDocument*> documents;
+    if (FAILED(gKrDocumentManager.getOpenDocuments(documents)))
+        return;
+    for (int i = 0; i < documents.GetSize(); ++i) {
+        IKrDocument* document = documents[i];
+        if (document && !document->isSub() && document->isNew())
+            krsApplyDrawingStandards(krsDatabaseOfDocument(document), 0, 1);
+        if (document)
+            document->Release();
+    }
+}
+
+void krsReleaseDocuments() {
+    gKrDocumentManager.releaseAll();
+}

@@ -1,9 +1,11 @@
 // The reactor hub: command names and depth, the application names of the drawings.
 #include "events/CEventsCaller.h"
 
+#include "CKrsCommandManager.h"
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
+#include "documents/CKrDocumentManager.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +46,10 @@ void CEventsCaller::detachAllDocuments() {
     std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
     for (; documents && !documents->done(); documents->step())
         detachDocument(documents->document());
+}
+
+void CEventsCaller::documentToBeDestroyed(AcApDocument* document) {
+    gKrDocumentManager.removeDocumentOfApDocument(document);
 }
 
 // The per-document faces (database and input context) come with the host events.
@@ -88,6 +94,8 @@ void CEventsCaller::commandFailed(const ACHAR*) {
 
 void CEventsCaller::commandFinished() {
     flushDeferredUnbinds();
+    // A cancel the native gate asked for lasts until the command is over.
+    gCommandManager.SetCancelMark(false);
     if (m_commandDepth > 0)
         --m_commandDepth;
     m_commandName.Empty();

@@ -34,6 +34,9 @@ public:
     // The product's global command prefix (context text 56) replaced by "kr"; other names unchanged.
     static KrsStringW normalizeCommandName(const wchar_t* name);
 
+    // AcApDocManagerReactor: a document about to be destroyed leaves the documents manager.
+    void documentToBeDestroyed(AcApDocument* document) override;
+
     // AcEditorReactor
     void commandWillStart(const ACHAR* commandName) override;
     void commandEnded(const ACHAR* commandName) override;

@@ -1,6 +1,6 @@
 // cadhost: runs the headless host without a window.
 //
-//   cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]
+//   cadhost [--trace] [--zwcad] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]
 //
 // Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the platform
 // starts with the modules of --platform, then the script runs (without --script, standard input: a line at
@@ -30,8 +30,10 @@ namespace {
 
 void usage(std::FILE* to) {
     std::fputs(
-        "usage: cadhost [--trace] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]\n"
+        "usage: cadhost [--trace] [--zwcad] [--load MODULE]... [--platform MODULE,...] [--script FILE]\n"
+        "               [DRAWING]\n"
         "  --trace         show the system's trace records on stderr (debug monitor window)\n"
+        "  --zwcad         run as ZWCAD (entry point zcrxEntryPoint, its command stack and editor)\n"
         "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
         "  --platform MODULE,...\n"
         "                  start the platform with these modules, in this order: they are loaded as\n"
@@ -88,6 +90,7 @@ std::string folderOf(const std::string& path) {
 
 int main(int argc, char** argv) {
     bool trace = false;
+    bool zwcad = false;
     std::vector<std::string> modules;
     std::vector<std::wstring> platformModules;
     std::string script;
@@ -97,6 +100,8 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--trace") {
             trace = true;
+        } else if (arg == "--zwcad") {
+            zwcad = true;
         } else if (arg == "--load" || arg == "--script" || arg == "--platform") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "cadhost: %s needs an argument\n", arg.c_str());
@@ -129,6 +134,8 @@ int main(int argc, char** argv) {
     }
     if (trace)
         startTrace();
+    if (zwcad)
+        cadhost::setProfile(cadhost::Profile::ZWCAD);
 
     // Applications are found beside the console's own modules, whatever the current directory is.
     char self[4096] = {};

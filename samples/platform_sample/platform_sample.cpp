@@ -2,7 +2,7 @@
 // core starts it (KRSInit, KRSReInit) and stops it (KRSUnInit). It registers an object type with the
 // platform's object manager, the platform command SAMPLE through the platform context, and an event
 // sink; SAMPLE creates an object of its type through the object manager. At KRSUnInit it takes all of
-// that back.
+// that back. Its document commands (platform_documents.cpp) work on the host's drawings.
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KRSTypes/IKrObject.h"
@@ -11,6 +11,9 @@
 #include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "nested_commands.h"
+#include "style_commands.h"
+#include "platform_documents.h"
 
 #include <vector>
 
@@ -89,12 +92,19 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
         return E_FAIL;
     context->Advise(&gSink, 0, krsGetModuleCookie(nullptr));
     objects->RegisterClass(kSampleType, createSampleObject, L"Sample object", -1, 0, 0);
+    registerDocumentCommands(context);
     HRESULT hr = context->RegisterCommand(&gSampleCommand);
+    const wchar_t* refused = L"SAMPLE";
+    if (SUCCEEDED(hr)) {
+        hr = context->RegisterCommand(&gStylesCommand);
+        refused = L"STYLES";
+    }
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command SAMPLE is not registered (0x%X).", static_cast<unsigned>(hr));
+        text.Format(L"The command %s is not registered (0x%X).", refused, static_cast<unsigned>(hr));
         print(text);
     }
+    registerNestedCommands(context);
     return S_OK;
 }
 
@@ -118,6 +128,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         objects->UnregisterClass(kSampleType);
     }
     gCreated.clear();
+    forgetDocuments();
     IKrContext* context = gpKrContext;
     return context ? context->Unadvise(&gSink, 0) : E_FAIL;
 }
@@ -137,4 +148,10 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         break;
     }
     return AcRx::kRetOK;
+}
+
+// The same module under ZWCAD, whose host looks for this entry point.
+extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode zcrxEntryPoint(AcRx::AppMsgCode message,
+                                                                                  void* applicationRecord) {
+    return acrxEntryPoint(message, applicationRecord);
 }

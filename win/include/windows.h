@@ -205,6 +205,16 @@ void SetLastError(DWORD code);
 BOOL IsBadReadPtr(const void* p, UINT_PTR size);
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
 BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
+// Critical sections: a lock that the owning thread may enter again (each enter needs its leave).
+// Initialize before the first use, Delete after the last one.
+struct CRITICAL_SECTION {
+    void* lock;
+};
+using LPCRITICAL_SECTION = CRITICAL_SECTION*;
+void InitializeCriticalSection(LPCRITICAL_SECTION section);
+void DeleteCriticalSection(LPCRITICAL_SECTION section);
+void EnterCriticalSection(LPCRITICAL_SECTION section);
+void LeaveCriticalSection(LPCRITICAL_SECTION section);
 // The debugger's output: kept for a debugger (KrsWinDebugOutput reads it), not printed.
 void OutputDebugStringW(LPCWSTR text);
 void OutputDebugStringA(LPCSTR text);
@@ -312,6 +322,8 @@ int lstrlenA(LPCSTR text);
 // Ordinal and case-insensitive comparisons; the case rule folds ASCII, Latin-1 and Cyrillic.
 int lstrcmpW(LPCWSTR a, LPCWSTR b);
 int lstrcmpiW(LPCWSTR a, LPCWSTR b);
+// Upper-cases the text in place by the same case rule; answers the text.
+LPWSTR CharUpperW(LPWSTR text);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR target,
                         int targetLength);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR target,

@@ -49,3 +49,9 @@ int lstrcmpW(LPCWSTR a, LPCWSTR b) {
 int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
     return KrsWinCompareNoCase(a, b);
 }
+
+LPWSTR CharUpperW(LPWSTR text) {
+    for (wchar_t* c = text; c && *c; ++c)
+        *c = KrsWinFoldCase(*c);
+    return text;
+}

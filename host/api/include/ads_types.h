@@ -64,6 +64,9 @@ int acutRelRb(resbuf* chain);
 resbuf* acutBuildList(int type, ...);
 ACHAR* acutNewString(const ACHAR* text); // malloc'ed copy, freed with acutDelString or free
 void acutDelString(ACHAR*& text);
+// RTNORM when `name` may name a symbol table record: 1 to 255 characters, none of them a control
+// character or one of <>/\":;?*,=` nor '|' unless `pipeAllowed`; RTERROR otherwise (null included).
+int acdbSNValid(const ACHAR* name, bool pipeAllowed);
 
 // Command-line output. Formats follow the host's conventions: %s and %c take wide text, %hs and %S
 // narrow text; numbers are formatted independently of the locale.

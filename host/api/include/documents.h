@@ -77,6 +77,14 @@ public:
                                      bool activate = false);
     Acad::ErrorStatus activateDocument(AcApDocument* document, bool passScript = false);
 
+    // Application-context calls (code outside a command asks the editor): open a drawing file as a
+    // new document (eInvalidInput without a name, eFileNotFound, eFileAccessErr for a file the host
+    // cannot read), make a new drawing from a template (null: the default one) and close a document
+    // (eInvalidInput for one that is not open). A new document becomes current and active.
+    Acad::ErrorStatus appContextOpenDocument(const ACHAR* fileName);
+    Acad::ErrorStatus appContextNewDocument(const ACHAR* templateName);
+    Acad::ErrorStatus appContextCloseDocument(AcApDocument* document);
+
     // Locks nest per document: each lock needs its unlock. eInvalidInput for an unknown document;
     // eLockViolation when the document is locked exclusively by another lock (or kXWrite is asked of a
     // locked document).

@@ -2,6 +2,7 @@
 // and the host's file dialog with the preview of drawings.
 #pragma once
 
+#include "db_object.h"
 #include "host_status.h"
 #include "mfc_window.h"
 
@@ -55,3 +56,11 @@ public:
 // stays empty).
 bool acdbDisplayPreviewFromDwg(const ACHAR* fileName, void* previewWindow,
                                const uint32_t* backgroundColor = nullptr);
+
+// The host's colour dialog (true colour), answered on the command line: an index 1-255, a colour
+// "red,green,blue", ByLayer or ByBlock (when `allowMetaColor`), Enter for the colour shown, Cancel or
+// ESC. `color` is the colour shown at first and, when the user confirms, the chosen one; false when
+// the dialog is cancelled (`color` unchanged). `layerColor` is what ByLayer stands for; `tabs` the
+// pages shown (1 index, 2 true colour, 4 colour books).
+bool acedSetColorDialogTrueColor(AcCmColor& color, bool allowMetaColor, const AcCmColor& layerColor,
+                                 int tabs = 7);

@@ -8,6 +8,7 @@
 #include <string>
 
 class AcDbTransactionManager;
+class AcDbDictionary;
 class AcDbDatabase;
 
 class AcDbDatabaseReactor : public AcRxObject {
@@ -68,6 +69,7 @@ public:
     AcDbObjectId viewTableId() const;
     AcDbObjectId viewportTableId() const;
     AcDbObjectId namedObjectsDictionaryId() const;
+    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
     AcDbObjectId layoutDictionaryId() const;
     AcDbObjectId modelSpaceId() const;
     AcDbObjectId paperSpaceId() const;
@@ -142,6 +144,11 @@ public:
     // Saves in the host's DWG format (".dxf" names are written as DXF). The file is written to a
     // temporary name and renamed, so a failed save leaves an existing file as it was.
     Acad::ErrorStatus saveAs(const ACHAR* fileName, void* securityParameters = nullptr);
+    // Saves as a drawing of `version` (the host files its own format for every version and notes the
+    // version as the one the drawing was last saved in); with `bakAndRename` an existing file is kept
+    // beside the new one under the extension ".bak".
+    Acad::ErrorStatus saveAs(const ACHAR* fileName, bool bakAndRename, int version,
+                             void* securityParameters = nullptr);
     Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16);
     // From and to memory (the same formats; tests and the undo of whole drawings use these).
     Acad::ErrorStatus readDwgBytes(const std::string& bytes);

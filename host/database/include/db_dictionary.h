@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class AcDbDictionaryIterator;
+
 class AcDbDictionary : public AcDbObject {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbDictionary)
@@ -37,11 +39,31 @@ public:
     Acad::ErrorStatus setName(const ACHAR* oldKey, const ACHAR* newKey);
     // Entries in order (erased objects left out).
     std::vector<std::pair<std::wstring, AcDbObjectId>> entries() const;
+    // An iterator over the entries as they are now (delete it after use).
+    AcDbDictionaryIterator* newIterator() const;
 
     CADHOST_FILED_FROM_LIST(AcDbDictionary)
 
 private:
     std::vector<std::pair<std::wstring, AcDbObjectId>> entries_;
+};
+
+class AcDbDictionaryIterator {
+public:
+    explicit AcDbDictionaryIterator(std::vector<std::pair<std::wstring, AcDbObjectId>> entries)
+        : entries_(std::move(entries)) {}
+    bool done() const { return index_ >= entries_.size(); }
+    bool next() { return ++index_ < entries_.size(); }
+    const ACHAR* name() const { return done() ? nullptr : entries_[index_].first.c_str(); }
+    AcDbObjectId objectId() const { return done() ? AcDbObjectId() : entries_[index_].second; }
+    template <class T> Acad::ErrorStatus getObject(T*& object, AcDb::OpenMode mode) const {
+        object = nullptr;
+        return done() ? Acad::eOutOfRange : acdbOpenObject(object, objectId(), mode);
+    }
+
+private:
+    std::vector<std::pair<std::wstring, AcDbObjectId>> entries_;
+    size_t index_ = 0;
 };
 
 class AcDbXrecord : public AcDbObject {

@@ -155,10 +155,24 @@ public:
     // The host's own: the entity list as read from a DXF file (each entity adopted once).
     void adoptEntity(AcDbObjectId id);
 
+    // External references: a block with a path name stands for the drawing of that file, whose
+    // database the host gives it when it loads the reference (tests set it). Kept in memory only: the
+    // drawing files do not carry them yet.
+    bool isFromExternalReference() const { return !pathName_.empty(); }
+    Acad::ErrorStatus pathName(const ACHAR*& path) const {
+        path = pathName_.c_str();
+        return Acad::eOk;
+    }
+    Acad::ErrorStatus setPathName(const ACHAR* path);
+    AcDbDatabase* xrefDatabase(bool includeUnresolved = false) const;
+    void setXrefDatabase(AcDbDatabase* database) { xrefDatabase_ = database; }
+
 private:
     AcDbObjectIdArray entities_;
     AcDbObjectId layout_;
     AcGePoint3d origin_;
+    std::wstring pathName_;
+    AcDbDatabase* xrefDatabase_ = nullptr;
 };
 
 class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
@@ -225,6 +239,11 @@ public:
     Acad::ErrorStatus setObliquingAngle(double angle);
     bool isVertical() const { return vertical_; }
     void setIsVertical(bool vertical);
+    // A style of a shape file rather than a text font (record flag 1, DXF flag 1).
+    bool isShapeFile() const { return (recordFlags() & 1) != 0; }
+    void setIsShapeFile(bool shapeFile) {
+        setRecordFlags(shapeFile ? recordFlags() | 1 : recordFlags() & ~1);
+    }
     Acad::ErrorStatus fileName(std::wstring& name) const;
     Acad::ErrorStatus setFileName(const ACHAR* name);
 

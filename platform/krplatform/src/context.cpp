@@ -8,6 +8,7 @@
 #include "krcore_control.h"
 #include "krs_win.h"
 
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -100,11 +101,22 @@ std::string commandName(const krsCmd* command) {
     return command ? utf8(command->m_szGlobalName) : std::string("(null)");
 }
 
+// The product mode a run starts with: KRS_PLATFORM_PRODUCT (a decimal number) when set, else 0. The
+// console has no other way to say which product runs.
+int32_t startProductId() {
+    const char* value = std::getenv("KRS_PLATFORM_PRODUCT");
+    if (!value || !*value)
+        return 0;
+    char* end = nullptr;
+    const long mode = std::strtol(value, &end, 10);
+    return (end && *end == '\0' && mode >= 0 && mode <= 0x7FFFFFFF) ? static_cast<int32_t>(mode) : 0;
+}
+
 } // namespace
 
 void CKrContext::resetConfiguration() {
     mainWindow = nullptr;
-    productId = 0;
+    productId = startProductId();
     flags = 0;
     productStrings = {{0, L"Rotana"}, {5, L"Rotana"}};
     texts = {{KRS_TEXT_HELP_FILE, L"Rotana.chm"},

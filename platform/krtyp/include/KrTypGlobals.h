@@ -10,7 +10,7 @@
 class IKrContext;
 class IKrObjManager;
 class IKrStyleManager;
-class IKrDocManager;
+class IKrDocumentsManager;
 class IKrsTransactionManager;
 class IKrNativeGate;
 class IKrDefParamManager;
@@ -20,7 +20,7 @@ extern "C" {
 KRTYP_API extern IKrContext* gpKrContext;
 KRTYP_API extern IKrObjManager* gpKrObjManager;
 KRTYP_API extern IKrStyleManager* gpKrStyleManager;
-KRTYP_API extern IKrDocManager* gpKrDocManager;
+KRTYP_API extern IKrDocumentsManager* gpKrDocManager;
 KRTYP_API extern IKrsTransactionManager* gpKrTransManager;
 KRTYP_API extern IKrNativeGate* gpKrNativeGate;
 KRTYP_API extern IKrDefParamManager* gpKrDefParamManager;

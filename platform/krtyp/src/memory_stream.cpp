@@ -268,6 +268,13 @@ public:
         });
     }
 
+    HRESULT loadText(const wchar_t* text) override {
+        reset();
+        const HRESULT hr = writeString(text ? text : L"");
+        rewind();
+        return hr;
+    }
+
 private:
     enum TextForm : uint8_t { kWide = 0, kNarrow = 1 };
 

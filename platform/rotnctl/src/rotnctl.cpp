@@ -3,6 +3,7 @@
 #include "KRSTypes/KrsResources.h"
 #include "KrTypGlobals.h"
 #include "krs_win.h"
+#include "style_manager_state.h"
 
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ std::vector<std::string> journal() {
 
 void reset() {
     gOskaLike = false;
+    detail::styleManagerState() = {};
     calls().clear();
 }
 

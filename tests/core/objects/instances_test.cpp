@@ -2,6 +2,7 @@
 // members, and smart pointers live in the platform's arrays.
 #include "IKrObjects/IKrObjects.h"
 #include "krstempl/KrsArray.h"
+#include "support/plain_document.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ static_assert(sizeof(MComQIPtr<IKrDocument>) == sizeof(void*) && sizeof(MObjPtr<
 
 namespace {
 
-class ArrayDocument : public IKrDocument {
+class ArrayDocument : public krs::test::PlainDocument {
 public:
     int32_t count() const { return m_nRefCount; }
 };

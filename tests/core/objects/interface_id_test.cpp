@@ -34,7 +34,7 @@ TEST(InterfaceIds, EveryIdRoundTripsThroughItsText) {
         EXPECT_EQ(parsed, *entry->id);
         EXPECT_TRUE(seen.insert(entry->text).second) << "ids are distinct";
     }
-    EXPECT_EQ(rows, 62u);
+    EXPECT_EQ(rows, 63u);
 }
 
 TEST(InterfaceIds, InterfacesCarryTheirIds) {

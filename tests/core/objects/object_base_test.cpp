@@ -5,6 +5,7 @@
 #include "IKrObjects/IKrObjects.h"
 #include "krcore_testing.h"
 #include "support/plain_db_objects.h"
+#include "support/plain_document.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 int gDestroyed = 0;
 
 // The document implementation of these tests: IKrDocument plus a class id of its own.
-class TestDocument : public IKrDocument {
+class TestDocument : public krs::test::PlainDocument {
 public:
     TestDocument() { KRS_REGISTER_CLASS_ID(TestDocument, CLSID_CKrDocument); }
     ~TestDocument() override { ++gDestroyed; }
@@ -28,7 +29,7 @@ public:
 using TestEntity = krs::test::PlainDbEntity;
 
 // Two interfaces; the IKrDocument id is registered a second time for the group part.
-class TwoFaces : public IKrDocument, public IKrGroup {
+class TwoFaces : public krs::test::PlainDocument, public IKrGroup {
 public:
     TwoFaces() { registerInterface(IID_IKrDocument, static_cast<IKrGroup*>(this)); }
     HRESULT QueryInterface(REFIID id, void** out) override {

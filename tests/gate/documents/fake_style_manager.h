@@ -1,14 +1,12 @@
-// A style manager for the prototype bases' tests: a drawing standard and the two current scales,
-// nothing else. Installed in gpKrStyleManager while it lives.
+// A style manager of a drawing standard and the two current scales, nothing else, for tests that
+// want no drawing behind the style manager. Installed in gpKrStyleManager while it lives.
 #pragma once
 
 #include "IKrObjects/IKrStyleManager.h"
+#include "documents/CKrDimStyle.h"
+#include "documents/CKrLayer.h"
+#include "documents/CKrTextStyle.h"
 #include "KrTypGlobals.h"
-
-// The style classes are the style manager's; these tests only need the types complete.
-class CKrTextStyle : public IKrObject {};
-class CKrDimStyle : public IKrObject {};
-class CKrLayer : public IKrObject {};
 
 namespace krs::test {
 

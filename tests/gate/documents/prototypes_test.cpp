@@ -2,10 +2,12 @@
 // query with its recursion guard, the scales, the GUID as a work id and the standard-geometry view.
 #include "fake_style_manager.h"
 #include "IKrDefParamManager.h"
+#include "rotnctl_control.h"
 #include "test_prototypes.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,9 +58,20 @@ public:
 
 } // namespace
 
+// The module's style manager (the gate's own) and a fake one stacked on it answer alike.
 TEST(Prototypes, ConstructionTakesTheStyleManagersStandard) {
-    {
-        FakeStyleManager styles(3, 50.0, 20.0);
+    IKrStyleManager* module = gpKrStyleManager;
+    ASSERT_NE(module, nullptr);
+    for (bool fake : {false, true}) {
+        SCOPED_TRACE(fake ? "fake style manager" : "the module's style manager");
+        std::unique_ptr<FakeStyleManager> fakeStyles;
+        if (fake) {
+            fakeStyles = std::make_unique<FakeStyleManager>(3, 50.0, 20.0);
+        } else {
+            rotnctl::setStandard(3);
+            module->SetCurrentScale(50.0, true);
+            module->SetCurrentScale(20.0, false);
+        }
         auto* object = new TestObject;
         auto* entity = new TestEntity;
         EXPECT_EQ(object->getStandard(), 3);
@@ -74,13 +87,18 @@ TEST(Prototypes, ConstructionTakesTheStyleManagersStandard) {
         EXPECT_EQ(entity->getDimScale(), 20.0);
         entity->Release();
         object->Release();
+        rotnctl::reset();
+        module->SetCurrentScale(1.0, true);
+        module->SetCurrentScale(1.0, false);
     }
     // Without a style manager the object follows the current standard and initScale changes nothing.
+    gpKrStyleManager = nullptr;
     auto* entity = new TestEntity;
     EXPECT_EQ(entity->getStandard(), KRS_STANDARD);
     entity->initScale();
     EXPECT_EQ(entity->getScale(), 1.0);
     entity->Release();
+    gpKrStyleManager = module;
 }
 
 TEST(Prototypes, ScalesGoThroughTheNativeProperties) {

@@ -188,5 +188,56 @@ TEST_F(DatabaseTables, DrawOrder) {
     sortents->close();
 }
 
+TEST_F(DatabaseTables, ShapeFileStylesKeepTheirFlagInBothFileForms) {
+    AcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(db->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* shapes = new AcDbTextStyleTableRecord;
+    shapes->setName(L"Shapes");
+    shapes->setIsShapeFile(true);
+    shapes->setIsVertical(true);
+    AcDbObjectId id;
+    ASSERT_EQ(table->add(id, shapes), Acad::eOk);
+    shapes->close();
+    table->close();
+    std::string dwg, dxf;
+    ASSERT_EQ(db->writeDwgBytes(dwg), Acad::eOk);
+    ASSERT_EQ(db->writeDxfText(dxf), Acad::eOk);
+    for (bool fromDxf : {false, true}) {
+        SCOPED_TRACE(fromDxf ? "DXF" : "DWG");
+        AcDbDatabase copy(false, true);
+        ASSERT_EQ(fromDxf ? copy.readDxfText(dxf) : copy.readDwgBytes(dwg), Acad::eOk);
+        AcDbTextStyleTable* styles = nullptr;
+        ASSERT_EQ(copy.getSymbolTable(styles, AcDb::kForRead), Acad::eOk);
+        AcDbTextStyleTableRecord* record = nullptr;
+        ASSERT_EQ(styles->getAt(L"Shapes", record, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(record->isShapeFile());
+        EXPECT_TRUE(record->isVertical());
+        record->close();
+        ASSERT_EQ(styles->getAt(L"Standard", record, AcDb::kForRead), Acad::eOk);
+        EXPECT_FALSE(record->isShapeFile());
+        record->close();
+        styles->close();
+    }
+}
+
+TEST(SymbolNames, TheHostSaysWhichNamesItTakes) {
+    struct Row {
+        const wchar_t* name;
+        bool pipeAllowed;
+        int result;
+    } rows[] = {
+        {L"Walls", false, RTNORM},       {L"GOST 2.304", true, RTNORM}, {L"Xref|Walls", true, RTNORM},
+        {L"Xref|Walls", false, RTERROR}, {L"", true, RTERROR},          {nullptr, true, RTERROR},
+        {L"a<b", true, RTERROR},         {L"a*", true, RTERROR},        {L"semi;colon", true, RTERROR},
+        {L"tab\there", true, RTERROR},   {L"\x01", true, RTERROR},      {L"Back\\slash", true, RTERROR}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name ? KrsWinToUtf8(row.name) : "null");
+        EXPECT_EQ(acdbSNValid(row.name, row.pipeAllowed), row.result);
+    }
+    EXPECT_EQ(acdbSNValid(std::wstring(255, L'a').c_str(), true), RTNORM);
+    EXPECT_EQ(acdbSNValid(std::wstring(256, L'a').c_str(), true), RTERROR);
+    EXPECT_EQ(acdbSNValid(L"bell\a", true), RTERROR);
+}
+
 } // namespace
 } // namespace krs::test

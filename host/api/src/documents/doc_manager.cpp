@@ -481,3 +481,31 @@ bool closeDocument(AcApDocument* document) {
 }
 
 } // namespace cadhost
+
+Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* fileName) {
+    const std::wstring name = fileName ? fileName : L"";
+    record("appContextOpenDocument(" + cadhost::detail::narrow(name) + ")");
+    if (auto fault = cadhost::takeFault("appContextOpenDocument", name))
+        return static_cast<Acad::ErrorStatus>(*fault);
+    if (name.empty())
+        return Acad::eInvalidInput;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(KrsWinToPosixPath(name), error))
+        return Acad::eFileNotFound;
+    return cadhost::openDocument(name) ? Acad::eOk : Acad::eFileAccessErr;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR* templateName) {
+    record("appContextNewDocument(" + cadhost::detail::narrow(templateName ? templateName : L"") + ")");
+    if (auto fault = cadhost::takeFault("appContextNewDocument"))
+        return static_cast<Acad::ErrorStatus>(*fault);
+    return cadhost::newDocument() ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcApDocManager::appContextCloseDocument(AcApDocument* document) {
+    record("appContextCloseDocument(" + (managed(document) ? titleOf(document) : std::string("unknown")) +
+           ")");
+    if (auto fault = cadhost::takeFault("appContextCloseDocument"))
+        return static_cast<Acad::ErrorStatus>(*fault);
+    return cadhost::closeDocument(document) ? Acad::eOk : Acad::eInvalidInput;
+}

@@ -204,6 +204,10 @@ CADHOST_ROOT(continuousLinetype, continuous)
 CADHOST_ROOT(layerZero, layerZero)
 #undef CADHOST_ROOT
 
+Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode) {
+    return acdbOpenObject(dictionary, namedObjectsDictionaryId(), mode);
+}
+
 AcDbObjectId AcDbDatabase::layoutDictionaryId() const {
     auto* named = objectOf<AcDbDictionary>(impl_->contents.roots.namedObjects);
     AcDbObjectId id;

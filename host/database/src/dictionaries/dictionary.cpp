@@ -123,3 +123,7 @@ std::vector<std::pair<std::wstring, AcDbObjectId>> AcDbDictionary::entries() con
             live.push_back(entry);
     return live;
 }
+
+AcDbDictionaryIterator* AcDbDictionary::newIterator() const {
+    return new AcDbDictionaryIterator(entries());
+}

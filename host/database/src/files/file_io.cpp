@@ -116,6 +116,29 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, void*) {
     return status;
 }
 
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, bool bakAndRename, int version,
+                                       void* security) {
+    if (!fileName || !*fileName)
+        return Acad::eInvalidInput;
+    if (bakAndRename) {
+        const std::filesystem::path path(KrsWinToPosixPath(fileName));
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            std::filesystem::path backup = path;
+            backup.replace_extension(".bak");
+            std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing,
+                                       error);
+            if (error)
+                return Acad::eFileAccessErr;
+        }
+    }
+    cadhost::record("saveAs version " + std::to_string(version));
+    const Acad::ErrorStatus status = saveAs(fileName, security);
+    if (status == Acad::eOk)
+        impl_->lastSavedVersion = version;
+    return status;
+}
+
 Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int precision) {
     return writeFile(fileName, [&](std::ostream& out) { return writeDxf(this, out, precision); });
 }

@@ -55,6 +55,15 @@ bool AcDbBlockTableRecord::hasEntities() const {
 bool AcDbBlockTableRecord::isLayout() const {
     return !layout_.isNull();
 }
+Acad::ErrorStatus AcDbBlockTableRecord::setPathName(const ACHAR* path) {
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    pathName_ = path ? path : L"";
+    return Acad::eOk;
+}
+AcDbDatabase* AcDbBlockTableRecord::xrefDatabase(bool) const {
+    return isFromExternalReference() ? xrefDatabase_ : nullptr;
+}
 bool AcDbBlockTableRecord::isAnonymous() const {
     return getName()[0] == L'*';
 }

@@ -161,15 +161,19 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
     return fields;
 }
 
-// DXF has the vertical style as flag 4, and a last height (42) of 0.2 for a style of no fixed size.
+// DXF has the vertical style as flag 4, a shape file as flag 1, and a last height (42) of 0.2 for a style of
+// no fixed size.
 template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
     using T = AcDbTextStyleTableRecord;
     static const FieldList fields({
         marker(L"AcDbTextStyleTableRecord"),
         Record::name(),
         field(70, Dxf::Int16, kNotInDwg, Dwg::None,
-              via<T>([](const T& t) { return t.vertical_ ? 4 : 0; },
-                     [](T& t, int flags) { t.vertical_ = (flags & 4) != 0; })),
+              via<T>([](const T& t) { return (t.vertical_ ? 4 : 0) | (t.isShapeFile() ? 1 : 0); },
+                     [](T& t, int flags) {
+                         t.vertical_ = (flags & 4) != 0;
+                         t.setIsShapeFile((flags & 1) != 0);
+                     })),
         real(40, 0, &T::size_),
         real(41, 1, &T::xScale_),
         angle(50, 2, &T::oblique_),

@@ -1,0 +1,44 @@
+// CKrNativeGate: the gate's answer to the platform core's IKrNativeGate. One module-level object,
+// built at the module's static initialisation: it installs itself in gpKrNativeGate and puts the
+// previous value back when the module unloads (so two gates loaded together chain). Slots it does
+// not override keep the interface's defaults until their service groups come.
+#pragma once
+
+#include "IKrObjects/IKrNativeGate.h"
+#include "krstempl/KrsString.h"
+
+class CKrNativeGate : public IKrNativeGate {
+public:
+    CKrNativeGate();
+    ~CKrNativeGate();
+    CKrNativeGate(const CKrNativeGate&) = delete;
+    CKrNativeGate& operator=(const CKrNativeGate&) = delete;
+
+    // 17: the descriptor goes to the command registry.
+    HRESULT RegisterCommand(krsCmd* command) override;
+    // 18: the command line goes to the command registry; S_OK.
+    HRESULT ExecuteCommand(const wchar_t* commandLine, bool usePrefix, void* data, bool raw) override;
+    // 75: nothing (S_OK) until the platform's notification 4 has asked for a rebuild.
+    HRESULT BuildClassHierarchy() override;
+    // 79: a line break, then the text as it stands (never used as a format); S_OK.
+    HRESULT Message(const wchar_t* text) override;
+
+    // The host class hierarchy may be rebuilt from now on (the events sink, at notification 4).
+    void SetBuildHierarchy() { m_bBuildHierarchy = true; }
+    bool BuildHierarchyPending() const { return m_bBuildHierarchy; }
+    // The value gpKrNativeGate held before this object installed itself.
+    IKrNativeGate* PreviousGate() const { return m_pPrevGate; }
+
+    // The outermost running host command (the host-event side keeps it).
+    KrsStringW m_stCurCommand;
+
+private:
+    IKrTabManager* m_pTabManager = nullptr;
+    bool m_bBuildHierarchy = false;
+    IKrNativeGate* m_pPrevGate = nullptr;
+    KrsMessageFilter m_pMsgFilter = nullptr;
+    void* m_pMsgFilterContext = nullptr;
+};
+
+// The module's native gate.
+extern CKrNativeGate gKrNativeGate;

@@ -1,0 +1,13 @@
+// The documents' texts of the gate's string table, in English and Russian (the thread's language
+// chooses; English is the fallback).
+#pragma once
+
+#include "windows.h"
+
+constexpr UINT KRS_TEXT_MODEL = 20;                   // the name of the model-space layout
+constexpr UINT KRS_TEXT_CURRENT_LAYER_LOCKED = 32959; // "Current layer is read-only."
+constexpr UINT KRS_TEXT_LAYER_LOCKED = 32960;         // "Layer "%s" is read-only."
+constexpr UINT KRS_TEXT_INVALID_LAYER_NAME = 32968;   // invalid characters in a layer name (%s)
+
+// The text of `id`, or an empty text for an id the documents do not use.
+const wchar_t* krsDocumentText(UINT id);

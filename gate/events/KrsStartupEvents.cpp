@@ -1,0 +1,4 @@
+#include "events/KrsStartupEvents.h"
+
+void krsRefreshEditorState() {}
+void krsReplaceQueuedCurves() {}

@@ -1,0 +1,5 @@
+#include "geometry/KrsDrawingStandards.h"
+
+HRESULT krsApplyDrawingStandards(AcDbDatabase*, int, int) {
+    return E_NOTIMPL;
+}

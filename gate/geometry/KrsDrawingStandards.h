@@ -1,0 +1,12 @@
+// The drawing standards: the platform's linetypes, text style and settings written into a drawing.
+// They come with the host database utilities; until then applying them answers E_NOTIMPL and
+// changes nothing.
+#pragma once
+
+#include "host_api.h"
+
+#include "windows.h"
+
+// Applies the drawing standards to the database (interactive: the user is asked; quiet: no
+// messages).
+HRESULT krsApplyDrawingStandards(AcDbDatabase* database, int interactive, int quiet);

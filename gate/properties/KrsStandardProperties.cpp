@@ -1,0 +1,3 @@
+#include "properties/KrsStandardProperties.h"
+
+void krsInitStdProperties() {}

@@ -1,0 +1,4 @@
+#include "ui/KrsScaleButton.h"
+
+void krsCreateScaleButton() {}
+void krsRemoveScaleButton() {}

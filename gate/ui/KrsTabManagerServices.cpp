@@ -1,0 +1,4 @@
+#include "ui/KrsTabManagerServices.h"
+
+void krsInitTabManager() {}
+void krsTearDownTabManager() {}
