@@ -1,12 +1,10 @@
 // The gate's platform commands: the table, its conditions and the bodies that belong to the gate core.
 #include "KrsPlatformCommands.h"
 
-#include "KrsGateModule.h"
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
 #include "KrsProductGroup.h"
 #include "IKrObjects/IKrObjManager.h"
-#include "KRSTypes/KrsResources.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "ui/KrsTabManagerServices.h"
@@ -32,8 +30,7 @@ void regenerate(void* data) {
 
 // "Perp", "Free", "Paral", "Along": only a part insertion answers them.
 void insertPhaseOnly(void*) {
-    const CString text = KrLoadString(gGateModule.instance, 32963);
-    acutPrintf(L"\n%s", static_cast<const wchar_t*>(text));
+    acutPrintf(L"\n%s", L"This command available in insert phase only"); // the module's string 32963
 }
 
 void toggleForcedDraw(void*) {

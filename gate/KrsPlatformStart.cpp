@@ -71,9 +71,9 @@ void unregisterFactories() {
     gFactories.clear();
 }
 
-CString moduleString(UINT id) {
-    return KrLoadString(gGateModule.instance, id);
-}
+// The display names of the wrapper types (the module's strings 32962 and 32965).
+constexpr const wchar_t* kNonVqEntityName = L"Non VQ entity";
+constexpr const wchar_t* kBlockReferenceName = L"Block Reference";
 
 // The platform data folder without trailing backslashes.
 KrsStringW dataFolder() {
@@ -162,8 +162,8 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSInit() {
     krsRegisterGateSettings();
     gbForceDraw = GetModuleHandleW(L"kradapi.arx") != nullptr;
     krsRegisterMainCommands();
-    registerFactory(CLSID_KrUnknownEntity, krsCreateUnknownEntity, moduleString(32962), -1);
-    registerFactory(CLSID_KrBlockReference, krsCreateBlockReference, moduleString(32965), 286);
+    registerFactory(CLSID_KrUnknownEntity, krsCreateUnknownEntity, kNonVqEntityName, -1);
+    registerFactory(CLSID_KrBlockReference, krsCreateBlockReference, kBlockReferenceName, 286);
     registerFactory(CLSID_KrImageReference, krsCreateImageReference,
                     KrLoadString(GetModuleHandleW(L"RotnCtl.dll"), kRasterImageName), -1);
     krsRegisterToolbarCommands();

@@ -1,6 +1,7 @@
-// The documents' texts of the gate's string table, in English and Russian (the thread's language
-// chooses; English is the fallback).
+// The documents' texts of the gate's string table (gate/KrsGateStrings.cpp), in the module's language.
 #pragma once
+
+#include "krstempl/KrsString.h"
 
 #include "windows.h"
 
@@ -9,5 +10,5 @@ constexpr UINT KRS_TEXT_CURRENT_LAYER_LOCKED = 32959; // "Current layer is read-
 constexpr UINT KRS_TEXT_LAYER_LOCKED = 32960;         // "Layer "%s" is read-only."
 constexpr UINT KRS_TEXT_INVALID_LAYER_NAME = 32968;   // invalid characters in a layer name (%s)
 
-// The text of `id`, or an empty text for an id the documents do not use.
-const wchar_t* krsDocumentText(UINT id);
+// The text of `id` from the gate module's string table.
+KrsStringW krsDocumentText(UINT id);

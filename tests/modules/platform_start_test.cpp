@@ -23,6 +23,13 @@ void hostCallback(int32_t event, const void*, HMODULE, const wchar_t*) {
 
 class GatePlatformStart : public GateModuleTest {
 protected:
+    void SetUp() override {
+        GateModuleTest::SetUp();
+#ifndef KRS_HAVE_PLATFORM_SAMPLE
+        GTEST_SKIP() << "this build makes no sample platform module";
+#endif
+    }
+
     void start(const GateDeliverable& gate) {
         prepareHost(gate);
         ASSERT_NE(cadhost::newDocument(), nullptr);
@@ -39,7 +46,9 @@ protected:
         krplatform::applicationManager()->ReleaseModules(m_list, m_records.data(), 0, hostCallback, 0);
     }
 
-    static bool hostHas(const wchar_t* name) { return acedRegCmds()->lookupGlobalCmd(name) != nullptr; }
+    static bool hostHas(const wchar_t* name) {
+        return acedRegCmds()->lookupGlobalCmd(name) != nullptr;
+    }
 
     std::vector<KrsModuleRecord> m_records;
     intptr_t m_list = 0;

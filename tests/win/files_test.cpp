@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
+#include <string>
 
 namespace {
 
 TEST(Files, AttributesAndDeletionByWindowsName) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "krs_win_files";
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / ("krs_win_files_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto file = folder / "marker.dat";

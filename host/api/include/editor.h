@@ -39,6 +39,12 @@ int acedCommand(int type, ...);
 // The same with a result-buffer chain.
 int acedCmd(const resbuf* chain);
 
+// Queues an expression for the host to evaluate when it next waits for a command, in the current
+// document. The headless host evaluates command calls only: (command "name" "answer" ... ), each
+// argument a text in double quotes (\" and \\ inside) or a number; "" is Enter. RTNORM when queued;
+// RTERROR (and said on the command line) for another expression, a malformed one, or no document.
+int ads_queueexpr(const ACHAR* expression);
+
 // Prompt conditions for the next acedGetXxx call.
 constexpr int RSG_NONULL = 0x1; // an empty answer is not accepted
 constexpr int RSG_NOZERO = 0x2;

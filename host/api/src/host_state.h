@@ -86,6 +86,9 @@ void forgetScreenObjectsOf(HMODULE module, const std::wstring& moduleName);
 // ---- documents -------------------------------------------------------------------------------------
 void takePendingInput(AcApDocument* document, InputSource& into);
 bool hasPendingInput(AcApDocument* document);
+// Queues input for a document, as sendStringToExecute does (without its journal entry); false for a
+// document the manager does not hold.
+bool queueInput(AcApDocument* document, const std::wstring& text, bool echo);
 void closeAllDocuments();
 // Why a drawing file was not read (or, `writing`, not saved), for a message.
 std::wstring fileErrorReason(Acad::ErrorStatus status, bool writing);
@@ -106,8 +109,8 @@ void registerDrawCommands();
 void registerUndoCommands();
 void registerWorkspaceCommands();
 void resetWorkspaces();
-// Undo records what each command the person runs adds and erases in its drawing (nested command calls
-// belong to the command that made them); UNDO, U and REDO themselves are not recorded.
+// Undo records what each command the person runs adds, erases and changes in its drawing (nested command
+// calls belong to the command that made them); UNDO, U and REDO themselves are not recorded.
 void undoCommandStarting(const std::wstring& globalName);
 void undoCommandEnded();
 void resetUndo();

@@ -65,8 +65,9 @@ TEST_F(DocumentStreams, RoundTripByteExactlyAtBothLevels) {
             text[i] = static_cast<char>(i * 7 + 1);
         SCOPED_TRACE(size);
         EXPECT_EQ(roundTrip(main, L"Data", text, true), text);
-        if (size <= 8000)
+        if (size <= 8000) {
             EXPECT_EQ(roundTrip(block, L"Data", text, false), text);
+        }
     }
     IKrsStream* read = emptyStream();
     EXPECT_EQ(main->readStream(L"Data", nullptr, true), E_POINTER);
@@ -276,10 +277,11 @@ TEST_F(DocumentStreams, ChunkChainsFromAFileAreReadOnlyAsFarAsTheyHoldBytes) {
             ASSERT_EQ(gKrDocumentManager.openDrawing(&side, path.c_str(), false, true), S_OK);
             IKrsStream* read = emptyStream();
             const HRESULT hr = side->readStream(L"Chain", read, true);
-            if (row.refused)
+            if (row.refused) {
                 EXPECT_EQ(hr, E_FAIL);
-            else
+            } else {
                 EXPECT_NE(hr, E_FAIL) << "the bytes the chunks hold go to the stream";
+            }
             EXPECT_EQ(read->getSize(), 0u);
             read->Release();
             side->close();

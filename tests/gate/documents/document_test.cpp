@@ -1,9 +1,11 @@
 // A platform document over the host's drawings: names and kinds of main documents and their
 // layouts and blocks, saving, closing, the layer lock test with its messages, extents, undo, the UCS,
 // parameters, albums, the summary information and what later work has not filled yet.
+#include "KRSTypes/KrsResources.h"
 #include "KRSVariant.h"
 #include "documents_fixture.h"
 #include "optional_modules_control.h"
+#include "support/trace_capture.h"
 
 namespace krs::test {
 namespace {
@@ -109,10 +111,10 @@ TEST_F(Document, NamesAndKindsOfTheDrawingItsLayoutsAndBlocks) {
     KrsStringW path;
     EXPECT_EQ(xref->getPath(path), S_OK);
     EXPECT_STREQ(path, L"C:\\plans\\site.dwg");
-    SetThreadUILanguage(LANG_RUSSIAN_RU);
+    krsSetResourceLanguage(KrsResourceLanguage::Russian);
     KrsStringW model;
     layoutDocument(L"*Model_Space")->getName(model);
-    SetThreadUILanguage(LANG_ENGLISH_US);
+    krsSetResourceLanguage(KrsResourceLanguage::English);
     EXPECT_STREQ(model, L"Модель");
 }
 
@@ -130,9 +132,21 @@ TEST_F(Document, SavesWithAPathInTheCurrentFormatAndWithoutOneOnlyWhenSavedBefor
     CKrDocument* aside = new CKrDocument;
     aside->m_pDbBase = side;
     aside->m_bOwnsDatabase = true;
+    SharedMonitor().Clear();
     EXPECT_EQ(aside->save(nullptr), S_OK);
     EXPECT_TRUE(std::filesystem::exists(folder / "saved.bak"));
     EXPECT_EQ(side->lastSavedAsVersion(), AcDb::kDHL_1027);
+    // A save that fails says so in the trace's colour.
+    const std::wstring gone = pathOf("gone/saved.dwg");
+    side->setFilename(gone.c_str());
+    EXPECT_EQ(aside->save(nullptr), E_FAIL);
+    std::vector<std::pair<std::wstring, uint32_t>> saving;
+    for (const CapturedTrace& record : SharedMonitor().Records())
+        if (record.text.rfind(L"Saving", 0) == 0)
+            saving.emplace_back(record.text, record.colour);
+    const std::vector<std::pair<std::wstring, uint32_t>> expected = {
+        {L"Saving \"" + path + L"\" ver = 31", 0x645050u}, {L"Saving \"" + gone + L"\" ver = 31", 190u}};
+    EXPECT_EQ(saving, expected);
     aside->Release();
 }
 
@@ -179,10 +193,11 @@ TEST_F(Document, TheLayerTestSaysWhyObjectsCannotGoOnALayer) {
         SCOPED_TRACE(row.what);
         printed.clear();
         EXPECT_EQ(main->isLayerLocked(row.layer), row.locked);
-        if (row.message.empty())
+        if (row.message.empty()) {
             EXPECT_TRUE(printed.empty());
-        else
+        } else {
             EXPECT_EQ(printed, std::vector<std::wstring>{row.message});
+        }
     }
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(acdbOpenObject(table, database->layerTableId(), AcDb::kForRead), Acad::eOk);

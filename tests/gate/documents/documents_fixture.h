@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace krs::test {
 
@@ -39,7 +40,8 @@ protected:
         acDocManager->addReactor(gEventsCaller.documentManagerFace());
         folder =
             std::filesystem::path(::testing::TempDir()) /
-            ("krs_documents_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("krs_documents_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -68,8 +70,9 @@ protected:
     static IKrsStream* streamWith(const std::string& text) {
         IKrsStream* stream = nullptr;
         EXPECT_EQ(krsCreateStream(&stream, KRS_STREAM_FORMAT_DEFAULT), S_OK);
-        if (stream)
+        if (stream) {
             EXPECT_EQ(stream->writeBlock(text.data(), static_cast<uint32_t>(text.size())), S_OK);
+        }
         return stream;
     }
     static IKrsStream* emptyStream() {

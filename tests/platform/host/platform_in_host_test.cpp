@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -38,7 +39,8 @@ protected:
         // The sample reads the user's settings: a file of this test's own (tests run side by side).
         m_settings = std::filesystem::path(::testing::TempDir()) /
                      ("krs_platform_in_host_" +
-                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini");
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                      std::to_string(::getpid()) + ".ini");
         std::filesystem::remove(m_settings);
         KrsSettings_SetFile(KrsWinToWindowsPath(m_settings.string()).c_str());
         cadhost::newDocument();

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -21,7 +23,8 @@ protected:
         PlatformTest::SetUp();
         m_folder =
             std::filesystem::path(::testing::TempDir()) /
-            ("krs_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("krs_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_folder);
         m_file = m_folder / "user" / "settings.ini";
         KrsSettings_SetFile(KrsWinToWindowsPath(m_file.string()).c_str());

@@ -1,5 +1,6 @@
 // The host's own commands (group "CADHOST"): loading and unloading modules, opening and closing
 // drawings, setting system variables (those of the screen are in ui/screen_commands.cpp).
+#include "commands/edit_support.h"
 #include "host_state.h"
 #include "ui/ui_state.h"
 
@@ -238,6 +239,15 @@ void registerBuiltinCommands() {
     registerDrawCommands();
     registerUndoCommands();
     registerWorkspaceCommands();
+    registerPolylineCommands();
+    registerHatchCommands();
+    registerStretchCommand();
+    registerTrimExtendCommands();
+    registerClipboardCommands();
+    registerViewportClipCommand();
+    registerListCommand();
+    registerMatchPropertiesCommand();
+    registerReferenceEditCommands();
 }
 
 } // namespace cadhost::detail

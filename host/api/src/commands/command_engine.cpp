@@ -1,6 +1,7 @@
 // The command engine: reads the command line, runs commands by name with the editor reactors told
 // in order, runs application command calls (acedCommand) nested inside the running command, and keeps
 // the errors a script run must report.
+#include "commands/edit_support.h"
 #include "host_state.h"
 
 #include <algorithm>
@@ -285,6 +286,7 @@ void resetEngine() {
     e.lineReader = nullptr;
     e.linesRead = 0;
     resetUndo();
+    resetEditingCommands();
     resetWorkspaces();
     e.idlePrompt = false;
 }

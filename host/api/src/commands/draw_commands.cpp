@@ -1,7 +1,8 @@
 // The host's drawing and editing commands (group "CADHOST"): CIRCLE, ARC, INSERT, ERASE, EXPLODE, MOVE,
 // COPY, ROTATE, SCALE and MIRROR, with the prompts a person answers on the command line (and acedCommand or
 // sendStringToExecute feed). LINE, ZOOM and REGEN are the screen's (ui/screen_commands.cpp); UNDO in
-// undo.cpp; -WSSAVE in workspace_commands.cpp.
+// undo.cpp; -WSSAVE in workspace_commands.cpp; the later editing commands in their own files.
+#include "commands/edit_support.h"
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
 
@@ -14,44 +15,6 @@ using namespace cadhost::detail;
 namespace {
 
 constexpr size_t kAnswer = 1024;
-
-AcApDocument* documentOrFail() {
-    AcApDocument* document = acDocManager->curDocument();
-    if (!document) {
-        writeLine(L"\nNo drawing is open.\n");
-        cadhost::noteError(L"no drawing is open");
-    }
-    return document;
-}
-
-void refuse(const std::wstring& message) {
-    writeLine(L"\n" + message + L"\n");
-    cadhost::noteError(message);
-}
-
-AcGePoint3d world(const double* point) {
-    return currentUcs() * AcGePoint3d(point[0], point[1], point[2]);
-}
-
-// Adds an entity made in the current UCS to the current space; false (and said) when it cannot be added.
-bool add(AcDbDatabase* db, AcDbEntity* entity, bool defaults = true) {
-    if (defaults)
-        entity->setDatabaseDefaults(db);
-    AcAxDocLock lock(db);
-    AcDbBlockTableRecord* space = nullptr;
-    AcDbObjectId id;
-    if (acdbOpenObject(space, currentSpaceBlock(db), AcDb::kForWrite) != Acad::eOk ||
-        space->appendAcDbEntity(id, entity) != Acad::eOk) {
-        delete entity;
-        if (space)
-            space->close();
-        refuse(L"The entity cannot be added now.");
-        return false;
-    }
-    entity->close();
-    space->close();
-    return true;
-}
 
 // Asks for a distance: a number, or a second point whose distance from `base` is taken.
 int getDistance(const double* base, const wchar_t* prompt, double& distance) {
@@ -93,7 +56,7 @@ void circleCommand() {
     auto* circle =
         new AcDbCircle(AcGePoint3d(center[0], center[1], center[2]), AcGeVector3d(0, 0, 1), radius);
     circle->transformBy(currentUcs());
-    add(document->database(), circle);
+    addToCurrentSpace(document->database(), circle);
 }
 
 // ---- ARC (three points) -----------------------------------------------------------------------------------
@@ -139,7 +102,7 @@ void arcCommand() {
                             std::fmod(from + 2 * std::numbers::pi, 2 * std::numbers::pi),
                             std::fmod(to + 2 * std::numbers::pi, 2 * std::numbers::pi));
     arc->transformBy(ucs);
-    add(document->database(), arc);
+    addToCurrentSpace(document->database(), arc);
 }
 
 // ---- INSERT
@@ -181,27 +144,10 @@ void insertCommand() {
     auto* reference = new AcDbBlockReference(world(position), block);
     reference->setScaleFactors(AcGeVector3d(scale, scale, scale));
     reference->setRotation(rotation * std::numbers::pi / 180);
-    add(db, reference);
+    addToCurrentSpace(db, reference);
 }
 
 // ---- ERASE, EXPLODE ---------------------------------------------------------------------------------------
-
-std::vector<AcDbObjectId> chosenObjects(AcApDocument* document) {
-    std::vector<AcDbObjectId> ids = pickfirstOf(document);
-    if (ids.empty() && selectOnCommandLine(ids, false, nullptr) != RTNORM)
-        ids.clear();
-    setPickfirst(document, {});
-    return ids;
-}
-
-// The current document and the objects chosen in it (the pickfirst set, else asked); false when there
-// is no document or nothing was chosen.
-bool chooseInDocument(AcApDocument*& document, std::vector<AcDbObjectId>& ids) {
-    document = documentOrFail();
-    if (document)
-        ids = chosenObjects(document);
-    return !ids.empty();
-}
 
 void eraseCommand() {
     AcApDocument* document = documentOrFail();
@@ -231,7 +177,7 @@ void transformObjects(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids, co
             entity->transformBy(transform);
         } else if (auto* copy = AcDbEntity::cast(entity->clone())) {
             copy->transformBy(transform);
-            add(db, copy, false);
+            addToCurrentSpace(db, copy, false);
         }
         entity->close();
     }
@@ -316,7 +262,7 @@ int explodeReference(AcDbDatabase* db, AcDbBlockReference* reference) {
         if (!copy)
             continue;
         copy->transformBy(transform);
-        made += add(db, copy, false);
+        made += addToCurrentSpace(db, copy, false);
     }
     return made;
 }

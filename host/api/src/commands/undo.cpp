@@ -1,10 +1,11 @@
 // UNDO, U and REDO: each command the person runs is one step that remembers the entities it added and
-// the ones it erased or brought back; undoing a step erases what it added and restores what it erased,
-// redoing it does the step again. Changes to an entity that stays (MOVE) are not recorded yet: undo
-// then leaves it where it is.
+// the ones it erased or brought back, and, for each entity it changed (MOVE, PEDIT, ...), its filed
+// state before and after the command; undoing a step erases what it added, restores what it erased
+// and files the changed entities back to their state before, redoing it does the step again.
 #include "host_state.h"
 
 #include <map>
+#include <memory>
 
 using namespace cadhost::detail;
 
@@ -12,7 +13,9 @@ namespace {
 
 struct Change {
     AcDbObjectId id;
-    bool erased; // the step left the entity erased (added ones are recorded as brought back: false)
+    bool erased = false; // the step left the entity erased (added ones are recorded as brought back)
+    // A changed entity: its fields before the command and after it (filed when the command ends).
+    std::shared_ptr<AcDbDwgFiler> before, after;
 };
 using Step = std::vector<Change>;
 
@@ -21,6 +24,7 @@ class Recorder : public AcDbDatabaseReactor {
 public:
     void objectAppended(const AcDbDatabase* db, const AcDbObject* object) override;
     void objectErased(const AcDbDatabase* db, const AcDbObject* object, bool erased) override;
+    void objectOpenedForModify(const AcDbDatabase* db, const AcDbObject* object) override;
     void goodbye(const AcDbDatabase* db) override;
 };
 
@@ -44,7 +48,7 @@ Undo& undo() {
 void note(const AcDbDatabase* db, const AcDbObject* object, bool erased) {
     Undo& u = undo();
     if (u.recording == db && AcDbEntity::cast(object))
-        u.step.push_back(Change{object->objectId(), erased});
+        u.step.push_back(Change{object->objectId(), erased, nullptr, nullptr});
 }
 
 void Recorder::objectAppended(const AcDbDatabase* db, const AcDbObject* object) {
@@ -53,6 +57,24 @@ void Recorder::objectAppended(const AcDbDatabase* db, const AcDbObject* object) 
 void Recorder::objectErased(const AcDbDatabase* db, const AcDbObject* object, bool erased) {
     note(db, object, erased);
 }
+// The first change of an entity in a step files its fields as they are before it.
+void Recorder::objectOpenedForModify(const AcDbDatabase* db, const AcDbObject* object) {
+    Undo& u = undo();
+    if (u.recording != db || !AcDbEntity::cast(object) || object->isNewObject())
+        return;
+    for (const Change& change : u.step)
+        if (change.id == object->objectId() && change.before)
+            return;
+    auto tape = std::make_shared<AcDbDwgFiler>(AcDb::kUndoFiler, const_cast<AcDbDatabase*>(db));
+    if (object->dwgOutFields(tape.get()) != Acad::eOk)
+        return;
+    Change change;
+    change.id = object->objectId();
+    change.erased = object->isErased();
+    change.before = std::move(tape);
+    u.step.push_back(std::move(change));
+}
+
 void Recorder::goodbye(const AcDbDatabase* db) {
     Undo& u = undo();
     if (u.recording == db)
@@ -77,12 +99,19 @@ void apply(AcDbDatabase* db, const Step& step, bool back) {
     AcAxDocLock lock(db);
     for (size_t i = 0; i < step.size(); ++i) {
         const Change& change = back ? step[step.size() - 1 - i] : step[i];
-        const bool erase = back ? !change.erased : change.erased;
         AcDbObject* object = nullptr;
         if (acdbOpenObject(object, change.id, AcDb::kForWrite, true) != Acad::eOk)
             continue;
-        if (object->isErased() != erase)
-            object->erase(erase);
+        if (AcDbDwgFiler* tape = (back ? change.before : change.after).get()) {
+            tape->rewind();
+            object->dwgInFields(tape);
+            if (auto* entity = AcDbEntity::cast(object))
+                entity->recordGraphicsModified();
+        } else {
+            const bool erase = back ? !change.erased : change.erased;
+            if (object->isErased() != erase)
+                object->erase(erase);
+        }
         object->close();
     }
 }
@@ -151,6 +180,18 @@ void undoCommandEnded() {
     if (u.depth > 0 && --u.depth > 0)
         return;
     if (u.recording && !u.step.empty()) {
+        // The changed entities as the command left them, for REDO.
+        for (Change& change : u.step) {
+            if (!change.before)
+                continue;
+            AcDbObject* object = nullptr;
+            if (acdbOpenObject(object, change.id, AcDb::kForRead, true) != Acad::eOk)
+                continue;
+            change.after =
+                std::make_shared<AcDbDwgFiler>(AcDb::kUndoFiler, const_cast<AcDbDatabase*>(u.recording));
+            object->dwgOutFields(change.after.get());
+            object->close();
+        }
         History& history = u.drawings[u.recording];
         history.done.push_back(std::move(u.step));
         history.undone.clear();

@@ -371,6 +371,13 @@ void takePendingInput(AcApDocument* document, InputSource& into) {
     pending.clear();
 }
 
+bool queueInput(AcApDocument* document, const std::wstring& text, bool echo) {
+    if (!managed(document))
+        return false;
+    document->impl()->pending.chunks.push_back(InputChunk{text, echo, {}, 0});
+    return true;
+}
+
 bool hasPendingInput(AcApDocument* document) {
     return managed(document) && !document->impl()->pending.chunks.empty();
 }

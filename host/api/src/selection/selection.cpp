@@ -215,17 +215,38 @@ const std::vector<std::wstring> kSelectOptions{L"Window",   L"Crossing", L"ALL",
 
 namespace cadhost::detail {
 
-int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter) {
+int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter,
+                        const wchar_t* prompt, std::vector<SelectionWindow>* windows,
+                        const std::vector<std::wstring>* keywords, std::wstring* keyword) {
     chosen.clear();
+    const auto noteWindow = [&](const double* first, const double* second, bool crossing) {
+        if (!windows)
+            return;
+        SelectionWindow window;
+        std::copy(first, first + 3, window.first);
+        std::copy(second, second + 3, window.second);
+        window.crossing = crossing;
+        windows->push_back(window);
+    };
     bool removing = false;
     AcApDocument* document = acDocManager->curDocument();
     for (;;) {
         wchar_t answer[256] = {};
-        if (acedGetString(0, removing ? L"Remove objects: " : L"Select objects: ", answer, 256) != RTNORM)
+        if (acedGetString(0,
+                          removing ? L"Remove objects: "
+                          : prompt ? prompt
+                                   : L"Select objects: ",
+                          answer, 256) != RTNORM)
             return RTCAN;
         const std::wstring typed = answer;
         if (typed.empty())
             return RTNORM;
+        if (keywords && keyword && !removing) {
+            if (std::wstring own = optionOf(typed, *keywords); !own.empty()) {
+                *keyword = own;
+                return RTKWORD;
+            }
+        }
         std::vector<AcDbObjectId> found;
         bool understood = true;
         const std::wstring option = optionOf(typed, kSelectOptions);
@@ -235,6 +256,7 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
                 acedGetPoint(first, L"Specify opposite corner: ", second) != RTNORM)
                 return RTCAN;
             found = byWindow(first, second, option == L"Crossing");
+            noteWindow(first, second, option == L"Crossing");
         } else if (option == L"ALL") {
             found = currentSpaceEntities(true);
         } else if (option == L"Last") {
@@ -253,6 +275,7 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
                 if (acedGetPoint(first, L"Specify opposite corner: ", second) != RTNORM)
                     return RTCAN;
                 found = byWindow(first, second, second[0] < first[0]);
+                noteWindow(first, second, second[0] < first[0]);
             }
         } else if (AcDbObjectId id = byHandle(typed); !id.isNull()) {
             found.push_back(id);

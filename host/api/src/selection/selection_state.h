@@ -25,9 +25,19 @@ bool parseFilter(const resbuf* chain, FilterNode& root);
 std::vector<AcDbDxfFiler::Item> filterGroups(const AcDbEntity* entity);
 bool matchesFilter(const std::vector<AcDbDxfFiler::Item>& groups, const FilterNode& node);
 
-// The person's selection on the command line ("Select objects: "): the ids chosen, RTNORM when the
-// selection ended with Enter, RTCAN when cancelled. `single` ends with the first selection.
-int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter);
+// A window or crossing window of a selection, by its two corners in the current UCS.
+struct SelectionWindow {
+    double first[3] = {0, 0, 0}, second[3] = {0, 0, 0};
+    bool crossing = false;
+};
+// The person's selection on the command line ("Select objects: ", or `prompt`): the ids chosen,
+// RTNORM when the selection ended with Enter, RTCAN when cancelled. `single` ends with the first
+// selection. `windows`, when given, receives the windows the person selected with, in order. A
+// command's own `keywords` (as in "Select destination object(s) or [Settings]: ") end the selection
+// with RTKWORD and the keyword typed in `keyword`.
+int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter,
+                        const wchar_t* prompt = nullptr, std::vector<SelectionWindow>* windows = nullptr,
+                        const std::vector<std::wstring>* keywords = nullptr, std::wstring* keyword = nullptr);
 
 // Selections of the current document.
 std::vector<AcDbObjectId> pickfirstOf(AcApDocument* document);

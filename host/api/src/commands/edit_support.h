@@ -1,0 +1,48 @@
+// What the host's drawing and editing commands share: the drawing they work in, refusals, adding an
+// entity to the current space, the objects a command works on and the text of an entity's kind.
+#pragma once
+
+#include "host_state.h"
+
+#include <string>
+#include <vector>
+
+namespace cadhost::detail {
+
+// The current document; without one the command says so and fails.
+AcApDocument* documentOrFail();
+// Says why a command does not do what was asked, and counts it as an error of the run.
+void refuse(const std::wstring& message);
+// A point typed in the current UCS, in world coordinates.
+AcGePoint3d world(const double* point);
+// Adds an entity to the current space (with the drawing's current layer, colour, ... unless
+// `defaults` is false); false (and said) when it cannot be added, and the entity is deleted then.
+bool addToCurrentSpace(AcDbDatabase* db, AcDbEntity* entity, bool defaults = true);
+// The objects a command works on: the pickfirst set, else those the person selects; the pickfirst set
+// is cleared.
+std::vector<AcDbObjectId> chosenObjects(AcApDocument* document);
+// The current document and the objects chosen in it; false when there is no document or nothing was
+// chosen.
+bool chooseInDocument(AcApDocument*& document, std::vector<AcDbObjectId>& ids);
+// One object picked for a command that works on one ("Select polyline: "): its id, or null when the
+// person ended or cancelled the selection.
+AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt);
+
+// Registration of the commands of each file (group "CADHOST").
+void registerPolylineCommands();
+void registerHatchCommands();
+void registerStretchCommand();
+void registerTrimExtendCommands();
+void registerClipboardCommands();
+void registerViewportClipCommand();
+void registerListCommand();
+void registerMatchPropertiesCommand();
+void registerReferenceEditCommands();
+void resetClipboard();
+void resetMatchSettings();
+void resetReferenceEdits();
+// What the editing commands keep while the host runs (the clipboard, MATCHPROP's settings, blocks
+// being edited) goes.
+void resetEditingCommands();
+
+} // namespace cadhost::detail
