@@ -79,7 +79,11 @@ def main():
             failures.append("viewport: %s" % (seen,))
 
     # The construction lines, the filled quadrilateral, the face, the wipeout and the gradient.
-    model = every_doc.modelspace()
+    geometry_classes = path[:-4] + "_geometry_classes.dxf"
+    subprocess.run([writer, "--geometry-classes", geometry_classes], check=True)
+    geometry_doc = ezdxf.readfile(geometry_classes)
+    failures += ["audit of the geometry classes: %s" % e.message for e in geometry_doc.audit().errors]
+    model = geometry_doc.modelspace()
     found = {kind: model.query(kind).first for kind in ("RAY", "XLINE", "SOLID", "3DFACE", "WIPEOUT")}
     for kind, entity in found.items():
         if entity is None:
