@@ -180,6 +180,8 @@ public:
     int32_t m_lineWeight = kKrsDefaultLineWeight; // 1/100 mm, -1 by layer, -2 by block, -3 .. -5 markers
 };
 
+class AcDbEntity;
+
 // The platform's array of variants.
 class krsGeomEntArray : public KrsArray<KrsEntityGeometry> {
 public:
@@ -189,4 +191,11 @@ public:
         KrsArray<KrsEntityGeometry>::operator=(other);
         return *this;
     }
+
+    // Host entities as platform geometry, appended in their order; an entity that does not convert
+    // is left out. Always 0. Defined by the gate, which knows the host (a module that calls them
+    // links the gate's geometry conversion).
+    int32_t addFromEntities(const KrsArray<AcDbEntity*>& entities);
+    // The same from a list of untyped entity pointers.
+    int32_t addFromEntities(const KrsArray<void*>& entities);
 };

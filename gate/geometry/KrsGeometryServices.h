@@ -31,6 +31,8 @@ public:
     virtual HRESULT createTextStyle(const wchar_t* name) = 0;
     // GetScaleByName: the factor of a named scale ("1:100", "1/100"); false when unknown.
     virtual bool scaleByName(const wchar_t* name, double& factor, bool listMode) = 0;
+    // The name of the text style texts take when they name none (empty: the drawing's current one).
+    virtual KrsStringW defaultTextStyleName() { return KrsStringW(); }
 };
 
 // The parameters object of one platform document.

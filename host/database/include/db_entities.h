@@ -132,6 +132,11 @@ public:
     Acad::ErrorStatus setConstantWidth(double width);
     Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
     Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    // Takes the vertices, bulges, widths, closure, elevation and normal of an old-style 2D
+    // polyline whose vertices can be opened (the polyline itself stays as it is). A fitted or spline
+    // polyline, one without vertices or another class gives eNotApplicable (eInvalidInput for null);
+    // handing the database identity over (transferId) is not supported (eNotImplementedYet).
+    Acad::ErrorStatus convertFrom(AcDbEntity*& polyline, bool transferId = true);
     CADHOST_ENTITY_FILING(AcDbPolyline)
 
     struct Vertex {
@@ -206,10 +211,25 @@ public:
     Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;                                      \
     Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
 
+namespace AcDb {
+enum Poly2dType : int {
+    k2dSimplePoly = 0,
+    k2dFitCurvePoly = 1,
+    k2dQuadSplinePoly = 2,
+    k2dCubicSplinePoly = 3
+};
+} // namespace AcDb
+
 class AcDb2dPolyline : public AcDbCurve {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDb2dPolyline)
     CADHOST_OLD_POLYLINE_MEMBERS(AcDb2dVertex)
+    // Simple, or fitted (flag 2) or spline (flag 4; filed without its kind, told as cubic).
+    AcDb::Poly2dType polyType() const {
+        return (flags_ & 4)   ? AcDb::k2dCubicSplinePoly
+               : (flags_ & 2) ? AcDb::k2dFitCurvePoly
+                              : AcDb::k2dSimplePoly;
+    }
     double elevation() const { return elevation_; }
     Acad::ErrorStatus setElevation(double elevation);
     AcGeVector3d normal() const { return normal_; }
@@ -305,6 +325,12 @@ public:
     double radiusRatio() const;
     double startParam() const;
     double endParam() const;
+    // The ends as angles from the major axis (the polar angle of the end point in the ellipse's
+    // frame); a whole turn between the parameters stays a whole turn between the angles.
+    double startAngle() const;
+    double endAngle() const;
+    Acad::ErrorStatus setStartAngle(double angle);
+    Acad::ErrorStatus setEndAngle(double angle);
     bool isClosed() const override;
     CADHOST_ENTITY_FILING(AcDbEllipse)
 
@@ -364,6 +390,38 @@ public:
     Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGeVoidPointerArray& edgePtrs,
                                 AcGeIntArray& edgeTypes) const;
     Acad::ErrorStatus removeLoopAt(int index);
+    // The spacing of a user-defined pattern (drawings keep it where a pattern keeps its scale).
+    double patternSpace() const { return scale_; }
+    Acad::ErrorStatus setPatternSpace(double space); // eInvalidInput unless positive
+    // The point the pattern starts from, in the hatch's plane.
+    AcGePoint2d originPoint() const { return origin_; }
+    Acad::ErrorStatus setOriginPoint(const AcGePoint2d& origin);
+    // Gradient fills: a hatch is a pattern hatch or a gradient; a gradient has a type (predefined by
+    // name, or user-defined), an angle, one or two colours with their positions, a tint for the
+    // one-colour mode and a shift.
+    enum HatchObjectType { kHatchObject = 0, kGradientObject = 1 };
+    enum GradientPatternType { kPreDefinedGradient = 0, kUserDefinedGradient = 1 };
+    HatchObjectType hatchObjectType() const { return gradient_.on ? kGradientObject : kHatchObject; }
+    bool isGradient() const { return gradient_.on; }
+    Acad::ErrorStatus setHatchObjectType(HatchObjectType type);
+    GradientPatternType gradientType() const { return gradient_.type; }
+    const ACHAR* gradientName() const { return gradient_.name.c_str(); }
+    Acad::ErrorStatus setGradient(GradientPatternType type, const ACHAR* name); // a name for predefined
+    double gradientAngle() const { return gradient_.angle; }
+    Acad::ErrorStatus setGradientAngle(double angle);
+    bool getGradientOneColorMode() const { return gradient_.oneColor; }
+    Acad::ErrorStatus setGradientOneColorMode(bool oneColor);
+    // At most two colours, each with its position (0..1).
+    void getGradientColors(std::vector<AcCmColor>& colors, std::vector<float>& values) const;
+    Acad::ErrorStatus setGradientColors(const std::vector<AcCmColor>& colors,
+                                        const std::vector<float>& values);
+    float getShadeTintValue() const { return gradient_.tint; }
+    Acad::ErrorStatus setShadeTintValue(float tint);
+    float gradientShift() const { return gradient_.shift; }
+    Acad::ErrorStatus setGradientShift(float shift);
+    // Recomputes the fill from the loops and pattern; this host draws from them directly and keeps
+    // nothing to recompute.
+    Acad::ErrorStatus evaluateHatch(bool underEstimateNumLines = false);
     CADHOST_ENTITY_FILING(AcDbHatch)
 
     // An edge as filed: a line from a to b; an arc about a of `radius` (angles in radians); an
@@ -396,6 +454,16 @@ private:
     AcGeVector3d normal_{0, 0, 1};
     bool associative_ = false, double_ = false;
     HatchStyle style_ = kNormal;
+    AcGePoint2d origin_;
+    struct Gradient {
+        bool on = false, oneColor = false;
+        GradientPatternType type = kPreDefinedGradient;
+        std::wstring name = L"LINEAR";
+        double angle = 0;
+        float tint = 0, shift = 0;
+        std::vector<AcCmColor> colors;
+        std::vector<float> values;
+    } gradient_;
 };
 
 namespace AcDb {
@@ -634,6 +702,104 @@ public:
 
 private:
     AcGePoint3d position_;
+};
+
+// Construction lines: a ray from its base point, an infinite line through it; the direction is a
+// unit vector.
+#define CADHOST_CONSTRUCTION_LINE_MEMBERS(CLASS)                                                             \
+    CADHOST_RX_DECLARE_MEMBERS(CLASS)                                                                        \
+    CLASS() = default;                                                                                       \
+    AcGePoint3d basePoint() const {                                                                          \
+        return base_;                                                                                        \
+    }                                                                                                        \
+    Acad::ErrorStatus setBasePoint(const AcGePoint3d& point);                                                \
+    AcGeVector3d unitDir() const {                                                                           \
+        return direction_;                                                                                   \
+    }                                                                                                        \
+    Acad::ErrorStatus setUnitDir(const AcGeVector3d& direction); /* eInvalidInput for a zero vector */       \
+    CADHOST_ENTITY_FILING(CLASS)                                                                             \
+                                                                                                             \
+private:                                                                                                     \
+    AcGePoint3d base_;                                                                                       \
+    AcGeVector3d direction_{1, 0, 0};
+
+class AcDbRay : public AcDbCurve {
+public:
+    CADHOST_CONSTRUCTION_LINE_MEMBERS(AcDbRay)
+};
+class AcDbXline : public AcDbCurve {
+public:
+    CADHOST_CONSTRUCTION_LINE_MEMBERS(AcDbXline)
+};
+#undef CADHOST_CONSTRUCTION_LINE_MEMBERS
+
+// A filled quadrilateral (or triangle: the third and fourth points equal), corners in the order
+// 0, 1, 3, 2 around it, as drawings keep it.
+class AcDbSolid : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbSolid)
+    AcDbSolid() = default;
+    AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2);
+    AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3);
+    Acad::ErrorStatus getPointAt(uint16_t index, AcGePoint3d& point) const; // eOutOfRange beyond 3
+    Acad::ErrorStatus setPointAt(uint16_t index, const AcGePoint3d& point);
+    double thickness() const { return thickness_; }
+    Acad::ErrorStatus setThickness(double thickness);
+    AcGeVector3d normal() const { return normal_; }
+    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    CADHOST_ENTITY_FILING(AcDbSolid)
+
+private:
+    AcGePoint3d points_[4];
+    double thickness_ = 0;
+    AcGeVector3d normal_{0, 0, 1};
+};
+
+// A three- or four-sided face in space; each edge may be invisible (edge flags 1, 2, 4, 8).
+class AcDbFace : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbFace)
+    AcDbFace() = default;
+    AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, bool e0Visible = true,
+             bool e1Visible = true, bool e2Visible = true, bool e3Visible = true);
+    AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
+             bool e0Visible = true, bool e1Visible = true, bool e2Visible = true, bool e3Visible = true);
+    Acad::ErrorStatus getVertexAt(uint16_t index, AcGePoint3d& point) const; // eOutOfRange beyond 3
+    Acad::ErrorStatus setVertexAt(uint16_t index, const AcGePoint3d& point);
+    Acad::ErrorStatus isEdgeVisibleAt(uint16_t index, bool& visible) const;
+    Acad::ErrorStatus makeEdgeVisibleAt(uint16_t index);
+    Acad::ErrorStatus makeEdgeInvisibleAt(uint16_t index);
+    CADHOST_ENTITY_FILING(AcDbFace)
+
+private:
+    AcGePoint3d vertices_[4];
+    int invisible_ = 0; // edge flags
+};
+
+// A wipeout: an image of the background colour clipped to a polygon. The image's frame is its
+// origin and the vectors of one pixel along its width and height; the clip boundary is in pixel
+// space (origin at the frame's lower left corner, y up), closed.
+class AcDbWipeout : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbWipeout)
+    AcDbWipeout() = default;
+    // Carries drawing points of one plane into a unit image: the minimum corner becomes the origin and
+    // the larger extent 1; `scale` is that extent. With `flipY` the points are measured from the top.
+    static void fitPointsToImage(AcGePoint2dArray& points, AcGePoint2d& minimum, double& scale,
+                                 bool flipY = false);
+    Acad::ErrorStatus setOrientation(const AcGePoint3d& origin, const AcGeVector3d& u, const AcGeVector3d& v);
+    void getOrientation(AcGePoint3d& origin, AcGeVector3d& u, AcGeVector3d& v) const;
+    // A polygon of at least three points; the first point is repeated at the end when it is not.
+    Acad::ErrorStatus setClipBoundary(const AcGePoint2dArray& points);
+    const AcGePoint2dArray& clipBoundary() const { return boundary_; }
+    // The clip boundary in the drawing.
+    void getVertices(AcGePoint3dArray& vertices) const;
+    CADHOST_ENTITY_FILING(AcDbWipeout)
+
+private:
+    AcGePoint3d origin_;
+    AcGeVector3d u_{1, 0, 0}, v_{0, 1, 0};
+    AcGePoint2dArray boundary_;
 };
 
 // Objects of classes whose module is not loaded: kept with their filed data and written back

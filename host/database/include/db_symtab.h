@@ -230,6 +230,9 @@ public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
     double textSize() const { return size_; }
     Acad::ErrorStatus setTextSize(double size);
+    // The height last used with the style: its fixed size, or the host's default height for a style
+    // without one.
+    double priorSize() const { return size_ > 0 ? size_ : 0.2; }
     double xScale() const { return xScale_; }
     Acad::ErrorStatus setXScale(double scale);
     double obliquingAngle() const { return oblique_; }

@@ -3,12 +3,21 @@
 // vertex i to the next) is the tangent of a quarter of its included angle, positive counterclockwise
 // about the normal. Parameters run from 0 at the first vertex by 1 per segment; a closed polyline
 // has a last segment back to its first vertex. type() answers 1001.
+// A segment may also be a curve of its own (an elliptical arc or a NURBS curve, or a circular arc kept
+// whole, as boundary loops made of edges have them): it runs from its vertex to the next, and its
+// vertex keeps the bulge of a circular arc. Each vertex carries an integer of persistent data (the
+// host's vertex identifier); the polyline has an optional constant width and a 64-bit user word.
 #pragma once
 
 #include "KrGeL.h"
 #include "krstempl/KrsArray.h"
 
 #include <cmath>
+#include <cstdint>
+
+// The polyline tolerance of the types library: two points closer than its point tolerance are one
+// vertex (a loop whose last point is its first is closed).
+inline const KrGeTol gDefPolTol(1e-8, 1e-10);
 
 class krsPline3d : public KrGeCurve3d {
 public:
@@ -22,14 +31,62 @@ public:
             m_bulges = other.m_bulges;
             m_normal = other.m_normal;
             m_closed = other.m_closed;
+            m_vertexData = other.m_vertexData;
+            m_constantWidth = other.m_constantWidth;
+            m_hasConstantWidth = other.m_hasConstantWidth;
+            m_userData = other.m_userData;
+            clearCurves();
+            m_curves.SetSize(other.m_curves.GetSize());
+            for (int i = 0; i < other.m_curves.GetSize(); ++i)
+                m_curves[i] =
+                    other.m_curves[i] ? static_cast<KrGeCurve3d*>(other.m_curves[i]->copy()) : nullptr;
         }
         return *this;
+    }
+    ~krsPline3d() override { clearCurves(); }
+
+    // Replaces the vertices: the points with their bulges (0 where the list is shorter) in the plane
+    // of `normal`; persistent data 0, no segment curves.
+    void set(const KrsArray<KrGePoint3d>& points, const KrsArray<double>& bulges,
+             const KrGeVector3d& normal) {
+        clearCurves();
+        m_vertices.RemoveAll();
+        m_bulges.RemoveAll();
+        m_vertexData.RemoveAll();
+        for (int i = 0; i < points.GetSize(); ++i)
+            addVertex(points[i], i < bulges.GetSize() ? bulges[i] : 0.0);
+        setNormal(normal);
+    }
+    // Appends a segment that starts at the curve's start point: a line segment as a plain vertex, a
+    // circular arc as a vertex with its bulge (the arc is kept whole as well), any other curve kept
+    // as the segment's curve. The next vertex (or, closed, the first) is where the segment ends.
+    void addSegment(const KrGeCurve3d& curve) {
+        KrGePoint3d start;
+        if (!curve.hasStartPoint(start)) {
+            KrGeInterval interval;
+            curve.getInterval(interval);
+            start = curve.evalPoint(interval.lowerBound());
+        }
+        double bulge = 0.0;
+        KrGeCurve3d* kept = nullptr;
+        if (curve.type() == KrGe::kCircArc3d) {
+            const auto& arc = static_cast<const KrGeCircArc3d&>(curve);
+            const double sweep = arc.endAng() - arc.startAng();
+            bulge = std::tan(sweep / 4.0) * (arc.normal().dotProduct(m_normal) < 0.0 ? -1.0 : 1.0);
+            kept = static_cast<KrGeCurve3d*>(curve.copy());
+        } else if (curve.type() != KrGe::kLineSeg3d) {
+            kept = static_cast<KrGeCurve3d*>(curve.copy());
+        }
+        addVertex(start, bulge);
+        m_curves[numVerts() - 1] = kept;
     }
 
     // Appends a vertex with the bulge of the segment that starts there.
     void addVertex(const KrGePoint3d& point, double bulge = 0.0) {
         m_vertices.Add(point);
         m_bulges.Add(bulge);
+        m_vertexData.Add(0);
+        m_curves.Add(nullptr);
     }
     int numVerts() const { return m_vertices.GetSize(); }
     KrGePoint3d vertexAt(int i) const { return i >= 0 && i < numVerts() ? m_vertices[i] : KrGePoint3d(); }
@@ -38,6 +95,43 @@ public:
     void setClosed(bool closed) { m_closed = closed; }
     const KrGeVector3d& normal() const { return m_normal; }
     void setNormal(const KrGeVector3d& n) { m_normal = n.normal(); }
+    bool hasBulges() const {
+        for (int i = 0; i < m_bulges.GetSize(); ++i)
+            if (m_bulges[i] != 0.0)
+                return true;
+        return false;
+    }
+    // The kind of segment i: 23 line segment, 11 circular arc, or the type of its own curve.
+    KrGe::EntityId segmentType(int i) const {
+        if (const KrGeCurve3d* curve = segmentCurve(i))
+            return curve->type();
+        return bulgeAt(i) != 0.0 ? KrGe::kCircArc3d : KrGe::kLineSeg3d;
+    }
+    // The curve of segment i when it has one of its own (null for lines and bulge arcs).
+    const KrGeCurve3d* segmentCurve(int i) const {
+        return i >= 0 && i < m_curves.GetSize() ? m_curves[i] : nullptr;
+    }
+    int32_t vertexData(int i) const { return i >= 0 && i < m_vertexData.GetSize() ? m_vertexData[i] : 0; }
+    void setVertexData(int i, int32_t data) {
+        if (i >= 0 && i < m_vertexData.GetSize())
+            m_vertexData[i] = data;
+    }
+    // False when the polyline has no constant width.
+    bool getConstantWidth(double& width) const {
+        width = m_hasConstantWidth ? m_constantWidth : 0.0;
+        return m_hasConstantWidth;
+    }
+    void setConstantWidth(double width) {
+        m_constantWidth = width;
+        m_hasConstantWidth = true;
+    }
+    uint64_t userData() const { return m_userData; }
+    void setUserData(uint64_t data) { m_userData = data; }
+    // Closed by its flag, or by a last vertex on its first (within the tolerance).
+    bool isClosed(const KrGeTol& tol = gDefPolTol) const override {
+        const int n = numVerts();
+        return m_closed || (n > 1 && m_vertices[0].isEqualTo(m_vertices[n - 1], tol));
+    }
     int numSegments() const {
         const int n = numVerts();
         return n < 2 ? 0 : (m_closed ? n : n - 1);
@@ -60,6 +154,9 @@ public:
     KrGeEntity3d& transformBy(const KrGeMatrix3d& m) override {
         for (int i = 0; i < numVerts(); ++i)
             m_vertices[i].transformBy(m);
+        for (int i = 0; i < m_curves.GetSize(); ++i)
+            if (m_curves[i])
+                m_curves[i]->transformBy(m);
         m_normal.transformBy(m);
         m_normal.normalize();
         // A mirror turns counterclockwise arcs into clockwise ones.
@@ -115,7 +212,18 @@ private:
         segment = static_cast<int>(param);
         u = param - segment;
     }
+    void clearCurves() {
+        for (int i = 0; i < m_curves.GetSize(); ++i)
+            delete m_curves[i];
+        m_curves.SetSize(0);
+    }
     KrGePoint3d pointOnSegment(int segment, double u) const {
+        if (const KrGeCurve3d* curve = segmentCurve(segment)) {
+            KrGeInterval interval;
+            curve->getInterval(interval);
+            return curve->evalPoint(interval.lowerBound() +
+                                    (interval.upperBound() - interval.lowerBound()) * u);
+        }
         const KrGePoint3d& p0 = m_vertices[segment];
         const KrGePoint3d& p1 = m_vertices[(segment + 1) % numVerts()];
         const double bulge = bulgeAt(segment);
@@ -136,4 +244,9 @@ private:
     KrsArray<double> m_bulges;
     KrGeVector3d m_normal = KrGeVector3d::kZAxis;
     bool m_closed = false;
+    KrsArray<int32_t> m_vertexData;
+    KrsArray<KrGeCurve3d*> m_curves; // owned; null for lines and bulge arcs
+    double m_constantWidth = 0.0;
+    bool m_hasConstantWidth = false;
+    uint64_t m_userData = 0;
 };

@@ -78,6 +78,32 @@ def main():
         if seen != ((40, 30, 0), 60, 40, 80, (5, -2.5), 35, True, True, True, False):
             failures.append("viewport: %s" % (seen,))
 
+    # The construction lines, the filled quadrilateral, the face, the wipeout and the gradient.
+    geometry_classes = path[:-4] + "_geometry_classes.dxf"
+    subprocess.run([writer, "--geometry-classes", geometry_classes], check=True)
+    geometry_doc = ezdxf.readfile(geometry_classes)
+    failures += ["audit of the geometry classes: %s" % e.message for e in geometry_doc.audit().errors]
+    model = geometry_doc.modelspace()
+    found = {kind: model.query(kind).first for kind in ("RAY", "XLINE", "SOLID", "3DFACE", "WIPEOUT")}
+    for kind, entity in found.items():
+        if entity is None:
+            failures.append("no %s in the drawing with every class" % kind)
+    if found["RAY"] is not None and (tuple(found["RAY"].dxf.start), tuple(found["RAY"].dxf.unit_vector)) != (
+            (1, 1, 0), (0, 1, 0)):
+        failures.append("ray: %s %s" % (found["RAY"].dxf.start, found["RAY"].dxf.unit_vector))
+    if found["SOLID"] is not None and (tuple(found["SOLID"].dxf.vtx3), found["SOLID"].dxf.thickness) != (
+            (1, 1, 0), 0.5):
+        failures.append("solid: %s" % (found["SOLID"].dxf.vtx3,))
+    if found["3DFACE"] is not None and (tuple(found["3DFACE"].dxf.vtx2), found["3DFACE"].dxf.invisible) != (
+            (2, 2, 2), 2):
+        failures.append("face: %s %s" % (found["3DFACE"].dxf.vtx2, found["3DFACE"].dxf.invisible))
+    if found["WIPEOUT"] is not None and len(found["WIPEOUT"].boundary_path) != 4:
+        failures.append("wipeout boundary: %s" % (found["WIPEOUT"].boundary_path,))
+    gradients = [h for h in model.query("HATCH") if h.gradient is not None]
+    if len(gradients) != 1 or gradients[0].gradient.name != "CYLINDER" or gradients[0].gradient.color2 != (
+            250, 200, 10):
+        failures.append("gradient hatch: %s" % ([(h.gradient.name, h.gradient.color2) for h in gradients],))
+
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
     for failure in failures:

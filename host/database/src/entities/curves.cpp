@@ -271,6 +271,31 @@ Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d
     end_ = endParam;
     return Acad::eOk;
 }
+namespace {
+// Angle and parameter of one point of an ellipse of minor/major `ratio`, keeping the whole turns.
+double sameTurn(double value, double reference) {
+    constexpr double kTurn = 6.283185307179586;
+    return value + kTurn * std::round((reference - value) / kTurn);
+}
+double angleOfParam(double param, double ratio) {
+    return sameTurn(std::atan2(ratio * std::sin(param), std::cos(param)), param);
+}
+double paramOfAngle(double angle, double ratio) {
+    return sameTurn(std::atan2(std::sin(angle), ratio * std::cos(angle)), angle);
+}
+} // namespace
+double AcDbEllipse::startAngle() const {
+    return angleOfParam(start_, ratio_);
+}
+double AcDbEllipse::endAngle() const {
+    return angleOfParam(end_, ratio_);
+}
+Acad::ErrorStatus AcDbEllipse::setStartAngle(double angle) {
+    return cadhost::db::setField(this, start_, paramOfAngle(angle, ratio_));
+}
+Acad::ErrorStatus AcDbEllipse::setEndAngle(double angle) {
+    return cadhost::db::setField(this, end_, paramOfAngle(angle, ratio_));
+}
 AcGePoint3d AcDbEllipse::center() const {
     return center_;
 }

@@ -183,6 +183,14 @@ AcGeCurve2d* curveOf(const Edge& e) {
         auto* spline = new AcGeNurbCurve2d;
         spline->set(e.degree, AcGeKnotVector(e.knots), e.control, e.rational ? e.weights : AcGeDoubleArray(),
                     e.periodic);
+        // A spline defined by fit points hands them out again (the curve through them is the same).
+        if (!e.fit.empty()) {
+            AcGeNurbCurve2d fitted;
+            const bool tangents = !e.startTangent.isZeroLength() || !e.endTangent.isZeroLength();
+            if (tangents ? fitted.setFitData(e.fit, e.startTangent, e.endTangent)
+                         : fitted.setFitData(e.degree, e.fit))
+                *spline = fitted;
+        }
         return spline;
     }
     }
@@ -597,6 +605,129 @@ void takeLoops(Loops& loops, DxfGroups& groups) {
 } // namespace
 
 // Pattern angle and scale go to DXF for patterns only, not for a solid fill. A pattern type out of
+namespace {
+// The pattern origin and the gradient: in DWG always; in DXF the gradient's groups (450 to 470, a
+// value, colour index and true colour for each colour), only for a gradient.
+template <class G> void fileGradient(const AcGePoint2d& origin, const G& g, AcDbDwgFiler* f) {
+    f->writePoint2d(origin);
+    f->writeBool(g.on);
+    f->writeBool(g.oneColor);
+    f->writeInt32(g.type);
+    f->writeString(g.name.c_str());
+    f->writeDouble(g.angle);
+    f->writeDouble(g.tint);
+    f->writeDouble(g.shift);
+    f->writeInt32(static_cast<int32_t>(g.colors.size()));
+    for (size_t i = 0; i < g.colors.size(); ++i) {
+        fileColor(f, g.colors[i]);
+        f->writeDouble(g.values[i]);
+    }
+}
+template <class G> void readGradient(AcGePoint2d& origin, G& g, AcDbDwgFiler* f) {
+    G read;
+    bool on = false, oneColor = false;
+    int32_t type = 0, count = 0;
+    double angle = 0, tint = 0, shift = 0;
+    std::wstring name;
+    f->readPoint2d(&origin);
+    f->readBool(&on);
+    f->readBool(&oneColor);
+    f->readInt32(&type);
+    f->readString(name);
+    f->readDouble(&angle);
+    f->readDouble(&tint);
+    f->readDouble(&shift);
+    if (f->readInt32(&count) != Acad::eOk || count < 0 || count > 2)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        AcCmColor color;
+        double value = 0;
+        readColor(f, color);
+        f->readDouble(&value);
+        read.colors.push_back(color);
+        read.values.push_back(static_cast<float>(value));
+    }
+    if (f->filerStatus() != Acad::eOk)
+        return;
+    read.on = on, read.oneColor = oneColor, read.name = name;
+    read.type = type == AcDbHatch::kUserDefinedGradient ? AcDbHatch::kUserDefinedGradient
+                                                        : AcDbHatch::kPreDefinedGradient;
+    read.angle = angle, read.tint = static_cast<float>(tint), read.shift = static_cast<float>(shift);
+    g = std::move(read);
+}
+template <class G> void writeGradient(const G& g, AcDbDxfFiler* f) {
+    if (!g.on)
+        return;
+    f->writeInt32(450, 1);
+    f->writeInt32(451, 0);
+    f->writeInt32(452, g.oneColor ? 1 : 0);
+    f->writeInt32(453, static_cast<int32_t>(g.colors.size()));
+    for (size_t i = 0; i < g.colors.size(); ++i) {
+        f->writeDouble(463, g.values[i]);
+        // Readers take each colour's RGB from 421: an indexed colour writes its palette RGB too.
+        const AcCmColor& color = g.colors[i];
+        const bool indexed = color.isByACI() && color.colorIndex() >= 1 && color.colorIndex() <= 255;
+        f->writeInt16(63, static_cast<int16_t>(indexed ? color.colorIndex() : 256));
+        f->writeInt32(421, static_cast<int32_t>(
+                               indexed ? AcCmEntityColor::lookUpRGB(static_cast<uint8_t>(color.colorIndex()))
+                                       : color.rgb()));
+    }
+    f->writeDouble(460, g.angle);
+    f->writeDouble(461, g.shift);
+    f->writeDouble(462, g.tint);
+    f->writeString(470, g.name);
+}
+template <class G> void takeGradient(G& g, DxfGroups& groups) {
+    G read;
+    bool any = false;
+    takeGroups(groups, [&](const DxfItem& item) {
+        switch (item.code) {
+        case 450:
+            read.on = item.integer != 0;
+            break;
+        case 452:
+            read.oneColor = item.integer != 0;
+            break;
+        case 460:
+            read.angle = item.reals[0];
+            break;
+        case 461:
+            read.shift = static_cast<float>(item.reals[0]);
+            break;
+        case 462:
+            read.tint = static_cast<float>(item.reals[0]);
+            break;
+        case 470:
+            read.name = item.text;
+            break;
+        case 463:
+            if (read.colors.size() < 2) {
+                read.values.push_back(static_cast<float>(item.reals[0]));
+                read.colors.emplace_back(); // by layer until its index or RGB says otherwise
+            }
+            break;
+        case 63:
+            if (!read.colors.empty() && item.integer >= 1 && item.integer <= 255)
+                read.colors.back().setColorIndex(static_cast<int>(item.integer));
+            break;
+        case 421: // the RGB of a colour without a palette index
+            if (!read.colors.empty() && !read.colors.back().isByACI())
+                read.colors.back().setFiled(AcCmColor::kByColor, 256, static_cast<uint32_t>(item.integer));
+            break;
+        case 451:
+        case 453:
+            break;
+        default:
+            return false;
+        }
+        any = true;
+        return true;
+    });
+    if (any)
+        g = std::move(read);
+}
+} // namespace
+
 // range reads as predefined.
 template <> const FieldList& FieldsOf<AcDbHatch>::list() {
     using H = AcDbHatch;
@@ -630,6 +761,11 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
         writtenWhen<H>(pattern, flag(77, 9, &H::double_)),
         writtenWhen<H>(pattern, constant(78, 0)),
         constant(98, Dxf::Int32, 0),
+        part<H>(10,
+                {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileGradient(h.origin_, h.gradient_, f); },
+                 .dwgIn = [](H& h, AcDbDwgFiler* f) { readGradient(h.origin_, h.gradient_, f); },
+                 .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeGradient(h.gradient_, f); },
+                 .dxfIn = [](H& h, DxfGroups& groups, AcDbDxfFiler*) { takeGradient(h.gradient_, groups); }}),
     });
     return fields;
 }
