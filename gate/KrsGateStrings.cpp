@@ -12,6 +12,7 @@ KRS_DEFINE_STRING_TABLE = {
     {4, L"Scale dimensions", L"Масштабировать размеры"},
     {5, L"Unplotted layer", L"Непечатаемый слой"},
     {13, L"Show %s toolbar for viewports", L"Показывать панель %s для видовых экранов"},
+    {15, L"GOST 2.304", L"ГОСТ 2.304"},
     {18, L"Scale hatches", L"Масштабировать штриховки"},
     {20, L"Model", L"Модель"},
     {32791, L"Standard", L"Стандарт"},

@@ -2,7 +2,7 @@
 
 #include "IKrObjects/IKrContext.h"
 #include "KRSTypes/KrsFailure.h"
-#include "KRSTypes/KrsResources.h"
+#include "KrsGateCaptions.h"
 #include "KRSTypes/KrsTrace.h"
 #include "KrTypGlobals.h"
 #include "KrsColors.h"
@@ -39,8 +39,8 @@ void traceNotImplemented(const wchar_t* operation) {
 }
 
 // The gate's string 15: the drafting standard's text style.
-const wchar_t* standardTextStyleName() {
-    return krsResourceLanguage() == KrsResourceLanguage::Russian ? L"ГОСТ 2.304" : L"GOST 2.304";
+KrsStringW standardTextStyleName() {
+    return krsGateString(15);
 }
 
 // The name of a symbol table record; empty when it does not open or has none.
