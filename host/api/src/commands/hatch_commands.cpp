@@ -145,6 +145,16 @@ void listPatterns() {
     writeLine(line + L"\n");
 }
 
+// Asks for an angle in degrees (Enter keeps `angle`, in radians); false when cancelled.
+bool askAngle(const std::wstring& prompt, double& angle) {
+    const double shown = std::round(angle * 180 / std::numbers::pi * 1e6) / 1e6;
+    double value = shown;
+    const int rc = acedGetReal((prompt + L" <" + formatNumber(shown) + L">: ").c_str(), &value);
+    if (rc == RTNORM)
+        angle = std::fmod(value, 360) * std::numbers::pi / 180;
+    return rc == RTNORM || rc == RTNONE;
+}
+
 // Asks for a pattern name (or Solid, User defined, ? to list), then its scale and angle; false when
 // cancelled. `pattern` keeps what is not changed (Enter keeps each value).
 bool askPattern(Pattern& pattern) {
@@ -183,20 +193,13 @@ bool askPattern(Pattern& pattern) {
         return true;
     double value = pattern.scale;
     acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
-    int rc = acedGetReal(
+    const int rc = acedGetReal(
         (L"Specify a scale for the pattern <" + formatNumber(pattern.scale) + L">: ").c_str(), &value);
     if (rc == RTNORM)
         pattern.scale = value;
     else if (rc != RTNONE)
         return false;
-    const double shown = std::round(pattern.angle * 180 / std::numbers::pi * 1e6) / 1e6;
-    value = shown;
-    rc = acedGetReal((L"Specify an angle for the pattern <" + formatNumber(shown) + L">: ").c_str(), &value);
-    if (rc == RTNORM)
-        pattern.angle = std::fmod(value, 360) * std::numbers::pi / 180;
-    else if (rc != RTNONE)
-        return false;
-    return true;
+    return askAngle(L"Specify an angle for the pattern", pattern.angle);
 }
 
 void applyPattern(AcDbHatch* hatch, const Pattern& pattern) {
@@ -336,15 +339,7 @@ bool askGradient(Gradient& gradient) {
     if (!askColorIndex(L"Specify the first colour index", gradient.from) ||
         !askColorIndex(L"Specify the second colour index", gradient.to))
         return false;
-    const double shown = std::round(gradient.angle * 180 / std::numbers::pi * 1e6) / 1e6;
-    double value = shown;
-    const int rc =
-        acedGetReal((L"Specify an angle for the gradient <" + formatNumber(shown) + L">: ").c_str(), &value);
-    if (rc == RTNORM)
-        gradient.angle = std::fmod(value, 360) * std::numbers::pi / 180;
-    else if (rc != RTNONE)
-        return false;
-    return true;
+    return askAngle(L"Specify an angle for the gradient", gradient.angle);
 }
 
 // A gradient is a solid fill whose gradient name, colours and angle say how it is shaded.
