@@ -1,10 +1,11 @@
-// HATCH and HATCHEDIT. HATCH fills areas: each internal point picks the smallest closed boundary (a
-// circle or a closed polyline of the current space) around it, with the closed boundaries inside that
-// one as islands (those whose first vertex lies inside it); "Select objects" takes closed objects as
-// boundaries (the first outer, the others islands); Properties sets the pattern, its scale and angle
-// first; Enter makes one hatch of the boundaries. HATCHEDIT changes the pattern, the style or the
-// associativity of a hatch (one picked, or the single object of the pickfirst set, as a double click
-// on a hatch leaves it).
+// HATCH, GRADIENT and HATCHEDIT. HATCH fills areas: each internal point picks the smallest closed
+// boundary (a circle or a closed polyline of the current space) around it, with the closed boundaries
+// inside that one as islands (those whose first vertex lies inside it); "Select objects" takes closed
+// objects as boundaries (the first outer, the others islands); Properties sets the pattern, its scale
+// and angle first; Enter makes one hatch of the boundaries. GRADIENT asks for a gradient (name, two
+// colours, angle), then for the boundaries as HATCH does, and makes a gradient fill. HATCHEDIT changes
+// the pattern, the style or the associativity of a hatch (one picked, or the single object of the
+// pickfirst set, as a double click on a hatch leaves it).
 #include "commands/edit_support.h"
 #include "selection/selection_state.h"
 
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cwctype>
+#include <functional>
 #include <numbers>
 #include <optional>
 
@@ -143,6 +145,16 @@ void listPatterns() {
     writeLine(line + L"\n");
 }
 
+// Asks for an angle in degrees (Enter keeps `angle`, in radians); false when cancelled.
+bool askAngle(const std::wstring& prompt, double& angle) {
+    const double shown = std::round(angle * 180 / std::numbers::pi * 1e6) / 1e6;
+    double value = shown;
+    const int rc = acedGetReal((prompt + L" <" + formatNumber(shown) + L">: ").c_str(), &value);
+    if (rc == RTNORM)
+        angle = std::fmod(value, 360) * std::numbers::pi / 180;
+    return rc == RTNORM || rc == RTNONE;
+}
+
 // Asks for a pattern name (or Solid, User defined, ? to list), then its scale and angle; false when
 // cancelled. `pattern` keeps what is not changed (Enter keeps each value).
 bool askPattern(Pattern& pattern) {
@@ -181,20 +193,13 @@ bool askPattern(Pattern& pattern) {
         return true;
     double value = pattern.scale;
     acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
-    int rc = acedGetReal(
+    const int rc = acedGetReal(
         (L"Specify a scale for the pattern <" + formatNumber(pattern.scale) + L">: ").c_str(), &value);
     if (rc == RTNORM)
         pattern.scale = value;
     else if (rc != RTNONE)
         return false;
-    const double shown = std::round(pattern.angle * 180 / std::numbers::pi * 1e6) / 1e6;
-    value = shown;
-    rc = acedGetReal((L"Specify an angle for the pattern <" + formatNumber(shown) + L">: ").c_str(), &value);
-    if (rc == RTNORM)
-        pattern.angle = std::fmod(value, 360) * std::numbers::pi / 180;
-    else if (rc != RTNONE)
-        return false;
-    return true;
+    return askAngle(L"Specify an angle for the pattern", pattern.angle);
 }
 
 void applyPattern(AcDbHatch* hatch, const Pattern& pattern) {
@@ -205,12 +210,14 @@ void applyPattern(AcDbHatch* hatch, const Pattern& pattern) {
     }
 }
 
-void hatchCommand() {
+// Asks for the boundaries as HATCH does, until Enter: internal points, selected closed objects, or
+// Properties, which calls `properties` (false from it cancels). Then makes one hatch of them, filled
+// by `fill`, in the current space. Nothing is made when cancelled or when no boundary was chosen.
+void hatchBoundaries(const std::function<bool()>& properties, const std::function<void(AcDbHatch*)>& fill) {
     AcApDocument* document = documentOrFail();
     if (!document)
         return;
     AcDbDatabase* db = document->database();
-    Pattern pattern;
     std::vector<Boundary> loops;
     for (;;) {
         acedInitGet(0, L"Properties Select");
@@ -222,7 +229,7 @@ void hatchCommand() {
             ACHAR keyword[kAnswer];
             acedGetInput(keyword, kAnswer);
             if (std::wstring(keyword) == L"Properties") {
-                if (!askPattern(pattern))
+                if (!properties())
                     return;
                 continue;
             }
@@ -261,11 +268,101 @@ void hatchCommand() {
     }
     auto* hatch = new AcDbHatch;
     hatch->setDatabaseDefaults(db);
-    applyPattern(hatch, pattern);
+    fill(hatch);
     for (size_t i = 0; i < loops.size(); ++i)
         hatch->appendLoop((i == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault) | AcDbHatch::kPolyline,
                           loops[i].vertices, loops[i].bulges);
     addToCurrentSpace(db, hatch, false);
+}
+
+void hatchCommand() {
+    Pattern pattern;
+    hatchBoundaries([&] { return askPattern(pattern); },
+                    [&](AcDbHatch* hatch) { applyPattern(hatch, pattern); });
+}
+
+// GRADIENT: a solid fill shaded from one colour to another, asked for first (name, colours, angle),
+// then the boundaries as HATCH takes them (Properties asks for the gradient again).
+const std::vector<std::wstring> kGradients{L"LINEAR",           L"CYLINDER",     L"INVCYLINDER",
+                                           L"SPHERICAL",        L"INVSPHERICAL", L"HEMISPHERICAL",
+                                           L"INVHEMISPHERICAL", L"CURVED",       L"INVCURVED"};
+
+struct Gradient {
+    std::wstring name = L"LINEAR";
+    int from = 5, to = 2; // colour indexes
+    double angle = 0;     // radians
+};
+
+// Asks for a colour index of 1 to 255 (Enter keeps `index`); false when cancelled.
+bool askColorIndex(const std::wstring& prompt, int& index) {
+    for (;;) {
+        int value = index;
+        const int rc = acedGetInt((prompt + L" <" + std::to_wstring(index) + L">: ").c_str(), &value);
+        if (rc == RTNONE)
+            return true;
+        if (rc != RTNORM)
+            return false;
+        if (value >= 1 && value <= 255) {
+            index = value;
+            return true;
+        }
+        refuse(L"A colour index is 1 to 255.");
+    }
+}
+
+bool askGradient(Gradient& gradient) {
+    for (;;) {
+        ACHAR answer[kAnswer];
+        const std::wstring prompt = L"Enter a gradient name or [?] <" + gradient.name + L">: ";
+        if (acedGetString(0, prompt.c_str(), answer, kAnswer) != RTNORM)
+            return false;
+        std::wstring typed = upper(answer);
+        if (!typed.empty() && typed[0] == L'_')
+            typed.erase(0, 1);
+        if (typed.empty())
+            break;
+        if (typed == L"?") {
+            std::wstring line = L"Gradients:";
+            for (const auto& name : kGradients)
+                line += L" " + name;
+            writeLine(line + L"\n");
+            continue;
+        }
+        if (std::find(kGradients.begin(), kGradients.end(), typed) == kGradients.end()) {
+            writeLine(L"Unknown gradient name " + typed + L".\n");
+            cadhost::noteError(L"answer refused: " + typed);
+            continue;
+        }
+        gradient.name = typed;
+        break;
+    }
+    if (!askColorIndex(L"Specify the first colour index", gradient.from) ||
+        !askColorIndex(L"Specify the second colour index", gradient.to))
+        return false;
+    return askAngle(L"Specify an angle for the gradient", gradient.angle);
+}
+
+// A gradient is a solid fill whose gradient name, colours and angle say how it is shaded.
+void applyGradient(AcDbHatch* hatch, const Gradient& gradient) {
+    hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    hatch->setHatchObjectType(AcDbHatch::kGradientObject);
+    hatch->setGradient(AcDbHatch::kPreDefinedGradient, gradient.name.c_str());
+    AcCmColor from, to;
+    from.setColorIndex(static_cast<int16_t>(gradient.from));
+    to.setColorIndex(static_cast<int16_t>(gradient.to));
+    hatch->setGradientColors({from, to}, {0.0f, 1.0f});
+    hatch->setGradientOneColorMode(false);
+    hatch->setGradientAngle(gradient.angle);
+}
+
+void gradientCommand() {
+    if (!documentOrFail())
+        return;
+    Gradient gradient;
+    if (!askGradient(gradient))
+        return;
+    hatchBoundaries([&] { return askGradient(gradient); },
+                    [&](AcDbHatch* hatch) { applyGradient(hatch, gradient); });
 }
 
 void hatchEditCommand() {
@@ -320,7 +417,10 @@ void hatchEditCommand() {
 namespace cadhost::detail {
 
 void registerHatchCommands() {
-    addHostCommands({{L"HATCH", hatchCommand}, {L"BHATCH", hatchCommand}, {L"HATCHEDIT", hatchEditCommand}});
+    addHostCommands({{L"HATCH", hatchCommand},
+                     {L"BHATCH", hatchCommand},
+                     {L"GRADIENT", gradientCommand},
+                     {L"HATCHEDIT", hatchEditCommand}});
 }
 
 } // namespace cadhost::detail

@@ -65,6 +65,18 @@ void listHatch(const AcDbHatch& hatch) {
                : hatch.hatchStyle() == AcDbHatch::kIgnore ? L"ignore"
                                                           : L"normal") +
               L", " + std::to_wstring(hatch.numLoops()) + (hatch.numLoops() == 1 ? L" loop\n" : L" loops\n"));
+    if (hatch.isGradient()) {
+        std::vector<AcCmColor> colors;
+        std::vector<float> values;
+        hatch.getGradientColors(colors, values);
+        std::wstring line = L"    gradient " + std::wstring(hatch.gradientName()) + L", colours";
+        for (const AcCmColor& color : colors)
+            line += color.isByACI()
+                        ? L" " + std::to_wstring(color.colorIndex())
+                        : L" " + std::to_wstring(color.red()) + L"," + std::to_wstring(color.green()) + L"," +
+                              std::to_wstring(color.blue());
+        writeLine(line + L", angle " + degrees(hatch.gradientAngle()) + L"\n");
+    }
     for (int i = 0; i < hatch.numLoops(); ++i) {
         int type = 0;
         AcGePoint2dArray vertices;
