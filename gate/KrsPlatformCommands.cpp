@@ -1,6 +1,7 @@
 // The gate's platform commands: the table, its conditions and the bodies that belong to the gate core.
 #include "KrsPlatformCommands.h"
 
+#include "KrsGateCaptions.h"
 #include "KrsGateProfile.h"
 #include "KrsPlatformContext.h"
 #include "KrsProductGroup.h"
@@ -30,7 +31,7 @@ void regenerate(void* data) {
 
 // "Perp", "Free", "Paral", "Along": only a part insertion answers them.
 void insertPhaseOnly(void*) {
-    acutPrintf(L"\n%s", L"This command available in insert phase only"); // the module's string 32963
+    acutPrintf(L"\n%s", static_cast<const wchar_t*>(krsGateString(32963)));
 }
 
 void toggleForcedDraw(void*) {

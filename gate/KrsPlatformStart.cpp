@@ -4,6 +4,7 @@
 #include "CKrEventsSink.h"
 #include "CKrsCommandManager.h"
 #include "KrContextMenu.h"
+#include "KrsGateCaptions.h"
 #include "KrsGateModule.h"
 #include "KrsGateProfile.h"
 #include "KrsGateSettings.h"
@@ -71,9 +72,9 @@ void unregisterFactories() {
     gFactories.clear();
 }
 
-// The display names of the wrapper types (the module's strings 32962 and 32965).
-constexpr const wchar_t* kNonVqEntityName = L"Non VQ entity";
-constexpr const wchar_t* kBlockReferenceName = L"Block Reference";
+// The display names of the wrapper types: the module's strings.
+constexpr UINT kNonVqEntityName = 32962;
+constexpr UINT kBlockReferenceName = 32965;
 
 // The platform data folder without trailing backslashes.
 KrsStringW dataFolder() {
@@ -162,8 +163,8 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSInit() {
     krsRegisterGateSettings();
     gbForceDraw = GetModuleHandleW(L"kradapi.arx") != nullptr;
     krsRegisterMainCommands();
-    registerFactory(CLSID_KrUnknownEntity, krsCreateUnknownEntity, kNonVqEntityName, -1);
-    registerFactory(CLSID_KrBlockReference, krsCreateBlockReference, kBlockReferenceName, 286);
+    registerFactory(CLSID_KrUnknownEntity, krsCreateUnknownEntity, krsGateString(kNonVqEntityName), -1);
+    registerFactory(CLSID_KrBlockReference, krsCreateBlockReference, krsGateString(kBlockReferenceName), 286);
     registerFactory(CLSID_KrImageReference, krsCreateImageReference,
                     KrLoadString(GetModuleHandleW(L"RotnCtl.dll"), kRasterImageName), -1);
     krsRegisterToolbarCommands();
