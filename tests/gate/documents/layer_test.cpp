@@ -6,20 +6,6 @@
 
 using namespace krs::test;
 
-namespace {
-
-AcDbObjectId layerId(AcDbDatabase* database, const wchar_t* name) {
-    AcDbLayerTable* table = nullptr;
-    AcDbObjectId id;
-    if (database->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
-        table->getAt(name, id);
-        table->close();
-    }
-    return id;
-}
-
-} // namespace
-
 class LayerTest : public StyleTest {
 protected:
     void SetUp() override {
@@ -88,7 +74,7 @@ TEST_F(LayerTest, UpdateCreatesAMissingLayerWithTheRecordsValues) {
     layer.setLocked(true);
     layer.setPlottable(true);
     EXPECT_EQ(layer.update(), S_OK);
-    Opened<AcDbLayerTableRecord> record(layerId(db.get(), L"Doors"), AcDb::kForRead);
+    Opened<AcDbLayerTableRecord> record(recordId<AcDbLayerTable>(db.get(), L"Doors"), AcDb::kForRead);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->color().colorIndex(), 3);
     EXPECT_EQ(record->lineWeight(), AcDb::kLnWt035);
@@ -127,7 +113,7 @@ TEST_F(LayerTest, UpdateNeedsANameADrawingAndANameTheHostTakes) {
     CKrLayer refused;
     refused.setName(L"a<b");
     EXPECT_EQ(refused.update(), E_FAIL);
-    EXPECT_TRUE(layerId(db.get(), L"a<b").isNull());
+    EXPECT_TRUE(recordId<AcDbLayerTable>(db.get(), L"a<b").isNull());
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     CKrLayer named;
     named.setName(L"Doors");

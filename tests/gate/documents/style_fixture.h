@@ -85,4 +85,15 @@ protected:
     }
 };
 
+// The id of the record `name` of the drawing's symbol table `Table`; null when there is none.
+template <class Table> AcDbObjectId recordId(AcDbDatabase* database, const wchar_t* name) {
+    Table* table = nullptr;
+    AcDbObjectId id;
+    if (database->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
+        table->getAt(name, id);
+        table->close();
+    }
+    return id;
+}
+
 } // namespace krs::test

@@ -9,20 +9,6 @@
 
 using namespace krs::test;
 
-namespace {
-
-AcDbObjectId textStyleId(AcDbDatabase* database, const wchar_t* name) {
-    AcDbTextStyleTable* table = nullptr;
-    AcDbObjectId id;
-    if (database->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
-        table->getAt(name, id);
-        table->close();
-    }
-    return id;
-}
-
-} // namespace
-
 TEST_F(StyleTest, TheModulesStyleManagerIsInstalledAndAnotherOneIsStackedOnIt) {
     IKrStyleManager* module = styles();
     ASSERT_NE(module, nullptr);
@@ -116,7 +102,8 @@ TEST_F(StyleTest, CreateTextStyleMakesTheStandardsStyleUprightOnlyInProductMode2
         ASSERT_NE(style, nullptr);
         EXPECT_STREQ(style->getName(), row.name);
         style->Release();
-        Opened<AcDbTextStyleTableRecord> record(textStyleId(db.get(), row.name), AcDb::kForRead);
+        Opened<AcDbTextStyleTableRecord> record(recordId<AcDbTextStyleTable>(db.get(), row.name),
+                                                AcDb::kForRead);
         ASSERT_TRUE(record);
         EXPECT_DOUBLE_EQ(record->obliquingAngle(), row.angle);
         EXPECT_EQ(record->textSize(), 0.0);
@@ -134,7 +121,7 @@ TEST_F(StyleTest, CreateTextStyleOfAnExistingNameAnswers1AndStillGivesTheStyle) 
     style->Release();
     EXPECT_EQ(styles()->CreateTextStyle(L"Notes", nullptr), S_FALSE);
     // The record kept its own values.
-    Opened<AcDbTextStyleTableRecord> record(textStyleId(db.get(), L"Notes"), AcDb::kForRead);
+    Opened<AcDbTextStyleTableRecord> record(recordId<AcDbTextStyleTable>(db.get(), L"Notes"), AcDb::kForRead);
     EXPECT_EQ(record->obliquingAngle(), 0.0);
 }
 
@@ -156,7 +143,7 @@ TEST_F(StyleTest, AnEmptyTextStyleNameIsTheStandardsStyleCreatedWhenMissing) {
     auto style = styles()->getTextStyle(L"");
     ASSERT_TRUE(style);
     EXPECT_STREQ(style->getName(), L"GOST 2.304");
-    EXPECT_FALSE(textStyleId(db.get(), L"GOST 2.304").isNull());
+    EXPECT_FALSE(recordId<AcDbTextStyleTable>(db.get(), L"GOST 2.304").isNull());
     // An existing style is handed out as it is.
     auto standard = styles()->getTextStyle(L"Standard");
     ASSERT_TRUE(standard);
