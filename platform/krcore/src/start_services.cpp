@@ -2,6 +2,7 @@
 // (IKrsMem::SetValue, among them the deferred start routine), and the modules whose resources the
 // platform is to use (krsRegisterResourceModule with the resource language of data export 560).
 #include "krcore_control.h"
+#include "module_address.h"
 
 #include "windows.h"
 
@@ -21,15 +22,6 @@ struct StartState {
 StartState& state() {
     static auto* s = new StartState; // modules may hand values in while the process ends
     return *s;
-}
-
-HMODULE moduleOfAddress(const void* address) {
-    HMODULE module = nullptr;
-    if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                        static_cast<LPCWSTR>(address), &module))
-        return nullptr;
-    return module;
 }
 
 } // namespace
@@ -60,7 +52,8 @@ krcore_abi::DeferredStart KrsMem_TakeStartRoutine() {
     krcore_abi::DeferredStart routine = s.pendingStart;
     s.pendingStart = nullptr;
     // A routine of a module unloaded since it registered would be a call into nothing.
-    return routine && moduleOfAddress(reinterpret_cast<const void*>(routine)) ? routine : nullptr;
+    return routine && krcore_internal::moduleOfAddress(reinterpret_cast<const void*>(routine)) ? routine
+                                                                                               : nullptr;
 }
 
 void KrsMem_ResetValues() {
