@@ -154,6 +154,8 @@ TEST_F(PlatformLoaderInHost, DisableUnloadKeepsThePlatformLoaded) {
     ASSERT_TRUE(unloadLoader());
     EXPECT_EQ(loadedGates(), std::vector<std::string>{"dizEzovUded2013.dll"});
     EXPECT_EQ(krplatform::moduleListCount(), 1u) << "the platform's list stays";
+    // The platform stops it at its own end (the gate's KRSUnInit), before the host unloads the gate.
+    EXPECT_EQ(krplatform::applicationManager()->ReleaseModules(1, nullptr, 0, nullptr, 0), S_OK);
 }
 
 } // namespace
