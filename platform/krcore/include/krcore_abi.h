@@ -199,12 +199,12 @@ constexpr Ordinal kHashKeyText{27, 21};
 constexpr Ordinal kPlexCreate{203, 197};
 constexpr Ordinal kPlexFreeDataChain{249, 243};
 
-// The numbers of these four are the stand-in's own choice (no caller fixes them but 628).
+// The numbers of these four are the stand-in's own choice (callers fix only the 64-bit 628).
 constexpr Ordinal kGetProfileInt{612, 606};
 constexpr Ordinal kGetModuleCookie{623, 617};
 constexpr Ordinal kCmdNeedsCopy{507, 501};
 constexpr Ordinal kGetApplicationManager{628, 622};
-// The 32-bit number is the stand-in's own choice.
+// krsRegisterResourceModule: callers fix the 64-bit 638; the 32-bit number is the stand-in's own choice.
 constexpr Ordinal kRegisterResourceModule{638, 632};
 
 } // namespace krcore_abi
