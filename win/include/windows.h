@@ -257,6 +257,9 @@ constexpr DWORD DLL_PROCESS_ATTACH = 1;
 #define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x4
 // The module that holds an address (with GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS).
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module);
+// A folder searched for modules after the executable's folder; null or "" (the default) for none.
+// The kernel's module ("kernel32.dll") exports it.
+BOOL SetDllDirectoryW(LPCWSTR folder);
 
 // Memory query: the allocation base of an address is the module that holds it.
 struct MEMORY_BASIC_INFORMATION {
@@ -344,6 +347,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 
 } // extern "C"
 
-// The user interface (windows, message queues, menus, dialogs) and resources.
+// The user interface (windows, message queues, menus, dialogs), resources and version information.
 #include "winresource.h"
 #include "winuser.h"
+#include "winver.h"

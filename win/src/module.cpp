@@ -35,6 +35,15 @@ std::vector<std::wstring>& addedFolders() {
     static std::vector<std::wstring> f;
     return f;
 }
+// SetDllDirectoryW's folder and the executable's other name (KrsWinSetProcessImageName).
+std::wstring& dllDirectory() {
+    static std::wstring folder;
+    return folder;
+}
+std::wstring& imageName() {
+    static std::wstring name;
+    return name;
+}
 
 std::string executablePath() {
     char buf[4096];
@@ -103,6 +112,8 @@ std::vector<std::string> searchFolders() {
     }
     folders.push_back(folderOf(executablePath()));
     std::lock_guard lock(registryLock());
+    if (!dllDirectory().empty())
+        folders.push_back(KrsWinToPosixPath(dllDirectory()));
     for (const auto& f : addedFolders())
         folders.push_back(KrsWinToPosixPath(f));
     return folders;
@@ -171,6 +182,22 @@ HMODULE asModule(uintptr_t base) {
 }
 
 } // namespace
+
+void KrsWinSetProcessImageName(const std::wstring& name) {
+    std::lock_guard lock(registryLock());
+    imageName() = name;
+}
+
+std::wstring KrsWinDllDirectory() {
+    std::lock_guard lock(registryLock());
+    return dllDirectory();
+}
+
+BOOL SetDllDirectoryW(LPCWSTR folder) {
+    std::lock_guard lock(registryLock());
+    dllDirectory() = folder ? folder : L"";
+    return TRUE;
+}
 
 void KrsWinAddModuleDirectory(const std::wstring& folder) {
     std::lock_guard lock(registryLock());
@@ -252,6 +279,22 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     }
     std::string folder, file;
     splitModuleName(name, folder, file);
+    if (folder.empty()) {
+        // The kernel is this library; the executable may answer to its host's name too.
+        if (sameNameNoCase(file, "kernel32.so"))
+            return asModule(baseOfAddress(reinterpret_cast<const void*>(&GetModuleHandleW)));
+        std::wstring image;
+        {
+            std::lock_guard lock(registryLock());
+            image = imageName();
+        }
+        if (!image.empty()) {
+            std::string imageFolder, imageFile;
+            splitModuleName(image, imageFolder, imageFile);
+            if (sameNameNoCase(file, imageFile))
+                return GetModuleHandleW(nullptr);
+        }
+    }
     PhdrSearch search;
     search.wantedFile = file;
     dl_iterate_phdr(visitObject, &search);

@@ -189,13 +189,19 @@ public:
     HRESULT UnloadModules(intptr_t listId, KrsModuleCallback callback, intptr_t reserved) override;
     HRESULT ReleaseModules(intptr_t listId, const KrsModuleRecord* table, int32_t flag,
                            KrsModuleCallback callback, intptr_t reserved) override;
+    HRESULT StartApplication(const KrsAppDescriptor* descriptor, const GUID* application) override;
 
     void forgetAll();
+    // The applications started, the next LoadModules' forced answer, the lists not yet released.
+    std::vector<std::wstring> applications;
+    HRESULT failNextLoad = S_OK;
+    size_t listCount() const { return m_lists.size(); }
 
 private:
     struct Module {
         std::wstring name;
         int32_t kind;
+        int32_t flag;
         HMODULE handle = nullptr;  // null: left out
         bool ownReference = false; // loaded by the manager (FreeLibrary at unload)
         bool started = false;      // KRSInit or KRSReInit was called
