@@ -113,7 +113,8 @@ public:
 
     // Adding
     void SetAtGrow(intptr_t nIndex, ARG_TYPE newElement);
-    int Add(ARG_TYPE newElement);
+    // Inlined where it is called: within the capacity it is a few instructions and the probe.
+    [[gnu::always_inline]] int Add(ARG_TYPE newElement);
     void InsertAt(intptr_t nIndex, ARG_TYPE newElement, intptr_t nCount = 1);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom, intptr_t nIdxFrom, intptr_t nCount);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom) {
@@ -379,7 +380,7 @@ void KrsArray<TYPE, ARG_TYPE>::SetAtGrow(intptr_t nIndex, ARG_TYPE newElement) {
 // the loop around it: the array's fields may change in any call the compiler cannot see into, and an
 // element store may alias them. So the size is stored last, after the element, and the next Add
 // finds it in a register rather than waiting for a store to memory to come back.
-template <class TYPE, class ARG_TYPE> int KrsArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement) {
+template <class TYPE, class ARG_TYPE> inline int KrsArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement) {
     const int nIndex = m_nSize;
     if (nIndex < m_nMaxSize && !mayBeOwnElement(newElement)) [[likely]] {
         TYPE* slot = m_pData + nIndex;
