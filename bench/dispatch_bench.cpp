@@ -82,6 +82,10 @@ double runCommands(const wchar_t* nativeGate, const wchar_t* command, int count)
 void Dispatch(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     useOwnSettings();
+    // A first run of each side, not timed: whichever side ran first would otherwise pay for the
+    // process's heap growing to the size both need (the stand-ins' journals of 10k commands).
+    runCommands(L"dizEzovUded2013.dll", L"krSAMPLE", count);
+    runCommands(L"SampleNativeGate.arx", L"SAMPLE", count);
     SideBySide both;
     for (auto _ : state) {
         const double gate = runCommands(L"dizEzovUded2013.dll", L"krSAMPLE", count);
@@ -108,6 +112,6 @@ int main(int argc, char** argv) {
     auto* b = benchmark::RegisterBenchmark("Dispatch/SAMPLE", &Dispatch);
     for (int64_t n : sizes({10000}, {20}))
         b->Arg(n);
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     return run(argc, argv);
 }

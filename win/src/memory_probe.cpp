@@ -7,8 +7,8 @@
 // fault on such a read, known by its marker register and its instruction, changes the marker and
 // resumes after the read.
 //
-// The handler is installed once, when the stand-in loads (or by the first probe, should one come
-// earlier), in front of whatever handler was there (the sanitizers' included). Every fault that is not the probe's read goes on to that handler, or to the
+// The handler is installed once, on the first probe, in front of whatever handler was there (the
+// sanitizers' included); until then the header's probe comes here. Every fault that is not the probe's read goes on to that handler, or to the
 // default action, as if the probe's handler were not there. The probe keeps no state of its own:
 // the faulting thread's registers say everything, so threads probe concurrently without a lock.
 #include "windows.h"
@@ -196,13 +196,15 @@ std::atomic<bool> gHandlersReady{false};
         std::abort();
     }
     gHandlersReady.store(true, std::memory_order_release);
+    __atomic_store_n(&krsWinProbeReady, 1, __ATOMIC_RELEASE);
 }
 
-// The header's inline reads have no way to install it: it goes in when the stand-in loads, before
-// any module that calls the probe starts (those depend on the stand-in).
-[[maybe_unused]] const bool gInstalledAtLoad = (installHandlersOnce(), true);
-
 } // namespace
+
+int krsWinProbeReady = 0;
+
+// The stand-in exports IsBadReadPtr by its name too, as Windows does (the header's probe is inline).
+[[gnu::used]] BOOL (*const krsExportedIsBadReadPtr)(const void*, UINT_PTR) = &IsBadReadPtr;
 
 // As on Windows: a size of 0 is never bad; a null pointer, or a range that wraps around the end of
 // the address space, with a positive size always is.

@@ -117,6 +117,8 @@ public:
     // The sequence as bytes (the object records of drawing files), and back. fromBytes answers
     // eDwgCorrupt for malformed bytes and leaves the filer empty.
     std::string toBytes() const;
+    // The byte form appended to `out` (a drawing file's record goes straight into the file's buffer).
+    void appendBytes(std::string& out) const;
     Acad::ErrorStatus fromBytes(const std::string& bytes);
     Acad::ErrorStatus fromBytes(const char* data, size_t size);
     // Kind names for messages and tests ("Int32").

@@ -283,6 +283,11 @@ struct Reader {
 
 std::string AcDbDwgFiler::toBytes() const {
     std::string out;
+    appendBytes(out);
+    return out;
+}
+
+void AcDbDwgFiler::appendBytes(std::string& out) const {
     for (const Item& item : items_) {
         out.push_back(static_cast<char>(item.kind));
         if (const int n = realsOf(item.kind)) {
@@ -301,24 +306,26 @@ std::string AcDbDwgFiler::toBytes() const {
             putU64(out, static_cast<uint64_t>(item.integer));
         }
     }
-    return out;
 }
 
 Acad::ErrorStatus AcDbDwgFiler::fromBytes(const std::string& bytes) {
     return fromBytes(bytes.data(), bytes.size());
 }
 
+// The items are made in place, in the filer's own list: a reader that refills one filer record after
+// record reuses the list.
 Acad::ErrorStatus AcDbDwgFiler::fromBytes(const char* data, size_t size) {
     items_.clear();
     position_ = 0;
     status_ = Acad::eOk;
     Reader in{reinterpret_cast<const unsigned char*>(data), size};
-    std::vector<Item> items;
     while (in.ok && in.at < size) {
-        Item item;
         const uint8_t kind = in.data[in.at++];
-        if (kind < uint8_t(Kind::Bool) || kind > uint8_t(Kind::Handle))
+        if (kind < uint8_t(Kind::Bool) || kind > uint8_t(Kind::Handle)) {
+            items_.clear();
             return Acad::eDwgCorrupt;
+        }
+        Item& item = items_.emplace_back();
         item.kind = static_cast<Kind>(kind);
         if (const int n = realsOf(item.kind)) {
             for (int i = 0; i < n; ++i) {
@@ -341,11 +348,10 @@ Acad::ErrorStatus AcDbDwgFiler::fromBytes(const char* data, size_t size) {
         } else {
             item.integer = static_cast<int64_t>(in.u64());
         }
-        if (in.ok)
-            items.push_back(std::move(item));
     }
-    if (!in.ok)
+    if (!in.ok) {
+        items_.clear();
         return Acad::eDwgCorrupt;
-    items_ = std::move(items);
+    }
     return Acad::eOk;
 }
