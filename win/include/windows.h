@@ -210,8 +210,10 @@ void SetLastError(DWORD code);
 // The probes read no value (storage not yet constructed is probed too): only whether it can be read.
 #if defined(__GNUC__) && !defined(__clang__)
 #define KRS_WIN_PROBES_NO_VALUE __attribute__((access(none, 1)))
+#define KRS_WIN_PROBES_NO_VALUES __attribute__((access(none, 1), access(none, 2)))
 #else
 #define KRS_WIN_PROBES_NO_VALUE
+#define KRS_WIN_PROBES_NO_VALUES
 #endif
 KRS_WIN_PROBES_NO_VALUE BOOL KrsWinProbeRange(const void* p, UINT_PTR size);
 // Set once the probe's fault handler is in place (by the first KrsWinProbeRange, in front of the
@@ -222,7 +224,7 @@ extern int krsWinProbeReady;
 // second marker in r11 and resumes after the read.
 #define KRS_WIN_PROBE_MARKER 0x4B525350u
 #define KRS_WIN_PROBE_FAULTED 0x4B525346u
-inline bool KrsWinBytesUnreadable(const void* first, const void* last) {
+KRS_WIN_PROBES_NO_VALUES inline bool KrsWinBytesUnreadable(const void* first, const void* last) {
     register unsigned int marker asm("r11") = KRS_WIN_PROBE_MARKER;
     // Volatile: kept, and kept in its place among the caller's calls (a mapping may change in any).
     asm volatile("cmpb $0, (%%rdi)\n\tcmpb $0, (%%rsi)" : "+r"(marker) : "D"(first), "S"(last) : "cc");

@@ -172,8 +172,16 @@ Acad::ErrorStatus AcDbDwgFiler::readId(Kind kind, AcDbObjectId* id) {
     if (!item || !id)
         return status_;
     id->setNull();
-    if (!item->handle.isNull() && database_)
+    if (item->handle.isNull() || !database_)
+        return status_;
+    if (!handleIds_) {
         database_->getAcDbObjectId(*id, true, item->handle);
+        return status_;
+    }
+    auto [known, fresh] = handleIds_->try_emplace(item->handle.value());
+    if (fresh)
+        database_->getAcDbObjectId(known->second, true, item->handle);
+    *id = known->second;
     return status_;
 }
 Acad::ErrorStatus AcDbDwgFiler::writeHardOwnershipId(AcDbObjectId id) {
@@ -312,37 +320,44 @@ Acad::ErrorStatus AcDbDwgFiler::fromBytes(const std::string& bytes) {
     return fromBytes(bytes.data(), bytes.size());
 }
 
-// The items are made in place, in the filer's own list: a reader that refills one filer record after
-// record reuses the list.
+// The items are read into the filer's own list, into the items it already holds first: a reader that
+// refills one filer record after record makes and destroys no item for records alike.
 Acad::ErrorStatus AcDbDwgFiler::fromBytes(const char* data, size_t size) {
-    items_.clear();
     position_ = 0;
     status_ = Acad::eOk;
     Reader in{reinterpret_cast<const unsigned char*>(data), size};
+    size_t count = 0;
     while (in.ok && in.at < size) {
         const uint8_t kind = in.data[in.at++];
         if (kind < uint8_t(Kind::Bool) || kind > uint8_t(Kind::Handle)) {
             items_.clear();
             return Acad::eDwgCorrupt;
         }
-        Item& item = items_.emplace_back();
+        if (count == items_.size())
+            items_.emplace_back();
+        Item& item = items_[count++];
         item.kind = static_cast<Kind>(kind);
+        item.integer = 0;
+        item.reals[0] = item.reals[1] = item.reals[2] = 0;
+        item.text.clear();
+        item.bytes.clear();
+        item.handle = AcDbHandle();
         if (const int n = realsOf(item.kind)) {
             for (int i = 0; i < n; ++i) {
                 const uint64_t v = in.u64();
                 std::memcpy(&item.reals[i], &v, 8);
             }
         } else if (item.kind == Kind::String || item.kind == Kind::Bytes) {
-            const uint32_t count = in.u32();
-            if (!in.need(count))
+            const uint32_t length = in.u32();
+            if (!in.need(length))
                 break;
             const char* start = reinterpret_cast<const char*>(in.data + in.at);
             if (item.kind == Kind::String) {
-                item.text = cadhost::detail::widen(std::string(start, count));
+                item.text = cadhost::detail::widen(std::string(start, length));
             } else {
-                item.bytes.assign(in.data + in.at, in.data + in.at + count);
+                item.bytes.assign(in.data + in.at, in.data + in.at + length);
             }
-            in.at += count;
+            in.at += length;
         } else if (isIdKind(item.kind)) {
             item.handle = AcDbHandle(in.u64());
         } else {
@@ -353,5 +368,6 @@ Acad::ErrorStatus AcDbDwgFiler::fromBytes(const char* data, size_t size) {
         items_.clear();
         return Acad::eDwgCorrupt;
     }
+    items_.resize(count);
     return Acad::eOk;
 }

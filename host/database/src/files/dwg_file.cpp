@@ -202,6 +202,7 @@ public:
     struct Resolved {
         std::wstring name;
         const FileClass* info = nullptr;
+        AcRxClass* cls = nullptr; // the registered class that makes its objects, or null: proxies
     };
     const Resolved& of(std::string_view utf8Name) {
         auto found = resolved_.find(utf8Name);
@@ -212,6 +213,7 @@ public:
         for (const FileClass& c : classes_)
             if (c.name == r.name)
                 r.info = &c;
+        r.cls = classMaking(r.name);
         return resolved_.emplace(std::string(utf8Name), std::move(r)).first->second;
     }
 
@@ -223,7 +225,8 @@ private:
 // One object record: its class is made and reads its fields; a class that answers eMakeMeProxy is
 // kept as a proxy. The filer is the reader's own, refilled for each record.
 Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags,
-                             const RecordClasses::Resolved& cls, AcDbDwgFiler& filer, std::string_view record) {
+                             const RecordClasses::Resolved& cls, AcDbDwgFiler& filer,
+                             const AcDbDwgFiler::HandleIds& handleIds, std::string_view record) {
     const std::wstring& className = cls.name;
     const FileClass* info = cls.info;
     if (filer.fromBytes(record.data(), record.size()) != Acad::eOk)
@@ -231,10 +234,15 @@ Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags
     if (!isObjectHandle(handle))
         return Acad::eDwgCorrupt;
     AcDbObjectId existing;
-    if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid())
+    const auto known = handleIds.find(handle.value());
+    if (known != handleIds.end())
+        existing = known->second;
+    else
+        db->getAcDbObjectId(existing, false, handle);
+    if (existing.isValid())
         return Acad::eDwgCorrupt; // two records of one handle
     const bool erased = flags & kErased, carriesDxf = flags & kCarriesDxf;
-    AcDbObject* object = carriesDxf ? makeProxy(className, info) : makeObject(className, info);
+    AcDbObject* object = carriesDxf ? makeProxy(className, info) : makeObject(cls.cls, className, info);
     if (carriesDxf)
         keptOf(object)->fromDxf = true;
     if (attach(db, object, {}, handle) != Acad::eOk) {
@@ -268,6 +276,9 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         return Acad::eDwgCorrupt;
     RecordClasses recordClasses(classes);
     AcDbDwgFiler filer(AcDb::kFileFiler, db);
+    // Stubs stay where they are while the file is read: each handle is looked up in the database once.
+    AcDbDwgFiler::HandleIds handleIds;
+    filer.setHandleIds(&handleIds);
     for (uint64_t i = 0; i < count; ++i) {
         const AcDbHandle handle(in.number(8));
         const uint64_t flags = in.number(1);
@@ -277,7 +288,7 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         const std::string_view record = in.bytes(length);
         if (!in.ok || name.empty())
             return Acad::eDwgCorrupt;
-        if (Acad::ErrorStatus s = readObject(db, handle, flags, recordClasses.of(name), filer, record);
+        if (Acad::ErrorStatus s = readObject(db, handle, flags, recordClasses.of(name), filer, handleIds, record);
             s != Acad::eOk)
             return s;
     }
