@@ -25,8 +25,8 @@ constexpr unsigned char kDefecateByte = 0xFC;
 
 // Steps 1-4 of construction and destruction: false when the call must not act.
 template <class TYPE>
-[[gnu::always_inline]] inline bool acceptBlock(TYPE* pElements, intptr_t nCount, int negativeLine, int unreadableLine,
-                 const char* unreadableText) {
+[[gnu::always_inline]] inline bool acceptBlock(TYPE* pElements, intptr_t nCount, int negativeLine,
+                                               int unreadableLine, const char* unreadableText) {
     KRS_ASSERT_AT(!(nCount < 0), "(nCount<0)", KRS_TEMPL_FILE, negativeLine);
     if (nCount <= 0)
         return false;

@@ -220,8 +220,8 @@ KRS_WIN_PROBES_NO_VALUE BOOL KrsWinProbeRange(const void* p, UINT_PTR size);
 // handlers the program installed before): until then IsBadReadPtr goes there.
 extern int krsWinProbeReady;
 #if defined(__x86_64__)
-// The guarded reads in the form the stand-in's fault handler knows: `cmpb $0, (%rdi)` or `cmpb $0, (%rsi)` with a marker in r11. A fault on either puts the
-// second marker in r11 and resumes after the read.
+// The guarded reads in the form the stand-in's fault handler knows: `cmpb $0, (%rdi)` or `cmpb $0, (%rsi)`
+// with a marker in r11. A fault on either puts the second marker in r11 and resumes after the read.
 #define KRS_WIN_PROBE_MARKER 0x4B525350u
 #define KRS_WIN_PROBE_FAULTED 0x4B525346u
 KRS_WIN_PROBES_NO_VALUES inline bool KrsWinBytesUnreadable(const void* first, const void* last) {
@@ -235,7 +235,8 @@ KRS_WIN_PROBES_NO_VALUE inline BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
 #if defined(__x86_64__)
     // Up to a page (so at most two pages), not null and not wrapping (first - 1 wraps for null).
     const uintptr_t first = reinterpret_cast<uintptr_t>(p);
-    if (size - 1 < 4096 && first - 1 <= UINTPTR_MAX - size && __atomic_load_n(&krsWinProbeReady, __ATOMIC_ACQUIRE))
+    if (size - 1 < 4096 && first - 1 <= UINTPTR_MAX - size &&
+        __atomic_load_n(&krsWinProbeReady, __ATOMIC_ACQUIRE))
         return KrsWinBytesUnreadable(p, reinterpret_cast<const void*>(first + (size - 1))) ? TRUE : FALSE;
 #endif
     return KrsWinProbeRange(p, size);

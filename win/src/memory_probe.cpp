@@ -8,9 +8,10 @@
 // resumes after the read.
 //
 // The handler is installed once, on the first probe, in front of whatever handler was there (the
-// sanitizers' included); until then the header's probe comes here. Every fault that is not the probe's read goes on to that handler, or to the
-// default action, as if the probe's handler were not there. The probe keeps no state of its own:
-// the faulting thread's registers say everything, so threads probe concurrently without a lock.
+// sanitizers' included); until then the header's probe comes here. Every fault that is not the probe's read
+// goes on to that handler, or to the default action, as if the probe's handler were not there. The probe
+// keeps no state of its own: the faulting thread's registers say everything, so threads probe concurrently
+// without a lock.
 #include "windows.h"
 
 #include <signal.h>

@@ -288,7 +288,8 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         const std::string_view record = in.bytes(length);
         if (!in.ok || name.empty())
             return Acad::eDwgCorrupt;
-        if (Acad::ErrorStatus s = readObject(db, handle, flags, recordClasses.of(name), filer, handleIds, record);
+        if (Acad::ErrorStatus s =
+                readObject(db, handle, flags, recordClasses.of(name), filer, handleIds, record);
             s != Acad::eOk)
             return s;
     }

@@ -89,7 +89,7 @@ AcDbObject* makeProxy(const std::wstring& className, const FileClass* info) {
 AcRxClass* classMaking(const std::wstring& className) {
     auto* cls = AcRxClass::cast(acrxClassDictionary()->at(className.c_str()));
     return cls && !cls->isDeleted() && cls->constructor() && cls->isDerivedFrom(AcDbObject::desc()) ? cls
-                                                                                                     : nullptr;
+                                                                                                    : nullptr;
 }
 
 AcDbObject* makeObject(AcRxClass* cls, const std::wstring& className, const FileClass* info) {
