@@ -144,13 +144,8 @@ bool isInlineProbe(const siginfo_t* info, const ucontext_t* uc) {
 void onFault(int sig, siginfo_t* info, void* context) {
     auto* uc = static_cast<ucontext_t*>(context);
     greg_t& pc = uc->uc_mcontext.gregs[KRS_PROBE_PC_REGISTER];
-#if defined(__x86_64__)
-    if (raisedByFault(info) && isInlineProbe(info, uc)) {
-        uc->uc_mcontext.gregs[REG_R11] = KRS_WIN_PROBE_FAULTED;
-        pc += 3;
-        return;
-    }
-#endif
+    // The routine's read first: it is the same instruction as the header's, and r11 may still hold a
+    // marker from an earlier read in the caller.
     if (raisedByFault(info) && pc == reinterpret_cast<greg_t>(krsProbeLoad)) {
 #if defined(__i386__)
         // Not through sigreturn: the 32-bit tests run under qemu-i386, whose sigreturn reloads the
@@ -164,6 +159,13 @@ void onFault(int sig, siginfo_t* info, void* context) {
         return;
 #endif
     }
+#if defined(__x86_64__)
+    if (raisedByFault(info) && isInlineProbe(info, uc)) {
+        uc->uc_mcontext.gregs[REG_R11] = KRS_WIN_PROBE_FAULTED;
+        pc += 3;
+        return;
+    }
+#endif
     forward(sig, info, context);
 }
 
