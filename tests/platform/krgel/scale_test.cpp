@@ -44,8 +44,14 @@ TEST(HugeAndTinyCoordinates, VectorLengthsAndNormals) {
         KrGeVector3d normalized = row.v;
         EXPECT_TRUE(normalized.normalize().isEqualTo(row.normal));
     }
-    // A length beyond the largest double is infinite.
+    // A length beyond the largest double is infinite; the direction is still there.
     EXPECT_EQ(KrGeVector3d(DBL_MAX, DBL_MAX, 0).length(), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(KrGeVector3d(DBL_MAX, -DBL_MAX, 0).normal().isEqualTo({std::sqrt(0.5), -std::sqrt(0.5), 0}));
+    // A vector without a direction is returned as it is.
+    const double inf = std::numeric_limits<double>::infinity();
+    const KrGeVector3d infinite(-inf, 1, 0);
+    EXPECT_EQ(infinite.normal().x, -inf);
+    EXPECT_EQ(infinite.normal().y, 1.0);
     EXPECT_DOUBLE_EQ(KrGePoint3d(1e300, 0, 0).distanceTo(KrGePoint3d(-1e300, 0, 0)), 2e300);
     EXPECT_DOUBLE_EQ(KrGePoint3d(0, 1e-300, 0).distanceTo(KrGePoint3d(0, 0, 0)), 1e-300);
 }
@@ -70,6 +76,28 @@ TEST(HugeAndTinyCoordinates, ArcsKeepTheirDirections) {
     EXPECT_TRUE(ellipse.majorAxis().isEqualTo({half, half, 0}));
     EXPECT_TRUE(ellipse.minorAxis().isEqualTo({-half, half, 0}));
     EXPECT_TRUE(ellipse.normal().isEqualTo(KrGeVector3d::kZAxis));
+}
+
+TEST(HugeAndTinyCoordinates, HugeAnglesKeepTheEndAtOrAboveTheStart) {
+    for (double start : {3.776309179417581e+289, 1e17, -1e300}) {
+        SCOPED_TRACE(start);
+        const KrGeCircArc3d arc(KrGePoint3d(), KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, start,
+                                8.9e-313);
+        EXPECT_GE(arc.endAng(), arc.startAng());
+        KrGeEllipArc3d ellipse(KrGePoint3d(), KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1);
+        ellipse.setAngles(start, -start - 1.0);
+        EXPECT_GE(ellipse.endAng(), ellipse.startAng());
+    }
+}
+
+TEST(HugeAndTinyCoordinates, DirectionsThatAreNotFiniteGiveTheDefaultAxes) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const KrGeCircArc3d arc(KrGePoint3d(), KrGeVector3d(nan, 0, 1), KrGeVector3d(inf, 1, 0), 2, 0, 1);
+    EXPECT_TRUE(arc.normal().isEqualTo(KrGeVector3d::kZAxis));
+    EXPECT_TRUE(arc.refVec().isEqualTo(KrGeVector3d::kXAxis));
+    const KrGeEllipArc3d ellipse(KrGePoint3d(), KrGeVector3d(-inf, 1e-300, 0), KrGeVector3d(0, nan, 0), 2, 1);
+    EXPECT_TRUE(ellipse.majorAxis().isEqualTo(KrGeVector3d::kXAxis));
+    EXPECT_TRUE(ellipse.minorAxis().isEqualTo(KrGeVector3d::kYAxis));
 }
 
 TEST(HugeAndTinyCoordinates, ArcsThroughThreePoints) {

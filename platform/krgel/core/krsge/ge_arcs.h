@@ -8,12 +8,14 @@
 namespace krsge {
 
 namespace detail {
-// `end` moved by whole turns so that it is not below `start`.
+// `end` moved by whole turns so that it is not below `start`; `start` itself where the turns round to
+// below it (angles so large that a turn is below their precision).
 inline double angleNotBelow(double start, double end) {
     if (end >= start)
         return end;
     const double turns = std::ceil((start - end) / (2.0 * kGePi));
-    return end + turns * 2.0 * kGePi;
+    const double moved = end + turns * 2.0 * kGePi;
+    return moved >= start ? moved : start;
 }
 // `angle` moved by whole turns into [start, start + 2 pi).
 inline double angleFrom(double start, double angle) {
@@ -22,22 +24,33 @@ inline double angleFrom(double start, double angle) {
         a += 2.0 * kGePi;
     return start + a;
 }
+// Whether a vector has a direction: finite coordinates and a length that is not zero for the tolerance.
+template <class Vector> bool hasDirection(const Vector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && !v.isZeroLength();
+}
+// The unit vector in the direction of `v`, or `fallback` when `v` has none.
+template <class Vector> Vector unitOr(const Vector& v, const Vector& fallback) {
+    return hasDirection(v) ? v.normal() : fallback;
+}
 // Whether `v` is a unit vector perpendicular to the unit vector `axis`, within rounding.
 template <class Vector> bool isUnitAcross(const Vector& v, const Vector& axis) {
     return std::fabs(v.length() - 1.0) <= kUnitRounding && std::fabs(v.dotProduct(axis)) <= kUnitRounding;
 }
 // A unit vector in the plane normal to the unit vector `normal`, as close to `hint` as possible. A hint
-// that is such a vector already is kept as it is, and what a projection leaves out of the plane beyond
-// rounding is projected away once more: so the result, given as the hint again, is kept bit for bit.
+// that is such a vector already is kept as it is; otherwise it is projected into the plane, once more
+// when rounding left the first projection out of it, and the arbitrary-axis vector of the normal
+// stands in when that fails too. So the result is always such a vector, and given as the hint again it
+// is kept bit for bit.
 template <class Vector> Vector inPlaneUnit(const Vector& normal, const Vector& hint) {
-    const Vector h = boundedForProducts(hint);
-    if (isUnitAcross(h, normal))
-        return h;
-    const Vector projected = h - normal * h.dotProduct(normal);
-    if (!(projected.length() > 1e-12))
-        return normal.perpVector();
-    const Vector unit = projected.normal();
-    return isUnitAcross(unit, normal) ? unit : (unit - normal * unit.dotProduct(normal)).normal();
+    Vector h = boundedForProducts(hint);
+    for (int projections = 0; !isUnitAcross(h, normal); ++projections) {
+        const Vector projected = h - normal * h.dotProduct(normal);
+        const double length = projected.length();
+        if (projections == 2 || !(length > 1e-12) || !std::isfinite(length))
+            return normal.perpVector();
+        h = projected.normal();
+    }
+    return h;
 }
 } // namespace detail
 
@@ -62,13 +75,13 @@ public:
 
     // Full circle; the reference vector follows the arbitrary-axis rule.
     GeCircArc3dT& set(const Point& center, const Vector& normal, double radius) {
-        const Vector n = normal.isZeroLength() ? Vector::kZAxis : normal.normal();
+        const Vector n = detail::unitOr(normal, Vector::kZAxis);
         return set(center, n, n.perpVector(), radius, 0.0, 2.0 * kGePi);
     }
     GeCircArc3dT& set(const Point& center, const Vector& normal, const Vector& refVec, double radius,
                       double startAng, double endAng) {
         mCenter = center;
-        mNormal = normal.isZeroLength() ? Vector::kZAxis : normal.normal();
+        mNormal = detail::unitOr(normal, Vector::kZAxis);
         mRefVec = detail::inPlaneUnit(mNormal, refVec);
         mRadius = std::fabs(radius);
         mStartAng = startAng;
@@ -116,7 +129,7 @@ public:
         return *this;
     }
     GeCircArc3dT& setAxes(const Vector& normal, const Vector& refVec) {
-        mNormal = normal.isZeroLength() ? Vector::kZAxis : normal.normal();
+        mNormal = detail::unitOr(normal, Vector::kZAxis);
         mRefVec = detail::inPlaneUnit(mNormal, refVec);
         return *this;
     }
@@ -221,13 +234,14 @@ public:
                        double majorRadius, double minorRadius, double startAng = 0.0,
                        double endAng = 2.0 * kGePi) {
         mCenter = center;
-        mMajorAxis = majorAxis.isZeroLength() ? Vector::kXAxis : majorAxis.normal();
+        mMajorAxis = detail::unitOr(majorAxis, Vector::kXAxis);
         // A minor axis that is a unit vector across the major one already is kept bit for bit.
         const Vector minor = detail::boundedForProducts(minorAxis);
         const Vector n = mMajorAxis.crossProduct(minor);
-        mMinorAxis = detail::isUnitAcross(minor, mMajorAxis) ? minor
-                     : n.isZeroLength()                      ? mMajorAxis.perpVector()
-                                                             : n.crossProduct(mMajorAxis).normal();
+        const Vector across = detail::hasDirection(n) ? n.crossProduct(mMajorAxis).normal() : minor;
+        mMinorAxis = detail::isUnitAcross(minor, mMajorAxis)    ? minor
+                     : detail::isUnitAcross(across, mMajorAxis) ? across
+                                                                : mMajorAxis.perpVector();
         mMajorRadius = std::fabs(majorRadius);
         mMinorRadius = std::fabs(minorRadius);
         mStartAng = startAng;

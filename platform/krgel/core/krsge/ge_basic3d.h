@@ -119,11 +119,15 @@ public:
     bool isUnitLength(const Tol& tol = GeContextT<Tag>::gTol) const {
         return std::fabs(length() - 1.0) <= tol.equalVector();
     }
-    // The unit vector in this direction; a zero-length vector is returned unchanged, and so is a unit
-    // vector (within rounding, detail::kUnitRounding).
+    // The unit vector in this direction. A vector without one (of zero length, or with a coordinate that
+    // is not a finite number) is returned unchanged, and so is a unit vector (within rounding,
+    // detail::kUnitRounding).
     GeVector3dT normal(const Tol& tol = GeContextT<Tag>::gTol) const {
         const double len = length();
-        if (len <= tol.equalVector() || std::fabs(len - 1.0) <= detail::kUnitRounding)
+        if (std::isinf(len) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
+            return detail::boundedForProducts(*this).normal(tol); // a length beyond the largest double
+        if (!(len > tol.equalVector()) || !std::isfinite(len) ||
+            std::fabs(len - 1.0) <= detail::kUnitRounding)
             return *this;
         return *this / len;
     }
