@@ -312,17 +312,12 @@ void peditCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
         return;
-    AcDbObjectId id = pickOne(document, L"Select polyline: ");
+    AcDbObjectId id = pickOneOf(document, L"Select polyline: ",
+                                {AcDbPolyline::desc(), AcDbLine::desc(), AcDbArc::desc()},
+                                L"The object selected is not a polyline, a line or an arc.");
     if (id.isNull())
         return;
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
-        return;
-    const bool isPolyline = AcDbPolyline::cast(entity) != nullptr;
-    const bool convertible = AcDbLine::cast(entity) || AcDbArc::cast(entity);
-    entity->close();
-    if (!isPolyline && !convertible)
-        return refuse(L"The object selected is not a polyline, a line or an arc.");
+    const bool isPolyline = id.isDerivedFrom(AcDbPolyline::desc());
     if (!isPolyline) {
         writeLine(L"Object selected is not a polyline\n");
         acedInitGet(0, L"Yes No");

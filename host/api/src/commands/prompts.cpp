@@ -132,9 +132,7 @@ int ask(const ACHAR* prompt, bool blankEnds, bool keywordsApply,
             markCancelled();
             return RTCAN;
         }
-        if (item.echo)
-            writeEcho(item.text);
-        writeEcho(L"\n");
+        echoAnswer(item);
         if (item.text.empty()) {
             if (flags & RSG_NONULL) {
                 writeLine(L"A value is required.\n");

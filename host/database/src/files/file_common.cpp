@@ -217,6 +217,7 @@ Acad::ErrorStatus readReplacing(AcDbDatabase* db, const std::function<Acad::Erro
         state.readers = state.notifiers = 0;
     }
     destroyContents(previous);
+    db->impl()->changed = false;
     return Acad::eOk;
 }
 
