@@ -83,6 +83,24 @@ function(krs_console_scenarios)
   endforeach()
 endfunction()
 
+# Terminal sessions: the cadhost console at a pseudo-terminal, typed at as a person would. Every
+# DIR/NAME.keys is the test PREFIX_NAME, run by tests/support/run_terminal.py (docs/developing.md,
+# "Terminal sessions").
+#   krs_terminal_sessions(DIR <folder> PREFIX <prefix> LABELS <labels>)
+function(krs_terminal_sessions)
+  cmake_parse_arguments(K "" "DIR;PREFIX" "LABELS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB sessions CONFIGURE_DEPENDS ${K_DIR}/*.keys)
+  foreach(session ${sessions})
+    get_filename_component(name ${session} NAME_WE)
+    add_test(NAME ${K_PREFIX}_${name}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/run_terminal.py
+              --cadhost $<TARGET_FILE:cadhost> --src ${PROJECT_SOURCE_DIR} --modules ${KRS_MODULE_DIR}
+              --keys ${session} --work ${CMAKE_CURRENT_BINARY_DIR}/${K_PREFIX}/${name})
+    set_tests_properties(${K_PREFIX}_${name} PROPERTIES LABELS "${K_LABELS}")
+  endforeach()
+endfunction()
+
 # A Google Benchmark program in bench/. ctest runs it once with tiny sizes (label bench-smoke,
 # no thresholds) so it keeps building and running; scripts/run-benchmarks.sh runs it for real.
 #   krs_benchmark(NAME <exe> SOURCES ... [LIBS ...] [SMOKE_ARGS ...])

@@ -67,14 +67,18 @@ bool readTyped() {
         t.hungUp = true;
         return false;
     }
-    if (got == 1 && bytes[0] == kEscape && t.typed.empty()) {
+    // An ESC that ends what came and that nothing follows is the Esc key (the line typed before it
+    // is cancelled with it).
+    if (bytes[got - 1] == kEscape) {
         pollfd more{STDIN_FILENO, POLLIN, 0};
         if (poll(&more, 1, kEscapeWaitMilliseconds) <= 0) {
             t.escape = true;
+            t.lastWasInterrupt = false;
             return true;
         }
     }
     t.typed.insert(t.typed.end(), bytes, bytes + got);
+    t.lastWasInterrupt = false; // a Ctrl-C after typing cancels; only two in a row quit
     return true;
 }
 
@@ -121,8 +125,10 @@ void lineDone(char* text) {
 int acceptOrRepeat(int count, int key) {
     if (terminal().idle && rl_end == 0) {
         const std::string last = KrsWinToUtf8(cadhost::lastCommand());
-        if (!last.empty())
+        if (!last.empty()) {
             rl_insert_text(last.c_str());
+            rl_redisplay();
+        }
     }
     return rl_newline(count, key);
 }
@@ -134,6 +140,8 @@ void setUpEditor() {
     rl_getc_function = nextTyped;
     rl_input_available_hook = typedWaiting;
     rl_initialize();
+    // Pasted lines run one by one, as typed ones do (a paste is not one line with line feeds in it).
+    rl_variable_bind("enable-bracketed-paste", "off");
     rl_bind_key('\r', acceptOrRepeat);
     rl_bind_key('\n', acceptOrRepeat);
     using_history();
@@ -219,11 +227,13 @@ std::optional<std::string> readLine() {
     t.idle = cadhost::waitingForCommand();
     beginLine(takePrompt());
     for (;;) {
-        if (gInterrupts > 0)
+        if (gInterrupts > 0) {
+            t.typed.clear(); // typed for the line that is cancelled
             return interrupted();
+        }
         if (t.escape) {
             t.escape = false;
-            t.lastWasInterrupt = false;
+            t.typed.clear();
             cancelLine();
             return "^C";
         }

@@ -46,7 +46,8 @@ struct InputChunk {
 struct InputSource {
     std::deque<InputChunk> chunks;
 };
-enum class ItemKind { Text, Cancel, End };
+// Malformed: a line of the input was refused (and said so); the prompt asks again.
+enum class ItemKind { Text, Cancel, End, Malformed };
 struct InputItem {
     ItemKind kind = ItemKind::End;
     std::wstring text;

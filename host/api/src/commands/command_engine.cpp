@@ -269,7 +269,8 @@ InputItem readItem(bool blankEnds) {
             source.chunks.pop_front();
             writeLine(L"\n" + message + L"\n");
             cadhost::noteError(message);
-            continue;
+            item.kind = ItemKind::Malformed;
+            return item;
         }
         if (chunk.read >= chunk.text.size()) {
             source.chunks.pop_front();
@@ -421,6 +422,8 @@ bool runPendingInput() {
             writeLine(prompted ? L"*Cancel*\n" : L"\n*Cancel*\n");
             continue;
         }
+        if (item.kind == ItemKind::Malformed)
+            continue; // said; the command line asks again
         if (prompted) {
             const std::wstring echo = (item.echo ? item.text : std::wstring()) + L"\n";
             item.shown ? writeShown(echo) : writeLine(echo);

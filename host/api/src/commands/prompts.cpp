@@ -127,6 +127,8 @@ int ask(const ACHAR* prompt, bool blankEnds, bool keywordsApply,
     for (;;) {
         writeEcho(prompt ? prompt : L"");
         InputItem item = readItem(blankEnds);
+        if (item.kind == ItemKind::Malformed)
+            continue; // said: the prompt asks again
         if (item.kind != ItemKind::Text) {
             writeLine(L"*Cancel*\n");
             markCancelled();

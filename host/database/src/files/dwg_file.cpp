@@ -242,7 +242,9 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
     // A record takes at least 21 bytes: a larger count is beyond the data.
     if (!in.ok || count > (in.end - in.at) / 21)
         return Acad::eDwgCorrupt;
+    FileProgress progress(L"Reading the drawing", count, kProgressObjects);
     for (uint64_t i = 0; i < count; ++i) {
+        progress.at(i);
         const AcDbHandle handle(in.number(8));
         const uint64_t flags = in.number(1);
         const uint64_t nameLength = in.number(4);
@@ -280,7 +282,10 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     const AcDbObjectIdArray ids = db->allObjectIds();
     putU32(out, static_cast<uint32_t>(ids.size()));
     uint64_t length = 4;
+    FileProgress progress(L"Saving the drawing", ids.size(), kProgressObjects);
+    size_t written = 0;
     for (const AcDbObjectId& id : ids) {
+        progress.at(written++);
         const AcDbObject* object = id.stub()->object;
         AcDbDwgFiler filer(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
         object->dwgOutFields(&filer);
