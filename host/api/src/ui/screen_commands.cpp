@@ -325,11 +325,17 @@ void layoutCommand() {
     AcDbLayoutManager* manager = acdbLayoutManager();
     std::wstring current;
     manager->getActiveLayoutName(current, true, db);
-    wchar_t answer[kAnswer] = {};
-    if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer, kAnswer) != RTNORM)
-        return;
-    const std::wstring option =
-        answer[0] ? optionOf(answer, {L"Delete", L"New", L"Rename", L"Set", L"?"}) : L"Set";
+    std::wstring option;
+    while (option.empty()) {
+        wchar_t answer[kAnswer] = {};
+        if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer, kAnswer) != RTNORM)
+            return;
+        option = answer[0] ? optionOf(answer, {L"Delete", L"New", L"Rename", L"Set", L"?"}) : L"Set";
+        if (option.empty()) {
+            writeLine(L"Requires one of the options Delete, New, Rename, Set or ?.\n");
+            cadhost::noteError(std::wstring(L"layout option refused: ") + answer);
+        }
+    }
     auto ask = [&](const std::wstring& prompt, const std::wstring& fallback) {
         wchar_t name[kAnswer] = {};
         const std::wstring shown = prompt + (fallback.empty() ? L"" : L" <" + fallback + L">") + L": ";
@@ -369,11 +375,9 @@ void layoutCommand() {
             return;
         AcAxDocLock lock(db);
         layoutStatus(manager->setCurrentLayout(name.c_str(), db), name);
-    } else if (option == L"?") {
+    } else {
         for (const std::wstring& name : layoutNames(db))
             writeLine(name + (sameName(name, current) ? L" (current)\n" : L"\n"));
-    } else {
-        refuse(std::wstring(L"Invalid layout option: ") + answer);
     }
 }
 
