@@ -166,7 +166,8 @@ void cancelLine() {
 }
 
 void remember(const std::string& text) {
-    const HIST_ENTRY* previous = history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
+    const HIST_ENTRY* previous =
+        history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
     if (!text.empty() && (!previous || text != previous->line))
         add_history(text.c_str());
 }

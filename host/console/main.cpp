@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     if (options.script) {
         std::string why;
         if (!cadhost_console::readScript(*options.script, scriptText, why)) {
-            std::fprintf(stderr, "cadhost: cannot read the script %s: %s\n", options.script->c_str(), why.c_str());
+            std::fprintf(stderr, "cadhost: cannot read the script %s: %s\n", options.script->c_str(),
+                         why.c_str());
             return 1;
         }
     }

@@ -5,7 +5,6 @@
 #include "cadhost.h"
 #include "host_api.h"
 
-
 namespace cadhost_console {
 
 namespace {
@@ -18,7 +17,8 @@ constexpr const char* kUsage =
 bool bad(const char* format, const std::string& what) {
     std::fprintf(stderr, format, what.c_str());
     std::fputs(kUsage, stderr);
-    std::fputs("\"cadhost --help\" tells the options, the exit statuses and the environment variables.\n", stderr);
+    std::fputs("\"cadhost --help\" tells the options, the exit statuses and the environment variables.\n",
+               stderr);
     return false;
 }
 
@@ -112,8 +112,8 @@ void printUsage(std::FILE* to) {
 
 void printVersion(const std::string& moduleFolder) {
     const char* profile = cadhost::profile() == cadhost::Profile::ZWCAD ? "ZWCAD" : "AutoCAD";
-    std::printf("cadhost, the headless host: release %ls of the %s profile\nmodules: %s\n", acrxProductVersion(),
-                profile, moduleFolder.c_str());
+    std::printf("cadhost, the headless host: release %ls of the %s profile\nmodules: %s\n",
+                acrxProductVersion(), profile, moduleFolder.c_str());
 }
 
 } // namespace cadhost_console

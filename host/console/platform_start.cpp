@@ -62,7 +62,8 @@ std::vector<std::wstring> prefixedCommands() {
             continue;
         for (int c = 0; c < stack->commandCount(group.c_str()); ++c) {
             const std::wstring name = stack->commandAt(group.c_str(), c)->globalName();
-            if (name.size() > 2 && (name[0] == L'k' || name[0] == L'K') && (name[1] == L'r' || name[1] == L'R'))
+            if (name.size() > 2 && (name[0] == L'k' || name[0] == L'K') &&
+                (name[1] == L'r' || name[1] == L'R'))
                 names.push_back(name);
         }
     }
@@ -78,9 +79,10 @@ void noteProductMode() {
     const std::vector<std::wstring> names = prefixedCommands();
     if (names.empty())
         return;
-    const std::wstring note = L"\nNote: the platform runs in product mode " + std::to_wstring(mode) +
-                              L" (KRS_PLATFORM_PRODUCT): the gate's commands typed with\nthe prefix \"kr\" (" +
-                              names.front() + L", ...) run only in the modes 1, 2, 8 and 32 (KRS_PLATFORM_PRODUCT=2).\n";
+    const std::wstring note =
+        L"\nNote: the platform runs in product mode " + std::to_wstring(mode) +
+        L" (KRS_PLATFORM_PRODUCT): the gate's commands typed with\nthe prefix \"kr\" (" + names.front() +
+        L", ...) run only in the modes 1, 2, 8 and 32 (KRS_PLATFORM_PRODUCT=2).\n";
     acutPrintf(L"%s", note.c_str());
 }
 

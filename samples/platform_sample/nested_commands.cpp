@@ -20,7 +20,8 @@ void runCommandLine(void*) {
         return;
     const HRESULT hr = context->RunCommand(line, true, nullptr, false);
     if (FAILED(hr))
-        acutPrintf(L"\nThe platform did not run the line: %s.\n", static_cast<const wchar_t*>(resultText(hr)));
+        acutPrintf(L"\nThe platform did not run the line: %s.\n",
+                   static_cast<const wchar_t*>(resultText(hr)));
 }
 
 // In static storage: the platform may keep the descriptor itself instead of a copy.
@@ -31,5 +32,6 @@ krsCmd gRunCommand(runCommandLine, L"SAMPLERUN");
 void registerNestedCommands(IKrContext* context) {
     const HRESULT hr = context->RegisterCommand(&gRunCommand);
     if (FAILED(hr))
-        acutPrintf(L"\nThe command SAMPLERUN is not registered: %s.\n", static_cast<const wchar_t*>(resultText(hr)));
+        acutPrintf(L"\nThe command SAMPLERUN is not registered: %s.\n",
+                   static_cast<const wchar_t*>(resultText(hr)));
 }

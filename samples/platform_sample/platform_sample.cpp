@@ -104,7 +104,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     }
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command %s is not registered: %s.", refused, static_cast<const wchar_t*>(resultText(hr)));
+        text.Format(L"The command %s is not registered: %s.", refused,
+                    static_cast<const wchar_t*>(resultText(hr)));
         print(text);
     }
     registerNestedCommands(context);

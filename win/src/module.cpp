@@ -204,8 +204,9 @@ HMODULE refuseLoad(const std::string& path, const std::string& loaderText) {
         const int bits = header[EI_CLASS] == ELFCLASS32 ? 32 : header[EI_CLASS] == ELFCLASS64 ? 64 : 0;
         const int ours = static_cast<int>(sizeof(void*) * 8);
         if (bits != ours)
-            return refuse(ERROR_BAD_EXE_FORMAT, "it is a " + std::to_string(bits) + "-bit module; this is a " +
-                                                    std::to_string(ours) + "-bit host");
+            return refuse(ERROR_BAD_EXE_FORMAT, "it is a " + std::to_string(bits) +
+                                                    "-bit module; this is a " + std::to_string(ours) +
+                                                    "-bit host");
         uint16_t machine = 0;
         std::memcpy(&machine, header + 18, sizeof machine);
         if (kMachine != EM_NONE && machine != kMachine)
@@ -213,7 +214,8 @@ HMODULE refuseLoad(const std::string& path, const std::string& loaderText) {
     }
     // The loader's text names the library or the symbol: "<path>: libx.so: cannot open shared object
     // file: ..." or "<path>: undefined symbol: name".
-    const std::string text = loaderText.rfind(path + ": ", 0) == 0 ? loaderText.substr(path.size() + 2) : loaderText;
+    const std::string text =
+        loaderText.rfind(path + ": ", 0) == 0 ? loaderText.substr(path.size() + 2) : loaderText;
     if (const size_t at = text.find(": cannot open shared object file"); at != std::string::npos)
         return refuse(ERROR_MOD_NOT_FOUND, "a library it needs is missing: " + text.substr(0, at));
     if (const size_t at = text.find("undefined symbol: "); at != std::string::npos)

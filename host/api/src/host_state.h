@@ -32,7 +32,7 @@ void writeLine(const std::wstring& text); // output of the host (always shown)
 void writeEcho(const std::wstring& text); // prompts and echoed answers (hidden while echo is off)
 // An echoed answer the person's terminal shows already: kept in the transcript, not written out again.
 void writeShown(const std::wstring& text);
-void endLine();                           // closes an open line
+void endLine(); // closes an open line
 bool echoSuppressed();
 
 // ---- input ---------------------------------------------------------------------------------------

@@ -101,11 +101,13 @@ TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
         const wchar_t* message;
     };
     const Row rows[] = {
-        {L"NoSuchModule.arx", 0, L"Cannot load NoSuchModule.arx: there is no such module on the module path."},
+        {L"NoSuchModule.arx", 0,
+         L"Cannot load NoSuchModule.arx: there is no such module on the module path."},
         {L"HostNoEntry.arx", 0, L"Cannot load HostNoEntry.arx: it has no entry point acrxEntryPoint."},
         {L"HostTestZwModule.arx", 0,
          L"it has no entry point acrxEntryPoint (it is a ZWCAD module: run the host with --zwcad)."},
-        {L"HostNeedsMissing.arx", 0, L"Cannot load HostNeedsMissing.arx: a library it needs is missing: libkrsmissing.so."},
+        {L"HostNeedsMissing.arx", 0,
+         L"Cannot load HostNeedsMissing.arx: a library it needs is missing: libkrsmissing.so."},
         {L"HostTestModule.arx", 2, L"initialisation failed"},
         {L"HostTestModule.arx", 4, L"library initialisation failed"},
         {L"", 0, L"No module name given"},
@@ -125,10 +127,12 @@ TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
 TEST_F(ApplicationModules, FilesThatAreNoModulesOfThisHostSayWhatTheyAre) {
     // Files found on the module path that the loader refuses: not a module at all, a module of the other
     // pointer width, a module for another processor (the start of an ELF header is enough to tell).
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cadhost_module_forms_" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("cadhost_module_forms_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     auto elfHeader = [](unsigned char elfClass, uint16_t machine) {
-        std::string header = "\x7f" "ELF";
+        std::string header = "\x7f"
+                             "ELF";
         header += static_cast<char>(elfClass);
         header.resize(18, '\1');
         header += static_cast<char>(machine & 0xFF);
@@ -145,8 +149,8 @@ TEST_F(ApplicationModules, FilesThatAreNoModulesOfThisHostSayWhatTheyAre) {
     const Row rows[] = {
         {"TextFile.so", "not a module\n", L"Cannot load TextFile.arx: it is not a module."},
         {"OtherWidth.so", elfHeader(ours == 64 ? 1 : 2, 3),
-         L"Cannot load OtherWidth.arx: it is a " + std::to_wstring(ours == 64 ? 32 : 64) + L"-bit module; this is a " +
-             std::to_wstring(ours) + L"-bit host."},
+         L"Cannot load OtherWidth.arx: it is a " + std::to_wstring(ours == 64 ? 32 : 64) +
+             L"-bit module; this is a " + std::to_wstring(ours) + L"-bit host."},
         {"OtherProcessor.so", elfHeader(ours == 64 ? 2 : 1, 40),
          L"Cannot load OtherProcessor.arx: it is a module for another processor."},
     };
@@ -157,7 +161,8 @@ TEST_F(ApplicationModules, FilesThatAreNoModulesOfThisHostSayWhatTheyAre) {
         cadhost::clearTranscript();
         const std::wstring name = KrsWinFromUtf8(row.file).substr(0, std::strlen(row.file) - 3) + L".arx";
         EXPECT_FALSE(acrxDynamicLinker()->loadModule(name.c_str(), true));
-        EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos) << KrsWinToUtf8(cadhost::transcript());
+        EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos)
+            << KrsWinToUtf8(cadhost::transcript());
         EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
         EXPECT_TRUE(cadhost::loadedModules().empty());
     }

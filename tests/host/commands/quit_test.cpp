@@ -46,11 +46,22 @@ TEST_F(QuitAndClose, TheQuitEventsComeInTheHostsOrder) {
     };
     const Row rows[] = {
         {"unchanged", false, "", {"beginQuit()", "quitWillStart()"}, true},
-        {"changes dropped", true, "No\n", {"beginQuit()", "MessageBox(cadhost) = No", "quitWillStart()"}, true},
-        {"cancelled", true, "Cancel\n", {"beginQuit()", "MessageBox(cadhost) = Cancel", "quitAborted()"}, false},
+        {"changes dropped",
+         true,
+         "No\n",
+         {"beginQuit()", "MessageBox(cadhost) = No", "quitWillStart()"},
+         true},
+        {"cancelled",
+         true,
+         "Cancel\n",
+         {"beginQuit()", "MessageBox(cadhost) = Cancel", "quitAborted()"},
+         false},
         {"ESC", true, "^C\n", {"beginQuit()", "MessageBox(cadhost) = Cancel", "quitAborted()"}, false},
-        {"saved", true, "Yes\n" + path("quit.dxf") + "\n",
-         {"beginQuit()", "MessageBox(cadhost) = Yes", "saveAs(" + path("quit.dxf") + ") = 0", "quitWillStart()"},
+        {"saved",
+         true,
+         "Yes\n" + path("quit.dxf") + "\n",
+         {"beginQuit()", "MessageBox(cadhost) = Yes", "saveAs(" + path("quit.dxf") + ") = 0",
+          "quitWillStart()"},
          true},
     };
     for (const Row& row : rows) {

@@ -46,12 +46,14 @@ TEST_F(TerminalInput, ShownLinesAreKeptInTheTranscriptButNotWrittenAgain) {
     EXPECT_NE(transcript.find(L"Command: LINE\nSpecify first point: 0,0\nSpecify next point: 1,1\n"),
               std::wstring::npos)
         << KrsWinToUtf8(transcript);
-    EXPECT_EQ(written_, "Command: Specify first point: Specify next point: 1,1\nSpecify next point: Command: \n");
+    EXPECT_EQ(written_,
+              "Command: Specify first point: Specify next point: 1,1\nSpecify next point: Command: \n");
 }
 
 TEST_F(TerminalInput, WithoutATerminalEveryAnswerIsWritten) {
     readLines({"LINE", "0,0", "1,1", ""});
-    EXPECT_NE(written_.find("Command: LINE\nSpecify first point: 0,0\nSpecify next point: 1,1\n"), std::string::npos)
+    EXPECT_NE(written_.find("Command: LINE\nSpecify first point: 0,0\nSpecify next point: 1,1\n"),
+              std::string::npos)
         << written_;
 }
 
@@ -68,7 +70,8 @@ TEST_F(TerminalInput, TheLastCommandAndTheIdleCommandLine) {
 
 TEST_F(TerminalInput, AMalformedLineOfTheInputIsAnInputLine) {
     readLines({"\x1b[A"});
-    EXPECT_NE(cadhost::transcript().find(L"Input line 1 is malformed (it holds a control character); it was skipped."),
+    EXPECT_NE(cadhost::transcript().find(
+                  L"Input line 1 is malformed (it holds a control character); it was skipped."),
               std::wstring::npos)
         << KrsWinToUtf8(cadhost::transcript());
     cadhost::typeScript("\x1b[A\n");

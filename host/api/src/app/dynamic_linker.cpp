@@ -194,8 +194,8 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
     if (!entry) {
         const std::wstring hint = otherProfileHint(handle);
         unmap(libraryEntry, handle, baseName);
-        say(printIt, L"\nCannot load " + name + L": it has no entry point " + widen(entryPointName()) + hint +
-                         L".\n");
+        say(printIt,
+            L"\nCannot load " + name + L": it has no entry point " + widen(entryPointName()) + hint + L".\n");
         return false;
     }
     auto record = std::make_unique<ModuleRecord>();

@@ -68,8 +68,8 @@ bool saveTo(AcApDocument* document, const std::wstring& typed) {
         writeLine(L"\nSaved " + name + L".\n");
         return true;
     }
-    writeLine(L"\n" + aboutFile(L"Cannot save the drawing as", name) + L": " + saveFailureReason(name, status) +
-              L".\n");
+    writeLine(L"\n" + aboutFile(L"Cannot save the drawing as", name) + L": " +
+              saveFailureReason(name, status) + L".\n");
     cadhost::noteError(L"drawing not saved: " + name);
     return false;
 }

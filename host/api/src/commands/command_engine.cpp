@@ -24,8 +24,8 @@ struct Engine {
     bool linesShown = false; // the reader's lines are on the person's screen already
     bool waitingForCommand = false;
     std::wstring lastCommand;
-    bool cancelled = false;  // the running command met ESC
-    int silentLevels = 0;    // nested command calls with CMDECHO off
+    bool cancelled = false; // the running command met ESC
+    int silentLevels = 0;   // nested command calls with CMDECHO off
     int errors = 0;
 };
 

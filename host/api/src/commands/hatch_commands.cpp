@@ -369,8 +369,8 @@ void hatchEditCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
         return;
-    const AcDbObjectId id =
-        pickOneOf(document, L"Select hatch object: ", {AcDbHatch::desc()}, L"The object selected is not a hatch.");
+    const AcDbObjectId id = pickOneOf(document, L"Select hatch object: ", {AcDbHatch::desc()},
+                                      L"The object selected is not a hatch.");
     if (id.isNull())
         return;
     AcDbHatch* hatch = nullptr;

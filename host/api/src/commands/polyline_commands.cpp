@@ -312,9 +312,9 @@ void peditCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
         return;
-    AcDbObjectId id = pickOneOf(document, L"Select polyline: ",
-                                {AcDbPolyline::desc(), AcDbLine::desc(), AcDbArc::desc()},
-                                L"The object selected is not a polyline, a line or an arc.");
+    AcDbObjectId id =
+        pickOneOf(document, L"Select polyline: ", {AcDbPolyline::desc(), AcDbLine::desc(), AcDbArc::desc()},
+                  L"The object selected is not a polyline, a line or an arc.");
     if (id.isNull())
         return;
     const bool isPolyline = id.isDerivedFrom(AcDbPolyline::desc());

@@ -57,8 +57,8 @@ void typeScriptLine(std::string line, size_t number, bool fromScript) {
         line.pop_back();
     const std::wstring problem = problemOf(line);
     if (!problem.empty()) {
-        appendMalformed(std::wstring(fromScript ? L"Script line " : L"Input line ") + std::to_wstring(number) +
-                        L" is malformed (" + problem + L"); it was skipped.");
+        appendMalformed(std::wstring(fromScript ? L"Script line " : L"Input line ") +
+                        std::to_wstring(number) + L" is malformed (" + problem + L"); it was skipped.");
         return;
     }
     std::wstring text = widen(line);

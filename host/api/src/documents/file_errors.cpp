@@ -44,8 +44,7 @@ std::wstring saveFailureReason(const std::wstring& name, Acad::ErrorStatus statu
     bool isFile = false;
     const std::wstring blocked = blockedFolder(folder, isFile);
     if (!blocked.empty())
-        return isFile ? blocked + L" is a file, not a folder"
-                      : L"there is no folder " + blocked;
+        return isFile ? blocked + L" is a file, not a folder" : L"there is no folder " + blocked;
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         return L"a folder of that name is in the way";

@@ -328,7 +328,8 @@ void layoutCommand() {
     std::wstring option;
     while (option.empty()) {
         wchar_t answer[kAnswer] = {};
-        if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer, kAnswer) != RTNORM)
+        if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer, kAnswer) !=
+            RTNORM)
             return;
         option = answer[0] ? optionOf(answer, {L"Delete", L"New", L"Rename", L"Set", L"?"}) : L"Set";
         if (option.empty()) {
