@@ -42,16 +42,6 @@ void moduleCallback(int32_t event, const void* argument, HMODULE, const wchar_t*
     }
 }
 
-// The product mode the platform starts in: KRS_PLATFORM_PRODUCT (a decimal number), else 0.
-long productMode() {
-    const char* value = std::getenv("KRS_PLATFORM_PRODUCT");
-    if (!value || !*value)
-        return 0;
-    char* end = nullptr;
-    const long mode = std::strtol(value, &end, 10);
-    return end && *end == '\0' ? mode : 0;
-}
-
 // Host commands an application registered under the platform's prefix "kr" (the gate's commands).
 std::vector<std::wstring> prefixedCommands() {
     std::vector<std::wstring> names;
@@ -70,19 +60,20 @@ std::vector<std::wstring> prefixedCommands() {
     return names;
 }
 
-// In a product mode where the gate finds no command typed with the prefix, its commands run nothing:
-// said once, so that a typed "krSAMPLE" that does nothing is not a riddle.
+// Without KRS_PLATFORM_PRODUCT the platform runs in product mode 0, where the gate finds no command
+// typed with the prefix: its commands run nothing. Said once, so that a typed "krSAMPLE" that does
+// nothing is not a riddle.
 void noteProductMode() {
-    const long mode = productMode();
-    if (mode == 1 || mode == 2 || mode == 8 || mode == 32)
+    if (const char* mode = std::getenv("KRS_PLATFORM_PRODUCT"); mode && *mode)
         return;
     const std::vector<std::wstring> names = prefixedCommands();
     if (names.empty())
         return;
-    const std::wstring note =
-        L"\nNote: the platform runs in product mode " + std::to_wstring(mode) +
-        L" (KRS_PLATFORM_PRODUCT): the gate's commands typed with\nthe prefix \"kr\" (" + names.front() +
-        L", ...) run only in the modes 1, 2, 8 and 32 (KRS_PLATFORM_PRODUCT=2).\n";
+    const std::wstring note = L"\nNote: the platform runs in product mode 0 (KRS_PLATFORM_PRODUCT is not "
+                              L"set): the gate's commands\n"
+                              L"typed with the prefix \"kr\" (" +
+                              names.front() +
+                              L", ...) run only in the modes 1, 2, 8 and 32 (KRS_PLATFORM_PRODUCT=2).\n";
     acutPrintf(L"%s", note.c_str());
 }
 
