@@ -211,16 +211,19 @@ void remember(const std::string&) {}
 
 #endif
 
-// The line the host gets for a Ctrl-C: ESC, or QUIT for the second in a row.
+// The line the host gets for a Ctrl-C: ESC; QUIT for a second one in a row at "Command: " (in a
+// prompt it cancels again, so that no command takes QUIT for an answer).
 std::string interrupted() {
     Terminal& t = terminal();
     gInterrupts = gInterrupts - 1;
     cancelLine();
-    t.lastWasInterrupt = !t.lastWasInterrupt;
-    if (t.lastWasInterrupt)
-        return "^C";
-    std::fputs("QUIT\n", stdout);
-    return "QUIT";
+    if (t.lastWasInterrupt && t.idle) {
+        t.lastWasInterrupt = false;
+        std::fputs("QUIT\n", stdout);
+        return "QUIT";
+    }
+    t.lastWasInterrupt = true;
+    return "^C";
 }
 
 std::optional<std::string> readLine() {
