@@ -112,7 +112,7 @@ void printUsage(std::FILE* to) {
 
 void printVersion(const std::string& moduleFolder) {
     const char* profile = cadhost::profile() == cadhost::Profile::ZWCAD ? "ZWCAD" : "AutoCAD";
-    std::printf("cadhost, the headless host: release %ls of the %s profile\nmodules: %s\n",
+    std::printf("cadhost, the headless host: release %ls, %s profile\nmodules: %s\n",
                 acrxProductVersion(), profile, moduleFolder.c_str());
 }
 
