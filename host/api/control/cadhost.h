@@ -25,8 +25,8 @@ void setRelease(int major, int minor);
 
 // Back to a fresh host: unloads every module, closes every document, empties the command stacks
 // (the host's own commands come back), resets the system variables, the journal, the faults, the
-// transcript, the aborts, the profile (AutoCAD) and the release (19.0). Classes registered by modules
-// stay retired, the host's own classes stay registered.
+// transcript (and drops its writer), the aborts, the profile (AutoCAD) and the release (19.0).
+// Classes registered by modules stay retired, the host's own classes stay registered.
 void reset();
 
 // ---------------------------------------------------------------------------------------------

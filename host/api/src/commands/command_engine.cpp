@@ -424,10 +424,8 @@ bool runPendingInput() {
         }
         if (item.kind == ItemKind::Malformed)
             continue; // said; the command line asks again
-        if (prompted) {
-            const std::wstring echo = (item.echo ? item.text : std::wstring()) + L"\n";
-            item.shown ? writeShown(echo) : writeLine(echo);
-        }
+        if (prompted)
+            echoAnswer(item);
         if (item.text.empty())
             continue; // Enter at an idle command line
         if (item.echo && !prompted)

@@ -102,6 +102,7 @@ void reset() {
     detail::registerBuiltinCommands();
     detail::resetScreen();
     clearTranscript();
+    setTranscriptWriter(nullptr);
     clearJournal();
 }
 
