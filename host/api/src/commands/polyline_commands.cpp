@@ -294,7 +294,7 @@ void editPolyline(AcApDocument* document, AcDbObjectId id) {
             polyline->setConstantWidth(width);
         } else if (chosen == L"Reverse") {
             reverse(polyline);
-            writeLine(L"Polyline direction has been reversed\n");
+            writeLine(L"Polyline direction has been reversed.\n");
         } else if (chosen == L"Undo") {
             restore(polyline, marks.back());
             polyline->setConstantWidth(marks.back().constantWidth);
@@ -319,7 +319,7 @@ void peditCommand() {
         return;
     const bool isPolyline = id.isDerivedFrom(AcDbPolyline::desc());
     if (!isPolyline) {
-        writeLine(L"Object selected is not a polyline\n");
+        writeLine(L"Object selected is not a polyline.\n");
         acedInitGet(0, L"Yes No");
         ACHAR answer[kAnswer];
         const int rc = acedGetKword(L"Do you want to turn it into one? [Yes/No] <Yes>: ", answer, kAnswer);
