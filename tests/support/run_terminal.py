@@ -52,7 +52,7 @@ NAMED_KEYS = {
     "Tab": b"\t",
 }
 COLUMNS, ROWS = 120, 40
-QUIET_SECONDS = 0.25  # output at rest this long after a prompt: the console waits for input
+QUIET_SECONDS = 0.4  # output at rest this long after a prompt: the console waits for input
 ESC_GAP_SECONDS = 0.15  # a lone Esc: nothing follows it at once (the console waits 30 ms)
 RUN_TIMEOUT_SECONDS = 60
 
