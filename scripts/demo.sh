@@ -28,6 +28,7 @@ if [ ${#commands[@]} -eq 0 ]; then
 fi
 for command in "${commands[@]}"; do
   printf '\n==== %s\n\n' "$command"
-  bash -c "${command//$shown\/host\/cadhost/$build/host/cadhost}"
+  # Standard input is empty: a command without --script ends at once rather than wait for a terminal.
+  bash -c "${command//$shown\/host\/cadhost/$build/host/cadhost}" </dev/null
 done
 printf '\n==== %d commands of README.md ran.\n' "${#commands[@]}"

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "platform_start.h"
+#include "release_option.h"
 
 #include "cadhost.h"
 #include "host_api.h"
@@ -10,8 +11,8 @@ namespace cadhost_console {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: cadhost [--trace] [--zwcad] [--load MODULE]... [--platform MODULE,...] [--script FILE]\n"
-    "               [DRAWING]\n"
+    "usage: cadhost [--trace] [--zwcad] [--release R] [--load MODULE]... [--platform MODULE,...]\n"
+    "               [--script FILE] [DRAWING]\n"
     "       cadhost --help | --version\n";
 
 bool bad(const char* format, const std::string& what) {
@@ -33,12 +34,16 @@ bool takeOption(int argc, char** argv, int& i, Options& options) {
         options.zwcad = true;
         return true;
     }
-    if (arg != "--load" && arg != "--script" && arg != "--platform")
+    if (arg != "--load" && arg != "--script" && arg != "--platform" && arg != "--release")
         return bad("cadhost: unknown option %s\n", arg);
     if (i + 1 >= argc)
         return bad("cadhost: %s needs an argument\n", arg);
     const std::string value = argv[++i];
-    if (arg == "--load")
+    if (arg == "--release") {
+        // The host takes the release at once: the modules loaded later read it.
+        if (!chooseRelease(value))
+            return bad("cadhost: --release takes %s\n", releaseChoices());
+    } else if (arg == "--load")
         options.modules.push_back(value);
     else if (arg == "--platform")
         for (auto& name : splitModuleList(value))
@@ -78,6 +83,9 @@ void printUsage(std::FILE* to) {
         "one without DRAWING), starts the platform, runs the script or what is typed, then closes.\n"
         "  --trace         show the system's trace records on stderr (debug monitor window)\n"
         "  --zwcad         run as ZWCAD (entry point zcrxEntryPoint, its command stack and editor)\n"
+        "  --release R     run as host release R: 18.0, 18.1, 18.2, 19.0 (the default, and ZWCAD 2014's)\n"
+        "                  or 19.1, or the year 2010 ... 2014; a module built for another release loads\n"
+        "                  with a warning\n"
         "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
         "  --platform MODULE,...\n"
         "                  start the platform with these modules, in this order: they are loaded as\n"
@@ -112,8 +120,8 @@ void printUsage(std::FILE* to) {
 
 void printVersion(const std::string& moduleFolder) {
     const char* profile = cadhost::profile() == cadhost::Profile::ZWCAD ? "ZWCAD" : "AutoCAD";
-    std::printf("cadhost, the headless host: release %ls, %s profile\nmodules: %s\n",
-                acrxProductVersion(), profile, moduleFolder.c_str());
+    std::printf("cadhost, the headless host: release %ls, %s profile\nmodules: %s\n", acrxProductVersion(),
+                profile, moduleFolder.c_str());
 }
 
 } // namespace cadhost_console

@@ -254,6 +254,7 @@ void registerBuiltinCommands() {
     registerListCommand();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
+    registerArxCommand();
 }
 
 } // namespace cadhost::detail
