@@ -313,7 +313,7 @@ void layoutStatus(Acad::ErrorStatus status, const std::wstring& name) {
         refuse(L"The last layout cannot be deleted.");
         return;
     default:
-        refuse(L"Layout \"" + name + L"\" refused (error " + std::to_wstring(status) + L").");
+        refuse(L"Layout \"" + name + L"\" refused: the host's status " + std::to_wstring(status) + L".");
     }
 }
 
@@ -344,11 +344,23 @@ void layoutCommand() {
             return std::wstring(L"\x03");
         return name[0] ? std::wstring(name) : fallback;
     };
+    // A new name that no layout may carry is refused and asked again.
+    auto askNewName = [&](const std::wstring& prompt, const std::wstring& fallback) {
+        for (;;) {
+            const std::wstring name = ask(prompt, fallback);
+            if (name == L"\x03" || name.empty() || validSymbolName(name))
+                return name;
+            writeLine(L"\"" + name +
+                      L"\" cannot name a layout: a layout name has 1 to 255 characters, none of them "
+                      L"< > / \\ \" : ; ? , = ` |.\n");
+            cadhost::noteError(L"layout name refused: " + name);
+        }
+    };
     if (option == L"New") {
         int n = 1;
         while (manager->layoutExists((L"Layout" + std::to_wstring(n)).c_str(), db))
             ++n;
-        const std::wstring name = ask(L"Enter name of new layout", L"Layout" + std::to_wstring(n));
+        const std::wstring name = askNewName(L"Enter name of new layout", L"Layout" + std::to_wstring(n));
         if (name == L"\x03")
             return;
         AcDbObjectId layout, block;
@@ -365,7 +377,7 @@ void layoutCommand() {
         const std::wstring from = ask(L"Enter layout to rename", current);
         if (from == L"\x03")
             return;
-        const std::wstring to = ask(L"Enter new layout name", L"");
+        const std::wstring to = askNewName(L"Enter new layout name", L"");
         if (to == L"\x03" || to.empty())
             return;
         AcAxDocLock lock(db);
