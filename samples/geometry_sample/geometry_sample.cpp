@@ -60,7 +60,8 @@ std::wstring details(const KrsEntityGeometry& g) {
         break;
     }
     case kKrsHatch:
-        swprintf(text, 160, L"%d loops, %ls", g.hatch()->loops().GetSize(),
+        swprintf(text, 160, L"%d %ls, %ls", g.hatch()->loops().GetSize(),
+                 g.hatch()->loops().GetSize() == 1 ? L"loop" : L"loops",
                  g.hatch()->fillKind() == krsHatch::kGradientFill ? L"gradient" : L"pattern");
         break;
     case kKrsSpline:

@@ -3,6 +3,7 @@
 // linetypes and the names of the special linetypes; then it opens the colour dialog for a red
 // colour and shows what came back.
 #include "style_commands.h"
+#include "result_text.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrStyleManager.h"
@@ -20,7 +21,7 @@ void printList(const wchar_t* title, HRESULT hr, const KrsArray<KrsStringW>& nam
     line += L": ";
     if (FAILED(hr)) {
         KrsStringW failure;
-        failure.Format(L"not available (0x%08X)", static_cast<unsigned>(hr));
+        failure.Format(L"not available (%s)", static_cast<const wchar_t*>(resultText(hr)));
         line += failure;
     }
     for (int i = 0; i < names.GetSize(); ++i) {
@@ -56,7 +57,8 @@ void stylesCommand(void*) {
     constexpr uint32_t kRed = 0x000000FF;
     const uint32_t chosen = styles->SelectColor(kRed);
     KrsStringW result;
-    result.Format(L"Colour: 0x%08X", static_cast<unsigned>(chosen));
+    // A colour reference (0x00bbggrr) as red,green,blue.
+    result.Format(L"Color: %u,%u,%u", chosen & 0xFFu, (chosen >> 8) & 0xFFu, (chosen >> 16) & 0xFFu);
     print(result);
 }
 

@@ -39,6 +39,9 @@ AcDbObject* residentObject(AcDbObjectId id);
 template <class T> T* resident(AcDbObjectId id) {
     return T::cast(residentObject(id));
 }
+// True when the drawing changed since it was made, read or saved (an object appended, modified or
+// erased, a header variable set): closing it asks whether to save it.
+bool hasUnsavedChanges(const AcDbDatabase* database);
 // The block that is the drawing's current paper space ("*Paper_Space").
 void setPaperSpaceBlock(AcDbDatabase* database, AcDbObjectId block);
 

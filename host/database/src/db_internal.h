@@ -123,6 +123,7 @@ struct AcDbDatabase::Impl {
     bool noDocument = false;
     std::unique_ptr<AcDbTransactionManager> transactions;
     int reading = 0;          // objects filed in while reading are not new nor modified
+    bool changed = false;     // changed since it was made, read or saved (the person is asked before closing)
     std::wstring readFailure; // why the last read was refused, when a reader says more than its status
 };
 
@@ -196,6 +197,8 @@ void forEachReactor(const AcDbDatabase* database, const std::function<void(AcDbD
 // Sends the close notifications of a changed object (persistent reactors, then database reactors).
 void notifyModified(AcDbObject* object);
 void notifyErased(AcDbObject* object, bool erasing);
+// A change of the drawing (an object appended, modified or erased, a header variable set) outside a read.
+void noteChange(AcDbDatabase* database);
 
 // Transactions: the manager's hooks for object state.
 bool inTransaction(const AcDbDatabase* database);

@@ -241,8 +241,8 @@ TEST_F(StyleTest, TheColourDialogIsAnsweredOnTheCommandLine) {
         cadhost::type(KrsWinFromUtf8(row.answer));
         EXPECT_EQ(styles()->SelectColor(0x00563412), row.result);
     }
-    EXPECT_NE(cadhost::transcript().find(L"Not a colour: 300"), std::wstring::npos);
-    EXPECT_NE(cadhost::transcript().find(L"(layer colour 3)"), std::wstring::npos);
+    EXPECT_NE(cadhost::transcript().find(L"Not a color: 300"), std::wstring::npos);
+    EXPECT_NE(cadhost::transcript().find(L"(layer color 3)"), std::wstring::npos);
 }
 
 TEST_F(StyleTest, SystemVariablesRtfAndTheSlotsOfLaterParts) {

@@ -126,8 +126,9 @@ TEST_F(PlatformInHost, WithoutANativeGateTheSamplesCommandIsNotAHostCommand) {
     std::vector<std::wstring> printed;
     krplatform::setPrinter([&](const std::wstring& text) { printed.push_back(text); });
     ASSERT_EQ(start({L"PlatformSample.arx"}), S_OK);
-    EXPECT_EQ(printed, (std::vector<std::wstring>{L"The command SAMPLE is not registered (0x80004002).",
-                                                  L"Hello from the platform sample."}));
+    EXPECT_EQ(printed, (std::vector<std::wstring>{
+                           L"The command SAMPLE is not registered: not offered by the platform.",
+                           L"Hello from the platform sample."}));
     EXPECT_EQ(cadhost::runCommand(L"SAMPLE"), RTERROR);
     stop();
 }

@@ -21,8 +21,11 @@ struct Engine {
     std::function<std::optional<std::string>()> lineReader; // the console's standard input
     size_t linesRead = 0;
     bool idlePrompt = false; // "Command: " is shown before the idle command line reads a line
-    bool cancelled = false;  // the running command met ESC
-    int silentLevels = 0;    // nested command calls with CMDECHO off
+    bool linesShown = false; // the reader's lines are on the person's screen already
+    bool waitingForCommand = false;
+    std::wstring lastCommand;
+    bool cancelled = false; // the running command met ESC
+    int silentLevels = 0;   // nested command calls with CMDECHO off
     int errors = 0;
 };
 
@@ -66,6 +69,8 @@ int runNamed(const std::wstring& typed, bool nested) {
         return RTERROR;
     }
     Engine& e = engine();
+    if (!nested)
+        e.lastCommand = global;
     const bool outerCancelled = e.cancelled;
     e.cancelled = false;
     e.running.push_back(global);
@@ -188,6 +193,22 @@ void fireEditor(const char* event, const std::wstring& commandName) {
     }
 }
 
+void fireQuitEvent(QuitEvent event) {
+    // The editor reactors have no quit operations yet: the events go to the journal in the host's
+    // order, and the reactors' calls join here when the editor reactor hears them.
+    switch (event) {
+    case QuitEvent::Begin:
+        fireEditor("beginQuit", L"");
+        break;
+    case QuitEvent::WillStart:
+        fireEditor("quitWillStart", L"");
+        break;
+    case QuitEvent::Aborted:
+        fireEditor("quitAborted", L"");
+        break;
+    }
+}
+
 const std::vector<std::wstring>& runningCommands() {
     return engine().running;
 }
@@ -223,7 +244,9 @@ bool pullLine() {
         e.lineReader = nullptr; // the input has ended: nothing more is asked of it
         return false;
     }
-    typeScriptLine(std::move(*line), ++e.linesRead);
+    typeScriptLine(std::move(*line), ++e.linesRead, false);
+    if (e.linesShown && !e.topLevel.chunks.empty())
+        e.topLevel.chunks.back().shown = true;
     return true;
 }
 
@@ -246,12 +269,14 @@ InputItem readItem(bool blankEnds) {
             source.chunks.pop_front();
             writeLine(L"\n" + message + L"\n");
             cadhost::noteError(message);
-            continue;
+            item.kind = ItemKind::Malformed;
+            return item;
         }
         if (chunk.read >= chunk.text.size()) {
             source.chunks.pop_front();
             continue;
         }
+        item.shown = item.shown || (chunk.read == 0 && chunk.shown);
         const wchar_t c = chunk.text[chunk.read++];
         item.echo = chunk.echo;
         if (chunk.read >= chunk.text.size())
@@ -285,10 +310,21 @@ void resetEngine() {
     e.errors = 0;
     e.lineReader = nullptr;
     e.linesRead = 0;
+    e.linesShown = false;
+    e.waitingForCommand = false;
+    e.lastCommand.clear();
     resetUndo();
     resetEditingCommands();
     resetWorkspaces();
     e.idlePrompt = false;
+}
+
+void echoAnswer(const InputItem& item) {
+    const std::wstring text = (item.echo ? item.text : std::wstring()) + L"\n";
+    if (item.shown)
+        writeShown(text);
+    else
+        writeEcho(text);
 }
 
 void appendInput(const std::wstring& text, bool echo) {
@@ -303,8 +339,10 @@ void appendMalformed(const std::wstring& message) {
 
 void prependInput(InputSource& from) {
     auto& chunks = engine().topLevel.chunks;
-    for (auto& chunk : from.chunks) // what was read of a chunk is not read again
+    for (auto& chunk : from.chunks) { // what was read of a chunk is not read again
+        chunk.shown = chunk.shown && chunk.read == 0;
         chunk.text.erase(0, std::exchange(chunk.read, 0));
+    }
     chunks.insert(chunks.begin(), from.chunks.begin(), from.chunks.end());
     from.chunks.clear();
 }
@@ -317,6 +355,18 @@ void setLineReader(std::function<std::optional<std::string>()> reader, bool idle
     engine().lineReader = std::move(reader);
     engine().idlePrompt = idlePrompt && engine().lineReader;
     engine().linesRead = 0;
+}
+
+void setTypedLinesShown(bool shown) {
+    engine().linesShown = shown;
+}
+
+std::wstring lastCommand() {
+    return engine().lastCommand;
+}
+
+bool waitingForCommand() {
+    return engine().waitingForCommand;
 }
 
 void type(const std::wstring& text) {
@@ -360,7 +410,9 @@ bool runPendingInput() {
                               !(document && hasPendingInput(document));
         if (prompted)
             writeLine(L"\nCommand: ");
+        e.waitingForCommand = true;
         InputItem item = readItem(true);
+        e.waitingForCommand = false;
         if (item.kind == ItemKind::End) {
             if (delivered > 0 || (document && hasPendingInput(document)))
                 continue; // what the messages did may have queued input
@@ -370,8 +422,10 @@ bool runPendingInput() {
             writeLine(prompted ? L"*Cancel*\n" : L"\n*Cancel*\n");
             continue;
         }
+        if (item.kind == ItemKind::Malformed)
+            continue; // said; the command line asks again
         if (prompted)
-            writeLine((item.echo ? item.text : std::wstring()) + L"\n");
+            echoAnswer(item);
         if (item.text.empty())
             continue; // Enter at an idle command line
         if (item.echo && !prompted)

@@ -113,18 +113,19 @@ void insertCommand() {
     if (!document)
         return;
     AcDbDatabase* db = document->database();
-    ACHAR name[kAnswer];
-    if (acedGetString(1, L"Enter block name: ", name, kAnswer) != RTNORM || !name[0])
-        return;
     AcDbObjectId block;
-    {
+    for (;;) {
+        ACHAR name[kAnswer];
+        if (acedGetString(1, L"Enter block name: ", name, kAnswer) != RTNORM || !name[0])
+            return;
         AcDbBlockTable* table = nullptr;
         if (db->getSymbolTable(table, AcDb::kForRead) != Acad::eOk)
             return refuse(L"The block table cannot be read now.");
         const Acad::ErrorStatus status = table->getAt(name, block);
         table->close();
-        if (status != Acad::eOk || name[0] == L'*')
-            return refuse(std::wstring(L"Block \"") + name + L"\" not found.");
+        if (status == Acad::eOk && name[0] != L'*')
+            break;
+        refuse(std::wstring(L"Block \"") + name + L"\" not found."); // asked again
     }
     double position[3] = {0, 0, 0};
     if (acedGetPoint(nullptr, L"Specify insertion point: ", position) != RTNORM)

@@ -68,6 +68,19 @@ AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt) {
     return ids.front();
 }
 
+AcDbObjectId pickOneOf(AcApDocument* document, const wchar_t* prompt, std::initializer_list<AcRxClass*> kinds,
+                       const wchar_t* refusal) {
+    for (;;) {
+        const AcDbObjectId id = pickOne(document, prompt);
+        if (id.isNull())
+            return id;
+        for (AcRxClass* kind : kinds)
+            if (id.isDerivedFrom(kind))
+                return id;
+        refuse(refusal);
+    }
+}
+
 void resetEditingCommands() {
     resetClipboard();
     resetMatchSettings();

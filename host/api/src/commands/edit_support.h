@@ -4,6 +4,7 @@
 
 #include "host_state.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ bool chooseInDocument(AcApDocument*& document, std::vector<AcDbObjectId>& ids);
 // One object picked for a command that works on one ("Select polyline: "): its id, or null when the
 // person ended or cancelled the selection.
 AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt);
+// pickOne until the object is of `kind` (one of `kinds`): another object is refused with `refusal` and
+// asked for again.
+AcDbObjectId pickOneOf(AcApDocument* document, const wchar_t* prompt, std::initializer_list<AcRxClass*> kinds,
+                       const wchar_t* refusal);
 
 // Registration of the commands of each file (group "CADHOST").
 void registerPolylineCommands();

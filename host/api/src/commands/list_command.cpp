@@ -69,7 +69,7 @@ void listHatch(const AcDbHatch& hatch) {
         std::vector<AcCmColor> colors;
         std::vector<float> values;
         hatch.getGradientColors(colors, values);
-        std::wstring line = L"    gradient " + std::wstring(hatch.gradientName()) + L", colours";
+        std::wstring line = L"    gradient " + std::wstring(hatch.gradientName()) + L", colors";
         for (const AcCmColor& color : colors)
             line += color.isByACI()
                         ? L" " + std::to_wstring(color.colorIndex())
@@ -83,8 +83,11 @@ void listHatch(const AcDbHatch& hatch) {
         AcGeDoubleArray bulges;
         if (hatch.getLoopAt(i, type, vertices, bulges) == Acad::eOk) {
             std::wstring line = L"    loop of " + std::to_wstring(vertices.size()) + L" vertices:";
-            for (size_t k = 0; k < vertices.size(); ++k)
+            for (size_t k = 0; k < vertices.size(); ++k) {
                 line += L" " + point(vertices[k]);
+                if (k < bulges.size() && bulges[k] != 0) // the arc to the next vertex
+                    line += L" bulge " + number(bulges[k]);
+            }
             writeLine(line + L"\n");
             continue;
         }
@@ -106,7 +109,7 @@ void listBlockReference(const AcDbBlockReference& reference) {
 }
 
 void listViewport(const AcDbViewport& viewport) {
-    std::wstring line = L"    centre " + point(viewport.centerPoint()) + L", " + number(viewport.width()) +
+    std::wstring line = L"    center " + point(viewport.centerPoint()) + L", " + number(viewport.width()) +
                         L" x " + number(viewport.height()) + L", clipped: ";
     if (viewport.isNonRectClipOn() && !viewport.nonRectClipEntityId().isNull())
         line += L"by " + handleOf(viewport.nonRectClipEntityId());
@@ -123,17 +126,17 @@ void listEntity(const AcDbEntity& entity) {
     std::wstring line = name + L"  handle " + handleOf(entity.objectId()) + L"  layer " + entity.layer();
     // Colour and linetype scale where they are the entity's own.
     if (!entity.color().isByLayer())
-        line += L"  colour " + std::to_wstring(entity.colorIndex());
+        line += L"  color " + std::to_wstring(entity.colorIndex());
     if (entity.linetypeScale() != 1)
         line += L"  linetype scale " + number(entity.linetypeScale());
     writeLine(line + L"\n");
     if (auto* line = AcDbLine::cast(&entity)) {
         writeLine(L"    from " + point(line->startPoint()) + L" to " + point(line->endPoint()) + L"\n");
     } else if (auto* arc = AcDbArc::cast(&entity)) {
-        writeLine(L"    centre " + point(arc->center()) + L", radius " + number(arc->radius()) + L", from " +
+        writeLine(L"    center " + point(arc->center()) + L", radius " + number(arc->radius()) + L", from " +
                   degrees(arc->startAngle()) + L" to " + degrees(arc->endAngle()) + L" degrees\n");
     } else if (auto* circle = AcDbCircle::cast(&entity)) {
-        writeLine(L"    centre " + point(circle->center()) + L", radius " + number(circle->radius()) + L"\n");
+        writeLine(L"    center " + point(circle->center()) + L", radius " + number(circle->radius()) + L"\n");
     } else if (auto* polyline = AcDbPolyline::cast(&entity)) {
         listPolyline(*polyline);
     } else if (auto* hatch = AcDbHatch::cast(&entity)) {

@@ -127,14 +127,14 @@ int ask(const ACHAR* prompt, bool blankEnds, bool keywordsApply,
     for (;;) {
         writeEcho(prompt ? prompt : L"");
         InputItem item = readItem(blankEnds);
+        if (item.kind == ItemKind::Malformed)
+            continue; // said: the prompt asks again
         if (item.kind != ItemKind::Text) {
             writeLine(L"*Cancel*\n");
             markCancelled();
             return RTCAN;
         }
-        if (item.echo)
-            writeEcho(item.text);
-        writeEcho(L"\n");
+        echoAnswer(item);
         if (item.text.empty()) {
             if (flags & RSG_NONULL) {
                 writeLine(L"A value is required.\n");

@@ -443,9 +443,8 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
         if (status != Acad::eOk) {
             // The reader's own reason says where the file went wrong; the status's text otherwise.
             const std::wstring why = database->readFailure();
-            writeLine(L"\nCannot read the drawing " + windows + L": " +
-                      (why.empty() ? fileErrorReason(status, false) : why) + L" (error " +
-                      std::to_wstring(status) + L").\n");
+            writeLine(L"\nCannot read the drawing " + fileName + L": " +
+                      (why.empty() ? fileErrorReason(status, false) : why) + L".\n");
             return nullptr;
         }
     }

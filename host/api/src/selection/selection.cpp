@@ -284,7 +284,7 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
         }
         if (!understood) {
             writeLine(L"*Invalid selection*\nExpects a point, a handle or "
-                      L"Window/Crossing/ALL/Last/Previous/Add/Remove\n");
+                      L"Window/Crossing/ALL/Last/Previous/Add/Remove.\n");
             cadhost::noteError(L"selection refused: " + typed);
             continue;
         }

@@ -70,6 +70,15 @@ void destroyContents(Contents& contents) {
     contents.stubs.clear();
 }
 
+void noteChange(AcDbDatabase* database) {
+    if (!database->impl()->reading)
+        database->impl()->changed = true;
+}
+
+bool hasUnsavedChanges(const AcDbDatabase* database) {
+    return database && database->impl()->changed;
+}
+
 void forEachReactor(const AcDbDatabase* database, const std::function<void(AcDbDatabaseReactor*)>& call) {
     const auto reactors = database->impl()->reactors; // a reactor may remove itself
     for (AcDbDatabaseReactor* reactor : reactors)
@@ -87,6 +96,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool noDocument) : impl_(ne
     impl_->transactions = std::make_unique<AcDbTransactionManager>(this);
     if (buildDefaultDrawing)
         cadhost::db::buildDefaultDrawing(this);
+    impl_->changed = false; // a new drawing has nothing to save yet
 }
 
 AcDbDatabase::~AcDbDatabase() {
@@ -122,6 +132,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     state.modified = true;
     state.dirty = false;
     id = object->objectId();
+    noteChange(this);
     noteAppended(this, object);
     forEachReactor(this, [&](AcDbDatabaseReactor* r) { r->objectAppended(this, object); });
     return Acad::eOk;

@@ -10,6 +10,7 @@ Acad::ErrorStatus change(AcDbDatabase* db, const ACHAR* name, T& field, const T&
         return Acad::eInvalidInput;
     forEachReactor(db, [&](AcDbDatabaseReactor* r) { r->headerSysVarWillChange(db, name); });
     field = value;
+    noteChange(db);
     forEachReactor(db, [&](AcDbDatabaseReactor* r) { r->headerSysVarChanged(db, name, true); });
     return Acad::eOk;
 }

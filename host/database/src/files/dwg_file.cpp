@@ -274,12 +274,14 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
     // A record takes at least 21 bytes: a larger count is beyond the data.
     if (!in.ok || count > (in.end - in.at) / 21)
         return Acad::eDwgCorrupt;
+    FileProgress progress(L"Reading the drawing", count, kProgressObjects);
     RecordClasses recordClasses(classes);
     AcDbDwgFiler filer(AcDb::kFileFiler, db);
     // Stubs stay where they are while the file is read: each handle is looked up in the database once.
     AcDbDwgFiler::HandleIds handleIds;
     filer.setHandleIds(&handleIds);
     for (uint64_t i = 0; i < count; ++i) {
+        progress.at(i);
         const AcDbHandle handle(in.number(8));
         const uint64_t flags = in.number(1);
         const uint64_t nameLength = in.number(4);
@@ -317,9 +319,12 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     const AcDbObjectIdArray ids = db->allObjectIds();
     putU32(out, static_cast<uint32_t>(ids.size()));
     uint64_t length = 4;
+    FileProgress progress(L"Saving the drawing", ids.size(), kProgressObjects);
+    size_t written = 0;
     AcDbDwgFiler filer(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
     std::map<const AcRxClass*, std::string> classNames; // the UTF-8 name of each class, made once
     for (const AcDbObjectId& id : ids) {
+        progress.at(written++);
         const AcDbObject* object = id.stub()->object;
         filer.items().clear();
         object->dwgOutFields(&filer);

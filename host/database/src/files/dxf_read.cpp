@@ -1,6 +1,7 @@
 // Reading ASCII DXF: objects are made through their classes (the native ones, those the CLASSES
 // section names, proxies for the rest), keep their handles, and find their owners by handle.
 #include "dxf_text.h"
+#include "file_common.h"
 
 #include "entities/owned.h"
 #include "entities/proxies.h"
@@ -17,7 +18,10 @@ using dxf::Item;
 // next 0 group. A section's header variables are groups of its SECTION record.
 class Records {
 public:
-    Records(std::string_view text, const dxf::Encoding& encoding) : tokens_(text, encoding) { advance(); }
+    Records(std::string_view text, const dxf::Encoding& encoding, FileProgress& progress)
+        : tokens_(text, encoding), progress_(progress) {
+        advance();
+    }
     bool more() const { return more_; }
     bool at(const wchar_t* name) const { return more_ && isRecord_ && name_ == name; }
     bool isRecord() const { return more_ && isRecord_; }
@@ -69,8 +73,10 @@ private:
             ++count;
         }
         groups_.resize(count);
+        progress_.at(tokens_.consumed());
     }
     dxf::Tokenizer tokens_;
+    FileProgress& progress_;
     Item next_;
     bool pending_ = false;
     bool more_ = false;
@@ -501,7 +507,8 @@ Acad::ErrorStatus readDxf(AcDbDatabase* db, std::string_view text) {
         db->impl()->readFailure = why;
         return s;
     }
-    Records records(text, encoding);
+    FileProgress progress(L"Reading the drawing", text.size(), kProgressDxfBytes);
+    Records records(text, encoding, progress);
     const Acad::ErrorStatus status = readReplacing(db, [&]() -> Acad::ErrorStatus {
         Reader reader(db, records);
         return reader.read();

@@ -60,6 +60,8 @@ public:
     Acad::ErrorStatus status() const { return status_; }
     // Why reading stopped with an error, with the line ("line 12: a group code that is no number").
     const std::wstring& why() const { return why_; }
+    // Bytes of the text taken so far.
+    size_t consumed() const { return at_; }
 
 private:
     bool line(std::string_view& out);

@@ -1,5 +1,6 @@
 // Writing a drawing as ASCII DXF: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS.
 #include "dxf_text.h"
+#include "file_common.h"
 
 #include "entities/owned.h"
 
@@ -8,6 +9,13 @@ namespace cadhost::db {
 namespace {
 
 using dxf::Writer;
+
+// The objects a save has written, on the progress meter (set while writeDxf runs).
+struct Saving {
+    FileProgress progress;
+    size_t written = 0;
+};
+thread_local Saving* tSaving = nullptr;
 
 void writeXData(Writer& out, const XData& xdata) {
     AcDbDxfFiler groups;
@@ -33,6 +41,8 @@ Acad::ErrorStatus writeObject(Writer& out, const AcDbObject* object, AcDbDatabas
     for (const auto& item : filer.items())
         out.item(item);
     writeXData(out, object->impl()->xdata);
+    if (tSaving)
+        tSaving->progress.at(++tSaving->written);
     return Acad::eOk;
 }
 
@@ -127,6 +137,11 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, in
     const AcDbObjectIdArray blocks = blockTable->recordIds();
     const uint64_t handseed = nextHandle + 2 * blocks.size();
 
+    Saving saving{{L"Saving the drawing", static_cast<size_t>(db->numberOfObjects()), kProgressObjects}};
+    tSaving = &saving;
+    struct Done {
+        ~Done() { tSaving = nullptr; }
+    } done;
     Writer out(stream);
     writeHeader(out, db, handseed);
     writeClasses(out, db);

@@ -276,6 +276,7 @@ void notifyModified(AcDbObject* object) {
     AcDbDatabase* database = object->database();
     if (!database || database->impl()->reading)
         return;
+    noteChange(database);
     tellPersistent(object, [&](AcDbObject* reactor) { reactor->modified(object); });
     forEachReactor(database, [&](AcDbDatabaseReactor* r) { r->objectModified(database, object); });
 }
@@ -284,6 +285,7 @@ void notifyErased(AcDbObject* object, bool erasing) {
     AcDbDatabase* database = object->database();
     if (!database || database->impl()->reading)
         return;
+    noteChange(database);
     tellPersistent(object, [&](AcDbObject* reactor) { reactor->erased(object, erasing); });
     forEachReactor(database, [&](AcDbDatabaseReactor* r) { r->objectErased(database, object, erasing); });
 }
