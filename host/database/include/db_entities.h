@@ -12,6 +12,7 @@
 
 #define CADHOST_ENTITY_FILING(CLASS)                                                                         \
     CADHOST_FILED_FROM_LIST(CLASS)                                                                           \
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;                                                    \
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;                                \
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix) override;
 
@@ -573,6 +574,7 @@ public:
     const ACHAR* promptConst() const { return prompt_.c_str(); }
     ACHAR* prompt() const;
     Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     CADHOST_FILED_FROM_LIST(AcDbAttributeDefinition)
 
 private:
@@ -590,6 +592,7 @@ public:
     // The definition's text, tag, flags and properties, placed by the reference's transform.
     Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* definition,
                                             const AcGeMatrix3d& blockTransform);
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     CADHOST_FILED_FROM_LIST(AcDbAttribute)
 
 private:
@@ -814,6 +817,7 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     struct Kept;
     Kept& kept() const;
     ~AcDbProxyEntity() override;

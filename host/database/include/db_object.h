@@ -5,14 +5,17 @@
 
 #include "acge.h"
 #include "db_ids.h"
+#include "graphics.h"
 
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbDictionary;
 
+class AcDbEntity;
 namespace cadhost::db {
 template <class T> struct FieldsOf;
-}
+void noteDrawn(AcDbEntity* entity);
+} // namespace cadhost::db
 // The host's own classes file their fields from a list of them (the host's database sources say
 // how); applications' classes override the four functions themselves.
 #define CADHOST_FILED_FROM_LIST(CLASS)                                                                       \
@@ -85,7 +88,8 @@ private:
     bool empty_ = true;
 };
 
-class AcDbObject : public AcRxObject {
+// Every object is a drawable (graphics.h); entities draw, other objects draw nothing.
+class AcDbObject : public AcGiDrawable {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbObject)
 
@@ -112,6 +116,8 @@ public:
     bool isTransactionResident() const;
     bool isDatabaseResident() const { return !objectId().isNull(); }
     virtual bool isAProxy() const { return false; }
+    bool isPersistent() const override { return isDatabaseResident(); }
+    AcDbObjectId id() const override { return objectId(); }
 
     // Closes one opening (transaction-resident objects stay open until their transaction ends).
     // An object that is not in a database is not touched.
@@ -211,9 +217,18 @@ public:
     // The current layer, linetype, colour, linetype scale and line weight of the database.
     void setDatabaseDefaults(AcDbDatabase* database = nullptr);
 
-    // Drawing: the headless host only counts (tests read drawCount()).
+    // ---- drawing (graphics.h) ----
+    // Sets the traits from the entity's colour, layer, linetype, linetype scale and line weight and
+    // answers kDrawableIsAnEntity (with kDrawableIsInvisible for an invisible entity).
+    uint32_t subSetAttributes(AcGiDrawableTraits* traits) override;
+    // Draws nothing and answers true; the host's own classes and applications' classes override it.
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    // Draws the entity now in the views of its drawing that show it (journal "draw(class, handle)";
+    // counted, drawCount() tells how often).
     Acad::ErrorStatus draw();
     int drawCount() const;
+    // With `setModified` the entity (open for write) counts as changed, so it is drawn again when closed.
     void recordGraphicsModified(bool setModified = true);
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const { return subGetGeomExtents(extents); }
@@ -222,6 +237,7 @@ public:
     virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix);
 
     CADHOST_FILED_FROM_LIST(AcDbEntity)
+    friend void cadhost::db::noteDrawn(AcDbEntity* entity);
 
 private:
     struct Props;

@@ -65,8 +65,20 @@ AcGeMatrix3d currentUcs();
 // Sets the current view (the previous one is remembered for ZOOM Previous); eNoDocument without one.
 Acad::ErrorStatus setCurrentViewState(const ViewState& state, bool remember = true);
 bool takePreviousView(ViewState& state);
+// The view the document window itself shows: the model's, or the paper view of the current layout
+// (also while the model is seen through one of its viewports).
+ViewState windowViewState();
+double pixelAspect(); // the width of a pixel over its height
+AcColorSettings displayColors();
 void countRedraw();
 void countRegen();
+
+// ---- graphics (graphics/) -------------------------------------------------------------------------------
+// Draws what the current document's window shows (REGEN, a new view) into the graphics journal.
+void regenerateCurrentView();
+void resetGraphics();
+void resetTransients();
+void forgetTransientsOf(HMODULE module, const std::wstring& moduleName);
 void forgetDocumentViews(AcApDocument* document);
 void resetViews();
 

@@ -218,15 +218,43 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* database) {
 }
 
 Acad::ErrorStatus AcDbEntity::draw() {
-    ++props_->draws;
     cadhost::record("draw(" + cadhost::detail::narrow(isA() ? isA()->name() : L"?") + ", " +
                     cadhost::detail::narrow(objectId().handle().asText()) + ")");
+    cadhost::detail::drawEntityNow(this);
     return Acad::eOk;
 }
 int AcDbEntity::drawCount() const {
     return props_->draws;
 }
-void AcDbEntity::recordGraphicsModified(bool) {}
+void AcDbEntity::recordGraphicsModified(bool setModified) {
+    if (setModified && isWriteEnabled())
+        markGraphicsModified(this);
+}
+
+namespace cadhost::db {
+void noteDrawn(AcDbEntity* entity) {
+    ++entity->props_->draws;
+}
+} // namespace cadhost::db
+
+uint32_t AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits) {
+    if (traits) {
+        const AcCmColor& color = props_->color;
+        if (color.isByColor())
+            traits->setTrueColor(AcCmEntityColor(color.red(), color.green(), color.blue()));
+        else
+            traits->setColor(static_cast<uint16_t>(color.colorIndex()));
+        traits->setLayer(props_->layer);
+        traits->setLineType(props_->linetype);
+        traits->setLineTypeScale(props_->linetypeScale);
+        traits->setLineWeight(props_->weight);
+    }
+    return kDrawableIsAnEntity | (props_->visibility == AcDb::kInvisible ? kDrawableIsInvisible : 0);
+}
+bool AcDbEntity::subWorldDraw(AcGiWorldDraw*) {
+    return true;
+}
+void AcDbEntity::subViewportDraw(AcGiViewportDraw*) {}
 
 Acad::ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents&) const {
     return Acad::eInvalidExtents;
