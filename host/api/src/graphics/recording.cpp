@@ -41,10 +41,10 @@ void GiViewportImpl::getNumPixelsInUnitSquare(const AcGePoint3d&, AcGePoint2d& p
     pixels.set(perUnit, perUnit);
 }
 void GiViewportImpl::getModelToEyeTransform(AcGeMatrix3d& matrix) const {
-    matrix = view_.worldToEye * modelToWorld;
+    matrix = view_.worldToEye * transforms_.back();
 }
 void GiViewportImpl::getEyeToModelTransform(AcGeMatrix3d& matrix) const {
-    matrix = (view_.worldToEye * modelToWorld).inverse();
+    matrix = (view_.worldToEye * transforms_.back()).inverse();
 }
 void GiViewportImpl::getCameraLocation(AcGePoint3d& location) const {
     // The camera looks at the target from the lens length away (in a parallel view, from any distance).
@@ -66,7 +66,7 @@ bool GiViewportImpl::layerVisible(const AcDbObjectId& layerId) const {
 
 // ---- the recorder ---------------------------------------------------------------------------------------
 GiRecorder::GiRecorder(const GiView& view, GiSink* sink)
-    : view_(view), sink_(sink), geometry_(*this), viewport_(view), transforms_{AcGeMatrix3d()} {}
+    : view_(view), sink_(sink), geometry_(*this), viewport_(view, transforms_), transforms_{AcGeMatrix3d()} {}
 
 AcGiGeometry* GiRecorder::rawGeometry() const {
     return static_cast<AcGiWorldGeometry*>(&geometry_);
@@ -88,7 +88,6 @@ GiGeometryImpl& GiRecorder::geometry() const {
     return geometry_;
 }
 AcGiViewport& GiRecorder::viewport() const {
-    viewport_.modelToWorld = transforms_.back();
     return viewport_;
 }
 
@@ -113,9 +112,10 @@ GiRecorder::Shown GiRecorder::resolve(const GiTraits& traits) const {
     Shown shown;
     const Shown* parent = parents_.empty() ? nullptr : &parents_.back();
     shown.layer = traits.layer;
-    // What is drawn on layer 0 inside a block takes the layer of what holds it.
-    if (parent && !traits.layer.isNull() && traits.layer.database() &&
-        traits.layer == traits.layer.database()->layerZero())
+    // What is drawn on layer 0 (or on none, outside a drawing) inside another takes the layer of what
+    // holds it.
+    if (parent && (traits.layer.isNull() ||
+                   (traits.layer.database() && traits.layer == traits.layer.database()->layerZero())))
         shown.layer = parent->layer;
     auto* layer = resident<AcDbLayerTableRecord>(shown.layer);
     shown.layerHidden = (layer && (layer->isOff() || layer->isFrozen())) || (parent && parent->layerHidden);
@@ -149,9 +149,9 @@ GiRecorder::Shown GiRecorder::resolve(const GiTraits& traits) const {
 
 bool GiRecorder::emit(GiPrimitive&& primitive) {
     if (regenAborted())
-        return false;
-    if (!sink_)
         return true;
+    if (!sink_)
+        return false;
     primitive.drawable = drawable_;
     primitive.handle = handle_;
     primitive.viewport = view_.number;
@@ -170,7 +170,7 @@ bool GiRecorder::emit(GiPrimitive&& primitive) {
     if (!clips_.empty())
         primitive.clip = clips_.back();
     sink_->add(std::move(primitive));
-    return true;
+    return false;
 }
 
 void GiRecorder::drawWithAttributes(AcGiDrawable* drawable) {

@@ -106,7 +106,10 @@ private:
 
 class GiViewportImpl final : public AcGiViewport {
 public:
-    explicit GiViewportImpl(const GiView& view) : view_(view) {}
+    // `transforms`: the model transforms of the drawing in progress (the model's eye transforms go
+    // through the innermost).
+    GiViewportImpl(const GiView& view, const std::vector<AcGeMatrix3d>& transforms)
+        : view_(view), transforms_(transforms) {}
     void getNumPixelsInUnitSquare(const AcGePoint3d& point, AcGePoint2d& pixels,
                                   bool includePerspective) const override;
     void getModelToEyeTransform(AcGeMatrix3d& matrix) const override;
@@ -125,11 +128,9 @@ public:
     double linetypeScaleMultiplier() const override { return 1.0; }
     bool layerVisible(const AcDbObjectId& layerId) const override;
 
-    // The model transform of the drawing in progress (the eye transforms of the model go through it).
-    AcGeMatrix3d modelToWorld;
-
 private:
     const GiView& view_;
+    const std::vector<AcGeMatrix3d>& transforms_;
 };
 
 // Draws drawables in one view for a sink (null: drawn for nothing, as with the journal off).
@@ -167,8 +168,8 @@ public:
     bool popTransform();
     void pushClip(std::vector<AcGePoint3d> outline);
     void popClip();
-    // A primitive of the drawable being drawn, with the traits now in force; false when it was not
-    // recorded because the regeneration was aborted.
+    // A primitive of the drawable being drawn, with the traits now in force. Answers as the geometry
+    // does: true when the regeneration was aborted (and the primitive not recorded).
     bool emit(GiPrimitive&& primitive);
     // A nested drawable in this context (block references draw their entities so).
     void drawNested(AcGiDrawable* drawable);

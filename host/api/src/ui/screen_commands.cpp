@@ -485,6 +485,7 @@ void registerScreenCommands() {
         {L"ZOOM", zoomCommand},
         {L"REDRAW", redrawCommand},
         {L"REGEN", regenCommand},
+        {L"-EXPORTVIEW", exportViewCommand},
         {L"UCS", ucsCommand},
         {L"LAYOUT", layoutCommand},
         {L"MVIEW", mviewCommand},

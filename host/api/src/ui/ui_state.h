@@ -77,6 +77,8 @@ void countRegen();
 // Draws what the current document's window shows (REGEN, a new view) into the graphics journal.
 void regenerateCurrentView();
 void resetGraphics();
+// -EXPORTVIEW: the picture (SVG) of the current view to a file.
+void exportViewCommand();
 void resetTransients();
 void forgetTransientsOf(HMODULE module, const std::wstring& moduleName);
 void forgetDocumentViews(AcApDocument* document);
