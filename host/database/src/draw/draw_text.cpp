@@ -15,9 +15,11 @@ constexpr double kDescent = 0.25;
 // Baselines of a multiline text's lines lie this many text heights apart.
 constexpr double kLineSpacing = 5.0 / 3.0;
 
+// The style a text draws with; the host lays out the text of a vertical style across, as any other.
 AcGiTextStyle styleOf(AcDbObjectId styleId, double height, double widthFactor, double oblique) {
     AcGiTextStyle style;
     fromAcDbTextStyle(style, styleId);
+    style.setVertical(false);
     style.setTextSize(height);
     style.setXScale(widthFactor);
     style.setObliquingAngle(oblique);
