@@ -22,6 +22,12 @@ void entityGraphicsChanged(AcDbEntity* entity);
 void drawEntityNow(AcDbEntity* entity);
 // The background colour (0xRRGGBB) of the view being drawn: the model's or the layouts' display colour.
 uint32_t displayBackground();
+// What an application's entity draws for a proxy (kAcGiSaveWorldDrawForProxy), as the host's record of
+// primitives; empty when it draws nothing.
+std::string saveProxyGraphics(AcDbEntity* entity);
+// Draws such a record again through a context (layers and linetypes found by handle in `database`);
+// false for a record of another form or a damaged one, which draws nothing.
+bool drawProxyGraphics(const std::string& bytes, AcGiWorldDraw* worldDraw, AcDbDatabase* database);
 
 // ---- class system ------------------------------------------------------------------------------
 // Gives a class the host registered itself its pseudo-constructor (the database's own classes are

@@ -1,10 +1,12 @@
 // An application's entity class (HostDrawingModule, registered with newAcRxClass) is drawn by the host
 // through its own overrides: its world drawing, its traits set and given back, a nested drawable of its
-// own; its viewport drawing where it asks for one; again after the drawing is saved and read; not at
-// all (as a proxy) once its module is gone.
+// own; its viewport drawing where it asks for one; again after the drawing is saved and read; as a proxy
+// once its module is gone, from the graphics it left in the file.
 #include "graphics_fixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace krs::test {
@@ -67,7 +69,7 @@ TEST_F(CustomEntityDrawing, AnEntityThatDrawsPerViewportIsAskedInEachViewport) {
     EXPECT_EQ(zoomed[0].points, (std::vector<AcGePoint3d>{{0.96875, 1, 0}, {1.03125, 1, 0}}));
 }
 
-TEST_F(CustomEntityDrawing, ItIsDrawnAgainAfterTheDrawingIsReadAndNotAsAProxy) {
+TEST_F(CustomEntityDrawing, ItIsDrawnAgainAfterTheDrawingIsReadAndAsAProxyFromWhatItLeft) {
     add("5,5\n2\nWorld\n");
     const std::string file =
         (std::filesystem::path(::testing::TempDir()) / ("krs_custom_drawing_" + std::to_string(::getpid()) + ".dxf"))
@@ -76,11 +78,39 @@ TEST_F(CustomEntityDrawing, ItIsDrawnAgainAfterTheDrawingIsReadAndNotAsAProxy) {
     db = acDocManager->curDocument()->database();
     EXPECT_EQ(regenerate().size(), 4u);
     EXPECT_EQ(cadhost::graphicsJournal()[0].drawable, L"DrawingTestEntity");
-    // Without its module the entity is a proxy: it keeps its data and draws nothing of its own.
+    std::vector<std::string> drawn;
+    for (const std::string& line : cadhost::graphicsJournalLines())
+        drawn.push_back(line.substr(line.find(' ')));
+    // Without its module the entity is a proxy: it draws what the entity left in the file for it.
     ASSERT_TRUE(run("CLOSE\n"));
     ASSERT_TRUE(acrxDynamicLinker()->unloadModule(L"HostDrawingModule.arx", false));
     ASSERT_TRUE(run("OPEN\n" + file + "\n"));
-    EXPECT_TRUE(regenerate().empty());
+    std::vector<std::string> proxy;
+    for (const std::string& line : regenerate()) {
+        EXPECT_EQ(line.rfind("AcDbProxyEntity ", 0), 0u) << line;
+        proxy.push_back(line.substr(line.find(' ')));
+    }
+    EXPECT_EQ(proxy, drawn);
+    // Graphics the host cannot read (another program's form, a damaged record, text that is not
+    // hexadecimal) draw nothing.
+    ASSERT_TRUE(run("CLOSE\n"));
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t chunk = text.find("\n310\n");
+    ASSERT_NE(chunk, std::string::npos);
+    for (const char* damage : {"00FF00FF", "4348504701000000FFFFFFFF", "NOTHEX"}) {
+        SCOPED_TRACE(damage);
+        std::string damaged = text;
+        const size_t start = chunk + 5, end = damaged.find('\n', start);
+        damaged.replace(start, end - start, damage);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+        ASSERT_TRUE(run("OPEN\n" + file + "\n"));
+        EXPECT_TRUE(regenerate().empty());
+        ASSERT_TRUE(run("CLOSE\n"));
+    }
     std::remove(file.c_str());
 }
 

@@ -249,7 +249,7 @@ uint32_t AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits) {
         traits->setLineTypeScale(props_->linetypeScale);
         traits->setLineWeight(props_->weight);
     }
-    return kDrawableIsAnEntity | (props_->visibility == AcDb::kInvisible ? kDrawableIsInvisible : 0);
+    return props_->visibility == AcDb::kInvisible ? kDrawableIsAnEntity | kDrawableIsInvisible : kDrawableIsAnEntity;
 }
 bool AcDbEntity::subWorldDraw(AcGiWorldDraw*) {
     return true;
@@ -264,6 +264,24 @@ Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) {
 }
 
 // ---- filing -------------------------------------------------------------------------------------------
+namespace {
+// An application's entity written to a drawing file leaves what it draws for when its application is
+// not there: the byte count (92) and the bytes in chunks (310). The host's own classes leave nothing.
+void writeProxyGraphics(const AcDbEntity& entity, AcDbDxfFiler* filer) {
+    const AcRxClass* cls = entity.isA();
+    if (filer->filerType() != AcDb::kFileFiler || !cls || std::wstring(cls->appName()) == L"cadhost" ||
+        !entity.isDatabaseResident())
+        return;
+    const std::string bytes = cadhost::detail::saveProxyGraphics(const_cast<AcDbEntity*>(&entity));
+    if (bytes.empty())
+        return;
+    filer->writeInt32(92, static_cast<int32_t>(bytes.size()));
+    for (size_t at = 0; at < bytes.size(); at += 127)
+        filer->writeBinaryChunk(310, std::vector<uint8_t>(bytes.begin() + long(at),
+                                                         bytes.begin() + long(std::min(bytes.size(), at + 127))));
+}
+} // namespace
+
 // A layer or linetype that a DXF file names and the drawing lacks reads as layer "0" or ByLayer;
 // a line weight that is none of the standard ones reads as ByLayer, a linetype scale that is not
 // positive as 1.
@@ -298,6 +316,7 @@ template <> const FieldList& FieldsOf<AcDbEntity>::list() {
         int16(60, 5,
               via<E>([](const E& e) { return int(e.props_->visibility); },
                      [](E& e, int v) { e.props_->visibility = v ? AcDb::kInvisible : AcDb::kVisible; })),
+        part<E>(kNotInDwg, {.dxfOut = writeProxyGraphics}),
     });
     return fields;
 }
