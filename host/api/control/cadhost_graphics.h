@@ -32,10 +32,10 @@ const char* giKindName(GiKind kind);
 // arc that a transform distorts into an ellipse comes as a polyline through points of it.
 struct GiPrimitive {
     GiKind kind = GiKind::Polyline;
-    std::wstring drawable; // the class of the drawable drawn at the top ("AcDbLine", a transient's class)
-    std::wstring handle;   // its handle; empty for a drawable outside a drawing
-    int viewport = 0;      // the viewport (CVPORT) it was drawn for
-    int mode = -1;         // a transient's drawing mode (AcGiTransientDrawingMode); -1 for the drawing
+    std::wstring drawable;     // the class of the drawable drawn at the top ("AcDbLine", a transient's class)
+    std::wstring handle;       // its handle; empty for a drawable outside a drawing
+    int viewport = 0;          // the viewport (CVPORT) it was drawn for
+    int mode = -1;             // a transient's drawing mode (AcGiTransientDrawingMode); -1 for the drawing
     bool viewportDraw = false; // drawn by viewportDraw rather than worldDraw
     GiTraits traits;
     // What is shown: the colour (0xRRGGBB; the foreground colour 7 as the palette has it), its index
@@ -51,22 +51,22 @@ struct GiPrimitive {
                                      // circle and arc: the centre; text: the position; xline and ray:
                                      // the two points
     AcGeVector3d normal{0, 0, 1};
-    double radius = 0;       // circle, arc
+    double radius = 0;        // circle, arc
     AcGeVector3d startVector; // arc: from the centre to its start
-    double sweep = 0;        // arc: counterclockwise about the normal
+    double sweep = 0;         // arc: counterclockwise about the normal
     AcGiArcType arcType = kAcGiArcSimple;
     std::vector<double> bulges, startWidths, endWidths; // pline, per vertex
-    bool closed = false;                               // pline
-    std::vector<int32_t> faces;                        // shell: the face list
-    uint32_t rows = 0, columns = 0;                    // mesh
-    std::vector<uint8_t> edgeVisibility;               // shell and mesh edges, when given
-    std::vector<AcCmEntityColor> vertexColors;         // shell and mesh vertices, when given
-    std::wstring text;                                 // text, with the control codes expanded
-    AcGeVector3d direction{1, 0, 0};                   // text: along its baseline
-    double height = 0, widthFactor = 1, oblique = 0;   // text
-    double width = 0;                                  // text: the width of the string in its font
-    std::wstring font, styleName;                      // text: the font file or typeface, the style
-    std::vector<AcGePoint3d> clip;                     // the clip boundary in force (world), if any
+    bool closed = false;                                // pline
+    std::vector<int32_t> faces;                         // shell: the face list
+    uint32_t rows = 0, columns = 0;                     // mesh
+    std::vector<uint8_t> edgeVisibility;                // shell and mesh edges, when given
+    std::vector<AcCmEntityColor> vertexColors;          // shell and mesh vertices, when given
+    std::wstring text;                                  // text, with the control codes expanded
+    AcGeVector3d direction{1, 0, 0};                    // text: along its baseline
+    double height = 0, widthFactor = 1, oblique = 0;    // text
+    double width = 0;                                   // text: the width of the string in its font
+    std::wstring font, styleName;                       // text: the font file or typeface, the style
+    std::vector<AcGePoint3d> clip;                      // the clip boundary in force (world), if any
 
     // One line: "AcDbLine 2A polyline (0,0,0) (10,5,0) colour 5 layer Walls linetype ByLayer lw 35 ...".
     std::string describe() const;

@@ -252,7 +252,8 @@ public:
     virtual bool pushModelTransform(const AcGeMatrix3d& matrix) = 0;
     virtual bool popModelTransform() = 0;
     virtual bool circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal) const = 0;
-    virtual bool circle(const AcGePoint3d& first, const AcGePoint3d& second, const AcGePoint3d& third) const = 0;
+    virtual bool circle(const AcGePoint3d& first, const AcGePoint3d& second,
+                        const AcGePoint3d& third) const = 0;
     virtual bool circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
                              const AcGeVector3d& startVector, double sweepAngle,
                              AcGiArcType arcType = kAcGiArcSimple) const = 0;
@@ -318,7 +319,8 @@ public:
     // The viewport's number (CVPORT) and its entity (null for the model's own view).
     virtual int16_t acadWindowId() const;
     virtual AcDbObjectId viewportObjectId() const;
-    virtual bool getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front, double& back) const;
+    virtual bool getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front,
+                                           double& back) const;
     virtual double linetypeScaleMultiplier() const;
     virtual bool layerVisible(const AcDbObjectId& layerId) const;
 };

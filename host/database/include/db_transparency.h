@@ -7,7 +7,12 @@
 class AcCmTransparency {
 public:
     enum transparencyMethod : uint8_t { kByLayer = 0, kByBlock = 1, kByAlpha = 2, kErrorValue = 3 };
-    enum { kTransparencyByLayer = 0, kTransparencyByBlock = 1, kTransparencySolid = 255, kTransparencyClear = 0 };
+    enum {
+        kTransparencyByLayer = 0,
+        kTransparencyByBlock = 1,
+        kTransparencySolid = 255,
+        kTransparencyClear = 0
+    };
 
     AcCmTransparency() = default; // by layer
     explicit AcCmTransparency(uint8_t alpha) : method_(kByAlpha), alpha_(alpha) {}

@@ -163,9 +163,9 @@ struct AcDbObject::Impl {
     bool undoing = false;
     bool newObject = false;
     bool modified = false;
-    bool dirty = false; // changed during the current write open
+    bool dirty = false;            // changed during the current write open
     bool graphicsModified = false; // to be drawn again when closed (recordGraphicsModified)
-    int txMode = -1;    // open mode held by transactions, -1 when none holds it
+    int txMode = -1;               // open mode held by transactions, -1 when none holds it
     cadhost::db::XData xdata;
     AcDbObjectId extDict;
     AcDbObjectIdArray reactors;

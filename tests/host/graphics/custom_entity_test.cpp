@@ -37,18 +37,23 @@ TEST_F(CustomEntityDrawing, TheHostDrawsItThroughItsWorldDrawing) {
     ASSERT_FALSE(handle.empty());
     const std::string h = KrsWinToUtf8(handle.c_str());
     const std::vector<std::string> expected{
-        "DrawingTestEntity " + h + " vp 2 polyline (4,4,0) (6,4,0) (6,6,0) (4,6,0) (4,4,0) | colour 7 layer 0 "
-                                   "linetype Continuous lw -3",
-        "DrawingTestEntity " + h + " vp 2 circle centre (5,5,0) radius 1.414214 normal (0,0,1) | colour 7 layer 0 "
-                                   "linetype Continuous lw -3",
-        "DrawingTestEntity " + h + " vp 2 text \"custom\" at (4,2,0) height 1 width 6 direction (1,0,0) font txt "
-                                   "| colour 2 layer 0 linetype Continuous lw -3",
+        "DrawingTestEntity " + h +
+            " vp 2 polyline (4,4,0) (6,4,0) (6,6,0) (4,6,0) (4,4,0) | colour 7 layer 0 "
+            "linetype Continuous lw -3",
+        "DrawingTestEntity " + h +
+            " vp 2 circle centre (5,5,0) radius 1.414214 normal (0,0,1) | colour 7 layer 0 "
+            "linetype Continuous lw -3",
+        "DrawingTestEntity " + h +
+            " vp 2 text \"custom\" at (4,2,0) height 1 width 6 direction (1,0,0) font txt "
+            "| colour 2 layer 0 linetype Continuous lw -3",
         // Its own line, drawn nested: by layer as a new entity is.
-        "DrawingTestEntity " + h + " vp 2 polyline (4,4,0) (6,6,0) | colour 7 layer 0 linetype Continuous lw -3",
+        "DrawingTestEntity " + h +
+            " vp 2 polyline (4,4,0) (6,6,0) | colour 7 layer 0 linetype Continuous lw -3",
     };
     EXPECT_EQ(drawnBy(handle), expected);
     EXPECT_EQ(regenerate(), expected) << "a regeneration draws it the same";
-    EXPECT_EQ(cadhost::graphicsJournal()[0].traits.color.colorIndex(), 256) << "the entity's own colour: by layer";
+    EXPECT_EQ(cadhost::graphicsJournal()[0].traits.color.colorIndex(), 256)
+        << "the entity's own colour: by layer";
 }
 
 TEST_F(CustomEntityDrawing, AnEntityThatDrawsPerViewportIsAskedInEachViewport) {
@@ -71,9 +76,9 @@ TEST_F(CustomEntityDrawing, AnEntityThatDrawsPerViewportIsAskedInEachViewport) {
 
 TEST_F(CustomEntityDrawing, ItIsDrawnAgainAfterTheDrawingIsReadAndAsAProxyFromWhatItLeft) {
     add("5,5\n2\nWorld\n");
-    const std::string file =
-        (std::filesystem::path(::testing::TempDir()) / ("krs_custom_drawing_" + std::to_string(::getpid()) + ".dxf"))
-            .string();
+    const std::string file = (std::filesystem::path(::testing::TempDir()) /
+                              ("krs_custom_drawing_" + std::to_string(::getpid()) + ".dxf"))
+                                 .string();
     ASSERT_TRUE(run("SAVEAS\n" + file + "\nCLOSE\nOPEN\n" + file + "\n"));
     db = acDocManager->curDocument()->database();
     EXPECT_EQ(regenerate().size(), 4u);

@@ -30,8 +30,8 @@ public:
         wd->geometry().circle(center, h * std::sqrt(2.0), AcGeVector3d::kZAxis);
         const uint16_t own = wd->subEntityTraits().color();
         wd->subEntityTraits().setColor(2);
-        wd->geometry().text(center + AcGeVector3d(-h, -h - size, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
-                            size / 2, 1, 0, L"custom");
+        wd->geometry().text(center + AcGeVector3d(-h, -h - size, 0), AcGeVector3d::kZAxis,
+                            AcGeVector3d::kXAxis, size / 2, 1, 0, L"custom");
         wd->subEntityTraits().setColor(own);
         AcDbLine diagonal(square[0], square[2]);
         wd->geometry().draw(&diagonal);
@@ -130,7 +130,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appli
         acrxDynamicLinker()->unlockApplication(applicationRecord);
         newAcRxClass(L"DrawingTestEntity", L"AcDbEntity", 31, 8, 0, &DrawingTestEntity::make,
                      L"DRAWINGTESTENTITY", L"DrawingTestApp");
-        acedRegCmds()->addCommand(L"DRAWINGTEST", L"DRAWINGENTITY", L"DRAWINGENTITY", ACRX_CMD_MODAL, addEntity);
+        acedRegCmds()->addCommand(L"DRAWINGTEST", L"DRAWINGENTITY", L"DRAWINGENTITY", ACRX_CMD_MODAL,
+                                  addEntity);
         break;
     case AcRx::kUnloadAppMsg:
         acedRegCmds()->removeGroup(L"DRAWINGTEST");

@@ -34,34 +34,33 @@ protected:
         cadhost::setGraphicsJournal(true);
     }
 
-    // Appends an entity (its database defaults set) to a block, model space when none is given.
-    AcDbObjectId append(AcDbEntity* entity, AcDbObjectId block = {}) {
+    // A record added to a symbol table under the document's lock.
+    AcDbObjectId addRecord(AcDbObjectId table, const ACHAR* name, AcDbSymbolTableRecord* record) {
         AcAxDocLock lock(db);
-        AcDbBlockTableRecord* space = nullptr;
-        EXPECT_EQ(acdbOpenObject(space, block.isNull() ? db->modelSpaceId() : block, AcDb::kForWrite), Acad::eOk);
-        entity->setDatabaseDefaults(db);
+        AcDbSymbolTable* opened = nullptr;
+        EXPECT_EQ(acdbOpenObject(opened, table, AcDb::kForWrite), Acad::eOk);
+        record->setName(name);
         AcDbObjectId id;
-        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
-        entity->close();
-        space->close();
+        EXPECT_EQ(opened->add(id, record), Acad::eOk);
+        record->close();
+        opened->close();
         return id;
     }
-
-    // A layer of a colour index, added under the document's lock.
+    // A layer of a colour index.
     AcDbObjectId addLayerRecord(const ACHAR* name, int color) {
-        AcAxDocLock lock(db);
-        AcDbLayerTable* layers = nullptr;
-        EXPECT_EQ(acdbOpenObject(layers, db->layerTableId(), AcDb::kForWrite), Acad::eOk);
-        auto* record = new AcDbLayerTableRecord;
-        record->setName(name);
+        auto* layer = new AcDbLayerTableRecord;
         AcCmColor c;
         c.setColorIndex(color);
-        record->setColor(c);
-        AcDbObjectId id;
-        EXPECT_EQ(layers->add(id, record), Acad::eOk);
-        record->close();
-        layers->close();
-        return id;
+        layer->setColor(c);
+        return addRecord(db->layerTableId(), name, layer);
+    }
+    // An object opened for write under the document's lock, changed by `change`, and closed.
+    template <class T, class Change> void edit(AcDbObjectId id, Change change) {
+        AcAxDocLock lock(db);
+        T* opened = nullptr;
+        ASSERT_EQ(acdbOpenObject(opened, id, AcDb::kForWrite), Acad::eOk);
+        change(opened);
+        opened->close();
     }
 
     // The journal's lines of what an entity (by handle) or a drawable class drew, in order.

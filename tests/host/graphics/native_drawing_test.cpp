@@ -34,8 +34,8 @@ AcDbHatch* hatch(const wchar_t* pattern, double scale = 1) {
     auto* hatch = new AcDbHatch;
     hatch->setPattern(AcDbHatch::kPreDefined, pattern);
     hatch->setPatternScale(scale);
-    hatch->appendLoop(AcDbHatch::kExternal, {AcGePoint2d(0, 0), AcGePoint2d(1, 0), AcGePoint2d(1, 1), AcGePoint2d(0, 1)},
-                      {});
+    hatch->appendLoop(AcDbHatch::kExternal,
+                      {AcGePoint2d(0, 0), AcGePoint2d(1, 0), AcGePoint2d(1, 1), AcGePoint2d(0, 1)}, {});
     return hatch;
 }
 
@@ -47,7 +47,8 @@ TEST_F(NativeDrawing, EachClassDrawsItsGeometry) {
         std::vector<std::string> drawn;
     };
     const Row rows[] = {
-        {"line", [] { return new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0)); },
+        {"line",
+         [] { return new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0)); },
          {"polyline (0,0,0) (3,4,0)" + shown}},
         {"line with thickness",
          [] {
@@ -55,15 +56,19 @@ TEST_F(NativeDrawing, EachClassDrawsItsGeometry) {
              line->setThickness(2);
              return line;
          },
-         {"polyline (0,0,0) (1,0,0)" + shown, "polyline (0,0,2) (1,0,2)" + shown, "polyline (0,0,0) (0,0,2)" + shown,
-          "polyline (1,0,0) (1,0,2)" + shown}},
-        {"circle", [] { return new AcDbCircle(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 0, -1), 4); },
+         {"polyline (0,0,0) (1,0,0)" + shown, "polyline (0,0,2) (1,0,2)" + shown,
+          "polyline (0,0,0) (0,0,2)" + shown, "polyline (1,0,0) (1,0,2)" + shown}},
+        {"circle",
+         [] { return new AcDbCircle(AcGePoint3d(1, 2, 3), AcGeVector3d(0, 0, -1), 4); },
          {"circle centre (1,2,3) radius 4 normal (0,0,-1)" + shown}},
-        {"arc", [] { return new AcDbArc(AcGePoint3d(0, 0, 0), 2, 0, std::numbers::pi / 2); },
+        {"arc",
+         [] { return new AcDbArc(AcGePoint3d(0, 0, 0), 2, 0, std::numbers::pi / 2); },
          {"arc centre (0,0,0) radius 2 normal (0,0,1) start (2,0,0) sweep 1.570796" + shown}},
-        {"arc across zero", [] { return new AcDbArc(AcGePoint3d(0, 0, 0), 1, 1.5 * std::numbers::pi, 0.5 * std::numbers::pi); },
+        {"arc across zero",
+         [] { return new AcDbArc(AcGePoint3d(0, 0, 0), 1, 1.5 * std::numbers::pi, 0.5 * std::numbers::pi); },
          {"arc centre (0,0,0) radius 1 normal (0,0,1) start (0,-1,0) sweep 3.141593" + shown}},
-        {"polyline with bulges and widths", [] { return widePolyline(); },
+        {"polyline with bulges and widths",
+         [] { return widePolyline(); },
          {"pline closed (0,0,1) bulge 0.5 width 0.1/0.2 (4,0,1) (4,3,1)" + shown}},
         {"ray",
          [] {
@@ -81,7 +86,8 @@ TEST_F(NativeDrawing, EachClassDrawsItsGeometry) {
          },
          {"xline (1,1,0) (2,1,0)" + shown}},
         {"point", [] { return new AcDbPoint(AcGePoint3d(7, 8, 9)); }, {"polyline (7,8,9)" + shown}},
-        {"text", [] { return new AcDbText(AcGePoint3d(1, 1, 0), L"Room", AcDbObjectId(), 0.5, 0); },
+        {"text",
+         [] { return new AcDbText(AcGePoint3d(1, 1, 0), L"Room", AcDbObjectId(), 0.5, 0); },
          {"text \"Room\" at (1,1,0) height 0.5 width 2 direction (1,0,0) font txt" + shown}},
         {"centred text",
          [] {
@@ -113,20 +119,25 @@ TEST_F(NativeDrawing, EachClassDrawsItsGeometry) {
          {"text \"ab cd\" at (-5,1.666667,0) height 1 width 5 direction (1,0,0) font txt" + shown,
           "text \"ef\" at (-2,0,0) height 1 width 2 direction (1,0,0) font txt" + shown}},
         {"solid",
-         [] { return new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(1, 1, 0)); },
+         [] {
+             return new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0),
+                                  AcGePoint3d(1, 1, 0));
+         },
          {"shell 4 vertices 1 faces (0,0,0) (1,0,0) (1,1,0) (0,1,0)" + shown + " filled"}},
         {"triangular solid",
          [] { return new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0)); },
          {"shell 3 vertices 1 faces (0,0,0) (1,0,0) (0,1,0)" + shown + " filled"}},
         {"face",
          [] {
-             return new AcDbFace(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(1, 1, 1), AcGePoint3d(0, 1, 1),
-                                 true, false);
+             return new AcDbFace(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(1, 1, 1),
+                                 AcGePoint3d(0, 1, 1), true, false);
          },
          {"shell 4 vertices 1 faces (0,0,0) (1,0,0) (1,1,1) (0,1,1)" + shown}},
-        {"solid hatch", [] { return hatch(L"SOLID"); },
+        {"solid hatch",
+         [] { return hatch(L"SOLID"); },
          {"shell 4 vertices 1 faces (0,0,0) (1,0,0) (1,1,0) (0,1,0)" + shown + " filled"}},
-        {"pattern hatch", [] { return hatch(L"LINE", 2); },
+        {"pattern hatch",
+         [] { return hatch(L"LINE", 2); },
          // A line along the loop's lower edge is inside, one along its upper edge outside.
          {"polyline (0,0,0) (1,0,0)" + shown, "polyline (0,0.25,0) (1,0.25,0)" + shown,
           "polyline (0,0.5,0) (1,0.5,0)" + shown, "polyline (0,0.75,0) (1,0.75,0)" + shown}},
@@ -140,14 +151,9 @@ TEST_F(NativeDrawing, EachClassDrawsItsGeometry) {
 }
 
 TEST_F(NativeDrawing, OldStylePolylinesDrawThroughTheirVertices) {
-    auto* flat = new AcDb2dPolyline;
-    const AcDbObjectId flatId = append(flat);
-    auto* spatial = new AcDb3dPolyline;
-    const AcDbObjectId spatialId = append(spatial);
-    {
-        AcAxDocLock lock(db);
-        AcDb2dPolyline* polyline = nullptr;
-        ASSERT_EQ(acdbOpenObject(polyline, flatId, AcDb::kForWrite), Acad::eOk);
+    const AcDbObjectId flatId = append(new AcDb2dPolyline);
+    const AcDbObjectId spatialId = append(new AcDb3dPolyline);
+    edit<AcDb2dPolyline>(flatId, [](AcDb2dPolyline* polyline) {
         polyline->setElevation(2);
         polyline->setDefaultStartWidth(0.3);
         polyline->setDefaultEndWidth(0.3);
@@ -156,17 +162,15 @@ TEST_F(NativeDrawing, OldStylePolylinesDrawThroughTheirVertices) {
             polyline->appendVertex(vertex);
             vertex->close();
         }
-        polyline->close();
-        AcDb3dPolyline* polyline3d = nullptr;
-        ASSERT_EQ(acdbOpenObject(polyline3d, spatialId, AcDb::kForWrite), Acad::eOk);
-        polyline3d->makeClosed();
+    });
+    edit<AcDb3dPolyline>(spatialId, [](AcDb3dPolyline* polyline) {
+        polyline->makeClosed();
         for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 1), AcGePoint3d(2, 0, 3)}) {
             auto* vertex = new AcDb3dPolylineVertex(p);
-            polyline3d->appendVertex(vertex);
+            polyline->appendVertex(vertex);
             vertex->close();
         }
-        polyline3d->close();
-    }
+    });
     regenerate();
     const std::string shown = " | colour 7 layer 0 linetype Continuous lw -3";
     // A vertex without widths takes the polyline's default widths.
@@ -180,9 +184,8 @@ TEST_F(NativeDrawing, CurvesAreDrawnAsFinelyAsThePixelsOfTheViewAsk) {
     auto* ellipse = new AcDbEllipse;
     ellipse->set(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), 0.5);
     const AcDbObjectId ellipseId = append(ellipse);
-    const AcDbObjectId splineId =
-        append(new AcDbSpline({AcGePoint3d(0, 0, 0), AcGePoint3d(1, 2, 0), AcGePoint3d(3, 1, 0)}, AcGeVector3d(),
-                              AcGeVector3d()));
+    const AcDbObjectId splineId = append(new AcDbSpline(
+        {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 2, 0), AcGePoint3d(3, 1, 0)}, AcGeVector3d(), AcGeVector3d()));
     regenerate();
     const std::vector<cadhost::GiPrimitive> curve = primitivesOf(handleOf(ellipseId));
     ASSERT_EQ(curve.size(), 1u);
@@ -209,19 +212,14 @@ TEST_F(NativeDrawing, CurvesAreDrawnAsFinelyAsThePixelsOfTheViewAsk) {
 TEST_F(NativeDrawing, HatchesFillByTheirStyleAndGradientsInBands) {
     auto* islands = new AcDbHatch;
     islands->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-    islands->appendLoop(AcDbHatch::kExternal, {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4), AcGePoint2d(0, 4)}, {});
+    islands->appendLoop(AcDbHatch::kExternal,
+                        {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4), AcGePoint2d(0, 4)}, {});
     islands->appendLoop(AcDbHatch::kDefault, {AcGePoint2d(1, 1), AcGePoint2d(2, 1), AcGePoint2d(2, 2)}, {});
     const AcDbObjectId islandsId = append(islands);
     std::vector<cadhost::GiPrimitive> drawn = primitivesOf(handleOf(islandsId));
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].faces, (std::vector<int32_t>{4, 0, 1, 2, 3, -3, 4, 5, 6})) << "the island is a hole";
-    {
-        AcAxDocLock lock(db);
-        AcDbHatch* opened = nullptr;
-        ASSERT_EQ(acdbOpenObject(opened, islandsId, AcDb::kForWrite), Acad::eOk);
-        opened->setHatchStyle(AcDbHatch::kIgnore);
-        opened->close();
-    }
+    edit<AcDbHatch>(islandsId, [](AcDbHatch* hatch) { hatch->setHatchStyle(AcDbHatch::kIgnore); });
     drawn = primitivesOf(handleOf(islandsId));
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[1].faces, (std::vector<int32_t>{4, 0, 1, 2, 3})) << "ignored islands";
@@ -243,17 +241,7 @@ TEST_F(NativeDrawing, HatchesFillByTheirStyleAndGradientsInBands) {
 }
 
 TEST_F(NativeDrawing, ABlockReferenceDrawsItsBlockThenItsAttributes) {
-    AcDbObjectId block;
-    {
-        AcAxDocLock lock(db);
-        AcDbBlockTable* blocks = nullptr;
-        ASSERT_EQ(acdbOpenObject(blocks, db->blockTableId(), AcDb::kForWrite), Acad::eOk);
-        auto* record = new AcDbBlockTableRecord;
-        record->setName(L"TAG");
-        blocks->add(block, record);
-        record->close();
-        blocks->close();
-    }
+    const AcDbObjectId block = addRecord(db->blockTableId(), L"TAG", new AcDbBlockTableRecord);
     append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)), block);
     append(new AcDbAttributeDefinition(AcGePoint3d(0, 1, 0), L"?", L"NAME", L"Name?"), block);
     auto* constant = new AcDbAttributeDefinition(AcGePoint3d(0, 2, 0), L"fixed", L"KIND", L"");
@@ -262,18 +250,15 @@ TEST_F(NativeDrawing, ABlockReferenceDrawsItsBlockThenItsAttributes) {
     auto* reference = new AcDbBlockReference(AcGePoint3d(10, 0, 0), block);
     reference->setScaleFactors(AcGeVector3d(2, 2, 1));
     const AcDbObjectId referenceId = append(reference);
-    {
-        AcAxDocLock lock(db);
-        AcDbBlockReference* opened = nullptr;
-        ASSERT_EQ(acdbOpenObject(opened, referenceId, AcDb::kForWrite), Acad::eOk);
+    edit<AcDbBlockReference>(referenceId, [](AcDbBlockReference* opened) {
         for (bool invisible : {false, true}) {
-            auto* attribute = new AcDbAttribute(AcGePoint3d(10, 2, 0), invisible ? L"hidden" : L"Door", L"NAME");
+            auto* attribute =
+                new AcDbAttribute(AcGePoint3d(10, 2, 0), invisible ? L"hidden" : L"Door", L"NAME");
             attribute->setInvisible(invisible);
             opened->appendAttribute(attribute);
             attribute->close();
         }
-        opened->close();
-    }
+    });
     regenerate();
     const std::string shown = " | colour 7 layer 0 linetype Continuous lw -3";
     EXPECT_EQ(shapes(handleOf(referenceId)),
@@ -288,7 +273,8 @@ TEST_F(NativeDrawing, ABlockReferenceDrawsItsBlockThenItsAttributes) {
     const AcDbObjectId definitionId =
         append(new AcDbAttributeDefinition(AcGePoint3d(0, 0, 0), L"value", L"TAG", L"Tag?"));
     EXPECT_EQ(shapes(handleOf(definitionId)),
-              std::vector<std::string>{"text \"TAG\" at (0,0,0) height 0.2 width 0.6 direction (1,0,0) font txt" + shown});
+              std::vector<std::string>{
+                  "text \"TAG\" at (0,0,0) height 0.2 width 0.6 direction (1,0,0) font txt" + shown});
 }
 
 TEST_F(NativeDrawing, AWipeoutFillsWithTheBackgroundAndFramesInItsColour) {

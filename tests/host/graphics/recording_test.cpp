@@ -40,9 +40,11 @@ TEST_F(RecordingGraphics, EveryPrimitiveLandsInTheJournalWithItsTraits) {
         g.circle(AcGePoint3d(5, 5, 0), 2, AcGeVector3d::kZAxis);
         wd->subEntityTraits().setTransparency(AcCmTransparency());
         g.circle(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0));
-        g.circularArc(AcGePoint3d::kOrigin, 2, AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), std::numbers::pi / 2);
+        g.circularArc(AcGePoint3d::kOrigin, 2, AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0),
+                      std::numbers::pi / 2);
         g.circularArc(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0), kAcGiArcChord);
-        g.circularArc(AcGePoint3d::kOrigin, 1, AcGeVector3d::kZAxis, AcGeVector3d(1, 0, 0), -std::numbers::pi / 2);
+        g.circularArc(AcGePoint3d::kOrigin, 1, AcGeVector3d::kZAxis, AcGeVector3d(1, 0, 0),
+                      -std::numbers::pi / 2);
         g.xline(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
         g.ray(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1, 0));
         const AcGePoint3d square[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -64,25 +66,31 @@ TEST_F(RecordingGraphics, EveryPrimitiveLandsInTheJournalWithItsTraits) {
     const std::vector<std::string> expected{
         "AcRxObject - mode 0 vp 2 polyline (0,0,0) (1,2,0)" + traits + " marker 5",
         "AcRxObject - mode 0 vp 2 polygon (0,0,0) (1,0,0) (0,1,0)" + traits + " filled marker 5",
-        "AcRxObject - mode 0 vp 2 circle centre (5,5,0) radius 2 normal (0,0,1)" + traits + " marker 5 alpha 128",
+        "AcRxObject - mode 0 vp 2 circle centre (5,5,0) radius 2 normal (0,0,1)" + traits +
+            " marker 5 alpha 128",
         "AcRxObject - mode 0 vp 2 circle centre (0,0,0) radius 1 normal (0,0,1)" + traits + " marker 5",
         "AcRxObject - mode 0 vp 2 arc centre (0,0,0) radius 2 normal (0,0,1) start (2,0,0) sweep 1.570796" +
             traits + " marker 5",
-        "AcRxObject - mode 0 vp 2 arc centre (0,0,0) radius 1 normal (0,0,1) start (1,0,0) sweep 3.141593 chord" +
+        "AcRxObject - mode 0 vp 2 arc centre (0,0,0) radius 1 normal (0,0,1) start (1,0,0) sweep 3.141593 "
+        "chord" +
             traits + " marker 5",
         // A clockwise sweep is the same arc counterclockwise from its other end.
         "AcRxObject - mode 0 vp 2 arc centre (0,0,0) radius 1 normal (0,0,1) start (0,-1,0) sweep 1.570796" +
             traits + " marker 5",
         "AcRxObject - mode 0 vp 2 xline (0,0,0) (1,1,0)" + traits + " marker 5",
         "AcRxObject - mode 0 vp 2 ray (0,0,0) (0,1,0)" + traits + " marker 5",
-        "AcRxObject - mode 0 vp 2 shell 4 vertices 1 faces (0,0,0) (1,0,0) (1,1,0) (0,1,0)" + traits + " marker 5",
+        "AcRxObject - mode 0 vp 2 shell 4 vertices 1 faces (0,0,0) (1,0,0) (1,1,0) (0,1,0)" + traits +
+            " marker 5",
         "AcRxObject - mode 0 vp 2 mesh 2x2 (0,0,0) (1,0,0) (1,1,0) (0,1,0)" + traits + " marker 5",
         // The host's text font: a shape-file font, each character as wide as the text is high.
-        "AcRxObject - mode 0 vp 2 text \"A\xc2\xb0" "B\" at (1,1,0) height 0.5 width 1.5 direction (1,0,0) font txt" +
+        "AcRxObject - mode 0 vp 2 text \"A\xc2\xb0"
+        "B\" at (1,1,0) height 0.5 width 1.5 direction (1,0,0) font txt" +
             traits + " marker 5",
-        // A TrueType font: "W" and "i" of the host's table (0.944 and 0.222 of an em whose capitals are 0.716).
-        "AcRxObject - mode 0 vp 2 text \"Wi\" at (0,3,0) height 1 width 1.628492 direction (0,1,0) font arial" + traits +
-            " marker 5",
+        // A TrueType font: "W" and "i" of the host's table (0.944 and 0.222 of an em whose capitals are
+        // 0.716).
+        "AcRxObject - mode 0 vp 2 text \"Wi\" at (0,3,0) height 1 width 1.628492 direction (0,1,0) font "
+        "arial" +
+            traits + " marker 5",
         "AcRxObject - mode 0 vp 2 pline (0,0,0) bulge 1 width 0.1/0.2 (2,0,0)" + traits + " marker 5",
     };
     EXPECT_EQ(described(drawOnce(drawable)), expected);
@@ -131,49 +139,20 @@ TEST_F(RecordingGraphics, ModelTransformsCarryWhatFollowsIntoTheWorld) {
 TEST_F(RecordingGraphics, NestedEntitiesTakeWhatIsByBlockAndLayerZeroFromTheReference) {
     addLayerRecord(L"Walls", 5);
     addLayerRecord(L"Doors", 6);
-    AcDbObjectId block;
-    {
-        AcAxDocLock lock(db);
-        AcDbBlockTable* blocks = nullptr;
-        ASSERT_EQ(acdbOpenObject(blocks, db->blockTableId(), AcDb::kForWrite), Acad::eOk);
-        auto* record = new AcDbBlockTableRecord;
-        record->setName(L"FRAME");
-        blocks->add(block, record);
-        record->close();
-        blocks->close();
-    }
-    auto* byBlock = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
-    const AcDbObjectId lineId = append(byBlock, block);
-    {
-        AcAxDocLock lock(db);
-        AcDbLine* line = nullptr;
-        ASSERT_EQ(acdbOpenObject(line, lineId, AcDb::kForWrite), Acad::eOk);
-        line->setLayer(db->layerZero());
-        line->setColorIndex(0);
-        line->setLinetype(db->byBlockLinetype());
-        line->setLineWeight(AcDb::kLnWtByBlock);
-        line->close();
-    }
-    auto* own = new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1);
-    const AcDbObjectId circleId = append(own, block);
-    {
-        AcAxDocLock lock(db);
-        AcDbCircle* circle = nullptr;
-        ASSERT_EQ(acdbOpenObject(circle, circleId, AcDb::kForWrite), Acad::eOk);
-        circle->setLayer(L"Walls");
-        circle->close();
-    }
-    auto* reference = new AcDbBlockReference(AcGePoint3d(5, 5, 0), block);
-    const AcDbObjectId referenceId = append(reference);
-    {
-        AcAxDocLock lock(db);
-        AcDbBlockReference* opened = nullptr;
-        ASSERT_EQ(acdbOpenObject(opened, referenceId, AcDb::kForWrite), Acad::eOk);
-        opened->setLayer(L"Doors");
-        opened->setColorIndex(3);
-        opened->setLineWeight(AcDb::kLnWt030);
-        opened->close();
-    }
+    const AcDbObjectId block = addRecord(db->blockTableId(), L"FRAME", new AcDbBlockTableRecord);
+    edit<AcDbLine>(append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)), block),
+                   [&](AcDbLine* line) {
+                       line->setColorIndex(0);
+                       line->setLinetype(db->byBlockLinetype());
+                       line->setLineWeight(AcDb::kLnWtByBlock);
+                   });
+    append(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1), block, L"Walls");
+    const AcDbObjectId referenceId =
+        append(new AcDbBlockReference(AcGePoint3d(5, 5, 0), block), {}, L"Doors");
+    edit<AcDbBlockReference>(referenceId, [](AcDbBlockReference* reference) {
+        reference->setColorIndex(3);
+        reference->setLineWeight(AcDb::kLnWt030);
+    });
     regenerate();
     const std::wstring handle = handleOf(referenceId);
     EXPECT_EQ(drawnBy(handle),
@@ -204,22 +183,15 @@ TEST_F(RecordingGraphics, EntitiesOnLayersOffOrFrozenAndInvisibleOnesAreNotDrawn
     std::vector<AcDbObjectId> ids;
     for (const Row& row : rows) {
         const AcDbObjectId layerId = addLayerRecord(row.layer, 1);
-        {
-            AcAxDocLock lock(db);
-            AcDbLayerTableRecord* layer = nullptr;
-            ASSERT_EQ(acdbOpenObject(layer, layerId, AcDb::kForWrite), Acad::eOk);
+        edit<AcDbLayerTableRecord>(layerId, [&](AcDbLayerTableRecord* layer) {
             layer->setIsOff(row.off);
             layer->setIsFrozen(row.frozen);
-            layer->close();
-        }
-        auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
-        const AcDbObjectId id = append(line);
-        AcAxDocLock lock(db);
-        AcDbLine* opened = nullptr;
-        ASSERT_EQ(acdbOpenObject(opened, id, AcDb::kForWrite), Acad::eOk);
-        opened->setLayer(layerId);
-        opened->setVisibility(row.invisible ? AcDb::kInvisible : AcDb::kVisible);
-        opened->close();
+        });
+        const AcDbObjectId id =
+            append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)), {}, row.layer);
+        edit<AcDbLine>(id, [&](AcDbLine* line) {
+            line->setVisibility(row.invisible ? AcDb::kInvisible : AcDb::kVisible);
+        });
         ids.push_back(id);
     }
     regenerate();
@@ -358,12 +330,10 @@ TEST_F(RecordingGraphics, NewChangedAndExplicitlyDrawnEntitiesAreDrawnAgain) {
     // Opened for write without a change: drawn again only when its graphics are said to have changed.
     for (bool graphicsChanged : {false, true}) {
         cadhost::clearGraphicsJournal();
-        AcAxDocLock lock(db);
-        AcDbLine* opened = nullptr;
-        ASSERT_EQ(acdbOpenObject(opened, id, AcDb::kForWrite), Acad::eOk);
-        if (graphicsChanged)
-            opened->recordGraphicsModified();
-        opened->close();
+        edit<AcDbLine>(id, [&](AcDbLine* line) {
+            if (graphicsChanged)
+                line->recordGraphicsModified();
+        });
         EXPECT_EQ(drawnBy(handleOf(id)).size(), graphicsChanged ? 1u : 0u);
     }
     cadhost::clearGraphicsJournal();
@@ -374,7 +344,8 @@ TEST_F(RecordingGraphics, NewChangedAndExplicitlyDrawnEntitiesAreDrawnAgain) {
     const int draws = entity->drawCount();
     entity->close();
     EXPECT_EQ(drawnBy(handleOf(id)).size(), 1u);
-    EXPECT_EQ(hostJournal({"draw("}).entries(), std::vector<std::string>{"draw(AcDbLine, " + KrsWinToUtf8(handleOf(id).c_str()) + ")"});
+    EXPECT_EQ(hostJournal({"draw("}).entries(),
+              std::vector<std::string>{"draw(AcDbLine, " + KrsWinToUtf8(handleOf(id).c_str()) + ")"});
     EXPECT_EQ(draws, 4) << "added, changed, its graphics changed, drawn";
     // A ZOOM shows the new view: everything is drawn again.
     cadhost::clearGraphicsJournal();

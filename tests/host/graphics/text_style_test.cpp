@@ -15,18 +15,18 @@ TEST_F(TextStyles, ExtentsFollowTheFontTheSizeTheWidthFactorAndTheTracking) {
         double width;
     };
     const Row rows[] = {
-        {L"txt", L"ABC", 2, 0.5, 1, 3},                       // every character as wide as the size
-        {L"romans.shx", L"iW", 1, 1, 1, 2},                   // a shape-file font by its file name
-        {L"txt", L"ABC", 2, 1, 1.5, 9},                       // tracking spaces the characters out
-        {L"arial.ttf", L"W", 1, 1, 1, 0.944 / 0.716},         // TrueType: the table's width, in capital heights
-        {L"arial.ttf", L"iiii", 1, 1, 1, 4 * 0.222 / 0.716},  // narrow letters are narrow
-        {L"Arial.TTF", L"%%d", 1, 1, 1, 0.556 / 0.716},       // a control code is the character it stands for
-        {L"txt", L"", 1, 1, 1, 0},                            // nothing
+        {L"txt", L"ABC", 2, 0.5, 1, 3},               // every character as wide as the size
+        {L"romans.shx", L"iW", 1, 1, 1, 2},           // a shape-file font by its file name
+        {L"txt", L"ABC", 2, 1, 1.5, 9},               // tracking spaces the characters out
+        {L"arial.ttf", L"W", 1, 1, 1, 0.944 / 0.716}, // TrueType: the table's width, in capital heights
+        {L"arial.ttf", L"iiii", 1, 1, 1, 4 * 0.222 / 0.716}, // narrow letters are narrow
+        {L"Arial.TTF", L"%%d", 1, 1, 1, 0.556 / 0.716},      // a control code is the character it stands for
+        {L"txt", L"", 1, 1, 1, 0},                           // nothing
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(KrsWinToUtf8(row.font) + " " + KrsWinToUtf8(row.text));
-        AcGiTextStyle style(row.font, nullptr, row.size, row.xScale, 0, row.tracking, false, false, false, false,
-                            false);
+        AcGiTextStyle style(row.font, nullptr, row.size, row.xScale, 0, row.tracking, false, false, false,
+                            false, false);
         const AcGePoint2d extents = style.extents(row.text);
         EXPECT_NEAR(extents.x, row.width, 1e-12);
         EXPECT_DOUBLE_EQ(extents.y, row.text[0] ? row.size : 0);
@@ -37,21 +37,12 @@ TEST_F(TextStyles, ExtentsFollowTheFontTheSizeTheWidthFactorAndTheTracking) {
 }
 
 TEST_F(TextStyles, AStyleOfTheDrawingGivesItsFontSizesAndName) {
-    AcDbObjectId id;
-    {
-        AcAxDocLock lock(db);
-        AcDbTextStyleTable* styles = nullptr;
-        ASSERT_EQ(acdbOpenObject(styles, db->textStyleTableId(), AcDb::kForWrite), Acad::eOk);
-        auto* record = new AcDbTextStyleTableRecord;
-        record->setName(L"Labels");
-        record->setFileName(L"arial.ttf");
-        record->setTextSize(2.5);
-        record->setXScale(0.8);
-        record->setObliquingAngle(0.25);
-        styles->add(id, record);
-        record->close();
-        styles->close();
-    }
+    auto* record = new AcDbTextStyleTableRecord;
+    record->setFileName(L"arial.ttf");
+    record->setTextSize(2.5);
+    record->setXScale(0.8);
+    record->setObliquingAngle(0.25);
+    const AcDbObjectId id = addRecord(db->textStyleTableId(), L"Labels", record);
     AcGiTextStyle style;
     ASSERT_EQ(fromAcDbTextStyle(style, id), Acad::eOk);
     EXPECT_STREQ(style.styleName(), L"Labels");
@@ -87,8 +78,8 @@ TEST_F(TextStyles, ControlCodesStandForTheirCharacters) {
         const wchar_t* shown;
     };
     const Row rows[] = {
-        {L"90%%d", L"90\u00B0"},  {L"%%c10", L"\u230010"},    {L"%%p0.5", L"\u00B10.5"}, {L"100%%%", L"100%"},
-        {L"%%uunder%%u", L"under"}, {L"%%178", L"\u00B2"},    {L"50%", L"50%"},          {L"%%", L"%%"},
+        {L"90%%d", L"90\u00B0"},    {L"%%c10", L"\u230010"}, {L"%%p0.5", L"\u00B10.5"}, {L"100%%%", L"100%"},
+        {L"%%uunder%%u", L"under"}, {L"%%178", L"\u00B2"},   {L"50%", L"50%"},          {L"%%", L"%%"},
         {L"%%x", L"%%x"},
     };
     for (const Row& row : rows) {

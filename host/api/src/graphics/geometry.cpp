@@ -41,8 +41,8 @@ int chordsFor(double radius, double sweep, double deviation) {
     return std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 4, 4096);
 }
 
-std::vector<AcGePoint3d> arcPoints(const AcGePoint3d& center, double radius, const PlaneAxes& axes, double start,
-                                   double sweep, int chords) {
+std::vector<AcGePoint3d> arcPoints(const AcGePoint3d& center, double radius, const PlaneAxes& axes,
+                                   double start, double sweep, int chords) {
     std::vector<AcGePoint3d> points;
     points.reserve(static_cast<size_t>(chords) + 1);
     for (int k = 0; k <= chords; ++k) {
@@ -83,7 +83,8 @@ void GiGeometryImpl::getWorldToModelTransform(AcGeMatrix3d& matrix) const {
     matrix = recorder_.modelToWorld().inverse();
 }
 bool GiGeometryImpl::pushModelTransform(const AcGeVector3d& normal) {
-    recorder_.pushTransform(AcGeMatrix3d::planeToWorld(normal.isZeroLength() ? AcGeVector3d::kZAxis : normal));
+    recorder_.pushTransform(
+        AcGeMatrix3d::planeToWorld(normal.isZeroLength() ? AcGeVector3d::kZAxis : normal));
     return recorder_.regenAbort();
 }
 bool GiGeometryImpl::pushModelTransform(const AcGeMatrix3d& matrix) {
@@ -99,7 +100,8 @@ bool GiGeometryImpl::circle(const AcGePoint3d& center, double radius, const AcGe
     return circularArc(center, radius, normal, axesOf(normal).x, 2 * std::numbers::pi, kAcGiArcSimple);
 }
 
-bool GiGeometryImpl::circle(const AcGePoint3d& first, const AcGePoint3d& second, const AcGePoint3d& third) const {
+bool GiGeometryImpl::circle(const AcGePoint3d& first, const AcGePoint3d& second,
+                            const AcGePoint3d& third) const {
     AcGePoint3d center;
     double radius = 0, sweep = 0;
     PlaneAxes axes;
@@ -110,7 +112,8 @@ bool GiGeometryImpl::circle(const AcGePoint3d& first, const AcGePoint3d& second,
 }
 
 bool GiGeometryImpl::circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d& normal,
-                                 const AcGeVector3d& startVector, double sweepAngle, AcGiArcType arcType) const {
+                                 const AcGeVector3d& startVector, double sweepAngle,
+                                 AcGiArcType arcType) const {
     if (!recorder_.recording())
         return recorder_.regenAbort();
     const bool whole = std::fabs(sweepAngle) >= 2 * std::numbers::pi - 1e-12;
@@ -137,8 +140,8 @@ bool GiGeometryImpl::circularArc(const AcGePoint3d& center, double radius, const
     // Distorted into an ellipse: drawn as points of it.
     p.kind = whole ? GiKind::Polygon : GiKind::Polyline;
     for (const AcGePoint3d& q :
-         arcPoints(center, radius, axes, 0, sweep, chordsFor(radius * scale, sweep, recorder_.deviation(
-                                                                                    kAcGiMaxDevForCircle, center))))
+         arcPoints(center, radius, axes, 0, sweep,
+                   chordsFor(radius * scale, sweep, recorder_.deviation(kAcGiMaxDevForCircle, center))))
         p.points.push_back(m * q);
     if (whole)
         p.points.pop_back();
@@ -237,7 +240,8 @@ bool GiGeometryImpl::pline(const AcDbPolyline& polyline, uint32_t from, uint32_t
             continue;
         }
         const double sweep = arc.endAng() - arc.startAng();
-        const int chords = chordsFor(arc.radius() * scale, sweep, recorder_.deviation(kAcGiMaxDevForCurve, point));
+        const int chords =
+            chordsFor(arc.radius() * scale, sweep, recorder_.deviation(kAcGiMaxDevForCurve, point));
         for (int k = 0; k < chords; ++k) {
             const AcGePoint2d q = arc.evalPoint(arc.startAng() + sweep * k / chords);
             const double t0 = double(k) / chords, t1 = double(k + 1) / chords;
@@ -249,8 +253,9 @@ bool GiGeometryImpl::pline(const AcDbPolyline& polyline, uint32_t from, uint32_t
     return recorder_.emit(std::move(p));
 }
 
-bool GiGeometryImpl::mesh(uint32_t rows, uint32_t columns, const AcGePoint3d* points, const AcGiEdgeData* edgeData,
-                          const AcGiFaceData*, const AcGiVertexData* vertexData, bool) const {
+bool GiGeometryImpl::mesh(uint32_t rows, uint32_t columns, const AcGePoint3d* points,
+                          const AcGiEdgeData* edgeData, const AcGiFaceData*, const AcGiVertexData* vertexData,
+                          bool) const {
     if (!recorder_.recording() || !points || rows < 2 || columns < 2)
         return recorder_.regenAbort();
     const AcGeMatrix3d& m = recorder_.modelToWorld();
@@ -304,8 +309,9 @@ bool GiGeometryImpl::shell(uint32_t vertexCount, const AcGePoint3d* points, uint
     return recorder_.emit(std::move(p));
 }
 
-bool GiGeometryImpl::text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
-                          double height, double width, double oblique, const ACHAR* string) const {
+bool GiGeometryImpl::text(const AcGePoint3d& position, const AcGeVector3d& normal,
+                          const AcGeVector3d& direction, double height, double width, double oblique,
+                          const ACHAR* string) const {
     AcGiTextStyle style;
     style.setTextSize(height);
     style.setXScale(width);
@@ -313,8 +319,9 @@ bool GiGeometryImpl::text(const AcGePoint3d& position, const AcGeVector3d& norma
     return text(position, normal, direction, string, -1, false, style);
 }
 
-bool GiGeometryImpl::text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
-                          const ACHAR* string, int length, bool raw, const AcGiTextStyle& style) const {
+bool GiGeometryImpl::text(const AcGePoint3d& position, const AcGeVector3d& normal,
+                          const AcGeVector3d& direction, const ACHAR* string, int length, bool raw,
+                          const AcGiTextStyle& style) const {
     if (!recorder_.recording() || !string)
         return recorder_.regenAbort();
     const AcGeMatrix3d& m = recorder_.modelToWorld();
@@ -340,22 +347,21 @@ bool GiGeometryImpl::text(const AcGePoint3d& position, const AcGeVector3d& norma
 }
 
 bool GiGeometryImpl::xline(const AcGePoint3d& first, const AcGePoint3d& second) const {
-    if (!recorder_.recording() || first.isEqualTo(second))
-        return recorder_.regenAbort();
-    const AcGeMatrix3d& m = recorder_.modelToWorld();
-    GiPrimitive p;
-    p.kind = GiKind::Xline;
-    p.points = {m * first, m * second};
-    return recorder_.emit(std::move(p));
+    return constructionLine(GiKind::Xline, first, second);
 }
 
 bool GiGeometryImpl::ray(const AcGePoint3d& base, const AcGePoint3d& through) const {
-    if (!recorder_.recording() || base.isEqualTo(through))
+    return constructionLine(GiKind::Ray, base, through);
+}
+
+bool GiGeometryImpl::constructionLine(GiKind kind, const AcGePoint3d& from,
+                                      const AcGePoint3d& through) const {
+    if (!recorder_.recording() || from.isEqualTo(through))
         return recorder_.regenAbort();
     const AcGeMatrix3d& m = recorder_.modelToWorld();
     GiPrimitive p;
-    p.kind = GiKind::Ray;
-    p.points = {m * base, m * through};
+    p.kind = kind;
+    p.points = {m * from, m * through};
     return recorder_.emit(std::move(p));
 }
 

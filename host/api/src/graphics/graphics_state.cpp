@@ -58,11 +58,14 @@ std::string geometryOf(const GiPrimitive& p) {
         return text;
     }
     case GiKind::Circle:
-        return " centre " + point(p.points[0]) + " radius " + giNumber(p.radius) + " normal " + vector(p.normal);
+        return " centre " + point(p.points[0]) + " radius " + giNumber(p.radius) + " normal " +
+               vector(p.normal);
     case GiKind::Arc:
-        return " centre " + point(p.points[0]) + " radius " + giNumber(p.radius) + " normal " + vector(p.normal) +
-               " start " + vector(p.startVector) + " sweep " + giNumber(p.sweep) +
-               (p.arcType == kAcGiArcSector ? " sector" : p.arcType == kAcGiArcChord ? " chord" : "");
+        return " centre " + point(p.points[0]) + " radius " + giNumber(p.radius) + " normal " +
+               vector(p.normal) + " start " + vector(p.startVector) + " sweep " + giNumber(p.sweep) +
+               (p.arcType == kAcGiArcSector  ? " sector"
+                : p.arcType == kAcGiArcChord ? " chord"
+                                             : "");
     case GiKind::Shell: {
         size_t faces = 0;
         for (size_t at = 0; at < p.faces.size(); at += 1 + size_t(std::abs(p.faces[at])))
@@ -74,7 +77,8 @@ std::string geometryOf(const GiPrimitive& p) {
         return " " + std::to_string(p.rows) + "x" + std::to_string(p.columns) + points(p.points);
     case GiKind::Text:
         return " \"" + narrow(p.text) + "\" at " + point(p.points[0]) + " height " + giNumber(p.height) +
-               " width " + giNumber(p.width) + " direction " + vector(p.direction) + " font " + narrow(p.font);
+               " width " + giNumber(p.width) + " direction " + vector(p.direction) + " font " +
+               narrow(p.font);
     }
     return {};
 }
@@ -154,8 +158,8 @@ std::string GiPrimitive::describe() const {
     if (viewportDraw)
         line += " viewportDraw";
     line += std::string(" ") + giKindName(kind) + geometryOf(*this);
-    line += " | colour " + colorText(*this) + " layer " + narrow(layerName) + " linetype " + narrow(linetypeName) +
-            " lw " + std::to_string(int(lineWeight));
+    line += " | colour " + colorText(*this) + " layer " + narrow(layerName) + " linetype " +
+            narrow(linetypeName) + " lw " + std::to_string(int(lineWeight));
     if (traits.linetypeScale != 1)
         line += " lts " + giNumber(traits.linetypeScale);
     if (traits.fillType == kAcGiFillAlways)
@@ -218,15 +222,17 @@ public:
     bool circularArc(const AcGePoint3d&, const AcGePoint3d&, const AcGePoint3d&, AcGiArcType) const override {
         return false;
     }
-    bool polyline(uint32_t, const AcGePoint3d*, const AcGeVector3d*, intptr_t) const override { return false; }
+    bool polyline(uint32_t, const AcGePoint3d*, const AcGeVector3d*, intptr_t) const override {
+        return false;
+    }
     bool polygon(uint32_t, const AcGePoint3d*) const override { return false; }
     bool pline(const AcDbPolyline&, uint32_t, uint32_t) const override { return false; }
     bool mesh(uint32_t, uint32_t, const AcGePoint3d*, const AcGiEdgeData*, const AcGiFaceData*,
               const AcGiVertexData*, bool) const override {
         return false;
     }
-    bool shell(uint32_t, const AcGePoint3d*, uint32_t, const int32_t*, const AcGiEdgeData*, const AcGiFaceData*,
-               const AcGiVertexData*, const resbuf*, bool) const override {
+    bool shell(uint32_t, const AcGePoint3d*, uint32_t, const int32_t*, const AcGiEdgeData*,
+               const AcGiFaceData*, const AcGiVertexData*, const resbuf*, bool) const override {
         return false;
     }
     bool text(const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
@@ -324,7 +330,8 @@ int16_t AcGiViewport::acadWindowId() const {
 AcDbObjectId AcGiViewport::viewportObjectId() const {
     return AcDbObjectId();
 }
-bool AcGiViewport::getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front, double& back) const {
+bool AcGiViewport::getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front,
+                                             double& back) const {
     clipFront = clipBack = false;
     front = back = 0;
     return false;

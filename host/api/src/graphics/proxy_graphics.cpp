@@ -224,10 +224,12 @@ bool replay(const Saved& saved, AcGiWorldDraw* wd, AcDbDatabase* db) {
         return g.text(p.points[0], p.normal, p.direction, p.text.c_str(), -1, true, style);
     }
     case GiKind::Pline: {
-        if (count == 0 || p.bulges.size() != count || p.startWidths.size() != count || p.endWidths.size() != count)
+        if (count == 0 || p.bulges.size() != count || p.startWidths.size() != count ||
+            p.endWidths.size() != count)
             return false;
         // The vertices in the plane of the polyline's normal, at the elevation of the first.
-        const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(p.normal.isZeroLength() ? AcGeVector3d::kZAxis : p.normal);
+        const AcGeMatrix3d toPlane =
+            AcGeMatrix3d::worldToPlane(p.normal.isZeroLength() ? AcGeVector3d::kZAxis : p.normal);
         AcDbPolyline polyline;
         for (uint32_t i = 0; i < count; ++i) {
             const AcGePoint3d q = toPlane * p.points[i];

@@ -54,7 +54,8 @@ void GiViewportImpl::getViewportDcCorners(AcGePoint2d& lowerLeft, AcGePoint2d& u
     lowerLeft = view_.lowerLeft;
     upperRight = view_.upperRight;
 }
-bool GiViewportImpl::getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front, double& back) const {
+bool GiViewportImpl::getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front,
+                                               double& back) const {
     clipFront = clipBack = false;
     front = back = 0;
     return false;
@@ -160,10 +161,10 @@ bool GiRecorder::emit(GiPrimitive&& primitive) {
     primitive.traits = traits_.values;
     const Shown shown = resolve(traits_.values);
     primitive.colorIndex = shown.color.isByColor() ? 0 : shown.color.colorIndex();
-    primitive.rgb = shown.color.isByColor()
-                        ? (uint32_t(shown.color.red()) << 16) | (uint32_t(shown.color.green()) << 8) |
-                              shown.color.blue()
-                        : AcCmEntityColor::lookUpRGB(static_cast<uint8_t>(primitive.colorIndex));
+    primitive.rgb =
+        shown.color.isByColor()
+            ? (uint32_t(shown.color.red()) << 16) | (uint32_t(shown.color.green()) << 8) | shown.color.blue()
+            : AcCmEntityColor::lookUpRGB(static_cast<uint8_t>(primitive.colorIndex));
     primitive.layerName = recordNameOf(shown.layer);
     primitive.linetypeName = shown.linetype.isNull() ? L"Continuous" : recordNameOf(shown.linetype);
     primitive.lineWeight = shown.lineWeight;

@@ -13,9 +13,9 @@ namespace cadhost::detail {
 // One view drawn: the model or a paper layout in the document window, or the model through a viewport
 // of a layout.
 struct GiView {
-    int number = 2;          // CVPORT
-    AcDbObjectId viewportId; // the viewport entity the model is seen through, else null
-    AcGeMatrix3d worldToEye; // world to view coordinates (x right, y up, z towards the viewer)
+    int number = 2;           // CVPORT
+    AcDbObjectId viewportId;  // the viewport entity the model is seen through, else null
+    AcGeMatrix3d worldToEye;  // world to view coordinates (x right, y up, z towards the viewer)
     AcGeMatrix3d eyeToDevice; // view coordinates to window pixels (y down)
     AcGePoint3d target;
     AcGeVector3d direction{0, 0, 1}; // from the target towards the viewer
@@ -51,7 +51,9 @@ public:
     void setLineWeight(AcDb::LineWeight weight) override { values.lineWeight = weight; }
     void setLineTypeScale(double scale) override { values.linetypeScale = scale; }
     void setThickness(double thickness) override { values.thickness = thickness; }
-    void setTransparency(const AcCmTransparency& transparency) override { values.transparency = transparency; }
+    void setTransparency(const AcCmTransparency& transparency) override {
+        values.transparency = transparency;
+    }
     uint16_t color() const override;
     AcCmEntityColor trueColor() const override { return values.color; }
     AcDbObjectId layerId() const override { return values.layer; }
@@ -86,11 +88,12 @@ public:
     bool mesh(uint32_t rows, uint32_t columns, const AcGePoint3d* points, const AcGiEdgeData* edgeData,
               const AcGiFaceData* faceData, const AcGiVertexData* vertexData,
               bool autoGenerateNormals) const override;
-    bool shell(uint32_t vertexCount, const AcGePoint3d* points, uint32_t faceListSize, const int32_t* faceList,
-               const AcGiEdgeData* edgeData, const AcGiFaceData* faceData, const AcGiVertexData* vertexData,
-               const resbuf* attributes, bool autoGenerateNormals) const override;
-    bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction, double height,
-              double width, double oblique, const ACHAR* text) const override;
+    bool shell(uint32_t vertexCount, const AcGePoint3d* points, uint32_t faceListSize,
+               const int32_t* faceList, const AcGiEdgeData* edgeData, const AcGiFaceData* faceData,
+               const AcGiVertexData* vertexData, const resbuf* attributes,
+               bool autoGenerateNormals) const override;
+    bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
+              double height, double width, double oblique, const ACHAR* text) const override;
     bool text(const AcGePoint3d& position, const AcGeVector3d& normal, const AcGeVector3d& direction,
               const ACHAR* text, int length, bool raw, const AcGiTextStyle& style) const override;
     bool xline(const AcGePoint3d& first, const AcGePoint3d& second) const override;
@@ -101,6 +104,9 @@ public:
     void setExtents(AcGePoint3d*) const override {}
 
 private:
+    // A line through two points, unbounded one way (a ray) or both (an xline).
+    bool constructionLine(GiKind kind, const AcGePoint3d& from, const AcGePoint3d& through) const;
+
     GiRecorder& recorder_;
 };
 
@@ -124,7 +130,8 @@ public:
     void getViewportDcCorners(AcGePoint2d& lowerLeft, AcGePoint2d& upperRight) const override;
     int16_t acadWindowId() const override { return static_cast<int16_t>(view_.number); }
     AcDbObjectId viewportObjectId() const override { return view_.viewportId; }
-    bool getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front, double& back) const override;
+    bool getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front,
+                                   double& back) const override;
     double linetypeScaleMultiplier() const override { return 1.0; }
     bool layerVisible(const AcDbObjectId& layerId) const override;
 

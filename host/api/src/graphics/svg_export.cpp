@@ -78,34 +78,35 @@ public:
                 return "<circle class=\"polyline\" cx=\"" + n(at.x) + "\" cy=\"" + n(at.y) + "\" r=\"" +
                        n(std::max(strokeWidth(p), 1.0)) + "\" fill=\"" + colour(p) + "\"" + common(p) + "/>";
             }
-            return "<polyline class=\"polyline\" points=\"" + pointList(p.points) + "\" fill=\"none\"" + stroke(p) +
-                   common(p) + "/>";
+            return "<polyline class=\"polyline\" points=\"" + pointList(p.points) + "\" fill=\"none\"" +
+                   stroke(p) + common(p) + "/>";
         case GiKind::Polygon:
             return "<polygon class=\"polygon\" points=\"" + pointList(p.points) + "\"" + fill(p) + stroke(p) +
                    common(p) + "/>";
         case GiKind::Pline:
-            return "<path class=\"pline\" d=\"" + plinePath(p) + "\" fill=\"none\"" + stroke(p, plineWidth(p)) +
-                   " stroke-linejoin=\"round\"" + common(p) + "/>";
+            return "<path class=\"pline\" d=\"" + plinePath(p) + "\" fill=\"none\"" +
+                   stroke(p, plineWidth(p)) + " stroke-linejoin=\"round\"" + common(p) + "/>";
         case GiKind::Circle:
             if (facesViewer(p.normal))
                 return "<circle class=\"circle\" cx=\"" + n(device(p.points[0]).x) + "\" cy=\"" +
-                       n(device(p.points[0]).y) + "\" r=\"" + n(pixels(p.radius)) + "\" fill=\"none\"" + stroke(p) +
-                       common(p) + "/>";
-            return "<path class=\"circle\" d=\"" + sampledArc(p, true) + "\" fill=\"none\"" + stroke(p) + common(p) +
-                   "/>";
+                       n(device(p.points[0]).y) + "\" r=\"" + n(pixels(p.radius)) + "\" fill=\"none\"" +
+                       stroke(p) + common(p) + "/>";
+            return "<path class=\"circle\" d=\"" + sampledArc(p, true) + "\" fill=\"none\"" + stroke(p) +
+                   common(p) + "/>";
         case GiKind::Arc:
             return "<path class=\"arc\" d=\"" + (facesViewer(p.normal) ? arcPath(p) : sampledArc(p, false)) +
-                   "\"" + (p.arcType == kAcGiArcSimple ? std::string(" fill=\"none\"") : fill(p)) + stroke(p) +
-                   common(p) + "/>";
+                   "\"" + (p.arcType == kAcGiArcSimple ? std::string(" fill=\"none\"") : fill(p)) +
+                   stroke(p) + common(p) + "/>";
         case GiKind::Xline:
         case GiKind::Ray:
             return constructionLine(p);
         case GiKind::Shell:
             return "<path class=\"shell\" d=\"" + shellPath(p) + "\" fill-rule=\"evenodd\"" + fill(p) +
-                   (p.traits.fillType == kAcGiFillAlways ? std::string(" stroke=\"none\"") : stroke(p)) + common(p) +
-                   "/>";
+                   (p.traits.fillType == kAcGiFillAlways ? std::string(" stroke=\"none\"") : stroke(p)) +
+                   common(p) + "/>";
         case GiKind::Mesh:
-            return "<path class=\"mesh\" d=\"" + meshPath(p) + "\" fill=\"none\"" + stroke(p) + common(p) + "/>";
+            return "<path class=\"mesh\" d=\"" + meshPath(p) + "\" fill=\"none\"" + stroke(p) + common(p) +
+                   "/>";
         case GiKind::Text:
             return text(p);
         }
@@ -172,8 +173,8 @@ private:
         // Counterclockwise about a normal towards the viewer is the negative sense of the picture (y down).
         const int sweepFlag = p.normal.dotProduct(view_.direction) > 0 ? 0 : 1;
         std::string d = "M " + n(start.x) + " " + n(start.y) + " A " + n(r) + " " + n(r) + " 0 " +
-                        (p.sweep > std::numbers::pi ? "1" : "0") + " " + std::to_string(sweepFlag) + " " + n(end.x) +
-                        " " + n(end.y);
+                        (p.sweep > std::numbers::pi ? "1" : "0") + " " + std::to_string(sweepFlag) + " " +
+                        n(end.x) + " " + n(end.y);
         if (p.arcType == kAcGiArcSector)
             d += " L " + n(center.x) + " " + n(center.y) + " Z";
         else if (p.arcType == kAcGiArcChord)
@@ -229,8 +230,8 @@ private:
         const double far = 4.0 * (viewWidthInPixels() + viewHeightInPixels()) +
                            std::hypot(a.x, a.y); // beyond the window from wherever the line starts
         const AcGePoint3d from = p.kind == GiKind::Ray ? a : a - along * far, to = a + along * far;
-        return std::string("<line class=\"") + giKindName(p.kind) + "\" x1=\"" + n(from.x) + "\" y1=\"" + n(from.y) +
-               "\" x2=\"" + n(to.x) + "\" y2=\"" + n(to.y) + "\"" + stroke(p) + common(p) + "/>";
+        return std::string("<line class=\"") + giKindName(p.kind) + "\" x1=\"" + n(from.x) + "\" y1=\"" +
+               n(from.y) + "\" x2=\"" + n(to.x) + "\" y2=\"" + n(to.y) + "\"" + stroke(p) + common(p) + "/>";
     }
     std::string shellPath(const GiPrimitive& p) const {
         std::string d;
@@ -265,9 +266,9 @@ private:
         const AcGePoint3d at = device(p.points[0]);
         const AcGePoint3d ahead = device(p.points[0] + p.direction);
         const double angle = std::atan2(ahead.y - at.y, ahead.x - at.x) * 180 / std::numbers::pi;
-        std::string element = "<text class=\"text\" x=\"" + n(at.x) + "\" y=\"" + n(at.y) + "\" font-family=\"" +
-                              escaped(p.font) + "\" font-size=\"" + n(pixels(p.height)) + "\" fill=\"" + colour(p) +
-                              "\"";
+        std::string element = "<text class=\"text\" x=\"" + n(at.x) + "\" y=\"" + n(at.y) +
+                              "\" font-family=\"" + escaped(p.font) + "\" font-size=\"" +
+                              n(pixels(p.height)) + "\" fill=\"" + colour(p) + "\"";
         if (p.width > 0)
             element += " textLength=\"" + n(pixels(p.width)) + "\" lengthAdjust=\"spacingAndGlyphs\"";
         if (std::fabs(angle) > 1e-9)
@@ -352,7 +353,8 @@ void exportViewCommand() {
     const size_t dot = suggested.find_last_of(L'.');
     suggested = (dot == std::wstring::npos ? suggested : suggested.substr(0, dot)) + L".svg";
     ACHAR answer[1024] = {};
-    if (acedGetString(1, (L"\nFile name of the picture <" + suggested + L">: ").c_str(), answer, 1024) != RTNORM)
+    if (acedGetString(1, (L"\nFile name of the picture <" + suggested + L">: ").c_str(), answer, 1024) !=
+        RTNORM)
         return;
     const std::wstring name = answer[0] ? typedFileName(answer) : suggested;
     const std::string svg = currentViewSvg();
@@ -361,7 +363,8 @@ void exportViewCommand() {
     out << svg;
     out.close();
     if (!out) {
-        writeLine(L"\nCannot write the picture " + name + L": " + fileErrorReason(Acad::eFileAccessErr, true) + L".\n");
+        writeLine(L"\nCannot write the picture " + name + L": " +
+                  fileErrorReason(Acad::eFileAccessErr, true) + L".\n");
         cadhost::noteError(L"picture not written: " + name);
         return;
     }

@@ -89,11 +89,12 @@ void forgetTransientsOf(HMODULE module, const std::wstring& moduleName) {
 
 using namespace cadhost::detail;
 
-bool AcGiTransientManager::addTransient(AcGiDrawable* drawable, AcGiTransientDrawingMode mode, int subDrawingMode,
-                                        const AcGeIntArray& viewportNumbers) {
+bool AcGiTransientManager::addTransient(AcGiDrawable* drawable, AcGiTransientDrawingMode mode,
+                                        int subDrawingMode, const AcGeIntArray& viewportNumbers) {
     cadhost::record("addTransient(" + className(drawable) + ", " + std::to_string(mode) + ", " +
                     std::to_string(subDrawingMode) + ", " + listed(viewportNumbers) + ")");
-    if (!drawable || mode < kAcGiMain || mode >= kAcGiDrawingModeCount || find(drawable) != transients().end())
+    if (!drawable || mode < kAcGiMain || mode >= kAcGiDrawingModeCount ||
+        find(drawable) != transients().end())
         return false;
     transients().push_back({drawable, mode, subDrawingMode, viewportNumbers});
     drawNow(transients().back());
@@ -124,9 +125,10 @@ void AcGiTransientManager::eraseTransients(AcGiTransientDrawingMode mode, int su
     cadhost::record("eraseTransients(" + std::to_string(mode) + ", " + std::to_string(subDrawingMode) + ", " +
                     listed(viewportNumbers) + ")");
     auto& list = transients();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Transient& t) { return t.mode == mode && t.subMode == subDrawingMode; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const Transient& t) { return t.mode == mode && t.subMode == subDrawingMode; }),
+        list.end());
 }
 
 int AcGiTransientManager::getFreeSubDrawingMode(AcGiTransientDrawingMode mode, int& subDrawingMode,

@@ -16,7 +16,8 @@ namespace {
 uint32_t gBackground = 0; // of the view being drawn
 
 // View coordinates to window pixels for a view state of a window of `width` x `height` pixels.
-AcGeMatrix3d eyeToPixels(const ViewState& state, double width, double height, double aspect, double& perPixel) {
+AcGeMatrix3d eyeToPixels(const ViewState& state, double width, double height, double aspect,
+                         double& perPixel) {
     perPixel = state.height / height;
     const double sx = 1.0 / (perPixel * aspect), sy = -1.0 / perPixel;
     AcGeMatrix3d m;
@@ -46,7 +47,8 @@ std::vector<AcGePoint3d> viewportOutline(const AcDbViewport& viewport) {
         } else if (auto* circle = resident<AcDbCircle>(viewport.nonRectClipEntityId())) {
             for (int k = 0; k < 64; ++k) {
                 const double a = 2 * 3.141592653589793 * k / 64;
-                outline.push_back(circle->center() + AcGeVector3d(std::cos(a), std::sin(a), 0) * circle->radius());
+                outline.push_back(circle->center() +
+                                  AcGeVector3d(std::cos(a), std::sin(a), 0) * circle->radius());
             }
         }
     }
@@ -90,7 +92,8 @@ GiView viewThrough(const AcDbViewport& viewport, const GiView& paper) {
     view.up = upOf(viewToWorld);
     view.perspective = viewport.isPerspectiveOn();
     view.lens = viewport.lensLength();
-    view.unitsPerPixel = viewport.customScale() > 0 ? paper.unitsPerPixel / viewport.customScale() : paper.unitsPerPixel;
+    view.unitsPerPixel =
+        viewport.customScale() > 0 ? paper.unitsPerPixel / viewport.customScale() : paper.unitsPerPixel;
     const AcGeMatrix3d paperToDevice = paper.eyeToDevice * paper.worldToEye;
     double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
     for (const AcGePoint3d& corner : viewportOutline(viewport)) {
@@ -140,7 +143,8 @@ AcDbObjectIdArray drawOrder(AcDbObjectId blockId) {
         AcDbObjectId tableId;
         AcDbObjectIdArray ids;
         if (dictionary->getAt(L"ACAD_SORTENTS", tableId) == Acad::eOk)
-            if (auto* table = resident<AcDbSortentsTable>(tableId); table && table->getFullDrawOrder(ids) == Acad::eOk)
+            if (auto* table = resident<AcDbSortentsTable>(tableId);
+                table && table->getFullDrawOrder(ids) == Acad::eOk)
                 return ids;
     }
     AcDbObjectIdArray ids;

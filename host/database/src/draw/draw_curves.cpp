@@ -15,7 +15,8 @@ void drawExtrusion(AcGiWorldDraw* wd, const std::vector<AcGePoint3d>& edgePoints
 }
 
 bool drawPoints(AcGiWorldDraw* wd, const AcGePoint3dArray& points) {
-    return points.empty() ? false : wd->geometry().polyline(static_cast<uint32_t>(points.size()), points.data());
+    return points.empty() ? false
+                          : wd->geometry().polyline(static_cast<uint32_t>(points.size()), points.data());
 }
 
 } // namespace
@@ -80,8 +81,9 @@ bool AcDbSpline::subWorldDraw(AcGiWorldDraw* wd) {
                    ? curve.setFitData(fitPoints_, startTangent_, endTangent_)
                    : curve.setFitData(degree_, fitPoints_);
     } else if (controlPoints_.size() > size_t(degree_)) {
-        curve = isRational() ? AcGeNurbCurve3d(degree_, AcGeKnotVector(knots_), controlPoints_, weights_, isPeriodic())
-                             : AcGeNurbCurve3d(degree_, AcGeKnotVector(knots_), controlPoints_, isPeriodic());
+        curve = isRational()
+                    ? AcGeNurbCurve3d(degree_, AcGeKnotVector(knots_), controlPoints_, weights_, isPeriodic())
+                    : AcGeNurbCurve3d(degree_, AcGeKnotVector(knots_), controlPoints_, isPeriodic());
         made = curve.numControlPoints() > 0;
     }
     if (!made) // data that makes no curve: its defining points joined

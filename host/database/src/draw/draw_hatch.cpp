@@ -15,7 +15,8 @@ namespace {
 using Ring = std::vector<AcGePoint2d>;
 constexpr double kDegree = std::numbers::pi / 180;
 
-// ---- outlines ----------------------------------------------------------------------------------------------
+// ---- outlines
+// ----------------------------------------------------------------------------------------------
 void addCurve(Ring& ring, const AcGeCurve2d& curve, double deviation) {
     AcGeInterval interval;
     curve.getInterval(interval);
@@ -60,7 +61,8 @@ bool isOuter(const AcDbHatch::Loop& loop) {
     return (loop.type & (AcDbHatch::kExternal | AcDbHatch::kOutermost)) != 0;
 }
 
-// ---- pattern lines -------------------------------------------------------------------------------------------
+// ---- pattern lines
+// -------------------------------------------------------------------------------------------
 struct Family {
     double angle;   // degrees
     double spacing; // between lines, at scale 1
@@ -143,8 +145,9 @@ void familyLines(const std::vector<Ring>& rings, double angle, double spacing, c
     }
 }
 
-// ---- fills -----------------------------------------------------------------------------------------------------
-// The part of a ring between two lines across a direction (a band), by clipping against both.
+// ---- fills
+// ----------------------------------------------------------------------------------------------------- The
+// part of a ring between two lines across a direction (a band), by clipping against both.
 Ring clipToBand(const Ring& ring, const AcGeVector2d& direction, double from, double to) {
     auto clip = [&](const Ring& in, double limit, bool keepAbove) {
         Ring out;
@@ -184,7 +187,8 @@ void fillRings(AcGiWorldDraw* wd, const std::vector<Ring>& rings, const AcGeMatr
 }
 
 uint32_t rgbOf(const AcCmColor& color) {
-    return color.isByColor() ? color.rgb() : AcCmEntityColor::lookUpRGB(uint8_t(std::clamp(color.colorIndex(), 1, 255)));
+    return color.isByColor() ? color.rgb()
+                             : AcCmEntityColor::lookUpRGB(uint8_t(std::clamp(color.colorIndex(), 1, 255)));
 }
 
 // How far along the gradient (0 first colour, 1 second) a point at `t` (0..1 across the fill) is shown.
@@ -199,8 +203,8 @@ double gradientShare(const std::wstring& name, double t) {
 } // namespace
 
 bool AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
-    const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal_) *
-                                 AcGeMatrix3d::translation(AcGeVector3d(0, 0, elevation_));
+    const AcGeMatrix3d toWorld =
+        AcGeMatrix3d::planeToWorld(normal_) * AcGeMatrix3d::translation(AcGeVector3d(0, 0, elevation_));
     const double deviation = wd->deviation(kAcGiMaxDevForBoundary, toWorld * AcGePoint3d::kOrigin);
     std::vector<Ring> rings;
     const bool outerOnly = style_ == kIgnore && std::any_of(loops_.begin(), loops_.end(), isOuter);
@@ -236,7 +240,8 @@ bool AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
         const AcCmEntityColor previous = traits.trueColor();
         constexpr int kBands = 16;
         for (int band = 0; band < kBands && !wd->regenAbort(); ++band) {
-            const double from = low + (high - low) * band / kBands, to = low + (high - low) * (band + 1) / kBands;
+            const double from = low + (high - low) * band / kBands,
+                         to = low + (high - low) * (band + 1) / kBands;
             std::vector<Ring> parts;
             for (const Ring& ring : rings)
                 parts.push_back(clipToBand(ring, direction, from, to));
@@ -271,7 +276,8 @@ bool AcDbHatch::subWorldDraw(AcGiWorldDraw* wd) {
         const AcGeVector2d across(-std::sin(angle), std::cos(angle));
         familyLines(rings, angle, family.spacing * scale, origin_ + across * (family.offset * scale), pieces);
         for (const auto& [a, b] : pieces) {
-            const AcGePoint3d line[2] = {toWorld * AcGePoint3d(a.x, a.y, 0), toWorld * AcGePoint3d(b.x, b.y, 0)};
+            const AcGePoint3d line[2] = {toWorld * AcGePoint3d(a.x, a.y, 0),
+                                         toWorld * AcGePoint3d(b.x, b.y, 0)};
             if (wd->geometry().polyline(2, line))
                 return true; // the regeneration was aborted
         }

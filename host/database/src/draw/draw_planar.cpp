@@ -56,7 +56,8 @@ bool AcDbWipeout::subWorldDraw(AcGiWorldDraw* wd) {
     AcGiSubEntityTraits& traits = wd->subEntityTraits();
     const AcCmEntityColor own = traits.trueColor();
     const uint32_t background = cadhost::detail::displayBackground();
-    traits.setTrueColor(AcCmEntityColor(uint8_t(background >> 16), uint8_t(background >> 8), uint8_t(background)));
+    traits.setTrueColor(
+        AcCmEntityColor(uint8_t(background >> 16), uint8_t(background >> 8), uint8_t(background)));
     {
         FillScope fill(wd, kAcGiFillAlways);
         oneFace(wd, outline.data(), int(outline.size()));

@@ -21,7 +21,8 @@ bool AcDb2dPolyline::subWorldDraw(AcGiWorldDraw* wd) {
         const bool ownWidths = vertex->startWidth() != 0 || vertex->endWidth() != 0;
         const AcGePoint3d& p = vertex->position();
         flat.addVertexAt(index++, AcGePoint2d(p.x, p.y), vertex->bulge(),
-                         ownWidths ? vertex->startWidth() : startWidth_, ownWidths ? vertex->endWidth() : endWidth_);
+                         ownWidths ? vertex->startWidth() : startWidth_,
+                         ownWidths ? vertex->endWidth() : endWidth_);
     }
     if (index == 0)
         return true;

@@ -48,7 +48,8 @@ bool AcDbViewport::subWorldDraw(AcGiWorldDraw* wd) {
     if (clipOn_ && !clipEntity_.isNull() && !clipEntity_.isErased())
         return true; // the clip entity shows the outline
     const AcGeVector3d w(width_ / 2, 0, 0), h(0, height_ / 2, 0);
-    const AcGePoint3d frame[5] = {center_ - w - h, center_ + w - h, center_ + w + h, center_ - w + h, center_ - w - h};
+    const AcGePoint3d frame[5] = {center_ - w - h, center_ + w - h, center_ + w + h, center_ - w + h,
+                                  center_ - w - h};
     wd->geometry().polyline(5, frame);
     return true;
 }

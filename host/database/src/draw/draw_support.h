@@ -22,7 +22,8 @@ inline int piecesFor(double radius, double sweep, double deviation) {
 
 // The plane's X axis of a normal by the arbitrary-axis rule.
 inline AcGeVector3d planeXAxis(const AcGeVector3d& normal) {
-    return AcGeMatrix3d::planeToWorld(normal.isZeroLength() ? AcGeVector3d::kZAxis : normal) * AcGeVector3d::kXAxis;
+    return AcGeMatrix3d::planeToWorld(normal.isZeroLength() ? AcGeVector3d::kZAxis : normal) *
+           AcGeVector3d::kXAxis;
 }
 
 // Sets the fill type for what it draws and gives the previous one back.

@@ -62,10 +62,11 @@ std::vector<std::wstring> paragraphsOf(const std::wstring& contents) {
         case L'o':
         case L'K':
         case L'k':
-            break; // under-, overline and strike-through switches
+            break;   // under-, overline and strike-through switches
         case L'S': { // stacked text: "a^b" or "a/b" or "a#b" as "a/b"
             const size_t end = contents.find(L';', i + 1);
-            std::wstring stacked = contents.substr(i + 1, end == std::wstring::npos ? std::wstring::npos : end - i - 1);
+            std::wstring stacked =
+                contents.substr(i + 1, end == std::wstring::npos ? std::wstring::npos : end - i - 1);
             for (wchar_t& s : stacked)
                 if (s == L'^' || s == L'#')
                     s = L'/';
@@ -75,7 +76,8 @@ std::vector<std::wstring> paragraphsOf(const std::wstring& contents) {
         }
         case L'U':
             if (i + 5 < contents.size() && contents[i + 1] == L'+') {
-                paragraphs.back() += static_cast<wchar_t>(std::wcstol(contents.substr(i + 2, 4).c_str(), nullptr, 16));
+                paragraphs.back() +=
+                    static_cast<wchar_t>(std::wcstol(contents.substr(i + 2, 4).c_str(), nullptr, 16));
                 i += 5;
             }
             break;
@@ -97,7 +99,8 @@ std::vector<std::wstring> wrapped(const std::wstring& paragraph, const AcGiTextS
     size_t at = 0;
     while (at < paragraph.size()) {
         size_t end = paragraph.find(L' ', at);
-        const std::wstring word = paragraph.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+        const std::wstring word =
+            paragraph.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
         const std::wstring longer = line.empty() ? word : line + L" " + word;
         if (!line.empty() && style.extents(longer.c_str()).x > width) {
             lines.push_back(line);
@@ -204,7 +207,9 @@ bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const double width = style.extents(lines[i].c_str()).x;
         const AcGePoint3d base = top - up * (height_ + kLineSpacing * height_ * double(i)) -
-                                 along * (column == 0 ? 0.0 : column == 1 ? width / 2 : width);
+                                 along * (column == 0   ? 0.0
+                                          : column == 1 ? width / 2
+                                                        : width);
         if (!lines[i].empty() && wd->geometry().text(base, normal, along, lines[i].c_str(), -1, false, style))
             break; // the regeneration was aborted
     }

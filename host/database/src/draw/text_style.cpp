@@ -11,15 +11,15 @@ namespace {
 // Advances of the printable ASCII characters (32 to 126) in thousandths of the em of the host's
 // proportional face.
 constexpr short kAdvances[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, // space to /
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556,                               // 0 to 9
-    278, 278, 584, 584, 584, 556, 1015,                                             // : to @
-    667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, // A to P
-    778, 722, 667, 611, 722, 667, 944, 667, 667, 611,                               // Q to Z
-    278, 278, 278, 469, 556, 333,                                                   // [ to `
-    556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556, 556, // a to p
-    556, 333, 500, 278, 556, 500, 722, 500, 500, 500,                               // q to z
-    334, 260, 334, 584,                                                             // { to ~
+    278, 278, 355, 556, 556, 889, 667,  191, 333, 333, 389, 584, 278, 333, 278, 278, // space to /
+    556, 556, 556, 556, 556, 556, 556,  556, 556, 556,                               // 0 to 9
+    278, 278, 584, 584, 584, 556, 1015,                                              // : to @
+    667, 667, 722, 722, 667, 611, 778,  722, 278, 500, 667, 556, 833, 722, 778, 667, // A to P
+    778, 722, 667, 611, 722, 667, 944,  667, 667, 611,                               // Q to Z
+    278, 278, 278, 469, 556, 333,                                                    // [ to `
+    556, 556, 500, 556, 556, 278, 556,  556, 222, 222, 500, 222, 833, 556, 556, 556, // a to p
+    556, 333, 500, 278, 556, 500, 722,  500, 500, 500,                               // q to z
+    334, 260, 334, 584,                                                              // { to ~
 };
 // The text size of a style is the height of its capitals: this share of the em.
 constexpr double kCapitalHeight = 0.716;
@@ -34,8 +34,9 @@ bool endsWithNoCase(const std::wstring& text, const wchar_t* suffix) {
 AcGiTextStyle::AcGiTextStyle(const ACHAR* fontName, const ACHAR* bigFontName, double textSize, double xScale,
                              double obliqueAngle, double trackPercent, bool isBackward, bool isUpsideDown,
                              bool isVertical, bool isOverlined, bool isUnderlined, const ACHAR* styleName)
-    : size_(textSize), xScale_(xScale), oblique_(obliqueAngle), tracking_(trackPercent), backward_(isBackward),
-      upsideDown_(isUpsideDown), vertical_(isVertical), underlined_(isUnderlined), overlined_(isOverlined) {
+    : size_(textSize), xScale_(xScale), oblique_(obliqueAngle), tracking_(trackPercent),
+      backward_(isBackward), upsideDown_(isUpsideDown), vertical_(isVertical), underlined_(isUnderlined),
+      overlined_(isOverlined) {
     setFileName(fontName);
     setBigFontFileName(bigFontName);
     setStyleName(styleName);
@@ -93,8 +94,8 @@ double AcGiTextStyle::characterAdvance(wchar_t c) const {
 AcGePoint2d AcGiTextStyle::extents(const ACHAR* text, bool, int length, bool raw, AcGiWorldDraw*) const {
     if (!text)
         return AcGePoint2d(0, 0);
-    const std::wstring shown =
-        raw ? std::wstring(text, length < 0 ? std::wcslen(text) : size_t(length)) : acgiExpandedText(text, length);
+    const std::wstring shown = raw ? std::wstring(text, length < 0 ? std::wcslen(text) : size_t(length))
+                                   : acgiExpandedText(text, length);
     if (shown.empty())
         return AcGePoint2d(0, 0);
     double advance = 0;

@@ -249,7 +249,8 @@ uint32_t AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits) {
         traits->setLineTypeScale(props_->linetypeScale);
         traits->setLineWeight(props_->weight);
     }
-    return props_->visibility == AcDb::kInvisible ? kDrawableIsAnEntity | kDrawableIsInvisible : kDrawableIsAnEntity;
+    return props_->visibility == AcDb::kInvisible ? kDrawableIsAnEntity | kDrawableIsInvisible
+                                                  : kDrawableIsAnEntity;
 }
 bool AcDbEntity::subWorldDraw(AcGiWorldDraw*) {
     return true;
@@ -277,8 +278,9 @@ void writeProxyGraphics(const AcDbEntity& entity, AcDbDxfFiler* filer) {
         return;
     filer->writeInt32(92, static_cast<int32_t>(bytes.size()));
     for (size_t at = 0; at < bytes.size(); at += 127)
-        filer->writeBinaryChunk(310, std::vector<uint8_t>(bytes.begin() + long(at),
-                                                         bytes.begin() + long(std::min(bytes.size(), at + 127))));
+        filer->writeBinaryChunk(310,
+                                std::vector<uint8_t>(bytes.begin() + long(at),
+                                                     bytes.begin() + long(std::min(bytes.size(), at + 127))));
 }
 } // namespace
 

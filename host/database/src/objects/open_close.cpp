@@ -313,7 +313,6 @@ int graphicsOpens() {
     return gGraphicsOpens;
 }
 
-
 Acad::ErrorStatus checkWriteLock(const AcDbDatabase* database) {
     if (gHostWork > 0)
         return Acad::eOk;
