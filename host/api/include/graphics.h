@@ -316,8 +316,10 @@ public:
     virtual AcGeVector3d viewDir() const;
     // The corners of the viewport in device (pixel) coordinates, lower left and upper right.
     virtual void getViewportDcCorners(AcGePoint2d& lowerLeft, AcGePoint2d& upperRight) const;
-    // The viewport's number (CVPORT) and its entity (null for the model's own view).
+    // The viewport's number (CVPORT) and its entity (null for the model's own view); viewportId tells
+    // the viewports of the graphics apart (the host's: its number too).
     virtual int16_t acadWindowId() const;
+    virtual uintptr_t viewportId() const;
     virtual AcDbObjectId viewportObjectId() const;
     virtual bool getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front,
                                            double& back) const;
@@ -326,6 +328,15 @@ public:
 };
 
 // ---- drawing contexts ------------------------------------------------------------------------------------
+// What a drawing is for: the drawing being drawn, and whether it is drawn for a plot (never here).
+class AcGiContext {
+public:
+    virtual ~AcGiContext() = default;
+    virtual bool isPlotGeneration() const { return false; }
+    virtual AcDbDatabase* database() const { return nullptr; }
+    virtual bool isBoundaryClipping() const { return false; }
+};
+
 // What the world and the viewport drawing have in common. The defaults belong to a context that draws
 // nothing (a test's own viewport, say): geometry that records nothing, traits that keep what is set.
 class AcGiCommonDraw {
@@ -339,6 +350,7 @@ public:
     // The largest distance between a curve and its drawn approximation (in drawing units) at a point.
     virtual double deviation(AcGiDeviationType type, const AcGePoint3d& point) const;
     virtual uint32_t numberOfIsolines() const;
+    virtual AcGiContext* context();
 };
 
 class AcGiWorldDraw : public AcGiCommonDraw {

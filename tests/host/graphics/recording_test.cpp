@@ -235,6 +235,8 @@ TEST_F(RecordingGraphics, TheViewportDrawingAsksTheViewWhatItShows) {
         double deviation = 0;
         bool dragging = false;
         AcGiRegenType regenType = eAcGiRegenTypeInvalid;
+        bool viewportIdMatches = false, plotting = true;
+        AcDbDatabase* database = nullptr;
     } seen;
     ScriptedDrawable drawable;
     drawable.world = [](AcGiWorldDraw*) { return false; }; // the drawing differs by viewport
@@ -251,6 +253,9 @@ TEST_F(RecordingGraphics, TheViewportDrawingAsksTheViewWhatItShows) {
         seen.deviation = vd->deviation(kAcGiMaxDevForCircle, AcGePoint3d::kOrigin);
         seen.dragging = vd->isDragging();
         seen.regenType = vd->regenType();
+        seen.viewportIdMatches = viewport.viewportId() == 2;
+        seen.database = vd->context()->database();
+        seen.plotting = vd->context()->isPlotGeneration();
         const AcGePoint3d point(0, 0, 0);
         vd->geometry().polyline(1, &point);
     };
@@ -268,6 +273,9 @@ TEST_F(RecordingGraphics, TheViewportDrawingAsksTheViewWhatItShows) {
     EXPECT_DOUBLE_EQ(seen.deviation, 1.0 / 160);
     EXPECT_TRUE(seen.dragging);
     EXPECT_EQ(seen.regenType, kAcGiStandardDisplay);
+    EXPECT_TRUE(seen.viewportIdMatches);
+    EXPECT_EQ(seen.database, db) << "the drawing drawn";
+    EXPECT_FALSE(seen.plotting);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(drawn[0].viewportDraw);
     EXPECT_EQ(drawn[0].points[0], AcGePoint3d(1, 2, 3));

@@ -267,7 +267,7 @@ bool AcGiCommonDraw::regenAbort() const {
     return false;
 }
 AcGiSubEntityTraits& AcGiCommonDraw::subEntityTraits() const {
-    // Traits that keep what is set, one set per context.
+    // Traits that keep what is set (one set that every such context shares).
     static thread_local cadhost::detail::GiTraitsImpl traits;
     return traits;
 }
@@ -279,6 +279,10 @@ double AcGiCommonDraw::deviation(AcGiDeviationType, const AcGePoint3d&) const {
 }
 uint32_t AcGiCommonDraw::numberOfIsolines() const {
     return 4;
+}
+AcGiContext* AcGiCommonDraw::context() {
+    static AcGiContext none;
+    return &none;
 }
 AcGiWorldGeometry& AcGiWorldDraw::geometry() const {
     return nullGeometry();
@@ -325,6 +329,9 @@ void AcGiViewport::getViewportDcCorners(AcGePoint2d& lowerLeft, AcGePoint2d& upp
     upperRight.set(0, 0);
 }
 int16_t AcGiViewport::acadWindowId() const {
+    return 0;
+}
+uintptr_t AcGiViewport::viewportId() const {
     return 0;
 }
 AcDbObjectId AcGiViewport::viewportObjectId() const {

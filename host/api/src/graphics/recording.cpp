@@ -67,7 +67,10 @@ bool GiViewportImpl::layerVisible(const AcDbObjectId& layerId) const {
 
 // ---- the recorder ---------------------------------------------------------------------------------------
 GiRecorder::GiRecorder(const GiView& view, GiSink* sink)
-    : view_(view), sink_(sink), geometry_(*this), viewport_(view, transforms_), transforms_{AcGeMatrix3d()} {}
+    : view_(view), sink_(sink), geometry_(*this), viewport_(view, transforms_), transforms_{AcGeMatrix3d()} {
+    AcApDocument* document = acDocManager->curDocument();
+    context_.drawing = document ? document->database() : acdbHostApplicationServices()->workingDatabase();
+}
 
 AcGiGeometry* GiRecorder::rawGeometry() const {
     return static_cast<AcGiWorldGeometry*>(&geometry_);

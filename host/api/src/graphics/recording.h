@@ -129,6 +129,7 @@ public:
     AcGeVector3d viewDir() const override { return view_.direction; }
     void getViewportDcCorners(AcGePoint2d& lowerLeft, AcGePoint2d& upperRight) const override;
     int16_t acadWindowId() const override { return static_cast<int16_t>(view_.number); }
+    uintptr_t viewportId() const override { return static_cast<uintptr_t>(view_.number); }
     AcDbObjectId viewportObjectId() const override { return view_.viewportId; }
     bool getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front,
                                    double& back) const override;
@@ -161,6 +162,7 @@ public:
     bool isDragging() const override;
     double deviation(AcGiDeviationType type, const AcGePoint3d& point) const override;
     uint32_t numberOfIsolines() const override { return 4; }
+    AcGiContext* context() override { return &context_; }
     // AcGiWorldDraw and AcGiViewportDraw (the same geometry serves both)
     GiGeometryImpl& geometry() const override;
     AcGiViewport& viewport() const override;
@@ -198,6 +200,11 @@ private:
     mutable GiTraitsImpl traits_;
     mutable GiGeometryImpl geometry_;
     mutable GiViewportImpl viewport_;
+    // The drawing of the view's document (or of the working database).
+    struct Context final : AcGiContext {
+        AcDbDatabase* drawing = nullptr;
+        AcDbDatabase* database() const override { return drawing; }
+    } context_;
     std::vector<AcGeMatrix3d> transforms_;
     std::vector<std::vector<AcGePoint3d>> clips_;
     std::vector<Shown> parents_; // the drawables a nested drawable is drawn inside, outermost first

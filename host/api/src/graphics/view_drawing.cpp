@@ -231,13 +231,15 @@ void drawWhereShown(AcDbEntity* entity, GiSink* sink, int onlyView) {
 }
 
 void entityGraphicsChanged(AcDbEntity* entity) {
-    // An entity that changes while it is drawn (its drawing changed something) is not drawn again then.
+    // An entity that changes while one is drawn (a drawing that changes something) is not drawn again then.
     static bool drawing = false;
     if (drawing)
         return;
-    drawing = true;
+    struct Drawing {
+        Drawing() { drawing = true; }
+        ~Drawing() { drawing = false; }
+    } now;
     drawWhereShown(entity, journalSink(), -1);
-    drawing = false;
 }
 
 void drawEntityNow(AcDbEntity* entity) {
