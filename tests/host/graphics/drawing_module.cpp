@@ -3,10 +3,13 @@
 // DRAWINGENTITY ("Centre: ", "Size: ", "Drawing [World/Viewport] <World>: ") that adds one to the
 // current space. A world-drawn entity draws a square, a circle through its corners, its label in
 // colour 2 and a nested line of its own; a viewport-drawn one answers that it draws per viewport and
-// draws a cross ten pixels wide in each.
+// draws a cross ten pixels wide in each. DRAWINGMARK ("Mark at: ") shows a transient mark there (a
+// diamond, in every viewport) and DRAWINGUNMARK takes the marks away; an unload takes them too.
 #include "host_api.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,39 @@ public:
 };
 CADHOST_RX_DEFINE_MEMBERS(DrawingTestEntity)
 
+// A transient mark: a diamond of half a unit around its place, in colour 1.
+class Mark : public AcGiDrawable {
+public:
+    explicit Mark(const AcGePoint3d& at) : at_(at) {}
+    bool subWorldDraw(AcGiWorldDraw* wd) override {
+        wd->subEntityTraits().setColor(1);
+        const AcGePoint3d diamond[5] = {at_ + AcGeVector3d(0.5, 0, 0), at_ + AcGeVector3d(0, 0.5, 0),
+                                        at_ + AcGeVector3d(-0.5, 0, 0), at_ + AcGeVector3d(0, -0.5, 0),
+                                        at_ + AcGeVector3d(0.5, 0, 0)};
+        wd->geometry().polyline(5, diamond);
+        return true;
+    }
+
+private:
+    AcGePoint3d at_;
+};
+std::vector<std::unique_ptr<Mark>> marks;
+
+void addMark() {
+    double at[3] = {0, 0, 0};
+    if (acedGetPoint(nullptr, L"Mark at: ", at) != RTNORM)
+        return;
+    auto mark = std::make_unique<Mark>(AcGePoint3d(at[0], at[1], at[2]));
+    if (acgiGetTransientManager()->addTransient(mark.get(), kAcGiMain, 0, AcGeIntArray()))
+        marks.push_back(std::move(mark));
+}
+
+void eraseMarks() {
+    for (const std::unique_ptr<Mark>& mark : marks)
+        acgiGetTransientManager()->eraseTransient(mark.get(), AcGeIntArray());
+    marks.clear();
+}
+
 void addEntity() {
     double at[3] = {0, 0, 0};
     double size = 1;
@@ -132,8 +168,12 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appli
                      L"DRAWINGTESTENTITY", L"DrawingTestApp");
         acedRegCmds()->addCommand(L"DRAWINGTEST", L"DRAWINGENTITY", L"DRAWINGENTITY", ACRX_CMD_MODAL,
                                   addEntity);
+        acedRegCmds()->addCommand(L"DRAWINGTEST", L"DRAWINGMARK", L"DRAWINGMARK", ACRX_CMD_MODAL, addMark);
+        acedRegCmds()->addCommand(L"DRAWINGTEST", L"DRAWINGUNMARK", L"DRAWINGUNMARK", ACRX_CMD_MODAL,
+                                  eraseMarks);
         break;
     case AcRx::kUnloadAppMsg:
+        eraseMarks();
         acedRegCmds()->removeGroup(L"DRAWINGTEST");
         if (auto* cls = AcRxClass::cast(acrxClassDictionary()->at(L"DrawingTestEntity")))
             deleteAcRxClass(cls);
