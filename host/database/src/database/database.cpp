@@ -208,6 +208,37 @@ Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dicti
     return acdbOpenObject(dictionary, namedObjectsDictionaryId(), mode);
 }
 
+AcDbObjectId AcDbDatabase::groupDictionaryId() const {
+    auto* named = objectOf<AcDbDictionary>(impl_->contents.roots.namedObjects);
+    AcDbObjectId id;
+    if (named)
+        named->getAt(L"ACAD_GROUP", id);
+    return id;
+}
+
+// A drawing read without the group dictionary gets one when it is asked for to write in.
+Acad::ErrorStatus AcDbDatabase::getGroupDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode) {
+    dictionary = nullptr;
+    if (groupDictionaryId().isNull() && mode == AcDb::kForWrite) {
+        HostWork work;
+        AcDbDictionary* named = nullptr;
+        if (Acad::ErrorStatus status = getNamedObjectsDictionary(named, AcDb::kForWrite); status != Acad::eOk)
+            return status;
+        auto* groups = new AcDbDictionary;
+        AcDbObjectId id;
+        const Acad::ErrorStatus status = named->setAt(L"ACAD_GROUP", groups, id);
+        named->close();
+        if (status != Acad::eOk) {
+            delete groups;
+            return status;
+        }
+        groups->close();
+    }
+    if (groupDictionaryId().isNull())
+        return Acad::eKeyNotFound;
+    return acdbOpenObject(dictionary, groupDictionaryId(), mode);
+}
+
 AcDbObjectId AcDbDatabase::layoutDictionaryId() const {
     auto* named = objectOf<AcDbDictionary>(impl_->contents.roots.namedObjects);
     AcDbObjectId id;
