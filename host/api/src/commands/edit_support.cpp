@@ -25,13 +25,16 @@ AcGePoint3d world(const double* point) {
 }
 
 bool addToCurrentSpace(AcDbDatabase* db, AcDbEntity* entity, bool defaults) {
+    return addToBlock(db, currentSpaceBlock(db), entity, defaults);
+}
+
+bool addToBlock(AcDbDatabase* db, AcDbObjectId block, AcDbEntity* entity, bool defaults) {
     if (defaults)
         entity->setDatabaseDefaults(db);
     AcAxDocLock lock(db);
     AcDbBlockTableRecord* space = nullptr;
     AcDbObjectId id;
-    if (acdbOpenObject(space, currentSpaceBlock(db), AcDb::kForWrite) != Acad::eOk ||
-        space->appendAcDbEntity(id, entity) != Acad::eOk) {
+    if (acdbOpenObject(space, block, AcDb::kForWrite) != Acad::eOk || space->appendAcDbEntity(id, entity) != Acad::eOk) {
         delete entity;
         if (space)
             space->close();

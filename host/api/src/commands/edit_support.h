@@ -18,6 +18,8 @@ AcGePoint3d world(const double* point);
 // Adds an entity to the current space (with the drawing's current layer, colour, ... unless
 // `defaults` is false); false (and said) when it cannot be added, and the entity is deleted then.
 bool addToCurrentSpace(AcDbDatabase* db, AcDbEntity* entity, bool defaults = true);
+// The same into a given block.
+bool addToBlock(AcDbDatabase* db, AcDbObjectId block, AcDbEntity* entity, bool defaults = true);
 // The objects a command works on: the pickfirst set, else those the person selects; the pickfirst set
 // is cleared.
 std::vector<AcDbObjectId> chosenObjects(AcApDocument* document);

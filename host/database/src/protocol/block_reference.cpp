@@ -18,17 +18,18 @@ const AcDbBlockReference& referenceOf(const AcDbEntity& entity) {
     return static_cast<const AcDbBlockReference&>(entity);
 }
 
-// The block's entities that are there (not erased).
-std::vector<const AcDbEntity*> blockEntities(const AcDbBlockReference& reference) {
-    std::vector<const AcDbEntity*> entities;
+// Each of the block's entities that is there (not erased), opened for read while it is visited.
+template <class Visit> void forEachBlockEntity(const AcDbBlockReference& reference, Visit visit) {
     auto* block = objectOf<AcDbBlockTableRecord>(reference.blockTableRecord());
     if (!block)
-        return entities;
-    for (const AcDbObjectId& id : block->entityIds())
-        if (!id.isErased())
-            if (auto* entity = objectOf<AcDbEntity>(id))
-                entities.push_back(entity);
-    return entities;
+        return;
+    for (const AcDbObjectId& id : block->entityIds()) {
+        AcDbEntity* entity = nullptr;
+        if (id.isErased() || acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        visit(*entity);
+        entity->close();
+    }
 }
 
 std::vector<AcDbObjectId> attributeIds(const AcDbBlockReference& reference) {
@@ -45,12 +46,13 @@ public:
         const AcDbBlockReference& reference = referenceOf(entity);
         const AcGeMatrix3d transform = reference.blockTransform();
         geo::Pieces pieces;
-        for (const AcDbEntity* part : blockEntities(reference))
-            if (const Native* native = nativeOf(part))
-                for (const geo::Piece& piece : native->edges(*part)) {
+        forEachBlockEntity(reference, [&](const AcDbEntity& part) {
+            if (const Native* native = nativeOf(&part))
+                for (const geo::Piece& piece : native->edges(part)) {
                     pieces.push_back(piece.transformed(transform));
                     pieces.back().marker = 0;
                 }
+        });
         return pieces;
     }
     bool snapsOnEdges() const override { return false; }
@@ -61,13 +63,17 @@ public:
             points.push_back(reference.position());
         const AcGeMatrix3d view = AcGeMatrix3d::worldToPlane(query.viewDir);
         const AcGeMatrix3d transform = reference.blockTransform();
-        for (const AcDbEntity* part : blockEntities(reference)) {
+        forEachBlockEntity(reference, [&](const AcDbEntity& part) {
             AcDbIntArray ids;
-            part->getOsnapPoints(mode, 0, query.pick, query.last, view, points, ids, transform);
-        }
+            part.getOsnapPoints(mode, 0, query.pick, query.last, view, points, ids, transform);
+        });
         for (const AcDbObjectId& id : attributeIds(reference)) {
+            AcDbAttribute* attribute = nullptr;
+            if (acdbOpenObject(attribute, id, AcDb::kForRead) != Acad::eOk)
+                continue;
             AcDbIntArray ids;
-            objectOf<AcDbAttribute>(id)->getOsnapPoints(mode, 0, query.pick, query.last, view, points, ids);
+            attribute->getOsnapPoints(mode, 0, query.pick, query.last, view, points, ids);
+            attribute->close();
         }
     }
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
@@ -102,11 +108,11 @@ public:
     Acad::ErrorStatus explode(const AcDbEntity& entity, AcDbVoidPtrArray& parts) const override {
         const AcDbBlockReference& reference = referenceOf(entity);
         const AcGeMatrix3d transform = reference.blockTransform();
-        for (const AcDbEntity* part : blockEntities(reference)) {
+        forEachBlockEntity(reference, [&](const AcDbEntity& part) {
             AcDbEntity* copy = nullptr;
-            if (part->getTransformedCopy(transform, copy) == Acad::eOk && copy)
+            if (part.getTransformedCopy(transform, copy) == Acad::eOk && copy)
                 parts.push_back(copy);
-        }
+        });
         return Acad::eOk;
     }
     void list(const AcDbEntity& entity) const override {
