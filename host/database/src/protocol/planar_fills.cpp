@@ -136,7 +136,7 @@ public:
         AcGePoint3d origin;
         AcGeVector3d u, v;
         wipeout.getOrientation(origin, u, v);
-        // Back into the image's pixels: p = origin + x u + y v.
+        // Back into the image's pixels: p = origin + x u + (1 - y) v (the image's y runs down).
         const double uu = u.dotProduct(u), uv = u.dotProduct(v), vv = v.dotProduct(v), det = uu * vv - uv * uv;
         if (!(std::fabs(det) > 0))
             return Acad::eInvalidInput;
@@ -149,7 +149,7 @@ public:
         for (const AcGePoint3d& p : points) {
             const AcGeVector3d w = p - origin;
             const double a = w.dotProduct(u), b = w.dotProduct(v);
-            boundary.emplace_back((a * vv - b * uv) / det, (b * uu - a * uv) / det);
+            boundary.emplace_back((a * vv - b * uv) / det, 1 - (b * uu - a * uv) / det);
         }
         return wipeout.setClipBoundary(boundary);
     }

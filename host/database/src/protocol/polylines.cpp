@@ -313,6 +313,24 @@ public:
         return status;
     }
     bool flat() const override { return k2d; }
+    // A copy would need vertex objects of its own, which the host makes only in a database: a 2D
+    // polyline's copy is a lightweight polyline; a 3D polyline has none.
+    Acad::ErrorStatus transformedCopy(const AcDbEntity& entity, const AcGeMatrix3d& matrix,
+                                      AcDbEntity*& copy) const override {
+        copy = nullptr;
+        if (!k2d)
+            return Acad::eNotImplementedYet;
+        const Vertices v = vertices(entity);
+        AcDbPolyline* polyline = polylineOfPieces(piecesOfVertices(v), v.normal, v.closed, &entity);
+        if (v.points.size() == 1)
+            polyline->addVertexAt(0, toPlane(v.points.front(), v.normal));
+        if (Acad::ErrorStatus status = polyline->transformBy(matrix); status != Acad::eOk) {
+            delete polyline;
+            return status;
+        }
+        copy = polyline;
+        return Acad::eOk;
+    }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
         const Vertices v = vertices(entity);
         if (v.points.empty())
@@ -362,6 +380,10 @@ Acad::ErrorStatus transformOldPolyline(AcDbCurve& curve, const AcGeMatrix3d& mat
     if (!flat && !spatial)
         return Acad::eNotApplicable;
     const AcDbOwnedSequence& sequence = flat ? flat->ownedSequence() : spatial->ownedSequence();
+    // Only a polyline's own vertices move (a copy outside the database would share another's).
+    for (const AcDbObjectId& id : sequence.items)
+        if (auto* vertex = objectOf<AcDbVertex>(id); !curve.isDatabaseResident() || (vertex && vertex->ownerId() != curve.objectId()))
+            return Acad::eNotApplicable;
     if (flat && !matrix.isUniScaledOrtho()) {
         for (const AcDbObjectId& id : sequence.items)
             if (auto* vertex = objectOf<AcDb2dVertex>(id); vertex && vertex->bulge() != 0)
