@@ -4,8 +4,10 @@
 // for grip data, its tooltip, "(button)" for a trigger grip and "(menu)" for a grip with a menu); a
 // grip chosen by number is made hot (its hot-grip callback; a trigger grip does no more), then
 // "Specify stretch point or [Menu]: " moves it (the input-point callback may change the point), and
-// the entity is asked for its grips again. Menu opens the grip's right-click menu. Enter ends: the
-// entity is told its grips are done (and, for grip data, to be deleted; the host deletes them).
+// the entity is asked for its grips again. Menu (or choosing a grip whose hot click is its right
+// click) opens the grip's right-click menu, which the host destroys once an item is chosen. Enter
+// ends: the entity is told its grips are done (and, for grip data, to be deleted; the host deletes
+// them).
 #include "commands/edit_support.h"
 #include "ui/ui_state.h"
 
@@ -97,7 +99,9 @@ void openGripMenu(AcDbGripData* grip, const AcDbObjectId& id) {
         return;
     }
     UINT chosen = 0;
-    if (chooseMenuItem(menu, L"Grip menu", chosen) && callback) {
+    const bool picked = chooseMenuItem(menu, L"Grip menu", chosen);
+    DestroyMenu(menu); // the host's once shown
+    if (picked && callback) {
         cadhost::record("gripMenuCommand(" + std::to_string(chosen) + ")");
         callback(chosen);
     }
