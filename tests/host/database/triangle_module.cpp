@@ -82,8 +82,9 @@ public:
     }
     void subList() const override {
         AcDbEntity::subList();
-        acutPrintf(L"    triangle (%g,%g) (%g,%g) (%g,%g)\n", corners[0].x, corners[0].y, corners[1].x, corners[1].y,
-                   corners[2].x, corners[2].y);
+        const auto shown = [](double v) { return std::round(v * 1e6) / 1e6 + 0.0; };
+        acutPrintf(L"    triangle (%g,%g) (%g,%g) (%g,%g)\n", shown(corners[0].x), shown(corners[0].y),
+                   shown(corners[1].x), shown(corners[1].y), shown(corners[2].x), shown(corners[2].y));
     }
     Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override {
         plane = AcGePlane(corners[0], corners[1], corners[2]);

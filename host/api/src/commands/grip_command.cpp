@@ -3,7 +3,7 @@
 // direction) and for grip points when it has none. Each grip is listed with its number and point (and,
 // for grip data, its tooltip, "(button)" for a trigger grip and "(menu)" for a grip with a menu); a
 // grip chosen by number is made hot (its hot-grip callback; a trigger grip does no more), then
-// "Specify stretch point or [Menu]: " moves it (the input-point callback may change the point), and
+// "Specify stretch point: " (with "or [Menu]" for a grip with a menu) moves it (the input-point callback may change the point), and
 // the entity is asked for its grips again. Menu (or choosing a grip whose hot click is its right
 // click) opens the grip's right-click menu, which the host destroys once an item is chosen. Enter
 // ends: the entity is told its grips are done (and, for grip data, to be deleted; the host deletes
@@ -129,47 +129,41 @@ bool workOnGrip(AcDbEntity* entity, Grips& grips, size_t index) {
     const AcGePoint3d fromUcs = currentUcs().inverse() * from;
     const double base[3] = {fromUcs.x, fromUcs.y, fromUcs.z};
     writeLine(L"** STRETCH **\n");
-    for (;;) {
-        acedInitGet(0, grip && grip->rtClk() ? L"Menu" : nullptr);
-        double to[3];
-        const int rc = acedGetPoint(base, L"Specify stretch point or [Menu]: ", to);
-        if (rc == RTKWORD && grip && grip->rtClk()) {
-            openGripMenu(grip, id);
-            tellStatus(grip, id, AcDbGripOperations::kGripEnd);
-            return true;
-        }
-        if (rc == RTKWORD) {
-            writeLine(L"The grip has no menu.\n");
-            cadhost::noteError(L"grip menu refused");
-            continue;
-        }
-        if (rc != RTNORM) {
-            tellStatus(grip, id, AcDbGripOperations::kGripAbort);
-            return rc == RTNONE;
-        }
-        AcGePoint3d target = world(to);
-        if (grip && grip->inputPointFunc()) {
-            bool changed = false;
-            AcGePoint3d newPoint = target;
-            const AcArray<AcDbCustomOsnapMode*> noModes;
-            const AcArray<AcDbObjectIdArray> noPaths;
-            const AcArray<AcGeCurve3d*> noAlignments;
-            grip->inputPointFunc()(grip, id, changed, newPoint, nullptr, AcDbObjectId(), false, 0, from, target,
-                                   grips.at(index), target, target, 0, noModes, 0, noModes, AcDbObjectIdArray(),
-                                   noPaths, AcDbGsMarkerArray(), AcDbObjectIdArray(), noPaths, AcDbGsMarkerArray(),
-                                   noAlignments, target);
-            if (changed)
-                target = newPoint;
-        }
-        const AcGeVector3d offset = target - from;
-        const Acad::ErrorStatus status =
-            grip ? entity->moveGripPointsAt(AcDbVoidPtrArray{grip->appData()}, offset, 0)
-                 : entity->moveGripPointsAt(AcDbIntArray{static_cast<int>(index)}, offset);
-        if (status != Acad::eOk)
-            refuse(L"The grip cannot be moved there.");
+    const bool menu = grip && grip->rtClk();
+    acedInitGet(0, menu ? L"Menu" : nullptr);
+    double to[3];
+    const int rc = acedGetPoint(base, menu ? L"Specify stretch point or [Menu]: " : L"Specify stretch point: ", to);
+    if (rc == RTKWORD) {
+        openGripMenu(grip, id);
         tellStatus(grip, id, AcDbGripOperations::kGripEnd);
         return true;
     }
+    if (rc != RTNORM) {
+        tellStatus(grip, id, AcDbGripOperations::kGripAbort);
+        return rc == RTNONE;
+    }
+    AcGePoint3d target = world(to);
+    if (grip && grip->inputPointFunc()) {
+        bool changed = false;
+        AcGePoint3d newPoint = target;
+        const AcArray<AcDbCustomOsnapMode*> noModes;
+        const AcArray<AcDbObjectIdArray> noPaths;
+        const AcArray<AcGeCurve3d*> noAlignments;
+        grip->inputPointFunc()(grip, id, changed, newPoint, nullptr, AcDbObjectId(), false, 0, from, target,
+                               grips.at(index), target, target, 0, noModes, 0, noModes, AcDbObjectIdArray(),
+                               noPaths, AcDbGsMarkerArray(), AcDbObjectIdArray(), noPaths, AcDbGsMarkerArray(),
+                               noAlignments, target);
+        if (changed)
+            target = newPoint;
+    }
+    const AcGeVector3d offset = target - from;
+    const Acad::ErrorStatus status =
+        grip ? entity->moveGripPointsAt(AcDbVoidPtrArray{grip->appData()}, offset, 0)
+             : entity->moveGripPointsAt(AcDbIntArray{static_cast<int>(index)}, offset);
+    if (status != Acad::eOk)
+        refuse(L"The grip cannot be moved there.");
+    tellStatus(grip, id, AcDbGripOperations::kGripEnd);
+    return true;
 }
 
 void gripCommand() {

@@ -18,17 +18,22 @@ const AcDbBlockReference& referenceOf(const AcDbEntity& entity) {
     return static_cast<const AcDbBlockReference&>(entity);
 }
 
-// Each of the block's entities that is there (not erased), opened for read while it is visited.
+// Each of the block's entities that is there (not erased), opened for read while it is visited (one
+// that someone holds open for write is read as it is).
 template <class Visit> void forEachBlockEntity(const AcDbBlockReference& reference, Visit visit) {
     auto* block = objectOf<AcDbBlockTableRecord>(reference.blockTableRecord());
     if (!block)
         return;
     for (const AcDbObjectId& id : block->entityIds()) {
-        AcDbEntity* entity = nullptr;
-        if (id.isErased() || acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
+        if (id.isErased())
             continue;
-        visit(*entity);
-        entity->close();
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForRead) == Acad::eOk) {
+            visit(*entity);
+            entity->close();
+        } else if (auto* open = objectOf<AcDbEntity>(id); open && open->isWriteEnabled()) {
+            visit(*open);
+        }
     }
 }
 
