@@ -65,8 +65,10 @@ public:
                                                               AcDbVoidPtrArray& offsetCurves) const;
     // New curves (the caller's) between consecutive split parameters or points, from the start to the
     // end (of a closed curve: from the first split round to it).
-    virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const;
-    virtual Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const;
+    virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params,
+                                             AcDbVoidPtrArray& curveSegments) const;
+    virtual Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points,
+                                             AcDbVoidPtrArray& curveSegments) const;
     // Moves the start or end of the curve to a parameter beyond it (eInvalidInput for one inside), or
     // to a point on its extension.
     virtual Acad::ErrorStatus extend(double newParam);

@@ -103,4 +103,3 @@ private:
     int state_ = kInitialized;
     EvalStatus status_ = kNotYetEvaluated;
 };
-

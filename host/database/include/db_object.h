@@ -314,13 +314,15 @@ public:
     // The points where this entity meets `entity` (appended to `points`); the markers restrict either
     // side to one edge. With a plane both are projected onto it and the points lie on this entity.
     // eNullEntityPointer for a null entity.
-    Acad::ErrorStatus intersectWith(const AcDbEntity* entity, AcDb::Intersect intType, AcGePoint3dArray& points,
-                                    Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const {
+    Acad::ErrorStatus intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                    AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                    Adesk::GsMarker otherGsMarker = 0) const {
         return subIntersectWith(entity, intType, points, thisGsMarker, otherGsMarker);
     }
     Acad::ErrorStatus intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                     const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                    Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const {
+                                    Adesk::GsMarker thisGsMarker = 0,
+                                    Adesk::GsMarker otherGsMarker = 0) const {
         return subIntersectWith(entity, intType, projPlane, points, thisGsMarker, otherGsMarker);
     }
     // Sub-entities: the paths of the edge a marker stands for (a new array of `numPaths`, the caller
@@ -333,8 +335,8 @@ public:
                                                int& numPaths, AcDbFullSubentPath*& subentPaths,
                                                int numInserts = 0,
                                                AcDbObjectId* entityAndInsertStack = nullptr) const {
-        return subGetSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, numPaths, subentPaths, numInserts,
-                                           entityAndInsertStack);
+        return subGetSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, numPaths, subentPaths,
+                                           numInserts, entityAndInsertStack);
     }
     Acad::ErrorStatus getGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
                                                AcDbGsMarkerArray& gsMarkers) const {
@@ -347,10 +349,12 @@ public:
         return subGetTransformedCopy(matrix, entity);
     }
     // Shows the entity (or one sub-entity) highlighted; the host records it (journal "highlight(...)").
-    Acad::ErrorStatus highlight(const AcDbFullSubentPath& subId = kNullSubent, bool highlightAll = false) const {
+    Acad::ErrorStatus highlight(const AcDbFullSubentPath& subId = kNullSubent,
+                                bool highlightAll = false) const {
         return subHighlight(subId, highlightAll);
     }
-    Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& subId = kNullSubent, bool highlightAll = false) const {
+    Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& subId = kNullSubent,
+                                  bool highlightAll = false) const {
         return subUnhighlight(subId, highlightAll);
     }
     // What LIST shows of the entity, on the command line (acutPrintf): its kind, handle and layer, then
@@ -371,9 +375,10 @@ public:
                                                AcDbIntArray& geomIds) const;
     virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
     virtual Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips, double curViewUnitSize,
-                                               int gripSize, const AcGeVector3d& curViewDir, int bitflags) const;
-    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData, const AcGeVector3d& offset,
-                                                  int bitflags);
+                                               int gripSize, const AcGeVector3d& curViewDir,
+                                               int bitflags) const;
+    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
+                                                  const AcGeVector3d& offset, int bitflags);
     virtual void subGripStatus(AcDb::GripStat status);
     virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
     virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
@@ -384,7 +389,8 @@ public:
     virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
                                                 const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                                 const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                                AcDbIntArray& geomIds, const AcGeMatrix3d& insertionMat) const;
+                                                AcDbIntArray& geomIds,
+                                                const AcGeMatrix3d& insertionMat) const;
     virtual Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                                AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
                                                Adesk::GsMarker otherGsMarker = 0) const;
@@ -395,7 +401,8 @@ public:
     virtual Acad::ErrorStatus subGetSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
                                                           const AcGePoint3d& pickPoint,
                                                           const AcGeMatrix3d& viewXform, int& numPaths,
-                                                          AcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                                          AcDbFullSubentPath*& subentPaths,
+                                                          int numInserts = 0,
                                                           AcDbObjectId* entityAndInsertStack = nullptr) const;
     virtual Acad::ErrorStatus subGetGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
                                                           AcDbGsMarkerArray& gsMarkers) const;

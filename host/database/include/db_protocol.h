@@ -63,7 +63,9 @@ public:
     void setType(AcDb::SubentType type) { type_ = type; }
     Adesk::GsMarker index() const { return index_; }
     void setIndex(Adesk::GsMarker index) { index_ = index; }
-    bool operator==(const AcDbSubentId& other) const { return type_ == other.type_ && index_ == other.index_; }
+    bool operator==(const AcDbSubentId& other) const {
+        return type_ == other.type_ && index_ == other.index_;
+    }
     bool operator!=(const AcDbSubentId& other) const { return !(*this == other); }
 
 private:
@@ -81,7 +83,8 @@ public:
     AcDbFullSubentPath(AcDbObjectId entity, AcDb::SubentType type, Adesk::GsMarker index)
         : ids_{entity}, subent_(type, index) {}
     AcDbFullSubentPath(AcDbObjectId entity, const AcDbSubentId& subent) : ids_{entity}, subent_(subent) {}
-    AcDbFullSubentPath(const AcDbObjectIdArray& ids, const AcDbSubentId& subent) : ids_(ids), subent_(subent) {}
+    AcDbFullSubentPath(const AcDbObjectIdArray& ids, const AcDbSubentId& subent)
+        : ids_(ids), subent_(subent) {}
     AcDbObjectIdArray& objectIds() { return ids_; }
     const AcDbObjectIdArray& objectIds() const { return ids_; }
     void objectIds(AcDbObjectIdArray& ids) const { ids = ids_; }

@@ -32,10 +32,10 @@ struct Owned {
 TEST_F(CurveProtocol, ParametersPointsAndLengths) {
     struct Row {
         const char* kind;
-        double start, end;        // parameter range
-        double mid;               // a parameter inside
-        AcGePoint3d atMid;        // the point there
-        double length;            // from start to end (0 when endless)
+        double start, end; // parameter range
+        double mid;        // a parameter inside
+        AcGePoint3d atMid; // the point there
+        double length;     // from start to end (0 when endless)
         bool closed, periodic;
     };
     const double ellipseLength = 19.376896; // 4 by 2
@@ -136,11 +136,11 @@ TEST_F(CurveProtocol, NearestPointsWithAndWithoutExtension) {
         AcGePoint3d expected;
     };
     const Row rows[] = {
-        {"line", {15, 3, 0}, false, {10, 0, 0}},      {"line", {15, 3, 0}, true, {15, 0, 0}},
-        {"arc", {-1, -2, 0}, false, {5, 0, 0}},        {"arc", {-10, 0, 0}, true, {-5, 0, 0}},
-        {"circle", {10, 0, 0}, false, {5, 0, 0}},      {"polyline", {-3, 1, 0}, false, {0, 0, 0}},
-        {"polyline", {-3, 1, 0}, true, {-3, 0, 0}},    {"spline", {2, 5, 0}, false, {2, 1.5, 0}},
-        {"ray", {-5, 2, 0}, false, {0, 0, 0}},         {"ray", {-5, 2, 0}, true, {-5, 0, 0}},
+        {"line", {15, 3, 0}, false, {10, 0, 0}},    {"line", {15, 3, 0}, true, {15, 0, 0}},
+        {"arc", {-1, -2, 0}, false, {5, 0, 0}},     {"arc", {-10, 0, 0}, true, {-5, 0, 0}},
+        {"circle", {10, 0, 0}, false, {5, 0, 0}},   {"polyline", {-3, 1, 0}, false, {0, 0, 0}},
+        {"polyline", {-3, 1, 0}, true, {-3, 0, 0}}, {"spline", {2, 5, 0}, false, {2, 1.5, 0}},
+        {"ray", {-5, 2, 0}, false, {0, 0, 0}},      {"ray", {-5, 2, 0}, true, {-5, 0, 0}},
         {"ellipse", {0, 5, 0}, false, {0, 2, 0}},
     };
     for (const Row& row : rows) {
@@ -166,11 +166,11 @@ TEST_F(CurveProtocol, AreasOfClosedAndOpenCurves) {
     };
     const Row rows[] = {
         {"circle", 25 * kPi},
-        {"arc", 12.5 * (kPi / 2 - 1)},     // the segment cut off by the chord
-        {"polyline", 50 + 12.5 * kPi},     // the triangle and the half circle
-        {"polyline2d", 6},                 //
-        {"ellipse", 8 * kPi},              //
-        {"line", 0},                       //
+        {"arc", 12.5 * (kPi / 2 - 1)}, // the segment cut off by the chord
+        {"polyline", 50 + 12.5 * kPi}, // the triangle and the half circle
+        {"polyline2d", 6},             //
+        {"ellipse", 8 * kPi},          //
+        {"line", 0},                   //
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
@@ -193,7 +193,10 @@ TEST_F(CurveProtocol, SplitCurvesByParametersAndPoints) {
         {"line", {0, 10}, {L"AcDbLine"}, {10}},
         {"circle", {0, kPi}, {L"AcDbArc", L"AcDbArc"}, {5 * kPi, 5 * kPi}},
         {"arc", {kPi / 4}, {L"AcDbArc", L"AcDbArc"}, {1.25 * kPi, 1.25 * kPi}},
-        {"polyline", {0.5, 1.5}, {L"AcDbPolyline", L"AcDbPolyline", L"AcDbPolyline"}, {5, 5 + 2.5 * kPi, 2.5 * kPi}},
+        {"polyline",
+         {0.5, 1.5},
+         {L"AcDbPolyline", L"AcDbPolyline", L"AcDbPolyline"},
+         {5, 5 + 2.5 * kPi, 2.5 * kPi}},
         {"polyline2d", {1}, {L"AcDbPolyline"}, {12}},
         {"ellipse", {0, kPi}, {L"AcDbEllipse", L"AcDbEllipse"}, {19.376896 / 2, 19.376896 / 2}},
         {"spline", {0.5}, {L"AcDbSpline", L"AcDbSpline"}, {}},
@@ -228,7 +231,8 @@ TEST_F(CurveProtocol, SplitCurvesByParametersAndPoints) {
     EXPECT_TRUE(near(end, AcGePoint3d(2, 1.5, 0))) << text(end);
     EXPECT_TRUE(near(start, AcGePoint3d(2, 1.5, 0))) << text(start);
     Owned none;
-    EXPECT_EQ(spline->getSplitCurves(AcGePoint3dArray{AcGePoint3d(9, 9, 0)}, none.items), Acad::eInvalidInput);
+    EXPECT_EQ(spline->getSplitCurves(AcGePoint3dArray{AcGePoint3d(9, 9, 0)}, none.items),
+              Acad::eInvalidInput);
     EXPECT_EQ(spline->getSplitCurves(AcGeDoubleArray{2}, none.items), Acad::eInvalidInput);
     EXPECT_TRUE(none.items.empty());
 }

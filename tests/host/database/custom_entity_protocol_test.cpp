@@ -34,15 +34,16 @@ TEST_F(CustomEntityProtocol, SnapsThroughItsOverride) {
     Opened<AcDbEntity> triangle(id, AcDb::kForRead);
     AcGePoint3dArray points;
     AcDbIntArray ids;
-    ASSERT_EQ(triangle->getOsnapPoints(AcDb::kOsModeCen, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
+    ASSERT_EQ(triangle->getOsnapPoints(AcDb::kOsModeCen, 0, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(),
+                                       points, ids),
               Acad::eOk);
     EXPECT_EQ(sorted(points), sorted({AcGePoint3d(4.0 / 3, 1, 0)}));
     // The form with an insertion matrix asks the override with the points in the entity's own
     // coordinates and carries the answers back.
     points.clear();
     const AcGeMatrix3d shift = AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0));
-    ASSERT_EQ(triangle->getOsnapPoints(AcDb::kOsModeNear, 0, AcGePoint3d(12, -1, 0), AcGePoint3d(), AcGeMatrix3d(),
-                                       points, ids, shift),
+    ASSERT_EQ(triangle->getOsnapPoints(AcDb::kOsModeNear, 0, AcGePoint3d(12, -1, 0), AcGePoint3d(),
+                                       AcGeMatrix3d(), points, ids, shift),
               Acad::eOk);
     EXPECT_TRUE(std::find(points.begin(), points.end(), AcGePoint3d(12, 0, 0)) != points.end());
 }
@@ -88,7 +89,8 @@ TEST_F(CustomEntityProtocol, StretchesExplodesAndTransformsThroughItsOverrides) 
     ASSERT_EQ(triangle->transformBy(AcGeMatrix3d::rotation(3.14159265358979323846, AcGeVector3d::kZAxis)),
               Acad::eOk);
     AcDbEntity* copy = nullptr;
-    ASSERT_EQ(triangle->getTransformedCopy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, 2)), copy), Acad::eOk);
+    ASSERT_EQ(triangle->getTransformedCopy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, 2)), copy),
+              Acad::eOk);
     ASSERT_TRUE(copy);
     EXPECT_STREQ(copy->isA()->name(), L"TestTriangle");
     AcDbExtents extents;
@@ -139,8 +141,8 @@ TEST_F(CustomEntityProtocol, ListsCopiesAndDefaultsItDoesNotOverride) {
     // What it leaves to the host: sub-entities are not named, no compound transform.
     int count = 0;
     AcDbFullSubentPath* paths = nullptr;
-    EXPECT_EQ(triangle->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, 1, AcGePoint3d(), AcGeMatrix3d(), count,
-                                                 paths),
+    EXPECT_EQ(triangle->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, 1, AcGePoint3d(), AcGeMatrix3d(),
+                                                 count, paths),
               Acad::eNotApplicable);
     AcGeMatrix3d transform;
     EXPECT_EQ(triangle->getCompoundObjectTransform(transform), Acad::eNotApplicable);

@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
     const bool geometryClasses = argc == 3 && std::strcmp(argv[1], "--geometry-classes") == 0;
     const bool groupsFields = argc == 3 && std::strcmp(argv[1], "--groups-fields") == 0;
     if (argc != 2 && !everyClass && !geometryClasses && !groupsFields) {
-        std::fprintf(stderr, "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--groups-fields] "
-                             "OUT.dxf|OUT.dwg\n");
+        std::fprintf(stderr,
+                     "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--groups-fields] "
+                     "OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();

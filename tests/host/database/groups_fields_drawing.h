@@ -40,7 +40,8 @@ inline void buildGroupsFieldsDrawing(AcDbDatabase* db) {
     AcDbMText* opened = nullptr;
     acdbOpenObject(opened, text, AcDb::kForWrite);
     auto* field = new AcDbField(L"Length %<\\AcObjProp Object(%<\\_ObjId 0>%).Length>%");
-    field->setFieldCode((L"Length %<\\AcObjProp Object(%<\\_ObjId " + first.handle().asText() + L">%).Length>%").c_str());
+    field->setFieldCode(
+        (L"Length %<\\AcObjProp Object(%<\\_ObjId " + first.handle().asText() + L">%).Length>%").c_str());
     AcDbObjectId fieldId;
     opened->setField(L"TEXT", field, fieldId);
     field->evaluate(AcDbField::kDemand, db);

@@ -167,8 +167,10 @@ TEST_F(GroupsAndFields, FieldsEvaluateVariablesAndProperties) {
         {L"%<\\AcObjProp Object(%<\\_ObjId " + handle + L">%).Length>%", L"", L"10", AcDbField::kSuccess},
         {L"%<\\AcObjProp Object(%<\\_ObjId " + handle + L">%).Length \\f \"%lu2%pr2\">%", L"", L"10.00",
          AcDbField::kSuccess},
-        {L"%<\\AcObjProp Object(%<\\_ObjId " + handle + L">%).Length>%", L"%pr1", L"10.0", AcDbField::kSuccess},
-        {L"%<\\AcObjProp Object(%<\\_ObjId " + handle + L">%).Layer \\f \"%tc1\">%", L"", L"0", AcDbField::kSuccess},
+        {L"%<\\AcObjProp Object(%<\\_ObjId " + handle + L">%).Length>%", L"%pr1", L"10.0",
+         AcDbField::kSuccess},
+        {L"%<\\AcObjProp Object(%<\\_ObjId " + handle + L">%).Layer \\f \"%tc1\">%", L"", L"0",
+         AcDbField::kSuccess},
         {L"%<\\AcObjProp Object(%<\\_ObjId FFFF>%).Length>%", L"", L"####", AcDbField::kInvalidContext},
         {L"%<\\AcVar NOSUCHVARIABLE>%", L"", L"####", AcDbField::kInvalidCode},
         {L"a %<\\Nobody knows>% b", L"", L"a #### b", AcDbField::kEvaluatorNotFound},
@@ -210,7 +212,8 @@ TEST_F(GroupsAndFields, FieldsAreFiledInBothForms) {
         Opened<AcDbLine> object(idIn(copy.get(), id), AcDb::kForRead);
         AcDbField* field = nullptr;
         ASSERT_EQ(object->getField(L"TEXT", field, AcDb::kForRead), Acad::eOk);
-        EXPECT_EQ(std::wstring(field->fieldCode()), L"Long " + std::wstring(300, L'x') + L" %<\\AcVar USERI1>%");
+        EXPECT_EQ(std::wstring(field->fieldCode()),
+                  L"Long " + std::wstring(300, L'x') + L" %<\\AcVar USERI1>%");
         EXPECT_STREQ(field->getFormat(), L"%pr2");
         EXPECT_EQ(field->evaluationOption(), AcDbField::kOnDemand);
         EXPECT_EQ(field->evaluationStatus(), AcDbField::kSuccess);
@@ -239,8 +242,9 @@ TEST_F(GroupsAndFields, TheFieldDialogIsAnsweredOnTheCommandLine) {
     cadhost::typeScript("^C\n");
     EXPECT_EQ(AcFdUiInvokeFieldDialog(none, FALSE, db.get()), IDCANCEL);
     EXPECT_EQ(none, nullptr);
-    EXPECT_JOURNAL_IN_ORDER(hostJournal({"fieldDialog"}), {"fieldDialog(insert) = OK", "fieldDialog(edit) = OK",
-                                                           "fieldDialog(edit) = OK", "fieldDialog(insert) cancelled"});
+    EXPECT_JOURNAL_IN_ORDER(hostJournal({"fieldDialog"}),
+                            {"fieldDialog(insert) = OK", "fieldDialog(edit) = OK", "fieldDialog(edit) = OK",
+                             "fieldDialog(insert) cancelled"});
 }
 
 TEST_F(GroupsAndFields, TransparenciesAndTheirFiledForm) {

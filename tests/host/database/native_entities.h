@@ -32,10 +32,16 @@ protected:
     //   viewport   centre (5,5), 10 x 6, on the paper
     AcDbObjectId make(const std::string& kind) {
         static const std::map<std::string, std::function<AcDbObjectId(NativeEntityTest&)>> makers = {
-            {"line", [](NativeEntityTest& t) { return t.append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0))); }},
+            {"line",
+             [](NativeEntityTest& t) {
+                 return t.append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+             }},
             {"circle",
-             [](NativeEntityTest& t) { return t.append(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), 5)); }},
-            {"arc", [](NativeEntityTest& t) { return t.append(new AcDbArc(AcGePoint3d(0, 0, 0), 5, 0, kPi / 2)); }},
+             [](NativeEntityTest& t) {
+                 return t.append(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), 5));
+             }},
+            {"arc",
+             [](NativeEntityTest& t) { return t.append(new AcDbArc(AcGePoint3d(0, 0, 0), 5, 0, kPi / 2)); }},
             {"polyline",
              [](NativeEntityTest& t) {
                  auto* p = new AcDbPolyline;
@@ -54,15 +60,17 @@ protected:
              }},
             {"spline",
              [](NativeEntityTest& t) {
-                 return t.append(new AcDbSpline(3, false, false, false,
-                                                {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 2, 0), AcGePoint3d(3, 2, 0),
-                                                 AcGePoint3d(4, 0, 0)},
-                                                {0, 0, 0, 0, 1, 1, 1, 1}, {}));
+                 return t.append(new AcDbSpline(
+                     3, false, false, false,
+                     {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 2, 0), AcGePoint3d(3, 2, 0), AcGePoint3d(4, 0, 0)},
+                     {0, 0, 0, 0, 1, 1, 1, 1}, {}));
              }},
             {"ray", [](NativeEntityTest& t) { return t.constructionLine<AcDbRay>(AcGeVector3d(1, 0, 0)); }},
-            {"xline", [](NativeEntityTest& t) { return t.constructionLine<AcDbXline>(AcGeVector3d(0, 1, 0)); }},
+            {"xline",
+             [](NativeEntityTest& t) { return t.constructionLine<AcDbXline>(AcGeVector3d(0, 1, 0)); }},
             {"point", [](NativeEntityTest& t) { return t.append(new AcDbPoint(AcGePoint3d(2, 3, 0))); }},
-            {"text", [](NativeEntityTest& t) { return t.append(new AcDbText(AcGePoint3d(1, 1, 0), L"Hi", {}, 1)); }},
+            {"text",
+             [](NativeEntityTest& t) { return t.append(new AcDbText(AcGePoint3d(1, 1, 0), L"Hi", {}, 1)); }},
             {"mtext",
              [](NativeEntityTest& t) {
                  auto* m = new AcDbMText;
@@ -79,20 +87,21 @@ protected:
              }},
             {"solid",
              [](NativeEntityTest& t) {
-                 return t.append(new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(0, 3, 0),
-                                               AcGePoint3d(4, 3, 0)));
+                 return t.append(new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0),
+                                               AcGePoint3d(0, 3, 0), AcGePoint3d(4, 3, 0)));
              }},
             {"face",
              [](NativeEntityTest& t) {
-                 return t.append(new AcDbFace(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(4, 4, 0),
-                                              AcGePoint3d(0, 4, 0)));
+                 return t.append(new AcDbFace(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0),
+                                              AcGePoint3d(4, 4, 0), AcGePoint3d(0, 4, 0)));
              }},
             {"wipeout",
              [](NativeEntityTest& t) {
                  auto* w = new AcDbWipeout;
                  w->setOrientation(AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0));
                  // The image's y runs down from its top: these are the square's corners.
-                 w->setClipBoundary({AcGePoint2d(0, 1), AcGePoint2d(4, 1), AcGePoint2d(4, -3), AcGePoint2d(0, -3)});
+                 w->setClipBoundary(
+                     {AcGePoint2d(0, 1), AcGePoint2d(4, 1), AcGePoint2d(4, -3), AcGePoint2d(0, -3)});
                  return t.append(w);
              }},
             {"reference", [](NativeEntityTest& t) { return t.reference(); }},

@@ -49,7 +49,11 @@ TEST_F(NativeProtocol, SnapPointsOfEveryClass) {
         {"polyline3d", AcDb::kOsModeMid, {0, 0, 0}, {}, pts({{1.5, 0, 0}, {3, 2, 0}})},
         {"ellipse", AcDb::kOsModeQuad, {4, 0, 0}, {}, pts({{4, 0, 0}, {0, 2, 0}, {-4, 0, 0}, {0, -2, 0}})},
         {"ellipse", AcDb::kOsModeCen, {4, 0, 0}, {}, pts({{0, 0, 0}})},
-        {"ellipse", AcDb::kOsModePerp, {0, 2, 0}, {0, 0, 0}, pts({{0, 2, 0}, {0, -2, 0}, {4, 0, 0}, {-4, 0, 0}})},
+        {"ellipse",
+         AcDb::kOsModePerp,
+         {0, 2, 0},
+         {0, 0, 0},
+         pts({{0, 2, 0}, {0, -2, 0}, {4, 0, 0}, {-4, 0, 0}})},
         {"spline", AcDb::kOsModeEnd, {0, 0, 0}, {}, pts({{0, 0, 0}, {4, 0, 0}})},
         {"spline", AcDb::kOsModeNear, {2, 5, 0}, {}, pts({{2, 1.5, 0}})},
         {"ray", AcDb::kOsModeEnd, {3, 0, 0}, {}, pts({{0, 0, 0}})},
@@ -72,7 +76,8 @@ TEST_F(NativeProtocol, SnapPointsOfEveryClass) {
         Opened<AcDbEntity> entity(make(row.kind), AcDb::kForRead);
         AcGePoint3dArray points;
         AcDbIntArray ids;
-        ASSERT_EQ(entity->getOsnapPoints(row.mode, 0, row.pick, row.last, AcGeMatrix3d(), points, ids), Acad::eOk);
+        ASSERT_EQ(entity->getOsnapPoints(row.mode, 0, row.pick, row.last, AcGeMatrix3d(), points, ids),
+                  Acad::eOk);
         EXPECT_EQ(pointSet(points), row.expected);
     }
 }
@@ -81,11 +86,13 @@ TEST_F(NativeProtocol, SnapsOfOneEdgeByItsMarker) {
     Opened<AcDbEntity> polyline(make("polyline"), AcDb::kForRead);
     AcGePoint3dArray points;
     AcDbIntArray ids;
-    ASSERT_EQ(polyline->getOsnapPoints(AcDb::kOsModeMid, 2, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
+    ASSERT_EQ(polyline->getOsnapPoints(AcDb::kOsModeMid, 2, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(),
+                                       points, ids),
               Acad::eOk);
     EXPECT_EQ(pointSet(points), pts({{15, 5, 0}}));
     // A marker beyond the edges fails (a caller asks marker after marker until one does).
-    EXPECT_EQ(polyline->getOsnapPoints(AcDb::kOsModeNear, 3, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(), points, ids),
+    EXPECT_EQ(polyline->getOsnapPoints(AcDb::kOsModeNear, 3, AcGePoint3d(), AcGePoint3d(), AcGeMatrix3d(),
+                                       points, ids),
               Acad::eInvalidInput);
 }
 
@@ -98,36 +105,87 @@ TEST_F(NativeProtocol, GripsAndWhatMovingOneDoes) {
         Points after; // the grips afterwards
     };
     const Row rows[] = {
-        {"line", pts({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}), 2, {0, 2, 0}, pts({{0, 0, 0}, {5, 1, 0}, {10, 2, 0}})},
-        {"line", pts({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}), 1, {1, 1, 0}, pts({{1, 1, 0}, {6, 1, 0}, {11, 1, 0}})},
-        {"circle", pts({{0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {0, -5, 0}}), 1, {2, 0, 0},
+        {"line",
+         pts({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}),
+         2,
+         {0, 2, 0},
+         pts({{0, 0, 0}, {5, 1, 0}, {10, 2, 0}})},
+        {"line",
+         pts({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}),
+         1,
+         {1, 1, 0},
+         pts({{1, 1, 0}, {6, 1, 0}, {11, 1, 0}})},
+        {"circle",
+         pts({{0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {0, -5, 0}}),
+         1,
+         {2, 0, 0},
          pts({{0, 0, 0}, {7, 0, 0}, {0, 7, 0}, {-7, 0, 0}, {0, -7, 0}})},
-        {"circle", pts({{0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {0, -5, 0}}), 0, {1, 0, 0},
+        {"circle",
+         pts({{0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {0, -5, 0}}),
+         0,
+         {1, 0, 0},
          pts({{1, 0, 0}, {6, 0, 0}, {1, 5, 0}, {-4, 0, 0}, {1, -5, 0}})},
-        {"arc", pts({{5, 0, 0}, {3.535534, 3.535534, 0}, {0, 5, 0}, {0, 0, 0}}), 3, {0, 0, 1},
+        {"arc",
+         pts({{5, 0, 0}, {3.535534, 3.535534, 0}, {0, 5, 0}, {0, 0, 0}}),
+         3,
+         {0, 0, 1},
          pts({{5, 0, 1}, {3.535534, 3.535534, 1}, {0, 5, 1}, {0, 0, 1}})},
-        {"polyline", pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}), 2, {0, 2, 0}, pts({{0, 0, 0}, {10, 0, 0}, {10, 12, 0}})},
-        {"polyline2d", pts({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}), 1, {1, 0, 0}, pts({{0, 0, 0}, {5, 0, 0}, {4, 3, 0}})},
-        {"polyline3d", pts({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}), 2, {0, 0, 5}, pts({{0, 0, 0}, {3, 0, 0}, {3, 4, 5}})},
-        {"ellipse", pts({{0, 0, 0}, {4, 0, 0}, {-4, 0, 0}, {0, 2, 0}, {0, -2, 0}}), 3, {0, 1, 0},
+        {"polyline",
+         pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}),
+         2,
+         {0, 2, 0},
+         pts({{0, 0, 0}, {10, 0, 0}, {10, 12, 0}})},
+        {"polyline2d",
+         pts({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}),
+         1,
+         {1, 0, 0},
+         pts({{0, 0, 0}, {5, 0, 0}, {4, 3, 0}})},
+        {"polyline3d",
+         pts({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}),
+         2,
+         {0, 0, 5},
+         pts({{0, 0, 0}, {3, 0, 0}, {3, 4, 5}})},
+        {"ellipse",
+         pts({{0, 0, 0}, {4, 0, 0}, {-4, 0, 0}, {0, 2, 0}, {0, -2, 0}}),
+         3,
+         {0, 1, 0},
          pts({{0, 0, 0}, {4, 0, 0}, {-4, 0, 0}, {0, 3, 0}, {0, -3, 0}})},
-        {"spline", pts({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}), 3, {1, 0, 0},
+        {"spline",
+         pts({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}}),
+         3,
+         {1, 0, 0},
          pts({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {5, 0, 0}})},
         {"ray", pts({{0, 0, 0}, {1, 0, 0}}), 1, {-1, 1, 0}, pts({{0, 0, 0}, {0, 1, 0}})},
-        {"xline", pts({{0, 0, 0}, {0, 1, 0}, {0, -1, 0}}), 0, {2, 0, 0}, pts({{2, 0, 0}, {2, 1, 0}, {2, -1, 0}})},
+        {"xline",
+         pts({{0, 0, 0}, {0, 1, 0}, {0, -1, 0}}),
+         0,
+         {2, 0, 0},
+         pts({{2, 0, 0}, {2, 1, 0}, {2, -1, 0}})},
         {"point", pts({{2, 3, 0}}), 0, {1, 1, 0}, pts({{3, 4, 0}})},
         {"text", pts({{1, 1, 0}}), 0, {1, 0, 0}, pts({{2, 1, 0}})},
         {"mtext", pts({{0, 10, 0}}), 0, {0, -1, 0}, pts({{0, 9, 0}})},
         {"hatch", pts({{2, 2, 0}}), 0, {1, 0, 0}, pts({{3, 2, 0}})},
-        {"solid", pts({{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}}), 3, {1, 1, 0},
+        {"solid",
+         pts({{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}}),
+         3,
+         {1, 1, 0},
          pts({{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {5, 4, 0}})},
-        {"face", pts({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}), 0, {0, 0, 1},
+        {"face",
+         pts({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}),
+         0,
+         {0, 0, 1},
          pts({{0, 0, 1}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}})},
-        {"wipeout", pts({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}), 2, {1, 1, 0},
+        {"wipeout",
+         pts({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}),
+         2,
+         {1, 1, 0},
          pts({{0, 0, 0}, {4, 0, 0}, {5, 5, 0}, {0, 4, 0}})},
         {"reference", pts({{10, 10, 0}, {11, 11, 0}}), 0, {1, 0, 0}, pts({{11, 10, 0}, {12, 11, 0}})},
         {"reference", pts({{10, 10, 0}, {11, 11, 0}}), 1, {0, 1, 0}, pts({{10, 10, 0}, {11, 12, 0}})},
-        {"viewport", pts({{0, 2, 0}, {10, 2, 0}, {10, 8, 0}, {0, 8, 0}}), 2, {2, 2, 0},
+        {"viewport",
+         pts({{0, 2, 0}, {10, 2, 0}, {10, 8, 0}, {0, 8, 0}}),
+         2,
+         {2, 2, 0},
          pts({{0, 2, 0}, {12, 2, 0}, {12, 10, 0}, {0, 10, 0}})},
     };
     for (const Row& row : rows) {
@@ -152,11 +210,16 @@ TEST_F(NativeProtocol, StretchPointsAreWhatStretchMoves) {
         Points points;
     };
     const Row rows[] = {
-        {"line", pts({{0, 0, 0}, {10, 0, 0}})},   {"circle", pts({{0, 0, 0}})},
-        {"arc", pts({{0, 0, 0}})},                {"polyline", pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})},
-        {"ellipse", pts({{0, 0, 0}})},            {"text", pts({{1, 1, 0}})},
-        {"reference", pts({{10, 10, 0}})},        {"hatch", {}},
-        {"ray", pts({{0, 0, 0}})},                {"solid", pts({{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}})},
+        {"line", pts({{0, 0, 0}, {10, 0, 0}})},
+        {"circle", pts({{0, 0, 0}})},
+        {"arc", pts({{0, 0, 0}})},
+        {"polyline", pts({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}})},
+        {"ellipse", pts({{0, 0, 0}})},
+        {"text", pts({{1, 1, 0}})},
+        {"reference", pts({{10, 10, 0}})},
+        {"hatch", {}},
+        {"ray", pts({{0, 0, 0}})},
+        {"solid", pts({{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
@@ -282,10 +345,10 @@ TEST_F(NativeProtocol, SubEntitiesAreEdgesByMarker) {
         const wchar_t* piece; // the class of the sub-entity's entity
     };
     const Row rows[] = {
-        {"line", 1, L"AcDbLine"},        {"circle", 1, L"AcDbCircle"},  {"polyline", 2, L"AcDbArc"},
-        {"polyline", 1, L"AcDbLine"},    {"ellipse", 1, L"AcDbEllipse"}, {"spline", 1, L"AcDbSpline"},
-        {"ray", 1, L"AcDbRay"},          {"xline", 1, L"AcDbXline"},    {"hatch", 4, L"AcDbLine"},
-        {"solid", 2, L"AcDbLine"},       {"viewport", 3, L"AcDbLine"},
+        {"line", 1, L"AcDbLine"},     {"circle", 1, L"AcDbCircle"},   {"polyline", 2, L"AcDbArc"},
+        {"polyline", 1, L"AcDbLine"}, {"ellipse", 1, L"AcDbEllipse"}, {"spline", 1, L"AcDbSpline"},
+        {"ray", 1, L"AcDbRay"},       {"xline", 1, L"AcDbXline"},     {"hatch", 4, L"AcDbLine"},
+        {"solid", 2, L"AcDbLine"},    {"viewport", 3, L"AcDbLine"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kind) + " marker " + std::to_string(row.marker));
@@ -293,8 +356,8 @@ TEST_F(NativeProtocol, SubEntitiesAreEdgesByMarker) {
         Opened<AcDbEntity> entity(id, AcDb::kForRead);
         int count = 0;
         AcDbFullSubentPath* paths = nullptr;
-        ASSERT_EQ(entity->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, row.marker, AcGePoint3d(), AcGeMatrix3d(),
-                                                   count, paths),
+        ASSERT_EQ(entity->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, row.marker, AcGePoint3d(),
+                                                   AcGeMatrix3d(), count, paths),
                   Acad::eOk);
         ASSERT_EQ(count, 1);
         EXPECT_EQ(paths[0], AcDbFullSubentPath(id, AcDb::kEdgeSubentType, row.marker));
@@ -305,11 +368,11 @@ TEST_F(NativeProtocol, SubEntitiesAreEdgesByMarker) {
         ASSERT_TRUE(piece);
         EXPECT_STREQ(piece->isA()->name(), row.piece);
         delete[] paths;
-        EXPECT_EQ(entity->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, 99, AcGePoint3d(), AcGeMatrix3d(), count,
-                                                   paths),
-                  Acad::eInvalidInput);
-        EXPECT_EQ(entity->getSubentPathsAtGsMarker(AcDb::kFaceSubentType, row.marker, AcGePoint3d(), AcGeMatrix3d(),
+        EXPECT_EQ(entity->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, 99, AcGePoint3d(), AcGeMatrix3d(),
                                                    count, paths),
+                  Acad::eInvalidInput);
+        EXPECT_EQ(entity->getSubentPathsAtGsMarker(AcDb::kFaceSubentType, row.marker, AcGePoint3d(),
+                                                   AcGeMatrix3d(), count, paths),
                   Acad::eWrongSubentityType);
         EXPECT_EQ(entity->subentPtr(AcDbFullSubentPath(id, AcDb::kVertexSubentType, 1)), nullptr);
     }
@@ -419,8 +482,9 @@ TEST_F(NativeProtocol, HighlightIsRecorded) {
     line->highlight();
     line->unhighlight(AcDbFullSubentPath(id, AcDb::kEdgeSubentType, 1));
     const std::string handle = KrsWinToUtf8(id.handle().asText().c_str());
-    EXPECT_JOURNAL_IN_ORDER(hostJournal({"highlight", "unhighlight"}),
-                            {"highlight(AcDbLine, " + handle + ")", "unhighlight(AcDbLine, " + handle + ", 2:1)"});
+    EXPECT_JOURNAL_IN_ORDER(
+        hostJournal({"highlight", "unhighlight"}),
+        {"highlight(AcDbLine, " + handle + ")", "unhighlight(AcDbLine, " + handle + ", 2:1)"});
 }
 
 TEST_F(NativeProtocol, ClassIdsDifferByClass) {

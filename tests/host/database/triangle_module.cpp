@@ -92,7 +92,8 @@ public:
         return Acad::eOk;
     }
 
-    // ---- snaps: ends, midpoints, the centroid as centre, the nearest point of an edge ------------------------
+    // ---- snaps: ends, midpoints, the centroid as centre, the nearest point of an edge
+    // ------------------------
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker, const AcGePoint3d& pick,
                                         const AcGePoint3d&, const AcGeMatrix3d&, AcGePoint3dArray& points,
                                         AcDbIntArray&) const override {
@@ -113,9 +114,11 @@ public:
         return Acad::eOk;
     }
 
-    // ---- intersections: those of its edges ------------------------------------------------------------------
-    Acad::ErrorStatus subIntersectWith(const AcDbEntity* other, AcDb::Intersect type, AcGePoint3dArray& points,
-                                       Adesk::GsMarker, Adesk::GsMarker otherMarker) const override {
+    // ---- intersections: those of its edges
+    // ------------------------------------------------------------------
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* other, AcDb::Intersect type,
+                                       AcGePoint3dArray& points, Adesk::GsMarker,
+                                       Adesk::GsMarker otherMarker) const override {
         if (!other)
             return Acad::eNullEntityPointer;
         for (int i = 0; i < 3; ++i) {
@@ -138,8 +141,10 @@ public:
         return Acad::eOk;
     }
 
-    // ---- grips: points, and grip data with a tooltip per corner, a button and a menu --------------------------
-    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& points, AcDbIntArray&, AcDbIntArray&) const override {
+    // ---- grips: points, and grip data with a tooltip per corner, a button and a menu
+    // --------------------------
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& points, AcDbIntArray&,
+                                       AcDbIntArray&) const override {
         points.insert(points.end(), std::begin(corners), std::end(corners));
         return Acad::eOk;
     }
@@ -171,7 +176,8 @@ public:
         points.insert(points.end(), std::begin(corners), std::end(corners));
         return Acad::eOk;
     }
-    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override {
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override {
         return subMoveGripPointsAt(indices, offset);
     }
 };
@@ -184,7 +190,8 @@ AcRxClass* TestTriangle::isA() const {
     return desc();
 }
 
-// ---- grip callbacks -------------------------------------------------------------------------------------------
+// ---- grip callbacks
+// -------------------------------------------------------------------------------------------
 const ACHAR* cornerTip(AcDbGripData* grip) {
     static std::wstring tip;
     tip = L"corner " + std::to_wstring(reinterpret_cast<intptr_t>(grip->appData()));
@@ -211,8 +218,8 @@ AcDbGripOperations::ReturnValue menuOfGrip(AcDbGripDataArray&, const AcDbObjectI
     return AcDbGripOperations::eOk;
 }
 
-Acad::ErrorStatus TestTriangle::subGetGripPoints(AcDbGripDataPtrArray& grips, double, int, const AcGeVector3d&,
-                                                 int) const {
+Acad::ErrorStatus TestTriangle::subGetGripPoints(AcDbGripDataPtrArray& grips, double, int,
+                                                 const AcGeVector3d&, int) const {
     for (intptr_t i = 0; i < 3; ++i) {
         auto* grip = new AcDbGripData(corners[i], reinterpret_cast<void*>(i + 1));
         grip->setToolTipFunc(cornerTip);
@@ -228,7 +235,8 @@ Acad::ErrorStatus TestTriangle::subGetGripPoints(AcDbGripDataPtrArray& grips, do
     return Acad::eOk;
 }
 
-// ---- the command TRIANGLE ------------------------------------------------------------------------------------------
+// ---- the command TRIANGLE
+// ------------------------------------------------------------------------------------------
 void triangleCommand() {
     auto* triangle = new TestTriangle;
     double point[3];
@@ -260,7 +268,8 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
     switch (message) {
     case AcRx::kInitAppMsg:
         acrxDynamicLinker()->unlockApplication(applicationRecord);
-        newAcRxClass(L"TestTriangle", L"AcDbEntity", 31, 8, 0, &TestTriangle::make, L"TESTTRIANGLE", L"TriangleApp");
+        newAcRxClass(L"TestTriangle", L"AcDbEntity", 31, 8, 0, &TestTriangle::make, L"TESTTRIANGLE",
+                     L"TriangleApp");
         acedRegCmds()->addCommand(L"TRIANGLE_APP", L"TRIANGLE", L"TRIANGLE", ACRX_CMD_MODAL, triangleCommand);
         break;
     case AcRx::kUnloadAppMsg:

@@ -34,7 +34,8 @@ bool addToBlock(AcDbDatabase* db, AcDbObjectId block, AcDbEntity* entity, bool d
     AcAxDocLock lock(db);
     AcDbBlockTableRecord* space = nullptr;
     AcDbObjectId id;
-    if (acdbOpenObject(space, block, AcDb::kForWrite) != Acad::eOk || space->appendAcDbEntity(id, entity) != Acad::eOk) {
+    if (acdbOpenObject(space, block, AcDb::kForWrite) != Acad::eOk ||
+        space->appendAcDbEntity(id, entity) != Acad::eOk) {
         delete entity;
         if (space)
             space->close();

@@ -89,7 +89,8 @@ void updateFieldCommand() {
         if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
             continue;
         auto* fields = resident<AcDbDictionary>(entity->getFieldDictionary());
-        for (const auto& [name, fieldId] : fields ? fields->entries() : std::vector<std::pair<std::wstring, AcDbObjectId>>()) {
+        for (const auto& [name, fieldId] :
+             fields ? fields->entries() : std::vector<std::pair<std::wstring, AcDbObjectId>>()) {
             AcDbField* field = nullptr;
             if (acdbOpenObject(field, fieldId, AcDb::kForWrite) != Acad::eOk)
                 continue;
@@ -109,7 +110,8 @@ void updateFieldCommand() {
 namespace cadhost::detail {
 
 void registerFieldCommands() {
-    addHostCommands({{L"FIELD", fieldCommand}, {L"EDITFIELD", editFieldCommand}, {L"UPDATEFIELD", updateFieldCommand}});
+    addHostCommands(
+        {{L"FIELD", fieldCommand}, {L"EDITFIELD", editFieldCommand}, {L"UPDATEFIELD", updateFieldCommand}});
 }
 
 } // namespace cadhost::detail

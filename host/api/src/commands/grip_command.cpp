@@ -3,9 +3,9 @@
 // direction) and for grip points when it has none. Each grip is listed with its number and point (and,
 // for grip data, its tooltip, "(button)" for a trigger grip and "(menu)" for a grip with a menu); a
 // grip chosen by number is made hot (its hot-grip callback; a trigger grip does no more), then
-// "Specify stretch point: " (with "or [Menu]" for a grip with a menu) moves it (the input-point callback may change the point), and
-// the entity is asked for its grips again. Menu (or choosing a grip whose hot click is its right
-// click) opens the grip's right-click menu, which the host destroys once an item is chosen. Enter
+// "Specify stretch point: " (with "or [Menu]" for a grip with a menu) moves it (the input-point callback may
+// change the point), and the entity is asked for its grips again. Menu (or choosing a grip whose hot click is
+// its right click) opens the grip's right-click menu, which the host destroys once an item is chosen. Enter
 // ends: the entity is told its grips are done (and, for grip data, to be deleted; the host deletes
 // them).
 #include "commands/edit_support.h"
@@ -47,8 +47,9 @@ int gripSize() {
 
 void fetch(AcDbEntity* entity, Grips& grips) {
     const AcGeVector3d viewDir = currentViewState().direction;
-    grips.isData = entity->getGripPoints(grips.data, currentPixelSize(), gripSize(), viewDir, 0) == Acad::eOk &&
-                   !grips.data.empty();
+    grips.isData =
+        entity->getGripPoints(grips.data, currentPixelSize(), gripSize(), viewDir, 0) == Acad::eOk &&
+        !grips.data.empty();
     if (grips.isData)
         return;
     for (AcDbGripData* grip : grips.data)
@@ -125,14 +126,16 @@ bool workOnGrip(AcDbEntity* entity, Grips& grips, size_t index) {
         tellStatus(grip, id, AcDbGripOperations::kGripEnd);
         return true;
     }
-    const AcGePoint3d from = grip && grip->alternateBasePoint() ? *grip->alternateBasePoint() : grips.at(index);
+    const AcGePoint3d from =
+        grip && grip->alternateBasePoint() ? *grip->alternateBasePoint() : grips.at(index);
     const AcGePoint3d fromUcs = currentUcs().inverse() * from;
     const double base[3] = {fromUcs.x, fromUcs.y, fromUcs.z};
     writeLine(L"** STRETCH **\n");
     const bool menu = grip && grip->rtClk();
     acedInitGet(0, menu ? L"Menu" : nullptr);
     double to[3];
-    const int rc = acedGetPoint(base, menu ? L"Specify stretch point or [Menu]: " : L"Specify stretch point: ", to);
+    const int rc =
+        acedGetPoint(base, menu ? L"Specify stretch point or [Menu]: " : L"Specify stretch point: ", to);
     if (rc == RTKWORD) {
         openGripMenu(grip, id);
         tellStatus(grip, id, AcDbGripOperations::kGripEnd);
@@ -151,8 +154,8 @@ bool workOnGrip(AcDbEntity* entity, Grips& grips, size_t index) {
         const AcArray<AcGeCurve3d*> noAlignments;
         grip->inputPointFunc()(grip, id, changed, newPoint, nullptr, AcDbObjectId(), false, 0, from, target,
                                grips.at(index), target, target, 0, noModes, 0, noModes, AcDbObjectIdArray(),
-                               noPaths, AcDbGsMarkerArray(), AcDbObjectIdArray(), noPaths, AcDbGsMarkerArray(),
-                               noAlignments, target);
+                               noPaths, AcDbGsMarkerArray(), AcDbObjectIdArray(), noPaths,
+                               AcDbGsMarkerArray(), noAlignments, target);
         if (changed)
             target = newPoint;
     }

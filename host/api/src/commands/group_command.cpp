@@ -60,7 +60,8 @@ void listGroups(AcDbDatabase* db) {
     for (const auto& [name, id] : groups.dictionary->entries())
         if (auto* group = resident<AcDbGroup>(id)) {
             const unsigned int count = group->numEntities();
-            std::wstring line = L"  " + name + L"  " + std::to_wstring(count) + (count == 1 ? L" object" : L" objects") +
+            std::wstring line = L"  " + name + L"  " + std::to_wstring(count) +
+                                (count == 1 ? L" object" : L" objects") +
                                 (group->isSelectable() ? L", selectable" : L", not selectable");
             if (*group->description())
                 line += L"  \"" + std::wstring(group->description()) + L"\"";
@@ -101,21 +102,22 @@ void createGroup(AcDbDatabase* db) {
     for (const AcDbObjectId& id : ids)
         added += group->append(id) == Acad::eOk;
     group->close();
-    writeLine(L"Group " + key + L" made with " + std::to_wstring(added) + (added == 1 ? L" object.\n" : L" objects.\n"));
+    writeLine(L"Group " + key + L" made with " + std::to_wstring(added) +
+              (added == 1 ? L" object.\n" : L" objects.\n"));
 }
 
 void changeMembers(AcDbDatabase* db, bool adding) {
     AcDbGroup* group = openGroup(db, L"Enter a group name: ");
     if (!group)
         return;
-    const std::vector<AcDbObjectId> ids =
-        selectObjects(adding ? L"Select objects to add to the group: " : L"Select objects to remove from the group: ");
+    const std::vector<AcDbObjectId> ids = selectObjects(
+        adding ? L"Select objects to add to the group: " : L"Select objects to remove from the group: ");
     int changed = 0;
     for (const AcDbObjectId& id : ids)
         changed += (adding ? group->append(id) : group->remove(id)) == Acad::eOk;
     writeLine(std::to_wstring(changed) + (changed == 1 ? L" object " : L" objects ") +
-              (adding ? L"added; " : L"removed; ") + L"the group has " + std::to_wstring(group->numEntities()) +
-              L".\n");
+              (adding ? L"added; " : L"removed; ") + L"the group has " +
+              std::to_wstring(group->numEntities()) + L".\n");
     group->close();
 }
 
@@ -157,7 +159,8 @@ void toggleSelectable(AcDbDatabase* db) {
     if (!group)
         return;
     group->setSelectable(!group->isSelectable());
-    writeLine(L"Group " + group->name() + (group->isSelectable() ? L" is selectable.\n" : L" is not selectable.\n"));
+    writeLine(L"Group " + group->name() +
+              (group->isSelectable() ? L" is selectable.\n" : L" is not selectable.\n"));
     group->close();
 }
 
@@ -169,8 +172,8 @@ void groupCommand() {
     AcAxDocLock lock(db);
     acedInitGet(0, L"? Add Remove Explode REName Selectable Create");
     ACHAR option[kAnswer];
-    const int rc = acedGetKword(L"Enter a group option [?/Add/Remove/Explode/REName/Selectable/Create] <Create>: ",
-                                option, kAnswer);
+    const int rc = acedGetKword(
+        L"Enter a group option [?/Add/Remove/Explode/REName/Selectable/Create] <Create>: ", option, kAnswer);
     if (rc != RTNORM && rc != RTNONE)
         return;
     const std::wstring chosen = rc == RTNONE ? L"Create" : option;

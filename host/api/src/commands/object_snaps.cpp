@@ -62,7 +62,8 @@ double viewDistance(const AcGePoint3d& a, const AcGePoint3d& b, const AcGeMatrix
 
 // The entities whose geometry (their nearest point, or for one without edges its extents) comes
 // within the aperture of the pick.
-std::vector<std::unique_ptr<Candidate>> near(const AcGePoint3d& pick, double aperture, const AcGeMatrix3d& toView) {
+std::vector<std::unique_ptr<Candidate>> near(const AcGePoint3d& pick, double aperture,
+                                             const AcGeMatrix3d& toView) {
     std::vector<std::unique_ptr<Candidate>> found;
     for (const AcDbObjectId& id : shownEntitiesOfCurrentSpace()) {
         auto candidate = std::make_unique<Candidate>();
@@ -106,7 +107,8 @@ int objectSnapPoint(const std::wstring& typed, const double* pickUcs, const doub
     const AcGePoint3d pick = ucs * AcGePoint3d(pickUcs[0], pickUcs[1], pickUcs[2]);
     const AcGePoint3d last = lastUcs ? ucs * AcGePoint3d(lastUcs[0], lastUcs[1], lastUcs[2]) : pick;
     resbuf value{};
-    const int pixels = acedGetVar(L"APERTURE", &value) == RTNORM ? std::clamp<int>(value.resval.rint, 1, 50) : 10;
+    const int pixels =
+        acedGetVar(L"APERTURE", &value) == RTNORM ? std::clamp<int>(value.resval.rint, 1, 50) : 10;
     const double aperture = pixels * currentPixelSize();
     const auto candidates = near(pick, aperture, toView);
     AcGePoint3dArray points;

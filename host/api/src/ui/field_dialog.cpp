@@ -14,8 +14,9 @@ INT_PTR AcFdUiInvokeFieldDialog(AcDbField*& field, BOOL edit, AcDbDatabase* data
     }
     if (!database)
         database = acdbHostApplicationServices()->workingDatabase();
-    const std::wstring prompt = edit ? L"Field dialog - field code <" + std::wstring(field->fieldCode()) + L">: "
-                                     : std::wstring(L"Field dialog - field code: ");
+    const std::wstring prompt =
+        edit ? L"Field dialog - field code <" + std::wstring(field->fieldCode()) + L">: "
+             : std::wstring(L"Field dialog - field code: ");
     ACHAR answer[2048] = {};
     const int rc = acedGetString(1, prompt.c_str(), answer, 2048);
     if (rc != RTNORM || (!edit && !answer[0])) {

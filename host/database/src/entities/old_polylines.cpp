@@ -75,7 +75,7 @@ AcDbObjectIterator* iteratorOf(const AcDbOwnedSequence& vertices) {
         return endPoint(vertices_, !closed_, point);                                                         \
     }                                                                                                        \
     Acad::ErrorStatus CLASS::subGetGeomExtents(AcDbExtents& extents) const {                                 \
-        /* The segments (arcs included); a polyline of one vertex, that vertex. */                          \
+        /* The segments (arcs included); a polyline of one vertex, that vertex. */                           \
         extents = AcDbExtents();                                                                             \
         for (const geo::Piece& piece : protocol::nativeOf(this)->edges(*this))                               \
             piece.addExtents(extents);                                                                       \

@@ -161,8 +161,9 @@ Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
             if (v.bulge != 0)
                 return Acad::eCannotScaleNonUniformly;
     const AcGeVector3d n = normal_.normal(), x = geo::planeXAxis(n), y = n.crossProduct(x);
-    AcGeVector3d newNormal = even ? AcGeVector3d(n).transformBy(m)
-                                  : AcGeVector3d(x).transformBy(m).crossProduct(AcGeVector3d(y).transformBy(m));
+    AcGeVector3d newNormal =
+        even ? AcGeVector3d(n).transformBy(m)
+             : AcGeVector3d(x).transformBy(m).crossProduct(AcGeVector3d(y).transformBy(m));
     if (newNormal.isZeroLength())
         return Acad::eInvalidInput;
     if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)

@@ -24,22 +24,26 @@ Acad::ErrorStatus AcDbViewport::setCenterPoint(const AcGePoint3d& center) {
     return cadhost::db::setField(this, center_, center);
 }
 Acad::ErrorStatus AcDbViewport::setWidth(double width) {
-    return width < 0 || !std::isfinite(width) ? Acad::eInvalidInput : cadhost::db::setField(this, width_, width);
+    return width < 0 || !std::isfinite(width) ? Acad::eInvalidInput
+                                              : cadhost::db::setField(this, width_, width);
 }
 Acad::ErrorStatus AcDbViewport::setHeight(double height) {
-    return height < 0 || !std::isfinite(height) ? Acad::eInvalidInput : cadhost::db::setField(this, height_, height);
+    return height < 0 || !std::isfinite(height) ? Acad::eInvalidInput
+                                                : cadhost::db::setField(this, height_, height);
 }
 Acad::ErrorStatus AcDbViewport::setViewCenter(const AcGePoint2d& center) {
     return cadhost::db::setField(this, viewCenter_, center);
 }
 Acad::ErrorStatus AcDbViewport::setViewHeight(double height) {
-    return height <= 0 || !std::isfinite(height) ? Acad::eInvalidInput : cadhost::db::setField(this, viewHeight_, height);
+    return height <= 0 || !std::isfinite(height) ? Acad::eInvalidInput
+                                                 : cadhost::db::setField(this, viewHeight_, height);
 }
 Acad::ErrorStatus AcDbViewport::setViewTarget(const AcGePoint3d& target) {
     return cadhost::db::setField(this, target_, target);
 }
 Acad::ErrorStatus AcDbViewport::setViewDirection(const AcGeVector3d& direction) {
-    return direction.isZeroLength() ? Acad::eInvalidInput : cadhost::db::setField(this, direction_, direction);
+    return direction.isZeroLength() ? Acad::eInvalidInput
+                                    : cadhost::db::setField(this, direction_, direction);
 }
 Acad::ErrorStatus AcDbViewport::setTwistAngle(double angle) {
     return cadhost::db::setField(this, twist_, angle);
@@ -51,7 +55,8 @@ Acad::ErrorStatus AcDbViewport::setPerspectiveOff() {
     return cadhost::db::setField(this, perspective_, false);
 }
 Acad::ErrorStatus AcDbViewport::setLensLength(double length) {
-    return length <= 0 || !std::isfinite(length) ? Acad::eInvalidInput : cadhost::db::setField(this, lens_, length);
+    return length <= 0 || !std::isfinite(length) ? Acad::eInvalidInput
+                                                 : cadhost::db::setField(this, lens_, length);
 }
 
 double AcDbViewport::customScale() const {

@@ -71,7 +71,8 @@ std::wstring formatNumber(double value, const std::wstring& format) {
     char buffer[64];
     const size_t precision = format.find(L"%pr");
     std::to_chars_result result;
-    if (precision != std::wstring::npos && precision + 3 < format.size() && std::iswdigit(format[precision + 3])) {
+    if (precision != std::wstring::npos && precision + 3 < format.size() &&
+        std::iswdigit(format[precision + 3])) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
                                format[precision + 3] - L'0');
     } else {
@@ -115,7 +116,8 @@ std::optional<std::wstring> variable(const std::wstring& name, const std::wstrin
         break;
     case RTPOINT:
     case RT3DPOINT:
-        text = formatNumber(value.resval.rpoint[0], format) + L"," + formatNumber(value.resval.rpoint[1], format);
+        text = formatNumber(value.resval.rpoint[0], format) + L"," +
+               formatNumber(value.resval.rpoint[1], format);
         if (value.restype == RT3DPOINT)
             text += L"," + formatNumber(value.resval.rpoint[2], format);
         break;
@@ -161,9 +163,11 @@ std::optional<std::wstring> objectProperty(const AcDbObject* object, const std::
         text = object->objectId().handle().asText();
     } else if (auto* entity = AcDbEntity::cast(object); entity && is(L"Layer")) {
         text = entity->layer();
-    } else if (auto* singleLine = AcDbText::cast(object); singleLine && (is(L"TextString") || is(L"Contents"))) {
+    } else if (auto* singleLine = AcDbText::cast(object);
+               singleLine && (is(L"TextString") || is(L"Contents"))) {
         text = singleLine->textStringConst();
-    } else if (auto* multiline = AcDbMText::cast(object); multiline && (is(L"TextString") || is(L"Contents"))) {
+    } else if (auto* multiline = AcDbMText::cast(object);
+               multiline && (is(L"TextString") || is(L"Contents"))) {
         text = multiline->text();
     } else if (auto* reference = AcDbBlockReference::cast(object); reference && is(L"Name")) {
         text = recordName(reference->blockTableRecord());
@@ -222,7 +226,8 @@ Value expression(const std::wstring& body, const std::wstring& fallbackFormat, A
         const std::wstring handle = trim(arguments.substr(id + 6, close - id - 6));
         const std::wstring property = trim(arguments.substr(dot + 2));
         AcDbObjectId objectId;
-        if (!database || handle.empty() || handle.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos ||
+        if (!database || handle.empty() ||
+            handle.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos ||
             database->getAcDbObjectId(objectId, false, AcDbHandle(handle.c_str())) != Acad::eOk ||
             objectId.isErased() || !objectOf<AcDbObject>(objectId))
             return failed(AcDbField::kInvalidContext, L"no object " + handle);
@@ -252,7 +257,8 @@ Evaluation evaluate(const std::wstring& code, const std::wstring& format, AcDbDa
 
 std::wstring unevaluatedText(const std::wstring& code) {
     std::wstring text;
-    walk(code, [&](const std::wstring& piece, bool isExpression) { text += isExpression ? kNotEvaluated : piece; });
+    walk(code,
+         [&](const std::wstring& piece, bool isExpression) { text += isExpression ? kNotEvaluated : piece; });
     return text;
 }
 
@@ -260,8 +266,9 @@ std::wstring firstEvaluator(const std::wstring& code) {
     std::wstring found;
     walk(code, [&](const std::wstring& piece, bool isExpression) {
         if (isExpression && found.empty() && !piece.empty() && piece[0] == L'\\')
-            found = piece.substr(1, piece.find_first_of(L" \t") == std::wstring::npos ? std::wstring::npos
-                                                                                       : piece.find_first_of(L" \t") - 1);
+            found = piece.substr(1, piece.find_first_of(L" \t") == std::wstring::npos
+                                        ? std::wstring::npos
+                                        : piece.find_first_of(L" \t") - 1);
     });
     return found.empty() ? L"_text" : found;
 }

@@ -46,7 +46,8 @@ Acad::ErrorStatus AcDbObject::setField(const ACHAR* propertyName, AcDbField* fie
     AcDbObjectId fieldsId;
     if (extension->getAt(kFieldDictionary, fieldsId) != Acad::eOk) {
         auto* fields = new AcDbDictionary;
-        if (Acad::ErrorStatus status = extension->setAt(kFieldDictionary, fields, fieldsId); status != Acad::eOk) {
+        if (Acad::ErrorStatus status = extension->setAt(kFieldDictionary, fields, fieldsId);
+            status != Acad::eOk) {
             delete fields;
             extension->close();
             return status;
@@ -70,7 +71,8 @@ Acad::ErrorStatus AcDbObject::getField(const ACHAR* propertyName, AcDbObjectId& 
     return fields ? fields->getAt(propertyName, fieldId) : Acad::eKeyNotFound;
 }
 
-Acad::ErrorStatus AcDbObject::getField(const ACHAR* propertyName, AcDbField*& field, AcDb::OpenMode mode) const {
+Acad::ErrorStatus AcDbObject::getField(const ACHAR* propertyName, AcDbField*& field,
+                                       AcDb::OpenMode mode) const {
     field = nullptr;
     AcDbObjectId id;
     if (Acad::ErrorStatus status = getField(propertyName, id); status != Acad::eOk)

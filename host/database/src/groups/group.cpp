@@ -57,7 +57,8 @@ Acad::ErrorStatus AcDbGroup::setName(const ACHAR* newName) {
     if (!newName || !validSymbolName(newName))
         return Acad::eInvalidInput;
     AcDbDictionary* dictionary = nullptr;
-    if (Acad::ErrorStatus status = acdbOpenObject(dictionary, ownerId(), AcDb::kForWrite); status != Acad::eOk)
+    if (Acad::ErrorStatus status = acdbOpenObject(dictionary, ownerId(), AcDb::kForWrite);
+        status != Acad::eOk)
         return status;
     const Acad::ErrorStatus status = dictionary->setName(name().c_str(), newName);
     dictionary->close();
@@ -229,27 +230,30 @@ Acad::ErrorStatus AcDbGroup::forEachEntity(Acad::ErrorStatus (*change)(AcDbEntit
 Acad::ErrorStatus AcDbGroup::setColorIndex(int index) {
     if (index < 0 || index > 256)
         return Acad::eInvalidInput;
-    return forEachEntity([](AcDbEntity* e, const void* v) { return e->setColorIndex(*static_cast<const int*>(v)); },
-                         &index);
+    return forEachEntity(
+        [](AcDbEntity* e, const void* v) { return e->setColorIndex(*static_cast<const int*>(v)); }, &index);
 }
 
 Acad::ErrorStatus AcDbGroup::setLayer(const ACHAR* layerName) {
     if (!layerName)
         return Acad::eInvalidInput;
-    return forEachEntity([](AcDbEntity* e, const void* v) { return e->setLayer(static_cast<const ACHAR*>(v)); },
-                         layerName);
+    return forEachEntity(
+        [](AcDbEntity* e, const void* v) { return e->setLayer(static_cast<const ACHAR*>(v)); }, layerName);
 }
 
 Acad::ErrorStatus AcDbGroup::setLinetype(const ACHAR* linetypeName) {
     if (!linetypeName)
         return Acad::eInvalidInput;
     return forEachEntity(
-        [](AcDbEntity* e, const void* v) { return e->setLinetype(static_cast<const ACHAR*>(v)); }, linetypeName);
+        [](AcDbEntity* e, const void* v) { return e->setLinetype(static_cast<const ACHAR*>(v)); },
+        linetypeName);
 }
 
 Acad::ErrorStatus AcDbGroup::setVisibility(AcDb::Visibility visibility) {
     return forEachEntity(
-        [](AcDbEntity* e, const void* v) { return e->setVisibility(*static_cast<const AcDb::Visibility*>(v)); },
+        [](AcDbEntity* e, const void* v) {
+            return e->setVisibility(*static_cast<const AcDb::Visibility*>(v));
+        },
         &visibility);
 }
 

@@ -89,8 +89,8 @@ Acad::ErrorStatus AcDbObject::subDeepClone(AcDbObject* owner, AcDbObject*& clone
     return cloneInto(this, owner, clonedObject, idMap, isPrimary);
 }
 
-Acad::ErrorStatus AcDbObject::subWblockClone(AcRxObject* owner, AcDbObject*& clonedObject, AcDbIdMapping& idMap,
-                                             bool isPrimary) const {
+Acad::ErrorStatus AcDbObject::subWblockClone(AcRxObject* owner, AcDbObject*& clonedObject,
+                                             AcDbIdMapping& idMap, bool isPrimary) const {
     AcDbDatabase* target = idMap.destDb();
     if (auto* object = AcDbObject::cast(owner); object && target && object->database() != target)
         return Acad::eWrongDatabase;

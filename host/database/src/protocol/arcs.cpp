@@ -71,7 +71,9 @@ Acad::ErrorStatus ellipticalCopy(const AcDbEntity& entity, const geo::Piece& pie
 
 class CircleProtocol : public Native {
 public:
-    static const AcDbCircle& circleOf(const AcDbEntity& entity) { return static_cast<const AcDbCircle&>(entity); }
+    static const AcDbCircle& circleOf(const AcDbEntity& entity) {
+        return static_cast<const AcDbCircle&>(entity);
+    }
     static geo::Piece piece(const AcDbEntity& entity) {
         const AcDbCircle& circle = circleOf(entity);
         return circlePiece(circle.center(), circle.normal(), circle.radius(), 0, 2 * kPi);
@@ -199,7 +201,8 @@ public:
             return Native::transformedCopy(entity, matrix, copy);
         return ellipticalCopy(entity, piece(entity), false, matrix, copy);
     }
-    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart, double param) const override {
+    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
+                             double param) const override {
         auto& arc = static_cast<AcDbArc&>(curve);
         const double from = atStart ? param : path.startParam(), to = atStart ? path.endParam() : param;
         if (to - from > 2 * kPi + 1e-12)
@@ -221,7 +224,9 @@ public:
 // by the centre.
 class EllipseProtocol : public Native {
 public:
-    static const AcDbEllipse& ellipseOf(const AcDbEntity& entity) { return static_cast<const AcDbEllipse&>(entity); }
+    static const AcDbEllipse& ellipseOf(const AcDbEntity& entity) {
+        return static_cast<const AcDbEllipse&>(entity);
+    }
     static geo::Piece piece(const AcDbEntity& entity) {
         const AcDbEllipse& e = ellipseOf(entity);
         return geo::Piece::arc(e.center(), e.majorAxis(), e.minorAxis(), e.startParam(), e.endParam(),
@@ -280,7 +285,8 @@ public:
                                       AcDbEntity*& copy) const override {
         return ellipticalCopy(entity, piece(entity), ellipseOf(entity).isClosed(), matrix, copy);
     }
-    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart, double param) const override {
+    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
+                             double param) const override {
         auto& e = static_cast<AcDbEllipse&>(curve);
         const double from = atStart ? param : path.startParam(), to = atStart ? path.endParam() : param;
         if (to - from > 2 * kPi + 1e-12)

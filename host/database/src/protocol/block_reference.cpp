@@ -126,8 +126,9 @@ public:
         if (auto* block = objectOf<AcDbBlockTableRecord>(reference.blockTableRecord()))
             block->getName(name);
         const AcGeVector3d scale = reference.scaleFactors();
-        listLine(L"    block " + name + L" at " + pointText(reference.position()) + L", scale " + number(scale.x) +
-                 L"," + number(scale.y) + L"," + number(scale.z) + L", rotation " + degrees(reference.rotation()));
+        listLine(L"    block " + name + L" at " + pointText(reference.position()) + L", scale " +
+                 number(scale.x) + L"," + number(scale.y) + L"," + number(scale.z) + L", rotation " +
+                 degrees(reference.rotation()));
     }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
         plane.set(referenceOf(entity).position(), referenceOf(entity).normal());

@@ -61,7 +61,8 @@ public:
         planarity = AcDb::kLinear;
         return true;
     }
-    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart, double param) const override {
+    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
+                             double param) const override {
         if (!kIsRay || !atStart)
             return Acad::eNotApplicable;
         return static_cast<T&>(curve).setBasePoint(path.pieces.front().point(param));

@@ -193,7 +193,8 @@ Acad::ErrorStatus AcDbCurve::getOffsetCurvesGivenPlaneNormal(const AcGeVector3d&
     return nativeOf(this)->offset(*this, path, normal.normal(), offsetDist, offsetCurves);
 }
 
-Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
+Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray& params,
+                                            AcDbVoidPtrArray& curveSegments) const {
     CADHOST_PATH_OR_RETURN(path)
     std::vector<double> at;
     for (double p : params) {
@@ -222,7 +223,8 @@ Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGeDoubleArray& params, AcDbV
     return nativeOf(this)->split(*this, path, at, curveSegments);
 }
 
-Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const {
+Acad::ErrorStatus AcDbCurve::getSplitCurves(const AcGePoint3dArray& points,
+                                            AcDbVoidPtrArray& curveSegments) const {
     AcGeDoubleArray params;
     for (const AcGePoint3d& point : points) {
         double param = 0;
@@ -238,7 +240,7 @@ Acad::ErrorStatus AcDbCurve::extend(double newParam) {
     if (path.closed || !std::isfinite(newParam))
         return Acad::eNotApplicable;
     const double eps = 1e-10 * (1 + std::fabs(newParam));
-    const bool atStart = newParam < path.startParam() - eps, atEnd = newParam > path.endParam() + eps;
+    const bool atStart = newParam<path.startParam() - eps, atEnd = newParam> path.endParam() + eps;
     if (!atStart && !atEnd)
         return Acad::eInvalidInput;
     if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)

@@ -65,8 +65,9 @@ Acad::ErrorStatus intersectEdges(const AcDbEntity* self, const AcDbEntity* other
                                         : type == AcDb::kExtendArg ? AcDb::kExtendThis
                                                                    : type;
         AcGePoint3dArray found;
-        const Acad::ErrorStatus status = plane ? other->intersectWith(self, swapped, *plane, found, otherMarker, thisMarker)
-                                               : other->intersectWith(self, swapped, found, otherMarker, thisMarker);
+        const Acad::ErrorStatus status =
+            plane ? other->intersectWith(self, swapped, *plane, found, otherMarker, thisMarker)
+                  : other->intersectWith(self, swapped, found, otherMarker, thisMarker);
         if (status == Acad::eOk) {
             if (!plane) {
                 points.insert(points.end(), found.begin(), found.end());
@@ -128,7 +129,8 @@ void recordHighlight(const AcDbEntity* entity, const char* what, const AcDbFullS
 
 } // namespace
 
-// ---- explode, grips, stretch ---------------------------------------------------------------------------------
+// ---- explode, grips, stretch
+// ---------------------------------------------------------------------------------
 Acad::ErrorStatus AcDbEntity::subExplode(AcDbVoidPtrArray& entitySet) const {
     if (Acad::ErrorStatus status = assertReadEnabled(); status != Acad::eOk)
         return status;
@@ -136,7 +138,8 @@ Acad::ErrorStatus AcDbEntity::subExplode(AcDbVoidPtrArray& entitySet) const {
     return native ? native->explode(*this, entitySet) : Acad::eNotApplicable;
 }
 
-Acad::ErrorStatus AcDbEntity::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&, AcDbIntArray&) const {
+Acad::ErrorStatus AcDbEntity::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
+                                               AcDbIntArray&) const {
     if (const Native* native = nativeOf(this))
         native->gripPoints(*this, gripPoints);
     return Acad::eOk;
@@ -177,7 +180,8 @@ Acad::ErrorStatus AcDbEntity::subGetStretchPoints(AcGePoint3dArray& stretchPoint
     return getGripPoints(stretchPoints, modes, ids);
 }
 
-Acad::ErrorStatus AcDbEntity::subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) {
+Acad::ErrorStatus AcDbEntity::subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                                     const AcGeVector3d& offset) {
     const Native* native = nativeOf(this);
     if (!native)
         return moveGripPointsAt(indices, offset);
@@ -192,7 +196,8 @@ Acad::ErrorStatus AcDbEntity::subMoveStretchPointsAt(const AcDbIntArray& indices
     return native->moveStretchPoints(*this, indices, offset);
 }
 
-// ---- snaps ------------------------------------------------------------------------------------------------------
+// ---- snaps
+// ------------------------------------------------------------------------------------------------------
 Acad::ErrorStatus AcDbEntity::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
                                                 const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                                 const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
@@ -223,7 +228,8 @@ Acad::ErrorStatus AcDbEntity::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsM
 Acad::ErrorStatus AcDbEntity::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
                                                 const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                                 const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                                AcDbIntArray& geomIds, const AcGeMatrix3d& insertionMat) const {
+                                                AcDbIntArray& geomIds,
+                                                const AcGeMatrix3d& insertionMat) const {
     AcGeMatrix3d inverse;
     if (!insertionMat.inverse(inverse))
         return Acad::eInvalidInput;
@@ -236,7 +242,8 @@ Acad::ErrorStatus AcDbEntity::subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsM
     return status;
 }
 
-// ---- intersections ------------------------------------------------------------------------------------------------
+// ---- intersections
+// ------------------------------------------------------------------------------------------------
 Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                                AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
                                                Adesk::GsMarker otherGsMarker) const {
@@ -245,14 +252,17 @@ Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity* entity, AcDb::I
 
 Acad::ErrorStatus AcDbEntity::subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
                                                const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                               Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
+                                               Adesk::GsMarker thisGsMarker,
+                                               Adesk::GsMarker otherGsMarker) const {
     return intersectEdges(this, entity, intType, &projPlane, points, thisGsMarker, otherGsMarker);
 }
 
-// ---- sub-entities ----------------------------------------------------------------------------------------------------
+// ---- sub-entities
+// ----------------------------------------------------------------------------------------------------
 Acad::ErrorStatus AcDbEntity::subGetSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
-                                                          const AcGePoint3d&, const AcGeMatrix3d&, int& numPaths,
-                                                          AcDbFullSubentPath*& subentPaths, int numInserts,
+                                                          const AcGePoint3d&, const AcGeMatrix3d&,
+                                                          int& numPaths, AcDbFullSubentPath*& subentPaths,
+                                                          int numInserts,
                                                           AcDbObjectId* entityAndInsertStack) const {
     numPaths = 0;
     subentPaths = nullptr;
@@ -297,7 +307,8 @@ AcDbEntity* AcDbEntity::subSubentPtr(const AcDbFullSubentPath& path) const {
     return edge ? curveOfPiece(*edge, this) : nullptr;
 }
 
-// ---- copies, highlight, listing, class id, plane ----------------------------------------------------------------
+// ---- copies, highlight, listing, class id, plane
+// ----------------------------------------------------------------
 Acad::ErrorStatus AcDbEntity::subGetTransformedCopy(const AcGeMatrix3d& matrix, AcDbEntity*& entity) const {
     entity = nullptr;
     if (Acad::ErrorStatus status = assertReadEnabled(); status != Acad::eOk)

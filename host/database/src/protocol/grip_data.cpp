@@ -2,8 +2,8 @@
 #include "db_internal.h"
 
 AcDbGripData::AcDbGripData(const AcGePoint3d& point, void* appData, GripOperationPtr hotGrip,
-                           GripToolTipPtr toolTip, GripWorldDrawPtr worldDraw, GripViewportDrawPtr viewportDraw,
-                           GripOpStatusPtr opStatus)
+                           GripToolTipPtr toolTip, GripWorldDrawPtr worldDraw,
+                           GripViewportDrawPtr viewportDraw, GripOpStatusPtr opStatus)
     : point_(point), appData_(appData), toolTip_(toolTip), hotGrip_(hotGrip), worldDraw_(worldDraw),
       viewportDraw_(viewportDraw), opStatus_(opStatus) {}
 

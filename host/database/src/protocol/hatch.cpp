@@ -21,18 +21,22 @@ bool pieceOfCurve(const AcGeCurve3d& curve, geo::Piece& piece) {
     }
     case AcGe::kCircArc3d: {
         const auto& arc = static_cast<const AcGeCircArc3d&>(curve);
-        const AcGeVector3d u = arc.refVec() * arc.radius(), v = arc.normal().crossProduct(arc.refVec()) * arc.radius();
-        piece = geo::Piece::arc(arc.center(), u, v, arc.startAng(), arc.endAng(), arc.startAng(), arc.endAng());
+        const AcGeVector3d u = arc.refVec() * arc.radius(),
+                           v = arc.normal().crossProduct(arc.refVec()) * arc.radius();
+        piece =
+            geo::Piece::arc(arc.center(), u, v, arc.startAng(), arc.endAng(), arc.startAng(), arc.endAng());
         return true;
     }
     case AcGe::kEllipArc3d: {
         const auto& arc = static_cast<const AcGeEllipArc3d&>(curve);
-        piece = geo::Piece::arc(arc.center(), arc.majorAxis() * arc.majorRadius(), arc.minorAxis() * arc.minorRadius(),
-                                arc.startAng(), arc.endAng(), arc.startAng(), arc.endAng());
+        piece = geo::Piece::arc(arc.center(), arc.majorAxis() * arc.majorRadius(),
+                                arc.minorAxis() * arc.minorRadius(), arc.startAng(), arc.endAng(),
+                                arc.startAng(), arc.endAng());
         return true;
     }
     case AcGe::kNurbCurve3d:
-        piece = geo::Piece::curve(std::make_shared<AcGeNurbCurve3d>(static_cast<const AcGeNurbCurve3d&>(curve)));
+        piece =
+            geo::Piece::curve(std::make_shared<AcGeNurbCurve3d>(static_cast<const AcGeNurbCurve3d&>(curve)));
         return true;
     default:
         return false;
@@ -41,7 +45,9 @@ bool pieceOfCurve(const AcGeCurve3d& curve, geo::Piece& piece) {
 
 class HatchProtocol : public Native {
 public:
-    static const AcDbHatch& hatchOf(const AcDbEntity& entity) { return static_cast<const AcDbHatch&>(entity); }
+    static const AcDbHatch& hatchOf(const AcDbEntity& entity) {
+        return static_cast<const AcDbHatch&>(entity);
+    }
 
     geo::Pieces edges(const AcDbEntity& entity) const override {
         const AcDbHatch& hatch = hatchOf(entity);
@@ -87,14 +93,15 @@ public:
         if (entity.getGeomExtents(extents) == Acad::eOk)
             points.push_back(extents.minPoint() + (extents.maxPoint() - extents.minPoint()) * 0.5);
     }
-    Acad::ErrorStatus moveGripPoints(AcDbEntity& entity, const AcDbIntArray&, const AcGeVector3d& offset) const override {
+    Acad::ErrorStatus moveGripPoints(AcDbEntity& entity, const AcDbIntArray&,
+                                     const AcGeVector3d& offset) const override {
         return entity.transformBy(AcGeMatrix3d::translation(offset));
     }
     void stretchPoints(const AcDbEntity&, AcGePoint3dArray&) const override {}
     void list(const AcDbEntity& entity) const override {
         const AcDbHatch& hatch = hatchOf(entity);
-        listLine(L"    pattern " + std::wstring(hatch.patternName()) + L", scale " + number(hatch.patternScale()) +
-                 L", angle " + degrees(hatch.patternAngle()) + L", style " +
+        listLine(L"    pattern " + std::wstring(hatch.patternName()) + L", scale " +
+                 number(hatch.patternScale()) + L", angle " + degrees(hatch.patternAngle()) + L", style " +
                  (hatch.hatchStyle() == AcDbHatch::kOuter    ? L"outer"
                   : hatch.hatchStyle() == AcDbHatch::kIgnore ? L"ignore"
                                                              : L"normal") +
@@ -105,9 +112,10 @@ public:
             hatch.getGradientColors(colors, values);
             std::wstring line = L"    gradient " + std::wstring(hatch.gradientName()) + L", colours";
             for (const AcCmColor& color : colors)
-                line += color.isByACI() ? L" " + std::to_wstring(color.colorIndex())
-                                        : L" " + std::to_wstring(color.red()) + L"," + std::to_wstring(color.green()) +
-                                              L"," + std::to_wstring(color.blue());
+                line += color.isByACI()
+                            ? L" " + std::to_wstring(color.colorIndex())
+                            : L" " + std::to_wstring(color.red()) + L"," + std::to_wstring(color.green()) +
+                                  L"," + std::to_wstring(color.blue());
             listLine(line + L", angle " + degrees(hatch.gradientAngle()));
         }
         for (int i = 0; i < hatch.numLoops(); ++i) {

@@ -64,7 +64,8 @@ struct ArcFrame {
     }
 };
 
-void lineLine(const Piece& a, const Range& ra, const Piece& b, const Range& rb, std::vector<AcGePoint3d>& out) {
+void lineLine(const Piece& a, const Range& ra, const Piece& b, const Range& rb,
+              std::vector<AcGePoint3d>& out) {
     const AcGeVector3d w = a.origin - b.origin;
     const double aa = a.u.dotProduct(a.u), ab = a.u.dotProduct(b.u), bb = b.u.dotProduct(b.u);
     const double d = a.u.dotProduct(w), e = b.u.dotProduct(w);
@@ -125,8 +126,8 @@ void lineArc(const Piece& line, const Range& rl, const Piece& arc, const Range& 
 // one plane, of two circles), each checked on the second.
 bool arcArc(const Piece& a, const Range& ra, const Piece& b, const Range& rb, std::vector<AcGePoint3d>& out) {
     const ArcFrame fa(a), fb(b);
-    const bool coplanar = fa.n.isParallelTo(fb.n) && std::fabs((b.origin - a.origin).dotProduct(fa.n)) <=
-                                                         tolFor(a.origin);
+    const bool coplanar =
+        fa.n.isParallelTo(fb.n) && std::fabs((b.origin - a.origin).dotProduct(fa.n)) <= tolFor(a.origin);
     std::vector<AcGePoint3d> candidates;
     if (coplanar) {
         if (!a.isCircular() || !b.isCircular())
@@ -134,7 +135,8 @@ bool arcArc(const Piece& a, const Range& ra, const Piece& b, const Range& rb, st
         const double r1 = a.radius(), r2 = b.radius();
         const AcGeVector3d between = b.origin - a.origin;
         const double d = between.length();
-        if (d <= tolFor(a.origin) || d > r1 + r2 + tolFor(a.origin) || d < std::fabs(r1 - r2) - tolFor(a.origin))
+        if (d <= tolFor(a.origin) || d > r1 + r2 + tolFor(a.origin) ||
+            d < std::fabs(r1 - r2) - tolFor(a.origin))
             return true;
         const double along = (d * d + r1 * r1 - r2 * r2) / (2 * d);
         const double h = std::sqrt(std::max(0.0, r1 * r1 - along * along));
@@ -147,7 +149,8 @@ bool arcArc(const Piece& a, const Range& ra, const Piece& b, const Range& rb, st
         return true;
     } else {
         // A cos t + B sin t = C on the first arc.
-        const double A = a.u.dotProduct(fb.n), B = a.v.dotProduct(fb.n), C = (b.origin - a.origin).dotProduct(fb.n);
+        const double A = a.u.dotProduct(fb.n), B = a.v.dotProduct(fb.n),
+                     C = (b.origin - a.origin).dotProduct(fb.n);
         const double R = std::hypot(A, B);
         if (R <= 0 || std::fabs(C) > R * (1 + 1e-12))
             return true;
@@ -162,7 +165,8 @@ bool arcArc(const Piece& a, const Range& ra, const Piece& b, const Range& rb, st
     return true;
 }
 
-// ---- numeric -------------------------------------------------------------------------------------------------
+// ---- numeric
+// -------------------------------------------------------------------------------------------------
 struct Flat {
     const AcGeVector3d* normal = nullptr; // the projection's direction, or none
     AcGeVector3d operator()(const AcGeVector3d& w) const {
@@ -210,7 +214,8 @@ int stepsOf(const Piece& piece, const Range& range) {
         return 1;
     if (piece.kind == Piece::kSpline)
         return std::clamp(static_cast<int>(8 * piece.spline->knots().length()), 32, 2048);
-    return std::max(8, static_cast<int>(std::ceil(std::fabs((range.hi - range.lo) * piece.rate) / (kPi / 32))));
+    return std::max(8,
+                    static_cast<int>(std::ceil(std::fabs((range.hi - range.lo) * piece.rate) / (kPi / 32))));
 }
 
 // The nearest points of two segments (their parameters in [0, 1]).

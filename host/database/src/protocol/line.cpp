@@ -76,7 +76,8 @@ public:
         planarity = AcDb::kLinear;
         return true;
     }
-    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart, double param) const override {
+    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
+                             double param) const override {
         auto& line = static_cast<AcDbLine&>(curve);
         const AcGePoint3d to = path.pieces.front().point(param);
         return atStart ? line.setStartPoint(to) : line.setEndPoint(to);

@@ -83,7 +83,10 @@ std::vector<Line> parse(const std::wstring& contents, const Format& base) {
             ++i;
         } else if (c == L'%' && i + 2 < contents.size() && contents[i + 1] == L'%') {
             const wchar_t code = static_cast<wchar_t>(std::towlower(contents[i + 2]));
-            pending += code == L'c' ? L'\u2205' : code == L'd' ? L'\u00B0' : code == L'p' ? L'\u00B1' : contents[i + 2];
+            pending += code == L'c'   ? L'\u2205'
+                       : code == L'd' ? L'\u00B0'
+                       : code == L'p' ? L'\u00B1'
+                                      : contents[i + 2];
             i += 3;
         } else if (c != L'\\' || i + 1 >= contents.size()) {
             pending += c;
@@ -179,8 +182,8 @@ std::vector<Line> parse(const std::wstring& contents, const Format& base) {
                 const std::wstring value = valueUpTo(contents, i);
                 const size_t split = value.find_first_of(L"^/#");
                 flush();
-                Run run{value.substr(0, split), split == std::wstring::npos ? L"" : value.substr(split + 1), format,
-                        true};
+                Run run{value.substr(0, split), split == std::wstring::npos ? L"" : value.substr(split + 1),
+                        format, true};
                 lines.back().push_back(run);
                 break;
             }
@@ -255,8 +258,8 @@ struct Layout {
     AcGePoint3d origin;
 };
 
-AcDbMTextFragment fragmentOf(const Run& run, const std::wstring& text, double height, const Layout& layout, double x,
-                             double y) {
+AcDbMTextFragment fragmentOf(const Run& run, const std::wstring& text, double height, const Layout& layout,
+                             double x, double y) {
     AcDbMTextFragment f;
     f.location = layout.origin + layout.dx * x + layout.dy * y;
     f.normal = layout.normal;
@@ -271,8 +274,9 @@ AcDbMTextFragment fragmentOf(const Run& run, const std::wstring& text, double he
     f.colorIndex = run.format.color;
     const double width = double(text.size()) * height * run.format.widthFactor * run.format.tracking;
     f.extents.set(width, height);
-    f.underlined = run.format.underline, f.overlined = run.format.overline, f.strikethrough = run.format.strike;
-    const auto mark = [&](AcGePoint3d (&points)[2], double up) {
+    f.underlined = run.format.underline, f.overlined = run.format.overline,
+    f.strikethrough = run.format.strike;
+    const auto mark = [&](AcGePoint3d(&points)[2], double up) {
         points[0] = f.location + layout.dy * up;
         points[1] = points[0] + layout.dx * width;
     };
@@ -337,7 +341,9 @@ std::vector<AcDbMTextFragment> fragmentsOf(const AcDbMText& mtext) {
 
 class MTextProtocol : public Native {
 public:
-    static const AcDbMText& mtextOf(const AcDbEntity& entity) { return static_cast<const AcDbMText&>(entity); }
+    static const AcDbMText& mtextOf(const AcDbEntity& entity) {
+        return static_cast<const AcDbMText&>(entity);
+    }
 
     Acad::ErrorStatus explode(const AcDbEntity& entity, AcDbVoidPtrArray& parts) const override {
         const AcDbMText& mtext = mtextOf(entity);
@@ -357,7 +363,8 @@ public:
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
         points.push_back(mtextOf(entity).location());
     }
-    Acad::ErrorStatus moveGripPoints(AcDbEntity& entity, const AcDbIntArray&, const AcGeVector3d& offset) const override {
+    Acad::ErrorStatus moveGripPoints(AcDbEntity& entity, const AcDbIntArray&,
+                                     const AcGeVector3d& offset) const override {
         auto& mtext = static_cast<AcDbMText&>(entity);
         return mtext.setLocation(mtext.location() + offset);
     }

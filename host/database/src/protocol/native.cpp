@@ -216,7 +216,8 @@ AcDbPolyline* polylineOfPieces(const geo::Pieces& pieces, const AcGeVector3d& no
     return polyline;
 }
 
-// ---- listing -------------------------------------------------------------------------------------------------
+// ---- listing
+// -------------------------------------------------------------------------------------------------
 std::wstring number(double value) {
     double rounded = std::round(value * 1e6) / 1e6;
     if (rounded == 0)

@@ -26,7 +26,9 @@ public:
     // A curve's path over its parameter; false for a class that is no curve.
     virtual bool path(const AcDbEntity&, geo::Path&) const { return false; }
 
-    virtual Acad::ErrorStatus explode(const AcDbEntity&, AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
+    virtual Acad::ErrorStatus explode(const AcDbEntity&, AcDbVoidPtrArray&) const {
+        return Acad::eNotApplicable;
+    }
     virtual void gripPoints(const AcDbEntity&, AcGePoint3dArray&) const {}
     // Moves the grips of the indices (valid ones) by the offset; the entity is open for write.
     virtual Acad::ErrorStatus moveGripPoints(AcDbEntity&, const AcDbIntArray&, const AcGeVector3d&) const {
@@ -75,8 +77,9 @@ bool registerNative(const wchar_t* className, const Native* native);
 // The protocol of the object's class or its nearest host parent; null for other classes.
 const Native* nativeOf(const AcRxObject* object);
 
-// ---- shared helpers of the classes' protocols --------------------------------------------------------------
-// An entity that answers `status` unless the object is open for write.
+// ---- shared helpers of the classes' protocols
+// -------------------------------------------------------------- An entity that answers `status` unless the
+// object is open for write.
 inline Acad::ErrorStatus writable(AcDbEntity& entity) {
     return entity.assertWriteEnabled();
 }
@@ -102,8 +105,9 @@ AcGeVector3d straightCurveNormal(const AcGeVector3d& direction, const AcGeVector
 // An offset in world coordinates expressed in a plane's own coordinates (for 2D vertices).
 AcGeVector2d inPlane(const AcGeVector3d& offset, const AcGeVector3d& normal);
 
-// ---- listing -----------------------------------------------------------------------------------------------
-// Numbers rounded to six decimals, without "-0"; points as "(x,y,z)"; angles in degrees.
+// ---- listing
+// ----------------------------------------------------------------------------------------------- Numbers
+// rounded to six decimals, without "-0"; points as "(x,y,z)"; angles in degrees.
 std::wstring number(double value);
 std::wstring pointText(const AcGePoint3d& point);
 std::wstring pointText(const AcGePoint2d& point);

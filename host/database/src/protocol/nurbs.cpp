@@ -50,7 +50,8 @@ std::shared_ptr<const AcGeNurbCurve3d> nurbsOf(const AcDbSpline& spline) {
     double pointTol = 0, knotTol = 0;
     spline.getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
     if (!points.empty()) {
-        if (!curve->set(degree, AcGeKnotVector(knots), points, rational ? weights : AcGeDoubleArray(), periodic))
+        if (!curve->set(degree, AcGeKnotVector(knots), points, rational ? weights : AcGeDoubleArray(),
+                        periodic))
             return nullptr;
         return curve;
     }
@@ -60,7 +61,8 @@ std::shared_ptr<const AcGeNurbCurve3d> nurbsOf(const AcDbSpline& spline) {
     AcGeVector3d startTangent, endTangent;
     if (spline.getFitData(fit, degree, fitTol, tangents, startTangent, endTangent) != Acad::eOk)
         return nullptr;
-    const bool built = tangents ? curve->setFitData(fit, startTangent, endTangent) : curve->setFitData(degree, fit);
+    const bool built =
+        tangents ? curve->setFitData(fit, startTangent, endTangent) : curve->setFitData(degree, fit);
     return built ? curve : nullptr;
 }
 
@@ -125,7 +127,8 @@ std::shared_ptr<AcGeNurbCurve3d> nurbsJoin(const AcGeNurbCurve3d& first, const A
     AcGeDoubleArray w1, w2;
     first.getDefinitionData(p1, r1, periodic, k1, c1, w1);
     second.getDefinitionData(p2, r2, periodic, k2, c2, w2);
-    if (p1 != p2 || c1.empty() || c2.empty() || c1.back().distanceTo(c2.front()) > 1e-9 * (1 + c1.back().asVector().length()))
+    if (p1 != p2 || c1.empty() || c2.empty() ||
+        c1.back().distanceTo(c2.front()) > 1e-9 * (1 + c1.back().asVector().length()))
         return nullptr;
     const int p = p1;
     const std::vector<double>& u1 = k1.asArray();

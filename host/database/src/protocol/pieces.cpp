@@ -329,12 +329,14 @@ Piece Piece::transformed(const AcGeMatrix3d& m) const {
     return piece;
 }
 
-// ---- paths ---------------------------------------------------------------------------------------------------
+// ---- paths
+// ---------------------------------------------------------------------------------------------------
 bool Path::normalize(double& p) const {
     if (empty() || !std::isfinite(p))
         return false;
     const double lo = startParam(), hi = endParam();
-    const double eps = 1e-10 * (1 + (std::isfinite(lo) ? std::fabs(lo) : 0) + (std::isfinite(hi) ? std::fabs(hi) : 0));
+    const double eps =
+        1e-10 * (1 + (std::isfinite(lo) ? std::fabs(lo) : 0) + (std::isfinite(hi) ? std::fabs(hi) : 0));
     if (p >= lo - eps && p <= hi + eps) {
         p = std::clamp(p, lo, hi);
         return true;
@@ -372,7 +374,8 @@ bool Path::paramAtDist(double dist, double& p) const {
     for (const Piece& piece : pieces) {
         const double here = piece.length();
         if (dist <= here || &piece == &pieces.back()) {
-            p = std::clamp(piece.paramAtLength(piece.from, std::clamp(dist, 0.0, here)), piece.from, piece.to);
+            p = std::clamp(piece.paramAtLength(piece.from, std::clamp(dist, 0.0, here)), piece.from,
+                           piece.to);
             return true;
         }
         dist -= here;

@@ -31,11 +31,11 @@ struct Piece {
     static Piece ray(const AcGePoint3d& base, const AcGeVector3d& unitDir);
     static Piece xline(const AcGePoint3d& base, const AcGeVector3d& unitDir);
     // An arc from `startAngle` to `endAngle` (below it for a clockwise arc) over [from, to].
-    static Piece arc(const AcGePoint3d& center, const AcGeVector3d& u, const AcGeVector3d& v, double startAngle,
-                     double endAngle, double from, double to);
+    static Piece arc(const AcGePoint3d& center, const AcGeVector3d& u, const AcGeVector3d& v,
+                     double startAngle, double endAngle, double from, double to);
     // A circular arc of a polyline segment from a to b with its bulge, in the plane of `normal`.
-    static Piece bulgeArc(const AcGePoint3d& a, const AcGePoint3d& b, double bulge, const AcGeVector3d& normal,
-                          double from, double to);
+    static Piece bulgeArc(const AcGePoint3d& a, const AcGePoint3d& b, double bulge,
+                          const AcGeVector3d& normal, double from, double to);
     static Piece curve(std::shared_ptr<const AcGeNurbCurve3d> spline);
 
     bool isLinear() const { return kind == kLine || kind == kRay || kind == kXline; }
@@ -64,8 +64,8 @@ struct Piece {
     double closestParam(const AcGePoint3d& point, bool beyondStart = false, bool beyondEnd = false,
                         bool whole = false) const;
     // The same seen along a direction (the points projected onto the plane normal to it).
-    double closestParamAlong(const AcGePoint3d& point, const AcGeVector3d& direction, bool beyondStart = false,
-                             bool beyondEnd = false) const;
+    double closestParamAlong(const AcGePoint3d& point, const AcGeVector3d& direction,
+                             bool beyondStart = false, bool beyondEnd = false) const;
     // The parameter of an arc's angle nearest to its range (the angle taken round whole turns).
     double paramOfAngle(double angle) const;
     bool contains(double p) const;

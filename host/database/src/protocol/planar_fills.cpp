@@ -137,7 +137,8 @@ public:
         AcGeVector3d u, v;
         wipeout.getOrientation(origin, u, v);
         // Back into the image's pixels: p = origin + x u + (1 - y) v (the image's y runs down).
-        const double uu = u.dotProduct(u), uv = u.dotProduct(v), vv = v.dotProduct(v), det = uu * vv - uv * uv;
+        const double uu = u.dotProduct(u), uv = u.dotProduct(v), vv = v.dotProduct(v),
+                     det = uu * vv - uv * uv;
         if (!(std::fabs(det) > 0))
             return Acad::eInvalidInput;
         auto points = vertices(entity);

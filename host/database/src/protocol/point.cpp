@@ -7,12 +7,15 @@ namespace {
 
 class PointProtocol : public Native {
 public:
-    static const AcDbPoint& pointOf(const AcDbEntity& entity) { return static_cast<const AcDbPoint&>(entity); }
+    static const AcDbPoint& pointOf(const AcDbEntity& entity) {
+        return static_cast<const AcDbPoint&>(entity);
+    }
 
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
         points.push_back(pointOf(entity).position());
     }
-    Acad::ErrorStatus moveGripPoints(AcDbEntity& entity, const AcDbIntArray&, const AcGeVector3d& offset) const override {
+    Acad::ErrorStatus moveGripPoints(AcDbEntity& entity, const AcDbIntArray&,
+                                     const AcGeVector3d& offset) const override {
         auto& point = static_cast<AcDbPoint&>(entity);
         return point.setPosition(point.position() + offset);
     }
@@ -21,7 +24,9 @@ public:
         if (mode == AcDb::kOsModeNode)
             points.push_back(pointOf(entity).position());
     }
-    void list(const AcDbEntity& entity) const override { listLine(L"    at " + pointText(pointOf(entity).position())); }
+    void list(const AcDbEntity& entity) const override {
+        listLine(L"    at " + pointText(pointOf(entity).position()));
+    }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
         plane.set(pointOf(entity).position(), AcGeVector3d::kZAxis);
         planarity = AcDb::kPlanar;

@@ -65,8 +65,8 @@ double angleIn(const geo::Piece& arc, const AcGePoint3d& p) {
 }
 
 // A polyline at a distance: each segment moved, neighbours cut or lengthened to meet.
-AcDbPolyline* offsetPolyline(const geo::Pieces& pieces, const AcGeVector3d& normal, double distance, bool closed,
-                             const AcDbEntity* like) {
+AcDbPolyline* offsetPolyline(const geo::Pieces& pieces, const AcGeVector3d& normal, double distance,
+                             bool closed, const AcDbEntity* like) {
     const size_t n = pieces.size();
     std::vector<geo::Piece> moved(n);
     for (size_t k = 0; k < n; ++k)
@@ -85,9 +85,9 @@ AcDbPolyline* offsetPolyline(const geo::Pieces& pieces, const AcGeVector3d& norm
             continue;
         const AcGePoint3d vertex = pieces[k].endPoint();
         const AcGePoint3d joint = *std::min_element(crossings.begin(), crossings.end(),
-                                                     [&](const AcGePoint3d& a, const AcGePoint3d& b) {
-                                                         return a.distanceTo(vertex) < b.distanceTo(vertex);
-                                                     });
+                                                    [&](const AcGePoint3d& a, const AcGePoint3d& b) {
+                                                        return a.distanceTo(vertex) < b.distanceTo(vertex);
+                                                    });
         ends[k] = joint, starts[next] = joint;
     }
     geo::Pieces result;
@@ -155,7 +155,8 @@ public:
         planarity = AcDb::kPlanar;
         return true;
     }
-    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart, double param) const override {
+    Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
+                             double param) const override {
         const Vertices v = vertices(curve);
         const geo::Piece& piece = atStart ? path.pieces.front() : path.pieces.back();
         const AcGePoint3d to = piece.point(param);
@@ -169,7 +170,8 @@ public:
         if (atStart)
             return setVertex(curve, 0, to, &bulge);
         const size_t last = v.points.size() - 1;
-        if (Acad::ErrorStatus status = setVertex(curve, last - 1, v.points[last - 1], &bulge); status != Acad::eOk)
+        if (Acad::ErrorStatus status = setVertex(curve, last - 1, v.points[last - 1], &bulge);
+            status != Acad::eOk)
             return status;
         return setVertex(curve, last, to, nullptr);
     }
@@ -206,8 +208,8 @@ public:
 
 protected:
     static void listVertices(const Vertices& v) {
-        listLine(std::wstring(L"    ") + (v.closed ? L"closed" : L"open") + L", " + std::to_wstring(v.points.size()) +
-                 L" vertices");
+        listLine(std::wstring(L"    ") + (v.closed ? L"closed" : L"open") + L", " +
+                 std::to_wstring(v.points.size()) + L" vertices");
         for (size_t i = 0; i < v.points.size(); ++i)
             listLine(L"    at " + pointText(v.points[i]) +
                      (i < v.bulges.size() && v.bulges[i] != 0 ? L" bulge " + number(v.bulges[i]) : L""));
@@ -223,13 +225,15 @@ public:
                                 const double* bulge) const override {
         auto& polyline = static_cast<AcDbPolyline&>(entity);
         const unsigned int i = static_cast<unsigned int>(index);
-        if (Acad::ErrorStatus status = polyline.setPointAt(i, toPlane(world, polyline.normal())); status != Acad::eOk)
+        if (Acad::ErrorStatus status = polyline.setPointAt(i, toPlane(world, polyline.normal()));
+            status != Acad::eOk)
             return status;
         return bulge ? polyline.setBulgeAt(i, *bulge) : Acad::eOk;
     }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
         const auto& polyline = static_cast<const AcDbPolyline&>(entity);
-        plane.set(AcGePoint3d::kOrigin + polyline.normal().normal() * polyline.elevation(), polyline.normal());
+        plane.set(AcGePoint3d::kOrigin + polyline.normal().normal() * polyline.elevation(),
+                  polyline.normal());
         planarity = AcDb::kPlanar;
         return true;
     }
@@ -298,7 +302,8 @@ public:
         Vertex* vertex = nullptr;
         if (index >= ids.size())
             return Acad::eInvalidInput;
-        if (Acad::ErrorStatus status = acdbOpenObject(vertex, ids[index], AcDb::kForWrite); status != Acad::eOk)
+        if (Acad::ErrorStatus status = acdbOpenObject(vertex, ids[index], AcDb::kForWrite);
+            status != Acad::eOk)
             return status;
         Acad::ErrorStatus status;
         if constexpr (k2d) {
@@ -350,8 +355,9 @@ public:
             }
         if (normal.isZeroLength()) {
             const AcGeVector3d along = v.points.back() - v.points.front();
-            plane.set(v.points.front(), along.isZeroLength() ? AcGeVector3d::kZAxis
-                                                            : straightCurveNormal(along, AcGeVector3d::kZAxis));
+            plane.set(v.points.front(), along.isZeroLength()
+                                            ? AcGeVector3d::kZAxis
+                                            : straightCurveNormal(along, AcGeVector3d::kZAxis));
             planarity = AcDb::kLinear;
             return true;
         }
@@ -382,7 +388,8 @@ Acad::ErrorStatus transformOldPolyline(AcDbCurve& curve, const AcGeMatrix3d& mat
     const AcDbOwnedSequence& sequence = flat ? flat->ownedSequence() : spatial->ownedSequence();
     // Only a polyline's own vertices move (a copy outside the database would share another's).
     for (const AcDbObjectId& id : sequence.items)
-        if (auto* vertex = objectOf<AcDbVertex>(id); !curve.isDatabaseResident() || (vertex && vertex->ownerId() != curve.objectId()))
+        if (auto* vertex = objectOf<AcDbVertex>(id);
+            !curve.isDatabaseResident() || (vertex && vertex->ownerId() != curve.objectId()))
             return Acad::eNotApplicable;
     if (flat && !matrix.isUniScaledOrtho()) {
         for (const AcDbObjectId& id : sequence.items)

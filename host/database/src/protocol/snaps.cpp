@@ -71,7 +71,8 @@ void perpendicular(const geo::Piece& piece, const AcGePoint3d& last, AcGePoint3d
         }
         return;
     }
-    for (double p : roots(piece, [&](double t) { return (piece.point(t) - last).dotProduct(piece.deriv1(t)); }))
+    for (double p :
+         roots(piece, [&](double t) { return (piece.point(t) - last).dotProduct(piece.deriv1(t)); }))
         points.push_back(piece.point(p));
 }
 

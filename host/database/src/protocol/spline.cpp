@@ -67,7 +67,8 @@ public:
         AcGeDoubleArray knots, weights;
         double pointTol = 0, knotTol = 0;
         spline.getNurbsData(degree, rational, closed, periodic, control, knots, weights, pointTol, knotTol);
-        return spline.setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+        return spline.setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol,
+                                   knotTol);
     }
     void list(const AcDbEntity& entity) const override {
         const AcDbSpline& spline = splineOfEntity(entity);
@@ -92,8 +93,9 @@ public:
             }
         if (normal.isZeroLength()) {
             const AcGeVector3d along = points.back() - points.front();
-            plane.set(points.front(), along.isZeroLength() ? AcGeVector3d::kZAxis
-                                                          : straightCurveNormal(along, AcGeVector3d::kZAxis));
+            plane.set(points.front(), along.isZeroLength()
+                                          ? AcGeVector3d::kZAxis
+                                          : straightCurveNormal(along, AcGeVector3d::kZAxis));
             planarity = AcDb::kLinear;
             return true;
         }

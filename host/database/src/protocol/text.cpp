@@ -37,12 +37,14 @@ public:
     void snapPoints(const AcDbEntity& entity, AcDb::OsnapMode mode, const SnapQuery&,
                     AcGePoint3dArray& points) const override {
         if (mode == AcDb::kOsModeIns)
-            points.push_back(isAligned(textOf(entity)) ? textOf(entity).alignmentPoint() : textOf(entity).position());
+            points.push_back(isAligned(textOf(entity)) ? textOf(entity).alignmentPoint()
+                                                       : textOf(entity).position());
     }
     void list(const AcDbEntity& entity) const override {
         const AcDbText& text = textOf(entity);
-        std::wstring line = L"    \"" + std::wstring(text.textStringConst()) + L"\" at " + pointText(text.position()) +
-                            L", height " + number(text.height()) + L", rotation " + degrees(text.rotation());
+        std::wstring line = L"    \"" + std::wstring(text.textStringConst()) + L"\" at " +
+                            pointText(text.position()) + L", height " + number(text.height()) +
+                            L", rotation " + degrees(text.rotation());
         if (auto* attribute = AcDbAttribute::cast(&entity))
             line += L", tag " + std::wstring(attribute->tagConst());
         else if (auto* definition = AcDbAttributeDefinition::cast(&entity))

@@ -42,8 +42,8 @@ public:
     }
     void list(const AcDbEntity& entity) const override {
         const auto& viewport = static_cast<const AcDbViewport&>(entity);
-        std::wstring line = L"    centre " + pointText(viewport.centerPoint()) + L", " + number(viewport.width()) +
-                            L" x " + number(viewport.height()) + L", clipped: ";
+        std::wstring line = L"    centre " + pointText(viewport.centerPoint()) + L", " +
+                            number(viewport.width()) + L" x " + number(viewport.height()) + L", clipped: ";
         if (viewport.isNonRectClipOn() && !viewport.nonRectClipEntityId().isNull())
             line += L"by " + handleText(viewport.nonRectClipEntityId());
         else
