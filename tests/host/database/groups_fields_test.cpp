@@ -8,18 +8,6 @@ namespace {
 
 class GroupsAndFields : public DbTest {
 protected:
-    std::unique_ptr<AcDbDatabase> readBack(bool dxf) {
-        std::string data;
-        EXPECT_EQ(dxf ? db->writeDxfText(data) : db->writeDwgBytes(data), Acad::eOk);
-        auto copy = std::make_unique<AcDbDatabase>(false, true);
-        EXPECT_EQ(dxf ? copy->readDxfText(data) : copy->readDwgBytes(data), Acad::eOk);
-        return copy;
-    }
-    static AcDbObjectId idIn(AcDbDatabase* database, AcDbObjectId original) {
-        AcDbObjectId id;
-        database->getAcDbObjectId(id, false, original.handle());
-        return id;
-    }
     AcDbObjectId line(double y) { return append(new AcDbLine(AcGePoint3d(0, y, 0), AcGePoint3d(10, y, 0))); }
     // A group of the drawing under `name` (stays open for write: the caller closes it).
     AcDbGroup* newGroup(const ACHAR* name, const ACHAR* description = L"") {

@@ -72,6 +72,22 @@ AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt) {
     return ids.front();
 }
 
+PickedEntity::PickedEntity(const wchar_t* prompt) : document_(documentOrFail()) {
+    if (!document_)
+        return;
+    const AcDbObjectId id = pickOne(document_, prompt);
+    if (id.isNull())
+        return;
+    lock_ = std::make_unique<AcAxDocLock>(document_->database());
+    if (acdbOpenObject(entity_, id, AcDb::kForWrite) != Acad::eOk)
+        refuse(L"The object cannot be edited now.");
+}
+
+PickedEntity::~PickedEntity() {
+    if (entity_)
+        entity_->close();
+}
+
 void resetEditingCommands() {
     resetClipboard();
     resetMatchSettings();

@@ -4,6 +4,7 @@
 
 #include "host_state.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,24 @@ bool chooseInDocument(AcApDocument*& document, std::vector<AcDbObjectId>& ids);
 // One object picked for a command that works on one ("Select polyline: "): its id, or null when the
 // person ended or cancelled the selection.
 AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt);
+// The one entity a command edits: picked (pickOne), its drawing locked and the entity open for write
+// while this holds it; empty when there is no drawing, nothing was picked or it cannot be opened (said).
+class PickedEntity {
+public:
+    explicit PickedEntity(const wchar_t* prompt);
+    ~PickedEntity();
+    PickedEntity(const PickedEntity&) = delete;
+    PickedEntity& operator=(const PickedEntity&) = delete;
+    explicit operator bool() const { return entity_ != nullptr; }
+    AcDbEntity* get() const { return entity_; }
+    AcDbEntity* operator->() const { return entity_; }
+    AcApDocument* document() const { return document_; }
+
+private:
+    AcApDocument* document_ = nullptr;
+    std::unique_ptr<AcAxDocLock> lock_;
+    AcDbEntity* entity_ = nullptr;
+};
 
 // Registration of the commands of each file (group "CADHOST").
 void registerPolylineCommands();

@@ -56,25 +56,15 @@ void fieldCommand() {
 }
 
 void editFieldCommand() {
-    AcApDocument* document = documentOrFail();
-    if (!document)
+    PickedEntity entity(L"Select a text with a field: ");
+    if (!entity)
         return;
-    const AcDbObjectId id = pickOne(document, L"Select a text with a field: ");
-    if (id.isNull())
-        return;
-    AcAxDocLock lock(document->database());
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
-        return refuse(L"The object cannot be edited now.");
     AcDbField* field = nullptr;
-    if (entity->getField(kTextProperty, field, AcDb::kForWrite) != Acad::eOk) {
-        entity->close();
+    if (entity->getField(kTextProperty, field, AcDb::kForWrite) != Acad::eOk)
         return refuse(L"The object has no field.");
-    }
-    if (AcFdUiInvokeFieldDialog(field, TRUE, document->database()) == IDOK)
-        showValue(entity, field);
+    if (AcFdUiInvokeFieldDialog(field, TRUE, entity.document()->database()) == IDOK)
+        showValue(entity.get(), field);
     field->close();
-    entity->close();
 }
 
 void updateFieldCommand() {

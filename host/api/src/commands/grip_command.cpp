@@ -170,16 +170,10 @@ bool workOnGrip(AcDbEntity* entity, Grips& grips, size_t index) {
 }
 
 void gripCommand() {
-    AcApDocument* document = documentOrFail();
-    if (!document)
+    PickedEntity picked(L"Select object: ");
+    if (!picked)
         return;
-    const AcDbObjectId id = pickOne(document, L"Select object: ");
-    if (id.isNull())
-        return;
-    AcAxDocLock lock(document->database());
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
-        return refuse(L"The object cannot be edited now.");
+    AcDbEntity* entity = picked.get();
     Grips grips;
     for (bool going = true; going;) {
         fetch(entity, grips);
@@ -202,7 +196,6 @@ void gripCommand() {
     }
     entity->gripStatus(AcDb::kGripsDone);
     grips.release(entity);
-    entity->close();
 }
 
 } // namespace

@@ -208,12 +208,19 @@ Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dicti
     return acdbOpenObject(dictionary, namedObjectsDictionaryId(), mode);
 }
 
-AcDbObjectId AcDbDatabase::groupDictionaryId() const {
-    auto* named = objectOf<AcDbDictionary>(impl_->contents.roots.namedObjects);
+namespace {
+// An entry of the named-objects dictionary (null when there is none).
+AcDbObjectId namedEntry(const AcDbDatabase* db, const ACHAR* key) {
+    auto* named = objectOf<AcDbDictionary>(db->impl()->contents.roots.namedObjects);
     AcDbObjectId id;
     if (named)
-        named->getAt(L"ACAD_GROUP", id);
+        named->getAt(key, id);
     return id;
+}
+} // namespace
+
+AcDbObjectId AcDbDatabase::groupDictionaryId() const {
+    return namedEntry(this, L"ACAD_GROUP");
 }
 
 // A drawing read without the group dictionary gets one when it is asked for to write in.
@@ -240,9 +247,5 @@ Acad::ErrorStatus AcDbDatabase::getGroupDictionary(AcDbDictionary*& dictionary, 
 }
 
 AcDbObjectId AcDbDatabase::layoutDictionaryId() const {
-    auto* named = objectOf<AcDbDictionary>(impl_->contents.roots.namedObjects);
-    AcDbObjectId id;
-    if (named)
-        named->getAt(L"ACAD_LAYOUT", id);
-    return id;
+    return namedEntry(this, L"ACAD_LAYOUT");
 }

@@ -1,7 +1,7 @@
-// Circles and arcs: one edge; the parameter is the angle from the plane's x axis (the drawings'
-// arbitrary-axis rule). A circle's grips are its centre (moves it) and its quadrants (set the radius);
-// an arc's are its start, middle and end (the arc through the three points after the move) and its
-// centre. Both stretch by their centre. Scaled unevenly they become ellipses.
+// Circles, arcs and ellipses: one edge. A circle's or arc's parameter is the angle from the plane's x
+// axis (the drawings' arbitrary-axis rule). A circle's grips are its centre (moves it) and its
+// quadrants (set the radius); an arc's are its start, middle and end (the arc through the three points
+// after the move) and its centre. All stretch by their centre; scaled unevenly they become ellipses.
 #include "protocol/native.h"
 
 #include <cmath>
@@ -29,62 +29,55 @@ double endAbove(double start, double end) {
     return start + sweep;
 }
 
-// Curves between consecutive split parameters of a closed curve (round past its start).
-Acad::ErrorStatus splitClosed(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                              AcDbVoidPtrArray& pieces) {
-    if (at.size() < 2)
-        return Acad::eInvalidInput;
-    const geo::Piece& whole = path.pieces.front();
-    const double period = whole.to - whole.from;
-    for (size_t i = 0; i < at.size(); ++i) {
-        const double a = at[i], b = i + 1 < at.size() ? at[i + 1] : at.front() + period;
-        if (AcDbCurve* piece = curveOfPiece(whole.part(a, b), &curve))
-            pieces.push_back(piece);
-    }
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus splitOpen(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                            AcDbVoidPtrArray& pieces) {
-    for (size_t i = 0; i + 1 < at.size(); ++i)
-        if (AcDbCurve* piece = curveOfPiece(path.pieces.front().part(at[i], at[i + 1]), &curve))
-            pieces.push_back(piece);
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus offsetArc(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                            double distance, AcDbVoidPtrArray& curves) {
-    geo::Piece moved;
-    if (!offsetPiece(path.pieces.front(), normal, distance, moved))
-        return Acad::eInvalidInput;
-    if (AcDbCurve* copy = curveOfPiece(moved, &curve))
-        curves.push_back(copy);
-    return Acad::eOk;
-}
-
-// A copy transformed by an uneven scale becomes an ellipse.
-Acad::ErrorStatus ellipticalCopy(const AcDbEntity& entity, const geo::Piece& piece, bool closed,
-                                 const AcGeMatrix3d& matrix, AcDbEntity*& copy) {
-    copy = ellipticalCurveOf(piece.transformed(matrix), closed, &entity);
-    return copy ? Acad::eOk : Acad::eInvalidInput;
-}
-
-class CircleProtocol : public Native {
+// A curve of one arc (circle, arc, ellipse): its one edge, stretched by its centre, its plane, its split
+// and offset curves; scaled unevenly it becomes an ellipse.
+class RoundProtocol : public Native {
 public:
-    static const AcDbCircle& circleOf(const AcDbEntity& entity) {
-        return static_cast<const AcDbCircle&>(entity);
-    }
-    static geo::Piece piece(const AcDbEntity& entity) {
-        const AcDbCircle& circle = circleOf(entity);
-        return circlePiece(circle.center(), circle.normal(), circle.radius(), 0, 2 * kPi);
-    }
+    virtual geo::Piece piece(const AcDbEntity& entity) const = 0;
+    virtual bool closed(const AcDbEntity&) const { return false; }
 
     geo::Pieces edges(const AcDbEntity& entity) const override { return {piece(entity)}; }
     bool path(const AcDbEntity& entity, geo::Path& path) const override {
         path.pieces = edges(entity);
-        path.closed = path.periodic = true;
+        path.closed = path.periodic = closed(entity);
         return true;
     }
+    void stretchPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
+        points.push_back(piece(entity).origin);
+    }
+    bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
+        plane.set(piece(entity).origin, piece(entity).normal());
+        planarity = AcDb::kPlanar;
+        return true;
+    }
+    Acad::ErrorStatus transformedCopy(const AcDbEntity& entity, const AcGeMatrix3d& matrix,
+                                      AcDbEntity*& copy) const override {
+        const geo::Piece whole = piece(entity);
+        if (matrix.isUniScaledOrtho() && whole.isCircular())
+            return Native::transformedCopy(entity, matrix, copy);
+        copy = ellipticalCurveOf(whole.transformed(matrix), closed(entity), &entity);
+        return copy ? Acad::eOk : Acad::eInvalidInput;
+    }
+    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
+                            AcDbVoidPtrArray& pieces) const override {
+        return splitSinglePiece(curve, path, at, pieces);
+    }
+    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
+                             double distance, AcDbVoidPtrArray& curves) const override {
+        return offsetSinglePiece(curve, path, normal, distance, curves);
+    }
+};
+
+class CircleProtocol : public RoundProtocol {
+public:
+    static const AcDbCircle& circleOf(const AcDbEntity& entity) {
+        return static_cast<const AcDbCircle&>(entity);
+    }
+    geo::Piece piece(const AcDbEntity& entity) const override {
+        const AcDbCircle& circle = circleOf(entity);
+        return circlePiece(circle.center(), circle.normal(), circle.radius(), 0, 2 * kPi);
+    }
+    bool closed(const AcDbEntity&) const override { return true; }
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
         const geo::Piece whole = piece(entity);
         points.push_back(whole.origin);
@@ -104,47 +97,19 @@ public:
         radial -= n * radial.dotProduct(n);
         return circle.setRadius(radial.length());
     }
-    void stretchPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
-        points.push_back(circleOf(entity).center());
-    }
     void list(const AcDbEntity& entity) const override {
         const AcDbCircle& circle = circleOf(entity);
         listLine(L"    centre " + pointText(circle.center()) + L", radius " + number(circle.radius()));
     }
-    bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
-        plane.set(circleOf(entity).center(), circleOf(entity).normal());
-        planarity = AcDb::kPlanar;
-        return true;
-    }
-    Acad::ErrorStatus transformedCopy(const AcDbEntity& entity, const AcGeMatrix3d& matrix,
-                                      AcDbEntity*& copy) const override {
-        if (matrix.isUniScaledOrtho())
-            return Native::transformedCopy(entity, matrix, copy);
-        return ellipticalCopy(entity, piece(entity), true, matrix, copy);
-    }
-    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                            AcDbVoidPtrArray& pieces) const override {
-        return splitClosed(curve, path, at, pieces);
-    }
-    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                             double distance, AcDbVoidPtrArray& curves) const override {
-        return offsetArc(curve, path, normal, distance, curves);
-    }
 };
 
-class ArcProtocol : public Native {
+class ArcProtocol : public RoundProtocol {
 public:
     static const AcDbArc& arcOf(const AcDbEntity& entity) { return static_cast<const AcDbArc&>(entity); }
-    static geo::Piece piece(const AcDbEntity& entity) {
+    geo::Piece piece(const AcDbEntity& entity) const override {
         const AcDbArc& arc = arcOf(entity);
         return circlePiece(arc.center(), arc.normal(), arc.radius(), arc.startAngle(),
                            endAbove(arc.startAngle(), arc.endAngle()));
-    }
-
-    geo::Pieces edges(const AcDbEntity& entity) const override { return {piece(entity)}; }
-    bool path(const AcDbEntity& entity, geo::Path& path) const override {
-        path.pieces = edges(entity);
-        return true;
     }
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
         const geo::Piece whole = piece(entity);
@@ -178,9 +143,6 @@ public:
         arc.setStartAngle(frameAngle(center, n, counterclockwise ? grips[0] : grips[2]));
         return arc.setEndAngle(frameAngle(center, n, counterclockwise ? grips[2] : grips[0]));
     }
-    void stretchPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
-        points.push_back(arcOf(entity).center());
-    }
     Acad::ErrorStatus moveStretchPoints(AcDbEntity& entity, const AcDbIntArray&,
                                         const AcGeVector3d& offset) const override {
         return moveGripPoints(entity, {3}, offset);
@@ -190,17 +152,6 @@ public:
         listLine(L"    centre " + pointText(arc.center()) + L", radius " + number(arc.radius()) + L", from " +
                  degrees(arc.startAngle()) + L" to " + degrees(arc.endAngle()) + L" degrees");
     }
-    bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
-        plane.set(arcOf(entity).center(), arcOf(entity).normal());
-        planarity = AcDb::kPlanar;
-        return true;
-    }
-    Acad::ErrorStatus transformedCopy(const AcDbEntity& entity, const AcGeMatrix3d& matrix,
-                                      AcDbEntity*& copy) const override {
-        if (matrix.isUniScaledOrtho())
-            return Native::transformedCopy(entity, matrix, copy);
-        return ellipticalCopy(entity, piece(entity), false, matrix, copy);
-    }
     Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
                              double param) const override {
         auto& arc = static_cast<AcDbArc&>(curve);
@@ -209,36 +160,22 @@ public:
             return Acad::eInvalidInput;
         return atStart ? arc.setStartAngle(param) : arc.setEndAngle(param);
     }
-    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                            AcDbVoidPtrArray& pieces) const override {
-        return splitOpen(curve, path, at, pieces);
-    }
-    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                             double distance, AcDbVoidPtrArray& curves) const override {
-        return offsetArc(curve, path, normal, distance, curves);
-    }
 };
 
 // Ellipses and elliptical arcs: the parameter is the ellipse's own (point = centre + cos t major +
-// sin t minor). Grips at the centre (moves it) and the axis ends (set that axis's length); stretched
-// by the centre.
-class EllipseProtocol : public Native {
+// sin t minor). Grips at the centre (moves it) and the axis ends (set that axis's length); the offset
+// curves are splines.
+class EllipseProtocol : public RoundProtocol {
 public:
     static const AcDbEllipse& ellipseOf(const AcDbEntity& entity) {
         return static_cast<const AcDbEllipse&>(entity);
     }
-    static geo::Piece piece(const AcDbEntity& entity) {
+    geo::Piece piece(const AcDbEntity& entity) const override {
         const AcDbEllipse& e = ellipseOf(entity);
         return geo::Piece::arc(e.center(), e.majorAxis(), e.minorAxis(), e.startParam(), e.endParam(),
                                e.startParam(), e.endParam());
     }
-
-    geo::Pieces edges(const AcDbEntity& entity) const override { return {piece(entity)}; }
-    bool path(const AcDbEntity& entity, geo::Path& path) const override {
-        path.pieces = edges(entity);
-        path.closed = path.periodic = ellipseOf(entity).isClosed();
-        return true;
-    }
+    bool closed(const AcDbEntity& entity) const override { return ellipseOf(entity).isClosed(); }
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
         const AcDbEllipse& e = ellipseOf(entity);
         points.push_back(e.center());
@@ -267,23 +204,11 @@ public:
                                              : e.set(e.center(), e.normal(), e.majorAxis(), length / major,
                                                      e.startParam(), e.endParam());
     }
-    void stretchPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
-        points.push_back(ellipseOf(entity).center());
-    }
     void list(const AcDbEntity& entity) const override {
         const AcDbEllipse& e = ellipseOf(entity);
         listLine(L"    centre " + pointText(e.center()) + L", major axis " +
                  pointText(AcGePoint3d::kOrigin + e.majorAxis()) + L", ratio " + number(e.radiusRatio()) +
                  L", from " + degrees(e.startParam()) + L" to " + degrees(e.endParam()) + L" degrees");
-    }
-    bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
-        plane.set(ellipseOf(entity).center(), ellipseOf(entity).normal());
-        planarity = AcDb::kPlanar;
-        return true;
-    }
-    Acad::ErrorStatus transformedCopy(const AcDbEntity& entity, const AcGeMatrix3d& matrix,
-                                      AcDbEntity*& copy) const override {
-        return ellipticalCopy(entity, piece(entity), ellipseOf(entity).isClosed(), matrix, copy);
     }
     Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
                              double param) const override {
@@ -292,18 +217,6 @@ public:
         if (to - from > 2 * kPi + 1e-12)
             return Acad::eInvalidInput;
         return e.set(e.center(), e.normal(), e.majorAxis(), e.radiusRatio(), from, to);
-    }
-    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                            AcDbVoidPtrArray& pieces) const override {
-        return path.closed ? splitClosed(curve, path, at, pieces) : splitOpen(curve, path, at, pieces);
-    }
-    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                             double distance, AcDbVoidPtrArray& curves) const override {
-        AcDbCurve* spline = offsetSplineOf(path, normal, distance, &curve);
-        if (!spline)
-            return Acad::eInvalidInput;
-        curves.push_back(spline);
-        return Acad::eOk;
     }
 };
 

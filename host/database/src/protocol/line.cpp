@@ -84,19 +84,11 @@ public:
     }
     Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
                             AcDbVoidPtrArray& pieces) const override {
-        for (size_t i = 0; i + 1 < at.size(); ++i)
-            if (AcDbCurve* piece = curveOfPiece(path.pieces.front().part(at[i], at[i + 1]), &curve))
-                pieces.push_back(piece);
-        return Acad::eOk;
+        return splitSinglePiece(curve, path, at, pieces);
     }
     Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
                              double distance, AcDbVoidPtrArray& curves) const override {
-        geo::Piece moved;
-        if (!offsetPiece(path.pieces.front(), normal, distance, moved))
-            return Acad::eInvalidInput;
-        if (AcDbCurve* copy = curveOfPiece(moved, &curve))
-            curves.push_back(copy);
-        return Acad::eOk;
+        return offsetSinglePiece(curve, path, normal, distance, curves);
     }
 };
 

@@ -186,6 +186,65 @@ AcDbCurve* offsetSplineOf(const geo::Path& path, const AcGeVector3d& normal, dou
     return withPropertiesOf(new AcDbSpline(points, AcGeVector3d(), AcGeVector3d()), like);
 }
 
+Acad::ErrorStatus splitSinglePiece(const AcDbCurve& curve, const geo::Path& path,
+                                   const std::vector<double>& at, AcDbVoidPtrArray& pieces) {
+    const geo::Piece& whole = path.pieces.front();
+    if (path.closed && at.size() < 2)
+        return Acad::eInvalidInput;
+    const size_t count = path.closed ? at.size() : at.size() - 1;
+    for (size_t i = 0; i < count; ++i) {
+        const double a = at[i], b = i + 1 < at.size() ? at[i + 1] : at.front() + (whole.to - whole.from);
+        if (AcDbCurve* piece = curveOfPiece(whole.part(a, b), &curve))
+            pieces.push_back(piece);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus offsetSinglePiece(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
+                                    double distance, AcDbVoidPtrArray& curves) {
+    const geo::Piece& whole = path.pieces.front();
+    AcDbCurve* moved = nullptr;
+    if (whole.isLinear() || whole.isCircular()) {
+        geo::Piece piece;
+        if (offsetPiece(whole, normal, distance, piece))
+            moved = curveOfPiece(piece, &curve);
+    } else {
+        moved = offsetSplineOf(path, normal, distance, &curve);
+    }
+    if (!moved)
+        return Acad::eInvalidInput;
+    curves.push_back(moved);
+    return Acad::eOk;
+}
+
+bool planeOfPoints(const std::vector<AcGePoint3d>& points, const AcGeVector3d& side, AcGePlane& plane,
+                   AcDb::Planarity& planarity) {
+    if (points.empty())
+        return false;
+    AcGeVector3d normal;
+    for (size_t i = 1; i + 1 < points.size() && normal.isZeroLength(); ++i)
+        for (size_t j = i + 1; j < points.size() && normal.isZeroLength(); ++j) {
+            const AcGeVector3d n = (points[i] - points[0]).crossProduct(points[j] - points[0]);
+            if (n.length() > 1e-12)
+                normal = n.normal();
+        }
+    if (normal.isZeroLength()) {
+        const AcGeVector3d along = points.back() - points.front();
+        plane.set(points.front(), along.isZeroLength() ? AcGeVector3d::kZAxis
+                                                       : straightCurveNormal(along, AcGeVector3d::kZAxis));
+        planarity = AcDb::kLinear;
+        return true;
+    }
+    if (normal.dotProduct(side) < 0)
+        normal = -normal;
+    plane.set(points.front(), normal);
+    planarity = AcDb::kPlanar;
+    for (const AcGePoint3d& p : points)
+        if (plane.distanceTo(p) > geo::kPointTol * (1 + p.asVector().length()))
+            planarity = AcDb::kNonPlanar;
+    return true;
+}
+
 AcDbPolyline* polylineOfPieces(const geo::Pieces& pieces, const AcGeVector3d& normal, bool closed,
                                const AcDbEntity* like) {
     const AcGeVector3d n = normal.normal(), x = geo::planeXAxis(n), y = n.crossProduct(x);

@@ -96,6 +96,18 @@ AcDbCurve* ellipticalCurveOf(const geo::Piece& piece, bool closed, const AcDbEnt
 // A spline through points of a curve at a distance from it (offsets of ellipses and splines).
 AcDbCurve* offsetSplineOf(const geo::Path& path, const AcGeVector3d& normal, double distance,
                           const AcDbEntity* like);
+// The curves between consecutive split parameters of a curve of one piece (for a closed one, round
+// past its start; it needs two parameters).
+Acad::ErrorStatus splitSinglePiece(const AcDbCurve& curve, const geo::Path& path,
+                                   const std::vector<double>& at, AcDbVoidPtrArray& pieces);
+// The offset of a curve of one piece: a line moved aside, an arc larger or smaller, else a spline through
+// offset points.
+Acad::ErrorStatus offsetSinglePiece(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
+                                    double distance, AcDbVoidPtrArray& curves);
+// The plane of points: kPlanar when they span one (its normal on the side of `side`), kLinear when they
+// lie on one line, kNonPlanar when some lie off the plane of the others; false without points.
+bool planeOfPoints(const std::vector<AcGePoint3d>& points, const AcGeVector3d& side, AcGePlane& plane,
+                   AcDb::Planarity& planarity);
 // A lightweight polyline of pieces end to end (segments and circular arcs in one plane).
 AcDbPolyline* polylineOfPieces(const geo::Pieces& pieces, const AcGeVector3d& normal, bool closed,
                                const AcDbEntity* like);

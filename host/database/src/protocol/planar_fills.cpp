@@ -34,24 +34,6 @@ void listCorners(const std::vector<AcGePoint3d>& points) {
     listLine(line);
 }
 
-bool planeOfPoints(const std::vector<AcGePoint3d>& points, AcGePlane& plane, AcDb::Planarity& planarity) {
-    AcGeVector3d normal;
-    for (size_t i = 1; i + 1 < points.size() && normal.isZeroLength(); ++i)
-        for (size_t j = i + 1; j < points.size() && normal.isZeroLength(); ++j) {
-            const AcGeVector3d n = (points[i] - points[0]).crossProduct(points[j] - points[0]);
-            if (n.length() > 1e-12)
-                normal = n.normal();
-        }
-    if (points.empty() || normal.isZeroLength())
-        return false;
-    plane.set(points.front(), normal);
-    planarity = AcDb::kPlanar;
-    for (const AcGePoint3d& p : points)
-        if (plane.distanceTo(p) > geo::kPointTol * (1 + p.asVector().length()))
-            planarity = AcDb::kNonPlanar;
-    return true;
-}
-
 class SolidProtocol : public Native {
 public:
     static std::vector<AcGePoint3d> corners(const AcDbEntity& entity) {
@@ -112,7 +94,7 @@ public:
     }
     void list(const AcDbEntity& entity) const override { listCorners(corners(entity)); }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
-        return planeOfPoints(corners(entity), plane, planarity);
+        return planeOfPoints(corners(entity), AcGeVector3d::kZAxis, plane, planarity);
     }
 };
 

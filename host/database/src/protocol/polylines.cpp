@@ -346,27 +346,7 @@ public:
             return true;
         }
         // A 3D polyline is flat when its vertices lie in one plane.
-        AcGeVector3d normal;
-        for (size_t i = 1; i + 1 < v.points.size() && normal.isZeroLength(); ++i)
-            for (size_t j = i + 1; j < v.points.size() && normal.isZeroLength(); ++j) {
-                const AcGeVector3d n = (v.points[i] - v.points[0]).crossProduct(v.points[j] - v.points[0]);
-                if (n.length() > 1e-12)
-                    normal = n.normal();
-            }
-        if (normal.isZeroLength()) {
-            const AcGeVector3d along = v.points.back() - v.points.front();
-            plane.set(v.points.front(), along.isZeroLength()
-                                            ? AcGeVector3d::kZAxis
-                                            : straightCurveNormal(along, AcGeVector3d::kZAxis));
-            planarity = AcDb::kLinear;
-            return true;
-        }
-        plane.set(v.points.front(), normal);
-        planarity = AcDb::kPlanar;
-        for (const AcGePoint3d& p : v.points)
-            if (plane.distanceTo(p) > geo::kPointTol * (1 + p.asVector().length()))
-                planarity = AcDb::kNonPlanar;
-        return true;
+        return planeOfPoints(v.points, AcGeVector3d::kZAxis, plane, planarity);
     }
     void list(const AcDbEntity& entity) const override { listVertices(vertices(entity)); }
 };

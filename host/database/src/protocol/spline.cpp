@@ -81,33 +81,8 @@ public:
             listLine(L"    at " + pointText(p));
     }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
-        const AcGePoint3dArray points = definingPoints(splineOfEntity(entity));
-        if (points.empty())
-            return false;
-        AcGeVector3d normal;
-        for (size_t i = 1; i + 1 < points.size() && normal.isZeroLength(); ++i)
-            for (size_t j = i + 1; j < points.size() && normal.isZeroLength(); ++j) {
-                const AcGeVector3d n = (points[i] - points[0]).crossProduct(points[j] - points[0]);
-                if (n.length() > 1e-12)
-                    normal = n.normal();
-            }
-        if (normal.isZeroLength()) {
-            const AcGeVector3d along = points.back() - points.front();
-            plane.set(points.front(), along.isZeroLength()
-                                          ? AcGeVector3d::kZAxis
-                                          : straightCurveNormal(along, AcGeVector3d::kZAxis));
-            planarity = AcDb::kLinear;
-            return true;
-        }
-        // Keep the spline's own normal's side.
-        if (normal.dotProduct(splineOfEntity(entity).normal()) < 0)
-            normal = -normal;
-        plane.set(points.front(), normal);
-        planarity = AcDb::kPlanar;
-        for (const AcGePoint3d& p : points)
-            if (plane.distanceTo(p) > geo::kPointTol * (1 + p.asVector().length()))
-                planarity = AcDb::kNonPlanar;
-        return true;
+        return planeOfPoints(definingPoints(splineOfEntity(entity)), splineOfEntity(entity).normal(), plane,
+                             planarity);
     }
     Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
                             AcDbVoidPtrArray& pieces) const override {
@@ -130,11 +105,7 @@ public:
     }
     Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
                              double distance, AcDbVoidPtrArray& curves) const override {
-        AcDbCurve* spline = offsetSplineOf(path, normal, distance, &curve);
-        if (!spline)
-            return Acad::eInvalidInput;
-        curves.push_back(spline);
-        return Acad::eOk;
+        return offsetSinglePiece(curve, path, normal, distance, curves);
     }
 };
 
