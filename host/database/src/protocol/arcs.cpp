@@ -31,7 +31,7 @@ double endAbove(double start, double end) {
 
 // A curve of one arc (circle, arc, ellipse): its one edge, stretched by its centre, its plane, its split
 // and offset curves; scaled unevenly it becomes an ellipse.
-class RoundProtocol : public Native {
+class RoundProtocol : public SinglePieceCurve {
 public:
     virtual geo::Piece piece(const AcDbEntity& entity) const = 0;
     virtual bool closed(const AcDbEntity&) const { return false; }
@@ -57,14 +57,6 @@ public:
             return Native::transformedCopy(entity, matrix, copy);
         copy = ellipticalCurveOf(whole.transformed(matrix), closed(entity), &entity);
         return copy ? Acad::eOk : Acad::eInvalidInput;
-    }
-    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                            AcDbVoidPtrArray& pieces) const override {
-        return splitSinglePiece(curve, path, at, pieces);
-    }
-    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                             double distance, AcDbVoidPtrArray& curves) const override {
-        return offsetSinglePiece(curve, path, normal, distance, curves);
     }
 };
 

@@ -10,7 +10,7 @@ namespace cadhost::db::protocol {
 
 namespace {
 
-template <class T> class ConstructionLineProtocol : public Native {
+template <class T> class ConstructionLineProtocol : public SinglePieceCurve {
 public:
     static constexpr bool kIsRay = std::is_same_v<T, AcDbRay>;
 
@@ -20,10 +20,6 @@ public:
         const T& line = lineOf(entity);
         return {kIsRay ? geo::Piece::ray(line.basePoint(), line.unitDir())
                        : geo::Piece::xline(line.basePoint(), line.unitDir())};
-    }
-    bool path(const AcDbEntity& entity, geo::Path& path) const override {
-        path.pieces = edges(entity);
-        return true;
     }
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
         const T& line = lineOf(entity);
@@ -66,14 +62,6 @@ public:
         if (!kIsRay || !atStart)
             return Acad::eNotApplicable;
         return static_cast<T&>(curve).setBasePoint(path.pieces.front().point(param));
-    }
-    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                            AcDbVoidPtrArray& pieces) const override {
-        return splitSinglePiece(curve, path, at, pieces);
-    }
-    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                             double distance, AcDbVoidPtrArray& curves) const override {
-        return offsetSinglePiece(curve, path, normal, distance, curves);
     }
 };
 

@@ -24,16 +24,12 @@ AcGeVector3d straightNormal(const AcGeVector3d& direction, const AcGeVector3d& o
     return direction.perpVector();
 }
 
-class LineProtocol : public Native {
+class LineProtocol : public SinglePieceCurve {
 public:
     geo::Pieces edges(const AcDbEntity& entity) const override {
         const AcDbLine& line = lineOf(entity);
         const double length = line.startPoint().distanceTo(line.endPoint());
         return {geo::Piece::segment(line.startPoint(), line.endPoint(), 0, length)};
-    }
-    bool path(const AcDbEntity& entity, geo::Path& path) const override {
-        path.pieces = edges(entity);
-        return true;
     }
     void gripPoints(const AcDbEntity& entity, AcGePoint3dArray& points) const override {
         const AcDbLine& line = lineOf(entity);
@@ -81,14 +77,6 @@ public:
         auto& line = static_cast<AcDbLine&>(curve);
         const AcGePoint3d to = path.pieces.front().point(param);
         return atStart ? line.setStartPoint(to) : line.setEndPoint(to);
-    }
-    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
-                            AcDbVoidPtrArray& pieces) const override {
-        return splitSinglePiece(curve, path, at, pieces);
-    }
-    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                             double distance, AcDbVoidPtrArray& curves) const override {
-        return offsetSinglePiece(curve, path, normal, distance, curves);
     }
 };
 

@@ -186,8 +186,14 @@ AcDbCurve* offsetSplineOf(const geo::Path& path, const AcGeVector3d& normal, dou
     return withPropertiesOf(new AcDbSpline(points, AcGeVector3d(), AcGeVector3d()), like);
 }
 
-Acad::ErrorStatus splitSinglePiece(const AcDbCurve& curve, const geo::Path& path,
-                                   const std::vector<double>& at, AcDbVoidPtrArray& pieces) {
+bool SinglePieceCurve::path(const AcDbEntity& entity, geo::Path& path) const {
+    path.pieces = edges(entity);
+    return true;
+}
+
+// Between consecutive split parameters (of a closed curve round past its start: it needs two).
+Acad::ErrorStatus SinglePieceCurve::split(const AcDbCurve& curve, const geo::Path& path,
+                                          const std::vector<double>& at, AcDbVoidPtrArray& pieces) const {
     const geo::Piece& whole = path.pieces.front();
     if (path.closed && at.size() < 2)
         return Acad::eInvalidInput;
@@ -200,8 +206,10 @@ Acad::ErrorStatus splitSinglePiece(const AcDbCurve& curve, const geo::Path& path
     return Acad::eOk;
 }
 
-Acad::ErrorStatus offsetSinglePiece(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                                    double distance, AcDbVoidPtrArray& curves) {
+// A line moved aside, an arc larger or smaller, else a spline through offset points.
+Acad::ErrorStatus SinglePieceCurve::offset(const AcDbCurve& curve, const geo::Path& path,
+                                           const AcGeVector3d& normal, double distance,
+                                           AcDbVoidPtrArray& curves) const {
     const geo::Piece& whole = path.pieces.front();
     AcDbCurve* moved = nullptr;
     if (whole.isLinear() || whole.isCircular()) {

@@ -72,6 +72,17 @@ public:
     }
 };
 
+// A curve of one piece (a line, ray, construction line, circle, arc, ellipse or spline): its path is its
+// edge, its split curves parts of it, its offset curves those of its piece.
+class SinglePieceCurve : public Native {
+public:
+    bool path(const AcDbEntity& entity, geo::Path& path) const override;
+    Acad::ErrorStatus split(const AcDbCurve& curve, const geo::Path& path, const std::vector<double>& at,
+                            AcDbVoidPtrArray& pieces) const override;
+    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
+                             double distance, AcDbVoidPtrArray& curves) const override;
+};
+
 // Registers the protocol of a host class (by its name); answers true (for static registration).
 bool registerNative(const wchar_t* className, const Native* native);
 // The protocol of the object's class or its nearest host parent; null for other classes.

@@ -29,7 +29,7 @@ AcGePoint3dArray definingPoints(const AcDbSpline& spline) {
     return points;
 }
 
-class SplineProtocol : public Native {
+class SplineProtocol : public SinglePieceCurve {
 public:
     geo::Pieces edges(const AcDbEntity& entity) const override {
         auto curve = nurbsOf(splineOfEntity(entity));
@@ -102,10 +102,6 @@ public:
             add(tail && head ? nurbsJoin(*tail, *head) : tail ? tail : head);
         }
         return Acad::eOk;
-    }
-    Acad::ErrorStatus offset(const AcDbCurve& curve, const geo::Path& path, const AcGeVector3d& normal,
-                             double distance, AcDbVoidPtrArray& curves) const override {
-        return offsetSinglePiece(curve, path, normal, distance, curves);
     }
 };
 
