@@ -338,6 +338,28 @@ TEST_F(NativeProtocol, IntersectionsWithAProbeLine) {
     EXPECT_EQ(probe->intersectWith(nullptr, AcDb::kOnBothOperands, none), Acad::eNullEntityPointer);
 }
 
+TEST_F(NativeProtocol, IntersectionsOfOneEdgeAndSeenOnAPlane) {
+    const AcDbObjectId probeId = append(new AcDbLine(AcGePoint3d(-20, 1, 5), AcGePoint3d(20, 1, 5)));
+    Opened<AcDbEntity> probe(probeId, AcDb::kForRead);
+    Opened<AcDbEntity> polyline(make("polyline"), AcDb::kForRead);
+    // In space the probe above the drawing meets nothing; seen on the XY plane it meets the half circle
+    // at (13,1). The points lie on the entity asked.
+    AcGePoint3dArray points;
+    ASSERT_EQ(probe->intersectWith(polyline.object, AcDb::kOnBothOperands, points), Acad::eOk);
+    EXPECT_TRUE(points.empty());
+    ASSERT_EQ(probe->intersectWith(polyline.object, AcDb::kOnBothOperands, AcGePlane(), points), Acad::eOk);
+    EXPECT_EQ(pointSet(points), pts({{13, 1, 5}}));
+    // Only the polyline's first edge (marker 1): the segment along y = 0 never meets y = 1.
+    points.clear();
+    ASSERT_EQ(probe->intersectWith(polyline.object, AcDb::kOnBothOperands, AcGePlane(), points, 0, 1),
+              Acad::eOk);
+    EXPECT_TRUE(points.empty());
+    points.clear();
+    ASSERT_EQ(polyline->intersectWith(probe.object, AcDb::kOnBothOperands, AcGePlane(), points, 2, 0),
+              Acad::eOk);
+    EXPECT_EQ(pointSet(points), pts({{13, 1, 0}}));
+}
+
 TEST_F(NativeProtocol, SubEntitiesAreEdgesByMarker) {
     struct Row {
         const char* kind;

@@ -202,6 +202,15 @@ std::vector<Line> parse(const std::wstring& contents, const Format& base) {
     return lines;
 }
 
+// Starts a new line where the words wrap: the blanks at the end of the line go.
+void breakLine(std::vector<Line>& lines) {
+    if (!lines.back().empty() && !lines.back().back().stack) {
+        std::wstring& last = lines.back().back().text;
+        last.erase(last.find_last_not_of(L' ') + 1);
+    }
+    lines.emplace_back();
+}
+
 // Lines no wider than `width` (when given): runs split between words, blanks at a break dropped.
 std::vector<Line> wrap(const std::vector<Line>& paragraphs, double width) {
     if (width <= 0)
@@ -229,7 +238,7 @@ std::vector<Line> wrap(const std::vector<Line>& paragraphs, double width) {
                     Run measured = run;
                     measured.text = word.substr(0, word.find_last_not_of(L' ') + 1);
                     if (used > 0 && used + runWidth(measured) > width + 1e-9) {
-                        lines.emplace_back();
+                        breakLine(lines);
                         used = 0;
                         continuing = false;
                     }
@@ -238,7 +247,7 @@ std::vector<Line> wrap(const std::vector<Line>& paragraphs, double width) {
                     if (piece.text.empty())
                         continue;
                 } else if (used > 0 && used + runWidth(run) > width + 1e-9) {
-                    lines.emplace_back();
+                    breakLine(lines);
                     used = 0;
                 }
                 if (continuing)
