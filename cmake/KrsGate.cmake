@@ -17,8 +17,9 @@
 #
 # The module is <build>/modules/<Name>.so, built from the gate's objects (gate_core), the host
 # wrappers in their exported or internal form, the objects of each further subsystem (the target
-# gate_part_<subsystem>, once that subsystem is built) and its profile, generated from
-# gate/KrsGateProfile.cpp.in. A 64-bit build makes every deliverable, the 32-bit ones as their 64-bit
+# gate_part_<subsystem>, once that subsystem is built), its profile, generated from
+# gate/KrsGateProfile.cpp.in, and the host SDK's version stub that tells the host the HOST_RELEASE
+# (cmake/KrsApiVersion.cpp.in). A 64-bit build makes every deliverable, the 32-bit ones as their 64-bit
 # stand-ins for the tests; the 32-bit build (m32) makes the 32-bit deliverables only.
 
 function(krs_gate_module name)
@@ -72,7 +73,15 @@ function(krs_gate_module name)
 
   set(profile ${CMAKE_CURRENT_BINARY_DIR}/${name}/KrsGateProfile.cpp)
   configure_file(${PROJECT_SOURCE_DIR}/gate/KrsGateProfile.cpp.in ${profile} @ONLY)
-  add_library(${name} SHARED ${profile})
+  # The host SDK's version stub ("acrxGetApiVersion" or "zcrxGetApiVersion"): the host release.
+  set(KRS_STUB_MODULE ${name})
+  string(SUBSTRING ${K_ENTRY_POINT} 0 4 stub_prefix)
+  set(KRS_STUB_FUNCTION ${stub_prefix}GetApiVersion)
+  set(KRS_STUB_MAJOR ${KRS_GATE_RELEASE_MAJOR})
+  set(KRS_STUB_MINOR ${KRS_GATE_RELEASE_MINOR})
+  set(api_version ${CMAKE_CURRENT_BINARY_DIR}/${name}/KrsApiVersion.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/KrsApiVersion.cpp.in ${api_version} @ONLY)
+  add_library(${name} SHARED ${profile} ${api_version})
   if(K_HOST_WRAPPER_EXPORTS)
     set(wrappers gate_host_wrappers_exported)
   else()

@@ -251,6 +251,7 @@ void registerBuiltinCommands() {
     registerFieldCommands();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
+    registerArxCommand();
 }
 
 } // namespace cadhost::detail
