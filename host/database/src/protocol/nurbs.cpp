@@ -39,6 +39,20 @@ int multiplicity(const std::vector<double>& knots, double u) {
     return static_cast<int>(std::count_if(knots.begin(), knots.end(), [u](double k) { return k == u; }));
 }
 
+struct Definition {
+    int degree = 0;
+    bool rational = false, periodic = false;
+    AcGeKnotVector knots;
+    AcGePoint3dArray points;
+    AcGeDoubleArray weights;
+};
+
+Definition definitionOf(const AcGeNurbCurve3d& curve) {
+    Definition d;
+    curve.getDefinitionData(d.degree, d.rational, d.periodic, d.knots, d.points, d.weights);
+    return d;
+}
+
 } // namespace
 
 std::shared_ptr<const AcGeNurbCurve3d> nurbsOf(const AcDbSpline& spline) {
@@ -67,13 +81,9 @@ std::shared_ptr<const AcGeNurbCurve3d> nurbsOf(const AcDbSpline& spline) {
 }
 
 AcDbSpline* splineOf(const AcGeNurbCurve3d& curve) {
-    int degree = 0;
-    bool rational = false, periodic = false;
-    AcGeKnotVector knots;
-    AcGePoint3dArray points;
-    AcGeDoubleArray weights;
-    curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
-    return new AcDbSpline(degree, rational, curve.isClosed(), periodic, points, knots.asArray(), weights);
+    const Definition d = definitionOf(curve);
+    return new AcDbSpline(d.degree, d.rational, curve.isClosed(), d.periodic, d.points, d.knots.asArray(),
+                          d.weights);
 }
 
 std::shared_ptr<AcGeNurbCurve3d> nurbsPart(const AcGeNurbCurve3d& curve, double a, double b) {
@@ -82,13 +92,12 @@ std::shared_ptr<AcGeNurbCurve3d> nurbsPart(const AcGeNurbCurve3d& curve, double 
     a = std::max(a, lo), b = std::min(b, hi);
     if (!(b > a))
         return nullptr;
-    int degree = 0;
-    bool rational = false, periodic = false;
-    AcGeKnotVector knotVector;
-    AcGePoint3dArray points;
-    AcGeDoubleArray weights;
-    curve.getDefinitionData(degree, rational, periodic, knotVector, points, weights);
-    std::vector<double> knots = knotVector.asArray();
+    const Definition d = definitionOf(curve);
+    const int degree = d.degree;
+    const bool rational = d.rational;
+    const AcGePoint3dArray& points = d.points;
+    const AcGeDoubleArray& weights = d.weights;
+    std::vector<double> knots = d.knots.asArray();
     std::vector<Homog> homog;
     for (size_t i = 0; i < points.size(); ++i) {
         const double w = rational ? weights[i] : 1.0;
@@ -120,13 +129,12 @@ std::shared_ptr<AcGeNurbCurve3d> nurbsPart(const AcGeNurbCurve3d& curve, double 
 }
 
 std::shared_ptr<AcGeNurbCurve3d> nurbsJoin(const AcGeNurbCurve3d& first, const AcGeNurbCurve3d& second) {
-    int p1 = 0, p2 = 0;
-    bool r1 = false, r2 = false, periodic = false;
-    AcGeKnotVector k1, k2;
-    AcGePoint3dArray c1, c2;
-    AcGeDoubleArray w1, w2;
-    first.getDefinitionData(p1, r1, periodic, k1, c1, w1);
-    second.getDefinitionData(p2, r2, periodic, k2, c2, w2);
+    const Definition d1 = definitionOf(first), d2 = definitionOf(second);
+    const int p1 = d1.degree, p2 = d2.degree;
+    const bool r1 = d1.rational, r2 = d2.rational;
+    const AcGePoint3dArray &c1 = d1.points, &c2 = d2.points;
+    const AcGeDoubleArray &w1 = d1.weights, &w2 = d2.weights;
+    const AcGeKnotVector &k1 = d1.knots, &k2 = d2.knots;
     if (p1 != p2 || c1.empty() || c2.empty() ||
         c1.back().distanceTo(c2.front()) > 1e-9 * (1 + c1.back().asVector().length()))
         return nullptr;
