@@ -61,8 +61,8 @@ TEST_F(MTextFragments, RunsOfOneFormatOnEachLine) {
         EXPECT_DOUBLE_EQ(fragments[i].capsHeight, rows[i].height);
         EXPECT_EQ(fragments[i].underlined, rows[i].underlined);
         EXPECT_EQ(fragments[i].colorIndex, rows[i].color);
-        EXPECT_TRUE(fragments[i].location.isEqualTo(rows[i].location, AcGeTol())) << fragments[i].location.x << ","
-                                                                                  << fragments[i].location.y;
+        EXPECT_TRUE(fragments[i].location.isEqualTo(rows[i].location, AcGeTol()))
+            << fragments[i].location.x << "," << fragments[i].location.y;
     }
     // The underline runs under the run, a fifth of its height below the baseline.
     EXPECT_TRUE(fragments[2].underPoints[0].isEqualTo(AcGePoint3d(0, -2 - 5.0 / 3 - 0.2, 0), AcGeTol()));
