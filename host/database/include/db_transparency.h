@@ -15,27 +15,31 @@ public:
     };
 
     AcCmTransparency() = default; // by layer
-    explicit AcCmTransparency(uint8_t alpha) : method_(kByAlpha), alpha_(alpha) {}
+    explicit AcCmTransparency(uint8_t alpha) { setAlpha(alpha); }
+    // An alpha from a share of opacity, 0.0 (clear) to 1.0 (opaque); out of range is clamped.
+    explicit AcCmTransparency(double alphaPercent) { setAlphaPercent(alphaPercent); }
 
     transparencyMethod method() const { return method_; }
-    void setMethod(transparencyMethod method) { method_ = method; }
+    void setMethod(transparencyMethod method);
     uint8_t alpha() const { return method_ == kByAlpha ? alpha_ : 255; }
     void setAlpha(uint8_t alpha) {
         method_ = kByAlpha;
         alpha_ = alpha;
     }
-    // The alpha as a fraction: 0 clear, 1 opaque.
     double alphaPercent() const { return alpha() / 255.0; }
-    void setAlphaPercent(double fraction) {
-        const double clamped = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
-        setAlpha(static_cast<uint8_t>(clamped * 255 + 0.5));
-    }
+    void setAlphaPercent(double alphaPercent);
+
     bool isByLayer() const { return method_ == kByLayer; }
     bool isByBlock() const { return method_ == kByBlock; }
     bool isByAlpha() const { return method_ == kByAlpha; }
+    bool isInvalid() const { return method_ == kErrorValue; }
     bool isClear() const { return method_ == kByAlpha && alpha_ == 0; }
     bool isSolid() const { return method_ == kByAlpha && alpha_ == 255; }
-    bool isInvalid() const { return method_ == kErrorValue; }
+
+    // The filed form: the method in the top byte, the alpha in the low byte.
+    uint32_t serializeOut() const { return (uint32_t(method_) << 24) | alpha_; }
+    void serializeIn(uint32_t value);
+
     bool operator==(const AcCmTransparency& other) const {
         return method_ == other.method_ && (method_ != kByAlpha || alpha_ == other.alpha_);
     }

@@ -97,6 +97,9 @@ AcDbObjectId currentSpaceBlock(AcDbDatabase* db);
 // ---- user-interface registries ------------------------------------------------------------------------
 // The right click: the context menu of the objects (or the default menus), listed and chosen from.
 void openContextMenu(const std::vector<AcDbObjectId>& selection);
+// A popup menu listed under a heading (items by number, popups nested); the id of the item the person
+// chooses, false when none is.
+bool chooseMenuItem(HMENU menu, const std::wstring& heading, UINT& id);
 void forgetContextMenusOf(HMODULE module, const std::wstring& moduleName);
 void resetContextMenus();
 // The Options dialog, its extension tabs and its buttons on the command line.

@@ -265,6 +265,12 @@ template <class Tell> void tellPersistent(AcDbObject* object, Tell tell) {
     const AcDbObjectIdArray reactors = object->impl()->reactors;
     object->impl()->notifying = true;
     for (const AcDbObjectId& id : reactors) {
+        // A reactor open for write is told as it is: closing a notify opening of it would close the
+        // write opening its opener still holds.
+        if (AcDbObject* open = objectOf<AcDbObject>(id); open && !id.isErased() && open->impl()->writer) {
+            tell(open);
+            continue;
+        }
         AcDbObject* reactor = nullptr;
         if (acdbOpenAcDbObject(reactor, id, AcDb::kForNotify) != Acad::eOk)
             continue;
