@@ -25,6 +25,7 @@ enum ErrorStatus : int {
     eNotApplicable = 2,         // the operation does not apply to this object
     eNullObjectId = 5,          // a null id where an object is wanted
     eNullObjectPointer = 6,     // a null object pointer
+    eNullEntityPointer = 7,     // a null entity pointer (an intersection with nothing)
     eInvalidOpenState = 8,      // the object is not open in the state the call needs
     eInvalidExtents = 30,       // the object has no extents
     eBadDxfSequence = 52,       // a DXF record misses a subclass marker or a required group

@@ -1,9 +1,11 @@
 // Writes a test drawing to a file (the form follows the name: ".dxf" as DXF, else the host's own
-// binary format): the sample drawing, with --every-class the drawing with every filed class, or with
-// --geometry-classes the sample drawing with the geometry conversion's host classes. The
+// binary format): the sample drawing, with --every-class the drawing with every filed class, with
+// --geometry-classes the sample drawing with the geometry conversion's host classes, or with
+// --groups-fields a drawing with groups and a field. The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "every_class_drawing.h"
 #include "geometry_classes_drawing.h"
+#include "groups_fields_drawing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,9 +13,11 @@
 int main(int argc, char** argv) {
     const bool everyClass = argc == 3 && std::strcmp(argv[1], "--every-class") == 0;
     const bool geometryClasses = argc == 3 && std::strcmp(argv[1], "--geometry-classes") == 0;
-    if (argc != 2 && !everyClass && !geometryClasses) {
+    const bool groupsFields = argc == 3 && std::strcmp(argv[1], "--groups-fields") == 0;
+    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields) {
         std::fprintf(stderr,
-                     "usage: host_dxf_sample_writer [--every-class|--geometry-classes] OUT.dxf|OUT.dwg\n");
+                     "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--groups-fields] "
+                     "OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();
@@ -25,6 +29,8 @@ int main(int argc, char** argv) {
             krs::test::buildEveryClassDrawing(&db);
         else if (geometryClasses)
             krs::test::buildGeometryClassesDrawing(&db);
+        else if (groupsFields)
+            krs::test::buildGroupsFieldsDrawing(&db);
         else
             krs::test::buildSampleDrawing(&db);
         status = db.saveAs(KrsWinFromUtf8(argv[argc - 1]).c_str());

@@ -252,6 +252,9 @@ void registerBuiltinCommands() {
     registerClipboardCommands();
     registerViewportClipCommand();
     registerListCommand();
+    registerGripCommand();
+    registerGroupCommand();
+    registerFieldCommands();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
     registerArxCommand();
