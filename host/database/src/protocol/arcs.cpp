@@ -91,7 +91,7 @@ public:
     }
     void list(const AcDbEntity& entity) const override {
         const AcDbCircle& circle = circleOf(entity);
-        listLine(L"    centre " + pointText(circle.center()) + L", radius " + number(circle.radius()));
+        listLine(L"    center " + pointText(circle.center()) + L", radius " + number(circle.radius()));
     }
 };
 
@@ -141,7 +141,7 @@ public:
     }
     void list(const AcDbEntity& entity) const override {
         const AcDbArc& arc = arcOf(entity);
-        listLine(L"    centre " + pointText(arc.center()) + L", radius " + number(arc.radius()) + L", from " +
+        listLine(L"    center " + pointText(arc.center()) + L", radius " + number(arc.radius()) + L", from " +
                  degrees(arc.startAngle()) + L" to " + degrees(arc.endAngle()) + L" degrees");
     }
     Acad::ErrorStatus extend(AcDbCurve& curve, const geo::Path& path, bool atStart,
@@ -198,7 +198,7 @@ public:
     }
     void list(const AcDbEntity& entity) const override {
         const AcDbEllipse& e = ellipseOf(entity);
-        listLine(L"    centre " + pointText(e.center()) + L", major axis " +
+        listLine(L"    center " + pointText(e.center()) + L", major axis " +
                  pointText(AcGePoint3d::kOrigin + e.majorAxis()) + L", ratio " + number(e.radiusRatio()) +
                  L", from " + degrees(e.startParam()) + L" to " + degrees(e.endParam()) + L" degrees");
     }
