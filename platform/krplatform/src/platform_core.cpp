@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cwchar>
 
 namespace krplatform {
 
@@ -97,7 +98,7 @@ std::string utf8(const wchar_t* text) {
 std::string guidText(const GUID& id) {
     wchar_t text[40] = {};
     StringFromGUID2(id, text, 40);
-    return utf8(text);
+    return std::string(text, text + wcslen(text)); // hexadecimal digits and punctuation: ASCII
 }
 
 std::string hresultText(HRESULT hr) {

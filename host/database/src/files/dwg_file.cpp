@@ -279,6 +279,7 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
     AcDbDwgFiler filer(AcDb::kFileFiler, db);
     // Stubs stay where they are while the file is read: each handle is looked up in the database once.
     AcDbDwgFiler::HandleIds handleIds;
+    handleIds.reserve(size_t(count));
     filer.setHandleIds(&handleIds);
     for (uint64_t i = 0; i < count; ++i) {
         progress.at(i);
