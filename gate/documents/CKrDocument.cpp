@@ -1,15 +1,15 @@
 #include "CKrDocument.h"
 
 #include "CIdsManager.h"
-#include "CKrDocumentManager.h"
+#include "KrsDocumentRegistry.h"
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KRSTypes/KrsFailure.h"
 #include "KrTypGlobals.h"
 #include "KrsDocumentTexts.h"
-#include "KrsGateProfile.h"
-#include "KrsHostObjectOpen.h"
-#include "KrsHostWrappers.h"
+#include "kernel/KrsGateProfile.h"
+#include "kernel/KrsHostObjectOpen.h"
+#include "kernel/KrsHostWrappers.h"
 #include "db_database.h"
 #include "db_dictionary.h"
 #include "db_summary.h"
@@ -269,7 +269,7 @@ HRESULT CKrDocument::close() {
         return E_ACCESSDENIED;
     AcDbDatabase* database = m_pDbBase;
     if (m_bOwnsDatabase) {
-        gKrDocumentManager.removeDocument(database);
+        krsDocumentRegistry().removeDocument(database);
         if (gpIdsManager)
             gpIdsManager->purgeDatabase(database);
         krs_deleteAcDbDatabase(database);
@@ -279,7 +279,7 @@ HRESULT CKrDocument::close() {
         if (!document)
             return E_ACCESSDENIED;
         // The database is gone once its document closes: the document is removed while it is there.
-        gKrDocumentManager.removeDocument(database);
+        krsDocumentRegistry().removeDocument(database);
         if (acDocManager->appContextCloseDocument(document) != Acad::eOk)
             return E_FAIL;
     }
@@ -323,7 +323,7 @@ HRESULT CKrDocument::getCurrentSpace(IKrDocument** space) {
     if (FAILED(block.open(spaceId, AcDb::kForRead)))
         return E_FAIL;
     MComQIPtr<IKrDocument, IID_IKrDocument> sub =
-        gKrDocumentManager.createSubDocument(block.get(), m_docId, m_pDbBase);
+        krsDocumentRegistry().createSubDocument(block.get(), m_docId, m_pDbBase);
     if (!sub)
         return E_FAIL;
     *space = sub.Detach();

@@ -6,8 +6,8 @@
 #include "KRSTypes/KrsFailure.h"
 #include "KrTypGlobals.h"
 #include "KrsDocumentId.h"
-#include "KrsHostObjectOpen.h"
-#include "KrsHostWrappers.h"
+#include "kernel/KrsHostObjectOpen.h"
+#include "kernel/KrsHostWrappers.h"
 #include "db_database.h"
 #include "db_symtab.h"
 #include "documents.h"
@@ -18,6 +18,10 @@
 #include <string>
 
 CKrDocumentManager gKrDocumentManager;
+
+KrsDocumentRegistry& krsDocumentRegistry() {
+    return gKrDocumentManager;
+}
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "IKrObjects/IKrContext.h"
 #include "KRSTypes/KrsFailure.h"
-#include "KrsGateCaptions.h"
+#include "kernel/KrsGateCaptions.h"
 #include "KRSTypes/KrsTrace.h"
 #include "KrTypGlobals.h"
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 #include "KrsHost/KrsSysVars.h"
 #include "RotnCtl.h"
 #include "documents/KrsDocumentDatabase.h"

@@ -2,7 +2,7 @@
 #include "geometry/CEntCvt.h"
 
 #include "KRSTypes/KrsFailure.h"
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 
 #include <cmath>
 #include <memory>

@@ -1,6 +1,6 @@
 // The build profile the sample gives the gate's objects it carries: the AutoCAD 2013 build's, under the
 // sample's own file name.
-#include "KrsGateProfile.h"
+#include "kernel/KrsGateProfile.h"
 
 const KrsGateProfile gGateProfile = {
     .moduleFileName = L"GeometrySample.arx",

@@ -1,5 +1,5 @@
 // The build profile of the gate's unit tests: the AutoCAD 2013 build's.
-#include "KrsGateProfile.h"
+#include "kernel/KrsGateProfile.h"
 
 const KrsGateProfile gGateProfile = {
     .moduleFileName = L"dizEzovUded2013.dll",

@@ -2,7 +2,7 @@
 // clearing that leave the document id, removal, drawings without streams, side databases, document
 // properties kept as streams, and chunk chains from drawing files that do not hold what they claim.
 #include "KRSVariant.h"
-#include "KrsPlatformData.h"
+#include "kernel/KrsPlatformData.h"
 #include "documents/KrsDocumentId.h"
 #include "documents_fixture.h"
 

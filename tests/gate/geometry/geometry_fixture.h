@@ -4,7 +4,8 @@
 #pragma once
 
 #include "database/db_fixture.h"
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsDocumentServices.h"
+#include "kernel/KrsStyleServices.h"
 #include "support/trace_capture.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 // Hatches between the host and the platform (fills, gradients, loops of polylines and of edges,
 // associativity), and lightweight and old-style polylines as platform polylines.
 #include "KRSGeometry/krsHatch.h"
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 #include "geometry/CEntCvt.h"
 #include "geometry/KrsGetEntityGeometry.h"
 #include "geometry_fixture.h"
