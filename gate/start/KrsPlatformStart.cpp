@@ -25,6 +25,7 @@
 #include "documents/KrsBlockReferenceFactory.h"
 #include "documents/KrsConstructionLineFactory.h"
 #include "documents/KrsDocumentsLifecycle.h"
+#include "documents/KrsDocumentsServices.h"
 #include "documents/KrsImageReferenceFactory.h"
 #include "documents/KrsStyleManagerCache.h"
 #include "documents/KrsUnknownEntityFactory.h"
@@ -150,6 +151,9 @@ GUID krsRegisteredFactory(int index) {
 }
 
 extern "C" KRS_GATE_EXPORT HRESULT KRSInit() {
+    // The documents manager and the style manager answer the code below them from now on.
+    krsInstallDocumentServices();
+    krsInstallStyleServices();
     krsDocumentsAtInit();
     if (IKrContext* context = gpKrContext)
         context->Advise(&gEventsSink, 0, krsGetModuleCookie(nullptr));
@@ -205,6 +209,7 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSUnInit() {
     }
     krsRemoveScaleButton();
     krsReleaseDocuments();
+    krsRemoveDocumentServices();
     krsUnadviseGateSettings();
     if (gpParserCore) {
         gpParserCore->Release();
@@ -213,6 +218,7 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSUnInit() {
     krsCallCloseBrowser();
     krsTearDownTabManager();
     krsReleaseStyleManagerCache();
+    krsRemoveStyleServices();
     IKrContext* context = gpKrContext;
     return context ? context->Unadvise(&gEventsSink, 0) : E_POINTER;
 }

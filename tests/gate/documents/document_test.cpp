@@ -265,7 +265,10 @@ TEST_F(Document, TheUcsRoundTripsThroughTheHost) {
 }
 
 HRESULT createParams(IKrObject** object) {
-    class Params : public IKrDocParams {};
+    class Params : public IKrDocParams {
+        HRESULT GetParam(int32_t, int32_t, KRSVariant*) override { return E_FAIL; }
+        HRESULT GetLayerSettings(const wchar_t*, uint32_t*, int32_t*) override { return E_FAIL; }
+    };
     *object = new Params;
     return S_OK;
 }

@@ -4,7 +4,9 @@
 #include "native/CKrNativeGate.h"
 #include "kernel/CKrsCommandManager.h"
 #include "start/KrsPlatformStart.h"
+#include "kernel/KrsDocumentServices.h"
 #include "kernel/KrsGateSwitches.h"
+#include "kernel/KrsStyleServices.h"
 #include "IKrObjects/IKrContext.h"
 #include "events/CEventsCaller.h"
 
@@ -62,6 +64,22 @@ protected:
 };
 
 using PlatformStart = PlatformStartTest;
+
+// The documents manager and the style manager answer the code below them while the platform runs the
+// gate, and no longer once it stops.
+TEST_F(PlatformStart, InstallsTheDocumentsAndStyleServicesUntilItStops) {
+    ASSERT_EQ(krsStyleServices(), nullptr);
+    ASSERT_EQ(krsDocumentServices(), nullptr);
+    ASSERT_EQ(KRSInit(), S_OK);
+    ASSERT_NE(krsStyleServices(), nullptr);
+    ASSERT_NE(krsDocumentServices(), nullptr);
+    EXPECT_EQ(krsStyleServices()->standardLinetypeIndex(L"DASHED"), 4);
+    EXPECT_NE(krsDocumentServices()->documentParams(acdbHostApplicationServices()->workingDatabase()),
+              nullptr);
+    EXPECT_EQ(KRSUnInit(), S_OK);
+    EXPECT_EQ(krsStyleServices(), nullptr);
+    EXPECT_EQ(krsDocumentServices(), nullptr);
+}
 
 TEST_F(PlatformStart, RegistersTheSinkFactoriesAndCommandsInOrderAndTakesThemDown) {
     ASSERT_EQ(KRSInit(), S_OK);

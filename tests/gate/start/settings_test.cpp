@@ -13,11 +13,13 @@
 #include "common/host_fixture.h"
 #include "db_all.h"
 #include "documents/CKrDocumentManager.h"
+#include "documents/KrsDocumentsServices.h"
 #include "krplatform_control.h"
 #include "rotnctl_control.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,27 @@ TEST_F(ParametersSink, ChangesForADocumentReachItsDrawing) {
         EXPECT_DOUBLE_EQ(db->celtscale(), row.changed ? 50.0 : 1.0);
     }
     rotnctl::reset();
+}
+
+// A change of the dimension settings (2335) for a document brings its drawing's dimension style up to
+// them with the flag 2336 of the document's own parameters, read through the documents' services as
+// the running gate installs them.
+TEST_F(ParametersSink, TheDimensionSettingsReadTheDocumentsFlag) {
+    krsInstallDocumentServices();
+    krsRegisterGateSettings();
+    registerPlatformParameter(KRS_PARAM_DIMENSION_SETTINGS, KRSVariant(int32_t(0)));
+    AcDbDatabase* db = cadhost::newDocument()->database();
+    MComQIPtr<IKrDocument, IID_IKrDocument> document = gKrDocumentManager.getDocumentByDatabase(db, true);
+    ASSERT_TRUE(document);
+    krplatform::clearJournal();
+    EXPECT_EQ(
+        registry()->SetParam(KRS_PARAM_DIMENSION_SETTINGS, KRS_STANDARD, KRSVariant(int32_t(3)), document),
+        S_OK);
+    const std::vector<std::string> journal = krplatform::journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "DocParams.GetParam(2336, 0x8000) = 0x0, false"),
+              journal.end());
+    gKrDocumentManager.releaseAll();
+    krsRemoveDocumentServices();
 }
 
 TEST_F(ParametersSink, TheChoicesOfIgnoredLayersComeFromTheStyleManager) {
