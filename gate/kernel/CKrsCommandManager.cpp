@@ -4,7 +4,7 @@
 #include "kernel/KrsGateModule.h"
 #include "kernel/KrsHostWrappers.h"
 #include "kernel/KrsPlatformContext.h"
-#include "kernel/KrsProductGroup.h"
+#include "kernel/KrsProductModes.h"
 #include "KRSTypes/KrcoreServices.h"
 #include "KRSTypes/KrsFailure.h"
 #include "KRSTypes/KrsTrace.h"
@@ -32,10 +32,6 @@ bool startsWithNoCase(const wchar_t* text, const wchar_t* start, int length) {
     if (lstrlenW(text) < length)
         return false;
     return lstrcmpiW(std::wstring(text, static_cast<size_t>(length)).c_str(), start) == 0;
-}
-
-bool isProductWithPrefixForms(int32_t productMode) {
-    return productMode == 1 || productMode == 2 || productMode == 8 || productMode == 32;
 }
 
 HWND mainWindow() {
@@ -220,7 +216,7 @@ krsCmd* CKrsCommandManager::FindCommand(const wchar_t* name, AcApDocument* /*doc
             wanted = events->runningCommandName();
     if (krsCmd* command = lookup(wanted))
         return command;
-    if (!isProductWithPrefixForms(krsContextProductId()))
+    if (!krsFindsPrefixedCommands(krsContextProductId()))
         return nullptr;
     const KrsStringW prefix = GetCommandPrefix(false);
     const int length = prefix.GetLength();

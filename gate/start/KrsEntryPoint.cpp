@@ -10,7 +10,8 @@
 #include "kernel/KrsHostWrappers.h"
 #include "start/KrsOptionsTab.h"
 #include "kernel/KrsPlatformContext.h"
-#include "kernel/KrsProductGroup.h"
+#include "kernel/KrsProductModes.h"
+#include "KRSTypes/krsCmd.h"
 #include "KRSTypes/KrcoreServices.h"
 #include "KRSTypes/KrsOptionalModules.h"
 #include "entities/CBaseMatchProperties.h"
@@ -38,7 +39,8 @@ void initApplication(void* applicationRecord) {
     if (gGateProfile.optionsTab)
         acedRegisterExtendedTab(gGateProfile.moduleFileName, L"OptionsDialog");
     if (gGateProfile.wstestCommand)
-        acedRegCmds()->addCommand(krsProductCommandGroup(), L"wstest", L"wstest", 4, krsWsTestCommand);
+        acedRegCmds()->addCommand(krsProductCommandGroup(), L"wstest", L"wstest", krsCmd::kDefaultFlags,
+                                  krsWsTestCommand);
     krsRegisterHostClasses();
     krsDecideConversionSwitches();
     krsRegisterConversionStubs();
@@ -80,7 +82,7 @@ void initOptionsDialog(void* tabExtension) {
         return;
     if (krsContextFlags() & KRS_CONTEXT_NO_HOST_FEATURES)
         return;
-    if (gGateModule.productMode == 8 || gGateModule.productMode == 32)
+    if (krsIsLotwise(gGateModule.productMode))
         return;
     if (gGateProfile.optionsTab)
         krsAddOptionsTab(tabExtension);

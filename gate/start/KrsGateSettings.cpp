@@ -1,6 +1,7 @@
 // Registration of the gate's parameters and of its parameters sink.
 #include "start/KrsGateSettings.h"
 
+#include "kernel/KrsProductModes.h"
 #include "start/CParamsManager.h"
 #include "IKrDefParamManager.h"
 #include "KRSTypes/KrcoreServices.h"
@@ -12,7 +13,6 @@
 namespace {
 
 // The product mode in which objects are not inserted with the "Nearest" snap by default.
-constexpr int32_t KRS_PRODUCT_NO_NEAREST_ON_INSERT = 8;
 
 KRSVariant defaultOf(const KrsGateParameter& parameter) {
     KRSVariant value;
@@ -30,8 +30,7 @@ KRSVariant defaultOf(const KrsGateParameter& parameter) {
         value.setStringArray(KrsArray<KrsStringW>());
         break;
     }
-    if (parameter.id == KRS_PARAM_SNAP_NEAREST_ON_INSERT &&
-        krsContextProductId() == KRS_PRODUCT_NO_NEAREST_ON_INSERT)
+    if (parameter.id == KRS_PARAM_SNAP_NEAREST_ON_INSERT && krsContextProductId() == KRS_PRODUCT_LOTWISE)
         value.setBool(false);
     return value;
 }

@@ -1,26 +1,40 @@
-// The gate's platform commands: the table, its conditions and the bodies that belong to the gate core.
+// The gate's platform commands: one table (name, flags, body, when it is registered), the
+// registration it drives, and the bodies that belong to the gate core.
 #include "start/KrsPlatformCommands.h"
 
-#include "kernel/KrsGateSwitches.h"
-#include "kernel/KrsGateCaptions.h"
-#include "kernel/KrsGateProfile.h"
-#include "kernel/KrsPlatformContext.h"
-#include "kernel/KrsProductGroup.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "kernel/KrsGateCaptions.h"
+#include "kernel/KrsGateProfile.h"
+#include "kernel/KrsGateSwitches.h"
+#include "kernel/KrsPlatformContext.h"
+#include "kernel/KrsProductModes.h"
 #include "ui/KrsTabManagerServices.h"
+
+#include <array>
+#include <utility>
 
 namespace {
 
-constexpr uint32_t kToolbarFlags = 0x2000004;
+// When a row is registered, besides its stage.
+enum class When {
+    Always,
+    TabManager,             // "Tabs": not in the ZWCAD build; registered, it lets the rows after it in
+    AfterTabs,              // "Tabs" was registered with 0 (the tab manager is initialised first)
+    AfterTabsNotLotwise,    // and the product is not a Lotwise one
+    AfterTabsLotwise,       // and the product is a Lotwise one
+    NotLotwise,             // the product is not a Lotwise one
+    NotLotwiseNorLayoutOnly // and the context lacks the flag 0x8000000
+};
 
-// The command line says that a command's body is not built yet.
-void notAvailable(const wchar_t* name) {
-    acutPrintf(L"\nThe command %s is not available yet.\n", name);
-}
-
-#define KRS_NOT_AVAILABLE(name) [](void*) { notAvailable(name); }
+struct GateCommand {
+    const wchar_t* name;
+    uint32_t flags;
+    KrsCmdCallback body; // null: the body comes with a later subsystem (see notAvailable)
+    KrsCommandStage stage;
+    When when;
+};
 
 // "regen", "RegenObj": the object manager regenerates what the command's data names.
 void regenerate(void* data) {
@@ -38,51 +52,91 @@ void toggleForcedDraw(void*) {
     acutPrintf(L"\n%s", gbForceDraw ? L"Forced draw is Switched ON" : L"Forced draw is Switched OFF");
 }
 
+constexpr uint32_t kDefault = krsCmd::kDefaultFlags;
+constexpr uint32_t kNoLock = krsCmd::kNoDocumentLock;
+constexpr uint32_t kTest = krsCmd::kTestCommand;
+constexpr uint32_t kToolbar = krsCmd::kToolbarCommand | krsCmd::kDefaultFlags;
+
+using Stage = KrsCommandStage;
+
+// In the order of registration.
+constexpr GateCommand kGateCommands[] = {
+    {L"REdit", kDefault, nullptr, Stage::Main, When::Always},
+    {L"DEdit", kDefault, nullptr, Stage::Main, When::Always},
+    {L"GEdit", 0, nullptr, Stage::Main, When::Always},
+    {L"FEdit", kDefault, nullptr, Stage::Main, When::Always},
+    {L"Edit", kDefault, nullptr, Stage::Main, When::Always},
+    {L"testplot", kTest, nullptr, Stage::Main, When::Always},
+    {L"testSolid", kTest, nullptr, Stage::Main, When::Always},
+    {L"regen", kNoLock, regenerate, Stage::Main, When::Always},
+    {L"RegenObj", kNoLock, regenerate, Stage::Main, When::Always},
+    {L"zoom", 0, nullptr, Stage::Main, When::Always},
+    {L"ExplodeAll", 0, nullptr, Stage::Main, When::Always},
+    {L"ex", kDefault, nullptr, Stage::Main, When::Always},
+    {L"fex", kDefault, nullptr, Stage::Main, When::Always},
+    {L"SetGost", 0, nullptr, Stage::Main, When::Always},
+    {L"ExplodePseudo", 0, nullptr, Stage::Main, When::Always},
+    {L"Perp", 0, insertPhaseOnly, Stage::Main, When::Always},
+    {L"Free", 0, insertPhaseOnly, Stage::Main, When::Always},
+    {L"Paral", 0, insertPhaseOnly, Stage::Main, When::Always},
+    {L"Along", 0, insertPhaseOnly, Stage::Main, When::Always},
+    {L"EraseObj", 0, nullptr, Stage::Main, When::Always},
+    {L"convertTable", kDefault, nullptr, Stage::Main, When::Always},
+    {L"InEdit", kDefault, nullptr, Stage::Main, When::Always},
+    {L"Tabs", 0, nullptr, Stage::Main, When::TabManager},
+    {L"Tabs2", 0, nullptr, Stage::Main, When::AfterTabs},
+    {L"Browser", 0, nullptr, Stage::Main, When::AfterTabsNotLotwise},
+    {L"Manager", 0, nullptr, Stage::Main, When::AfterTabsLotwise},
+    {L"forcedraw", kToolbar, toggleForcedDraw, Stage::Main, When::NotLotwise},
+    {L"fix266", kToolbar, nullptr, Stage::Main, When::NotLotwiseNorLayoutOnly},
+    {L"sm", kDefault, nullptr, Stage::Main, When::Always},
+    {L"Toolbar", kToolbar, nullptr, Stage::Toolbars, When::Always},
+    {L"ToolbarShowAll", kToolbar, nullptr, Stage::Toolbars, When::Always},
+    {L"ToolbarHideAll", kToolbar, nullptr, Stage::Toolbars, When::Always},
+    {L"Scale", 0, nullptr, Stage::Scales, When::Always},
+    {L"GetScale", kDefault, nullptr, Stage::Scales, When::Always},
+    {L"SetScale", kDefault, nullptr, Stage::Scales, When::Always},
+    {L"EditFromTab", kToolbar, nullptr, Stage::ReInit, When::Always},
+};
+constexpr size_t kCommandCount = std::size(kGateCommands);
+
+// The body of a row whose subsystem is not built yet: the command line says so.
+template <size_t Row> void notAvailable(void*) {
+    acutPrintf(L"\nThe command %s is not available yet.\n", kGateCommands[Row].name);
+}
+
+template <size_t... Rows> std::array<krsCmd, kCommandCount> makeDescriptors(std::index_sequence<Rows...>) {
+    return {krsCmd(kGateCommands[Rows].body ? kGateCommands[Rows].body : notAvailable<Rows>,
+                   kGateCommands[Rows].name, L"", kGateCommands[Rows].flags)...};
+}
+
 // The descriptors live as long as the module: the registry may keep them without a copy.
-krsCmd gREdit(KRS_NOT_AVAILABLE(L"REdit"), L"REdit", L"", 4);
-krsCmd gDEdit(KRS_NOT_AVAILABLE(L"DEdit"), L"DEdit", L"", 4);
-krsCmd gGEdit(KRS_NOT_AVAILABLE(L"GEdit"), L"GEdit", L"", 0);
-krsCmd gFEdit(KRS_NOT_AVAILABLE(L"FEdit"), L"FEdit", L"", 4);
-krsCmd gEdit(KRS_NOT_AVAILABLE(L"Edit"), L"Edit", L"", 4);
-krsCmd gTestPlot(KRS_NOT_AVAILABLE(L"testplot"), L"testplot", L"", 0x1000000);
-krsCmd gTestSolid(KRS_NOT_AVAILABLE(L"testSolid"), L"testSolid", L"", 0x1000000);
-krsCmd gRegen(regenerate, L"regen", L"", 0x200000);
-krsCmd gRegenObj(regenerate, L"RegenObj", L"", 0x200000);
-krsCmd gZoom(KRS_NOT_AVAILABLE(L"zoom"), L"zoom", L"", 0);
-krsCmd gExplodeAll(KRS_NOT_AVAILABLE(L"ExplodeAll"), L"ExplodeAll", L"", 0);
-krsCmd gEx(KRS_NOT_AVAILABLE(L"ex"), L"ex", L"", 4);
-krsCmd gFex(KRS_NOT_AVAILABLE(L"fex"), L"fex", L"", 4);
-krsCmd gSetGost(KRS_NOT_AVAILABLE(L"SetGost"), L"SetGost", L"", 0);
-krsCmd gExplodePseudo(KRS_NOT_AVAILABLE(L"ExplodePseudo"), L"ExplodePseudo", L"", 0);
-krsCmd gPerp(insertPhaseOnly, L"Perp", L"", 0);
-krsCmd gFree(insertPhaseOnly, L"Free", L"", 0);
-krsCmd gParal(insertPhaseOnly, L"Paral", L"", 0);
-krsCmd gAlong(insertPhaseOnly, L"Along", L"", 0);
-krsCmd gEraseObj(KRS_NOT_AVAILABLE(L"EraseObj"), L"EraseObj", L"", 0);
-krsCmd gConvertTable(KRS_NOT_AVAILABLE(L"convertTable"), L"convertTable", L"", 4);
-krsCmd gInEdit(KRS_NOT_AVAILABLE(L"InEdit"), L"InEdit", L"", 4);
-krsCmd gTabs(KRS_NOT_AVAILABLE(L"Tabs"), L"Tabs", L"", 0);
-krsCmd gTabs2(KRS_NOT_AVAILABLE(L"Tabs2"), L"Tabs2", L"", 0);
-krsCmd gBrowser(KRS_NOT_AVAILABLE(L"Browser"), L"Browser", L"", 0);
-krsCmd gManager(KRS_NOT_AVAILABLE(L"Manager"), L"Manager", L"", 0);
-krsCmd gForceDrawCommand(toggleForcedDraw, L"forcedraw", L"", 0x2000004);
-krsCmd gFix266(KRS_NOT_AVAILABLE(L"fix266"), L"fix266", L"", 0x2000004);
-krsCmd gSm(KRS_NOT_AVAILABLE(L"sm"), L"sm", L"", 4);
-krsCmd gToolbar(KRS_NOT_AVAILABLE(L"Toolbar"), L"Toolbar", L"", kToolbarFlags);
-krsCmd gToolbarShowAll(KRS_NOT_AVAILABLE(L"ToolbarShowAll"), L"ToolbarShowAll", L"", kToolbarFlags);
-krsCmd gToolbarHideAll(KRS_NOT_AVAILABLE(L"ToolbarHideAll"), L"ToolbarHideAll", L"", kToolbarFlags);
-krsCmd gScale(KRS_NOT_AVAILABLE(L"Scale"), L"Scale", L"", 0);
-krsCmd gGetScale(KRS_NOT_AVAILABLE(L"GetScale"), L"GetScale", L"", 4);
-krsCmd gSetScale(KRS_NOT_AVAILABLE(L"SetScale"), L"SetScale", L"", 4);
-krsCmd gEditFromTab(KRS_NOT_AVAILABLE(L"EditFromTab"), L"EditFromTab", L"", 0x2000004);
+std::array<krsCmd, kCommandCount> gDescriptors = makeDescriptors(std::make_index_sequence<kCommandCount>());
 
 HRESULT registerCommand(krsCmd& command) {
     IKrContext* context = gpKrContext;
     return context ? context->RegisterCommand(&command) : E_NOINTERFACE;
 }
 
-bool isLotwise(int32_t productMode) {
-    return productMode == 8 || productMode == 32;
+bool holds(When when, bool tabsRegistered) {
+    const int32_t productMode = krsContextProductId();
+    switch (when) {
+    case When::Always:
+        return true;
+    case When::TabManager:
+        return !krsIsZwcadBuild();
+    case When::AfterTabs:
+        return tabsRegistered;
+    case When::AfterTabsNotLotwise:
+        return tabsRegistered && !krsIsLotwise(productMode);
+    case When::AfterTabsLotwise:
+        return tabsRegistered && krsIsLotwise(productMode);
+    case When::NotLotwise:
+        return !krsIsLotwise(productMode);
+    case When::NotLotwiseNorLayoutOnly:
+        return !krsIsLotwise(productMode) && !(krsContextFlags() & KRS_CONTEXT_LAYOUT_ONLY);
+    }
+    return false;
 }
 
 // "mctcsketch": opens a sketch symbol through SketchGlyphs.
@@ -108,40 +162,22 @@ void sketchCommand() {
 
 } // namespace
 
-void krsRegisterMainCommands() {
-    for (krsCmd* command :
-         {&gREdit,    &gDEdit, &gGEdit,      &gFEdit,    &gEdit,         &gTestPlot, &gTestSolid,     &gRegen,
-          &gRegenObj, &gZoom,  &gExplodeAll, &gEx,       &gFex,          &gSetGost,  &gExplodePseudo, &gPerp,
-          &gFree,     &gParal, &gAlong,      &gEraseObj, &gConvertTable, &gInEdit})
-        registerCommand(*command);
-    const int32_t productMode = krsContextProductId();
-    if (!krsIsZwcadBuild() && registerCommand(gTabs) == S_OK) {
-        krsInitTabManager();
-        registerCommand(gTabs2);
-        registerCommand(isLotwise(productMode) ? gManager : gBrowser);
+void krsRegisterGateCommands(KrsCommandStage stage) {
+    // "Tabs" decides over the rows after it: registered, the tab manager is initialised first.
+    bool tabsRegistered = false;
+    for (size_t row = 0; row < kCommandCount; ++row) {
+        const GateCommand& command = kGateCommands[row];
+        if (command.stage != stage || !holds(command.when, tabsRegistered))
+            continue;
+        const HRESULT hr = registerCommand(gDescriptors[row]);
+        if (command.when == When::TabManager && hr == S_OK) {
+            tabsRegistered = true;
+            krsInitTabManager();
+        }
     }
-    if (!isLotwise(productMode)) {
-        registerCommand(gForceDrawCommand);
-        if (!(krsContextFlags() & KRS_CONTEXT_LAYOUT_ONLY))
-            registerCommand(gFix266);
-    }
-    registerCommand(gSm);
-}
-
-void krsRegisterToolbarCommands() {
-    for (krsCmd* command : {&gToolbar, &gToolbarShowAll, &gToolbarHideAll})
-        registerCommand(*command);
-}
-
-void krsRegisterScaleCommands() {
-    for (krsCmd* command : {&gScale, &gGetScale, &gSetScale})
-        registerCommand(*command);
-}
-
-void krsRegisterEditFromTabCommand() {
-    registerCommand(gEditFromTab);
 }
 
 void krsAddSketchCommand() {
-    acedRegCmds()->addCommand(krsProductCommandGroup(), L"mctcsketch", L"mctcsketch", 4, sketchCommand);
+    acedRegCmds()->addCommand(krsProductCommandGroup(), L"mctcsketch", L"mctcsketch", krsCmd::kDefaultFlags,
+                              sketchCommand);
 }

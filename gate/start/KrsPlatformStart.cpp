@@ -1,6 +1,7 @@
 // KRSInit, KRSReInit and KRSUnInit in their orders.
 #include "start/KrsPlatformStart.h"
 
+#include "kernel/KrsProductModes.h"
 #include "kernel/KrsGateSwitches.h"
 #include "start/CKrEventsSink.h"
 #include "kernel/CKrsCommandManager.h"
@@ -83,13 +84,9 @@ KrsStringW dataFolder() {
     return KrsStringW(folder.c_str());
 }
 
-bool isLotwise(int32_t productMode) {
-    return productMode == 8 || productMode == 32;
-}
-
 // KRSInit step 15: the parser core once, the architectural tick's spelling, the parser functions.
 void registerParserFunctions() {
-    if (isLotwise(krsContextProductId()))
+    if (krsIsLotwise(krsContextProductId()))
         return;
     if (!gpParserCore)
         if (HMODULE parser = GetModuleHandleW(L"krsparser.dll")) {
@@ -97,7 +94,7 @@ void registerParserFunctions() {
             if (auto create = reinterpret_cast<CreateCore>(GetProcAddress(parser, "CreateIStdCore")))
                 create(&gpParserCore);
         }
-    if (gGateModule.productMode == 2)
+    if (gGateModule.productMode == KRS_PRODUCT_DRAFTORA)
         krsSetArrowBlockName(3, L"_ArchTick");
     for (const wchar_t* function : {L"EnableORTOMode", L"SaveORTOMode", L"RestoreORTOMode"})
         krsCallRegisterStdFunction(function, function, gGateProfile.moduleFileName);
@@ -107,8 +104,8 @@ void registerParserFunctions() {
 void showScaleButton() {
     const int32_t productMode = krsContextProductId();
     const uint32_t flags = krsContextFlags();
-    const bool product =
-        (productMode == 8 && (flags & KRS_CONTEXT_PRODUCT_8)) || productMode == 2 || productMode == 1;
+    const bool product = (productMode == KRS_PRODUCT_LOTWISE && (flags & KRS_CONTEXT_PRODUCT_8)) ||
+                         productMode == KRS_PRODUCT_DRAFTORA || productMode == KRS_PRODUCT_ROTANA;
     if (!product || (flags & (KRS_CONTEXT_NO_HOST_FEATURES | KRS_CONTEXT_LAYOUT_ONLY)))
         return;
     krsCreateScaleButton();
@@ -164,12 +161,12 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSInit() {
     krsAddToSupportPath(dataFolder());
     krsRegisterGateSettings();
     gbForceDraw = GetModuleHandleW(L"kradapi.arx") != nullptr;
-    krsRegisterMainCommands();
+    krsRegisterGateCommands(KrsCommandStage::Main);
     registerFactory(CLSID_KrUnknownEntity, krsCreateUnknownEntity, krsGateString(kNonVqEntityName), -1);
     registerFactory(CLSID_KrBlockReference, krsCreateBlockReference, krsGateString(kBlockReferenceName), 286);
     registerFactory(CLSID_KrImageReference, krsCreateImageReference,
                     KrLoadString(GetModuleHandleW(L"RotnCtl.dll"), kRasterImageName), -1);
-    krsRegisterToolbarCommands();
+    krsRegisterGateCommands(KrsCommandStage::Toolbars);
     acdbLayoutManager()->addReactor(gEventsCaller.layoutManagerFace());
     registerFactory(CLSID_CKrDbObjectWrapper, krsCreateDbObjectWrapper, nullptr, -1);
     registerFactory(CLSID_CKrDbEntityWrapper, krsCreateDbEntityWrapper, nullptr, -1);
@@ -177,7 +174,7 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSInit() {
     registerFactory(CLSID_KrLowLevelGate, krsCreateLowLevelGate, nullptr, -1);
     registerFactory(CLSID_KrConstructionLine, krsCreateConstructionLine, nullptr, -1);
     registerFactory(CLSID_KrSurfaceBody, krsCreateSurfaceBody, nullptr, -1);
-    krsRegisterScaleCommands();
+    krsRegisterGateCommands(KrsCommandStage::Scales);
     registerParserFunctions();
     return S_OK;
 }
@@ -192,7 +189,7 @@ extern "C" KRS_GATE_EXPORT int32_t KRSReInit() {
         krsApplyStandardsToNewDocuments();
     showScaleButton();
     keepUnitTextHeight();
-    krsRegisterEditFromTabCommand();
+    krsRegisterGateCommands(KrsCommandStage::ReInit);
     krsAddSketchCommand();
     gCommandManager.RegisterDeferredCommands();
     if (krsIsZwcadBuild())

@@ -1,6 +1,7 @@
 // The gate core's small helpers: comparisons with a tolerance, rich text conversion without a
-// converter, the light-edition test.
+// converter, the light-edition test, the decisions by product mode.
 #include "kernel/KrsTextHelpers.h"
+#include "kernel/KrsProductModes.h"
 #include "kernel/KrsTolerance.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,32 @@ TEST(GateTextHelpers, TextsStayAsTheyAreWithoutAConverter) {
 
 TEST(GateTextHelpers, TheTestProgramIsNoLightEditionHost) {
     EXPECT_FALSE(IsLtHost());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProductModes, DecisionsByProductMode) {
+    const struct {
+        int32_t mode;
+        bool lotwise;
+        bool prefixedCommands;
+        const wchar_t* group;
+    } rows[] = {
+        {0, false, false, L"Rotana"},
+        {KRS_PRODUCT_ROTANA, false, true, L"Rotana"},
+        {KRS_PRODUCT_DRAFTORA, false, true, L"Draftora"},
+        {KRS_PRODUCT_LOTWISE, true, true, L"Lotwise"},
+        {KRS_PRODUCT_LOTWISE_ADT, true, true, L"LotwiseADT"},
+        {16, false, false, L"Rotana"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        EXPECT_EQ(krsIsLotwise(row.mode), row.lotwise);
+        EXPECT_EQ(krsFindsPrefixedCommands(row.mode), row.prefixedCommands);
+        EXPECT_STREQ(krsProductCommandGroup(row.mode), row.group);
+    }
 }
 
 } // namespace

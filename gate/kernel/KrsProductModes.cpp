@@ -1,15 +1,15 @@
 // The product command group's name.
-#include "kernel/KrsProductGroup.h"
+#include "kernel/KrsProductModes.h"
 
 #include "kernel/KrsGateModule.h"
 
 const wchar_t* krsProductCommandGroup(int32_t productMode) {
     switch (productMode) {
-    case 2:
+    case KRS_PRODUCT_DRAFTORA:
         return L"Draftora";
-    case 8:
+    case KRS_PRODUCT_LOTWISE:
         return L"Lotwise";
-    case 32:
+    case KRS_PRODUCT_LOTWISE_ADT:
         return L"LotwiseADT";
     default:
         return L"Rotana";
