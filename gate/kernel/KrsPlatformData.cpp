@@ -1,6 +1,7 @@
 // Platform data in host drawings: named streams as Xrecords, property lists as extended data.
 #include "kernel/KrsPlatformData.h"
 
+#include "IKrObjects/IKrDocument.h"
 #include "KRSTypes/KrsFailure.h"
 #include "kernel/KrsHostObjectOpen.h"
 #include "db_database.h"
@@ -8,6 +9,7 @@
 #include "documents.h"
 #include "krsStream.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -147,6 +149,51 @@ HRESULT krsWriteStreamToDatabase(const wchar_t* name, IKrsStream* stream, AcDbDa
             old->erase();
     }
     return S_OK;
+}
+
+HRESULT krsReadStreamFromDatabase(const wchar_t* name, IKrsStream* stream, AcDbDatabase* database) {
+    if (!stream)
+        return E_POINTER;
+    if (!name)
+        return E_INVALIDARG;
+    if (!database)
+        return E_POINTER;
+    AcAxDocLock lock(database);
+    if (lock.lockStatus() != Acad::eOk && lock.lockStatus() != Acad::eNoDocument)
+        return E_ACCESSDENIED;
+    stream->reset();
+    KrsOpenedObject<AcDbDictionary> named;
+    if (FAILED(named.open(database->namedObjectsDictionaryId(), AcDb::kForRead)))
+        return E_FAIL;
+    AcDbObjectId streamsId;
+    Acad::ErrorStatus found = named->getAt(KRS_STREAM_DICT, streamsId);
+    named.close();
+    if (found == Acad::eKeyNotFound)
+        return KRS_E_NOT_FOUND;
+    if (found != Acad::eOk)
+        return E_FAIL;
+    KrsOpenedObject<AcDbDictionary> streams;
+    if (FAILED(streams.open(streamsId, AcDb::kForRead)))
+        return E_FAIL;
+    AcDbObjectId recordId;
+    found = streams->getAt(name, recordId);
+    streams.close();
+    if (found == Acad::eKeyNotFound)
+        return KRS_E_NOT_FOUND;
+    if (found != Acad::eOk)
+        return E_FAIL;
+    KrsOpenedObject<AcDbXrecord> record;
+    if (FAILED(record.open(recordId, AcDb::kForRead)))
+        return E_FAIL;
+    ChainOwner data;
+    if (record->rbChain(&data.chain) != Acad::eOk || !data.chain)
+        return E_FAIL;
+    // The size comes from the drawing: a negative one is refused, and the buffer holds only the bytes
+    // the chunks carry, at most the size.
+    KrsArray<uint8_t> bytes;
+    if (FAILED(krsReadDataChunks(data.chain->rbnext, kStreamCountGroup, kStreamChunkGroup, INT32_MAX, bytes)))
+        return E_FAIL;
+    return stream->load(bytes.GetData(), static_cast<uint32_t>(bytes.GetSize()));
 }
 
 HRESULT krsWriteXDataBlock(AcDbObject* object, const wchar_t* application, const void* bytes,

@@ -33,6 +33,12 @@ constexpr uint32_t KRS_XDATA_MAX_BYTES = 16000;
 // database's document is locked for the call: E_ACCESSDENIED when it cannot be. E_INVALIDARG for a
 // null name, E_POINTER for a null database, E_FAIL when the drawing refuses a step.
 HRESULT krsWriteStreamToDatabase(const wchar_t* name, IKrsStream* stream, AcDbDatabase* database);
+// Loads the stream stored under `name` in the database into `stream` (emptied first): S_OK with the
+// bytes its chunks hold (at most its count), KRS_E_NOT_FOUND when the dictionary or the entry is
+// missing, E_FAIL for an entry that is no stream; the database's document is locked for the call
+// (E_ACCESSDENIED when it cannot be). E_POINTER for a null stream or database, E_INVALIDARG for a
+// null name.
+HRESULT krsReadStreamFromDatabase(const wchar_t* name, IKrsStream* stream, AcDbDatabase* database);
 
 // Sets `count` bytes as the object's extended data of `application` (the object open for write);
 // without bytes, removes that application's extended data, leaving the others. E_FAIL when the host
@@ -55,6 +61,6 @@ HRESULT krsReadPropertiesFromXData(const AcDbObject* object, const wchar_t* appl
 // The bytes of a chunked block in a chain read from a drawing: `countGroup` must be an integer group
 // `countCode` holding 0..`maxCount`, followed only by binary groups `chunkCode`; at most the count is
 // copied and a chain that ends early gives the bytes it holds. E_FAIL (nothing read) for anything
-// else. The extended-data reader uses it, and so does the reader of the named streams.
+// else. The readers of the extended data and of the named streams use it.
 HRESULT krsReadDataChunks(const resbuf* countGroup, int countCode, int chunkCode, uint32_t maxCount,
                           KrsArray<uint8_t>& bytes);

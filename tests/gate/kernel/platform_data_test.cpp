@@ -3,6 +3,8 @@
 // files, and data that survives saving and reopening in both drawing forms.
 #include "kernel/KrsPlatformData.h"
 
+#include "IKrObjects/IKrDocument.h"
+
 #include "database/db_fixture.h"
 #include "krcore_testing.h"
 #include "krsStream.h"
@@ -210,6 +212,25 @@ TEST_F(PlatformData, TheStreamDictionaryIsMadeOnlyForWriting) {
     EXPECT_TRUE(dropped.isErased());
 }
 
+// The reader beside the writer: what was written loads back; a missing dictionary or entry is "not
+// found", and the stream is emptied first either way.
+TEST_F(PlatformData, NamedStreamsReadBackFromTheDrawing) {
+    Stream stream;
+    fillToSize(stream, 300);
+    Stream read;
+    read->writeInt32(7);
+    EXPECT_EQ(krsReadStreamFromDatabase(L"KRS_TEST_STREAM", read.p, db.get()), KRS_E_NOT_FOUND);
+    EXPECT_EQ(read->getSize(), 0u);
+    ASSERT_EQ(krsWriteStreamToDatabase(L"KRS_TEST_STREAM", stream.p, db.get()), S_OK);
+    ASSERT_EQ(krsReadStreamFromDatabase(L"krs_test_stream", read.p, db.get()), S_OK);
+    EXPECT_TRUE(read.bytes() == stream.bytes());
+    EXPECT_EQ(krsReadStreamFromDatabase(L"OTHER", read.p, db.get()), KRS_E_NOT_FOUND);
+    EXPECT_EQ(read->getSize(), 0u);
+    EXPECT_EQ(krsReadStreamFromDatabase(nullptr, read.p, db.get()), E_INVALIDARG);
+    EXPECT_EQ(krsReadStreamFromDatabase(L"KRS_TEST_STREAM", nullptr, db.get()), E_POINTER);
+    EXPECT_EQ(krsReadStreamFromDatabase(L"KRS_TEST_STREAM", read.p, nullptr), E_POINTER);
+}
+
 TEST_F(PlatformData, TheDocumentIsLockedForTheCallOrNothingChanges) {
     AcApDocument* document = cadhost::newDocument();
     ASSERT_NE(document, nullptr);
@@ -221,6 +242,8 @@ TEST_F(PlatformData, TheDocumentIsLockedForTheCallOrNothingChanges) {
 
     cadhost::injectFault("lockDocument", Acad::eLockViolation);
     EXPECT_EQ(krsWriteStreamToDatabase(L"REFUSED", stream.p, database), E_ACCESSDENIED);
+    cadhost::injectFault("lockDocument", Acad::eLockViolation);
+    EXPECT_EQ(krsReadStreamFromDatabase(L"LOCKED", stream.p, database), E_ACCESSDENIED);
     EXPECT_EQ(krsWriteStreamToDatabase(L"LOCKED", nullptr, database), S_OK);
     Opened<AcDbDictionary> dictionary(streamDictionary(database), AcDb::kForRead);
     EXPECT_EQ(dictionary->numEntries(), 0u);
