@@ -99,6 +99,15 @@ void runThroughHost(const std::wstring& command, const KrsArray<KrsStringW>& tok
     }
 }
 
+// A token as the host's command line reads it back as one answer: double-quoted when it holds a blank
+// or a line break, or is empty.
+std::wstring asOneAnswer(const wchar_t* token) {
+    const std::wstring text(token);
+    if (!text.empty() && text.find_first_of(L" \r\n") == std::wstring::npos)
+        return text;
+    return L"\"" + text + L"\"";
+}
+
 } // namespace
 
 KrsArray<KrsStringW> krsSplitCommandLine(const wchar_t* commandLine) {
@@ -322,9 +331,10 @@ void CKrsCommandManager::ExecuteCommand(const wchar_t* commandLine, bool usePref
     }
 
     if (!nested || raw) {
+        // A quoted part of the line stays one answer in the text the host reads.
         for (int i = 1; i < tokens.GetSize(); ++i) {
             text += L' ';
-            text += static_cast<const wchar_t*>(tokens[i]);
+            text += asOneAnswer(tokens[i]);
         }
         if (!text.empty()) {
             text = trimRight(text) + L" ";
@@ -341,10 +351,9 @@ void CKrsCommandManager::ExecuteCommand(const wchar_t* commandLine, bool usePref
         command->execute(data);
         return;
     }
-    if (tokens.GetSize() - 1 > kMostCommandArguments) {
-        krsTraceW(L"ExecuteCommand: more than five arguments, nothing is run", __FILE__, __LINE__);
-        return;
-    }
+    if (tokens.GetSize() - 1 > kMostCommandArguments)
+        return; // acedCommand takes at most five further tokens: nothing is run
+
     CommandEchoOff echoOff;
     runThroughHost(text, tokens);
 }

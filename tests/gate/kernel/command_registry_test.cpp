@@ -296,7 +296,9 @@ TEST_F(PlatformCommandLines, GoThroughTheHostsCommandQueueOutsideAPlatformComman
         const char* queued;
     };
     const Row rows[] = {
-        {L"__sample  one \"two three\"", true, false, "_krSample one two three "},
+        // A quoted part stays one answer: the host reads it back whole.
+        {L"__sample  one \"two three\"", true, false, "_krSample one \"two three\" "},
+        {L"-LAYER \"My layer\" \"\"", true, false, "_-LAYER \"My layer\" \"\" "},
         {L"sample", false, false, "_Sample "},
         {L"krSample", true, false, "_krSample "},
         {L"CIRCLE 0,0 5", true, false, "_CIRCLE 0,0 5 "},
@@ -334,6 +336,7 @@ TEST_F(PlatformCommandLines, RunAtOnceInsideAPlatformCommandUnlessCancelled) {
         {L"target", false, 1, nullptr},
         {L"krTarget", false, 1, nullptr},
         {L"target x", false, 1, "acedCommand(_krTarget, x)"},
+        {L"target \"x y\"", false, 1, "acedCommand(_krTarget, x y)"},
         {L"ZOOM a b c d e", false, 0, "acedCommand(_ZOOM, a, b, c, d, e)"},
         {L"ZOOM a b c d e f", false, 0, nullptr},
         {L"target", true, 0, "sendStringToExecute("},
@@ -344,6 +347,7 @@ TEST_F(PlatformCommandLines, RunAtOnceInsideAPlatformCommandUnlessCancelled) {
         gSeen.nestedLine = row.line;
         gCommandManager.SetCancelMark(row.cancelled);
         cadhost::clearJournal();
+        SharedMonitor().Clear();
         EXPECT_EQ(cadhost::runCommand(L"krOuter"), RTNORM);
         EXPECT_EQ(gSeen.runs, 1 + row.targetRuns);
         if (row.targetRuns > 0 && !row.hostEntry) {
@@ -357,6 +361,7 @@ TEST_F(PlatformCommandLines, RunAtOnceInsideAPlatformCommandUnlessCancelled) {
             EXPECT_TRUE(entries.empty());
         }
         EXPECT_FALSE(gCommandManager.CancelMark());
+        EXPECT_TRUE(SharedMonitor().Texts().empty()) << "the nested path traces nothing of its own";
         cadhost::runPendingInput();
     }
 }
