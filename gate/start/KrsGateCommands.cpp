@@ -21,10 +21,12 @@ std::wstring workspaceName(const wchar_t* name) {
 
 void krsWsTestCommand() {
     const std::wstring name = workspaceName(L"Oska 7");
+    // Only a current workspace the host cannot read at all (-5001) stops the command.
     resbuf current{};
-    if (acedGetVar(L"WSCURRENT", &current) != RTNORM)
+    const int read = acedGetVar(L"WSCURRENT", &current);
+    if (read == RTERROR)
         return;
-    if (current.restype == RTSTR)
+    if (read == RTNORM && current.restype == RTSTR)
         acutDelString(current.resval.rstring);
     resbuf echo{};
     const bool echoRead = acedGetVar(L"CMDECHO", &echo) == RTNORM;

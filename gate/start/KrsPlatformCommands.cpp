@@ -42,14 +42,15 @@ void regenerate(void* data) {
         objects->Regenerate(data, data);
 }
 
-// "Perp", "Free", "Paral", "Along": only a part insertion answers them.
+// "Perp", "Free", "Paral", "Along": only a part insertion answers them. The texts go to the command
+// line as they stand.
 void insertPhaseOnly(void*) {
-    acutPrintf(L"\n%s", static_cast<const wchar_t*>(krsGateString(32963)));
+    acutPrintf(L"%s", static_cast<const wchar_t*>(krsGateString(32963)));
 }
 
 void toggleForcedDraw(void*) {
     gbForceDraw = !gbForceDraw;
-    acutPrintf(L"\n%s", gbForceDraw ? L"Forced draw is Switched ON" : L"Forced draw is Switched OFF");
+    acutPrintf(L"%s", gbForceDraw ? L"Forced draw is Switched ON" : L"Forced draw is Switched OFF");
 }
 
 constexpr uint32_t kDefault = krsCmd::kDefaultFlags;
