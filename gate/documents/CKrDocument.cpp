@@ -26,6 +26,15 @@
 
 namespace {
 
+// The documents' rule for the lock of their database: a lock the host refuses gives E_ACCESSDENIED
+// and its report; a database without a document (a side database) needs none and goes on.
+HRESULT lockAnswer(const AcAxDocLock& docLock) {
+    if (docLock.lockStatus() == Acad::eNoDocument)
+        return S_OK;
+    RETERRIF(Acad::eOk != docLock.lockStatus(), E_ACCESSDENIED);
+    return S_OK;
+}
+
 // Operations of later work answer "not implemented", with a trace, until they come.
 HRESULT notYet(const wchar_t* operation) {
     KrsStringW text;
@@ -214,6 +223,8 @@ HRESULT CKrDocument::activate() {
     if (!m_bLayout)
         return E_FAIL;
     AcAxDocLock docLock(m_pDbBase);
+    if (FAILED(lockAnswer(docLock)))
+        return E_ACCESSDENIED;
     KrsOpenedObject<AcDbBlockTableRecord> block;
     const AcDbObjectId blockId = gpIdsManager ? gpIdsManager->getIdByKrsId(m_docId) : AcDbObjectId();
     if (FAILED(block.open(blockId, AcDb::kForRead)))
@@ -235,7 +246,9 @@ HRESULT CKrDocument::save(const wchar_t* path) {
     HRESULT hr = E_FAIL;
     {
         AcAxDocLock docLock(m_pDbBase);
-        if (m_bXref) {
+        if (FAILED(lockAnswer(docLock))) {
+            hr = E_ACCESSDENIED;
+        } else if (m_bXref) {
             hr = notYet(L"save of an external reference");
         } else if (path) {
             if (IsBadReadPtr(path, sizeof(wchar_t)))

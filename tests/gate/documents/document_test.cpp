@@ -7,6 +7,8 @@
 #include "optional_modules_control.h"
 #include "support/trace_capture.h"
 
+#include <functional>
+
 namespace krs::test {
 namespace {
 
@@ -243,6 +245,36 @@ TEST_F(Document, ActivatingALayoutMakesItCurrent) {
     cadhost::newDocument();
     EXPECT_EQ(main->activate(), S_OK);
     EXPECT_EQ(acDocManager->mdiActiveDocument(), acDocManager->document(database));
+}
+
+// A lock the host refuses is E_ACCESSDENIED with the documents' report, and nothing is done; the
+// host's current document comes back after a save.
+TEST_F(Document, ARefusedLockIsAccessDeniedForActivatingALayoutAndSaving) {
+    DocumentPtr layout = layoutDocument(L"*Paper_Space");
+    const AcDbObjectId before = acdbLayoutManager()->getActiveLayoutBTRId(database);
+    AcApDocument* current = acDocManager->curDocument();
+    const std::wstring path = pathOf("refused.dwg");
+    struct Row {
+        const char* what;
+        std::function<HRESULT()> call;
+    };
+    const Row rows[] = {{"activate a layout", [&] { return layout->activate(); }},
+                        {"save with a path", [&] { return main->save(path.c_str()); }}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SharedMonitor().Clear();
+        cadhost::injectFault("lockDocument", Acad::eLockViolation);
+        EXPECT_EQ(row.call(), E_ACCESSDENIED);
+        bool reported = false;
+        for (const auto& text : SharedMonitor().Texts())
+            reported = reported || text.find(L"RETERRIF marco, expr: Acad::eOk != docLock.lockStatus() ") !=
+                                       std::wstring::npos;
+        EXPECT_TRUE(reported);
+        cadhost::clearFaults();
+    }
+    EXPECT_EQ(acdbLayoutManager()->getActiveLayoutBTRId(database), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.dwg"));
+    EXPECT_EQ(acDocManager->curDocument(), current);
 }
 
 TEST_F(Document, UndoRecordingIsSwitchedOffOnce) {
