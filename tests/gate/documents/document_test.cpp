@@ -121,12 +121,24 @@ TEST_F(Document, NamesAndKindsOfTheDrawingItsLayoutsAndBlocks) {
 }
 
 TEST_F(Document, SavesWithAPathInTheCurrentFormatAndWithoutOneOnlyWhenSavedBefore) {
+    SharedMonitor().Clear(); // the monitor runs before the first trace
     EXPECT_TRUE(main->isNew());
     EXPECT_EQ(main->save(nullptr), E_FAIL) << "a drawing never saved has nowhere to go";
     const std::wstring path = pathOf("saved.dwg");
     EXPECT_EQ(main->save(path.c_str()), S_OK);
     EXPECT_TRUE(std::filesystem::exists(folder / "saved.dwg"));
     EXPECT_EQ(database->lastSavedAsVersion(), AcDb::kDHL_1027) << "the test build's host release is 19";
+    // The drawing in the editor now lives in that file, as after SAVEAS: its host document takes the
+    // name, it is no longer new, and a save without a path goes there.
+    EXPECT_FALSE(main->isNew());
+    EXPECT_STREQ(acDocManager->document(database)->fileName(), path.c_str());
+    EXPECT_STREQ(acDocManager->document(database)->docTitle(), L"saved.dwg");
+    KrsStringW saved;
+    EXPECT_EQ(main->getPath(saved), S_OK);
+    EXPECT_STREQ(saved, path.c_str());
+    EXPECT_EQ(main->save(nullptr), S_OK);
+    EXPECT_TRUE(std::filesystem::exists(folder / "saved.bak"));
+    std::filesystem::remove(folder / "saved.bak");
 
     // Saved in place, in the version it was saved as, keeping the old file as a backup.
     AcDbDatabase* side = new AcDbDatabase(false, true);
