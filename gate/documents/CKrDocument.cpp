@@ -291,10 +291,11 @@ HRESULT CKrDocument::close() {
         AcApDocument* document = acDocManager->document(database);
         if (!document)
             return E_ACCESSDENIED;
-        // The database is gone once its document closes: the document is removed while it is there.
-        krsDocumentRegistry().removeDocument(database);
+        // The reactor hub takes the document out while the host destroys the drawing's document (the
+        // database still there). A drawing the host keeps open keeps its document and database.
         if (acDocManager->appContextCloseDocument(document) != Acad::eOk)
             return E_FAIL;
+        krsDocumentRegistry().forgetClosedDatabase(database);
     }
     m_pDbBase = nullptr;
     return S_OK;

@@ -42,6 +42,7 @@ public:
                                                               const krsWorkID& parentId,
                                                               AcDbDatabase* database) override;
     void removeDocument(AcDbDatabase* database) override;
+    void forgetClosedDatabase(AcDbDatabase* database) override;
     // The document of a host document, made on demand; null for a document without database.
     MComQIPtr<IKrDocument, IID_IKrDocument> getDocumentByApDocument(AcApDocument* document);
     // The open host document whose file name is `path` (case-insensitive), or null.
@@ -55,6 +56,7 @@ public:
 
 private:
     MComQIPtr<IKrDocument, IID_IKrDocument> documentOfWorkId(const krsWorkID& id);
+    void forgetDocument(const krsWorkID& id);
     // The document of the first mapped database whose file name is `path`, or null; `found` tells
     // whether a database matched.
     MComQIPtr<IKrDocument, IID_IKrDocument> findMappedDocument(const wchar_t* path, bool* found);

@@ -168,12 +168,31 @@ TEST_F(Document, ClosesOnlyMainDocuments) {
     DocumentPtr model = layoutDocument(L"*Model_Space");
     EXPECT_EQ(model->close(), E_ACCESSDENIED);
     EXPECT_EQ(acDocManager->documentCount(), 1);
+    // A drawing the host refuses to close stays open with its document in the documents manager.
+    cadhost::injectFault("appContextCloseDocument", Acad::eLockViolation);
+    EXPECT_EQ(main->close(), E_FAIL);
+    EXPECT_EQ(acDocManager->documentCount(), 1);
+    EXPECT_EQ(gate(main)->m_pDbBase, database);
+    EXPECT_EQ(gKrDocumentManager.getDocumentByDatabase(database, false).p, main.p);
+    EXPECT_TRUE(known(main->getWorkID()));
     EXPECT_EQ(main->close(), S_OK);
+    EXPECT_FALSE(known(main->getWorkID()));
+    EXPECT_FALSE(gKrDocumentManager.getDocumentByDatabase(database, false));
     EXPECT_EQ(acDocManager->documentCount(), 0);
     EXPECT_EQ(main->close(), E_POINTER);
     KrsStringW name;
     EXPECT_EQ(main->getName(name), E_FAIL);
     EXPECT_EQ(gate(main)->detachDatabase(), S_FALSE);
+}
+
+// Without the reactor hub to take it out while the host destroys the drawing, a closed drawing's
+// document is forgotten after the close, reading nothing of the deleted database.
+TEST_F(Document, AClosedDrawingsDocumentGoesEvenWithoutTheReactorHub) {
+    acDocManager->removeReactor(gEventsCaller.documentManagerFace());
+    EXPECT_EQ(main->close(), S_OK);
+    EXPECT_FALSE(known(main->getWorkID()));
+    EXPECT_FALSE(gKrDocumentManager.getDocumentByDatabase(database, false));
+    acDocManager->addReactor(gEventsCaller.documentManagerFace());
 }
 
 TEST_F(Document, TheLayerTestSaysWhyObjectsCannotGoOnALayer) {
