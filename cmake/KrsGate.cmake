@@ -28,7 +28,7 @@
 #     EDITOR <name>                    the system-registry name of the host editor
 #     SETTINGS_SECTION <name>          the settings section of the start-up switches
 #     [RESOURCE_EXECUTABLE <file.exe>] the host executable MFC takes resources from after start-up
-#     OPTIONS_TAB ON|OFF  WSTEST ON|OFF  NARROW_APP_NAMES ON|OFF  ABORT_ON_CLASS_CLASH ON|OFF
+#     OPTIONS_TAB ON|OFF  WSTEST ON|OFF  NARROW_APP_NAMES ON|OFF
 #     HOST_WRAPPER_EXPORTS ON|OFF      the krs_ host wrappers are exported
 #     [SUBSYSTEMS diagnostics|zwcad ...]  further subsystems the deliverable carries
 # KRS_AUTOCAD_PROFILE holds what every AutoCAD build has in common.
@@ -44,7 +44,7 @@
 # is krs_gate_module with KRS_AUTOCAD_PROFILE.
 
 set(KRS_GATE_OUTSIDE_LIBS krscore krscore_host krtyp KrGeL cadhost_api AcGe rotnctl)
-set(KRS_GATE_PROFILE_FLAGS OPTIONS_TAB WSTEST NARROW_APP_NAMES ABORT_ON_CLASS_CLASH HOST_WRAPPER_EXPORTS)
+set(KRS_GATE_PROFILE_FLAGS OPTIONS_TAB WSTEST NARROW_APP_NAMES HOST_WRAPPER_EXPORTS)
 set(KRS_GATE_PROFILE_VALUES
   NAME FILE_NAME HOST ENTRY_POINT COMMAND_STACK EDITOR SETTINGS_SECTION RESOURCE_EXECUTABLE ${KRS_GATE_PROFILE_FLAGS})
 set(KRS_GATE_PROFILE_LISTS SDK_PAIR HOST_RELEASE SUBSYSTEMS)
@@ -58,7 +58,6 @@ set(KRS_AUTOCAD_PROFILE
   OPTIONS_TAB ON
   WSTEST ON
   NARROW_APP_NAMES OFF
-  ABORT_ON_CLASS_CLASH ON
   HOST_WRAPPER_EXPORTS ON)
 
 # The gate packages a row of scripts/boundaries.txt uses.

@@ -8,10 +8,10 @@ class KrRxObjectExtension : public AcRxObject {
 public:
     // The descriptor: looked up once by name in the host's "ClassDictionary" and kept.
     static AcRxClass* desc();
-    // Registration: with a descriptor kept and a class of the name in the dictionary, nothing when it is
-    // the kept one; another one is a clash, which aborts the host with "Class mismatch" where the build
-    // profile says so. Otherwise a new class is made and kept. Answers the kept descriptor.
+    // Registration: nothing when the kept descriptor is the class of that name in the dictionary;
+    // another class of that name is reported ("Class mismatch") and the registration refused (null),
+    // the host going on. Otherwise a new class is made and kept. Answers the kept descriptor.
     static AcRxClass* rxInit();
-    // Deletes the class and forgets the descriptor.
+    // Deletes the class this module made and forgets the descriptor.
     static void rxUninit();
 };

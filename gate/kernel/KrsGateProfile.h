@@ -33,8 +33,6 @@ struct KrsGateProfile {
     bool wstestCommand;
     // Registered application names are passed to the host as narrow strings.
     bool narrowApplicationNames;
-    // A class-name clash of KrRxObjectExtension aborts the host.
-    bool abortOnClassClash;
     // The krs_ host wrappers are exports of the module.
     bool hostWrapperExports;
     // Further subsystems of the deliverable: the diagnostics module and the ZWCAD additions.

@@ -17,7 +17,6 @@ const KrsGateProfile gGateProfile = {
     .optionsTab = true,
     .wstestCommand = true,
     .narrowApplicationNames = false,
-    .abortOnClassClash = true,
     .hostWrapperExports = false,
     .diagnostics = false,
     .zwcadAdditions = false,
