@@ -42,6 +42,7 @@
 #include "ui/KrsScaleButton.h"
 #include "ui/KrsTabManagerServices.h"
 
+#include <algorithm>
 #include <vector>
 
 HMODULE ghResourceModule = nullptr;
@@ -64,7 +65,17 @@ void registerFactory(REFGUID type, KrsClassFactory factory, const wchar_t* displ
         gFactories.push_back(type);
 }
 
-// Every factory the gate registered goes, the last registered first.
+// The factory of that type goes, when the gate registered it.
+void unregisterFactory(REFGUID type) {
+    const auto found = std::find(gFactories.begin(), gFactories.end(), type);
+    if (found == gFactories.end())
+        return;
+    gFactories.erase(found);
+    if (IKrObjManager* objects = gpKrObjManager)
+        objects->UnregisterClass(type);
+}
+
+// Every other factory the gate registered goes, the last registered first.
 void unregisterFactories() {
     IKrObjManager* objects = gpKrObjManager;
     for (auto type = gFactories.rbegin(); objects && type != gFactories.rend(); ++type)
@@ -198,7 +209,11 @@ extern "C" KRS_GATE_EXPORT int32_t KRSReInit() {
 }
 
 extern "C" KRS_GATE_EXPORT HRESULT KRSUnInit() {
+    // The plot lock and the plotter's factory, then the surface body's; the gate's other factories go
+    // after them, the last registered first (each is taken back, not only the two the start names).
     DeleteCriticalSection(&gPlotLock);
+    unregisterFactory(CLSID_KrPlotHelper);
+    unregisterFactory(CLSID_KrSurfaceBody);
     unregisterFactories();
     if (ghResourceModule) {
         FreeLibrary(ghResourceModule);

@@ -135,10 +135,19 @@ TEST_F(PlatformStart, RegistersTheSinkFactoriesAndCommandsInOrderAndTakesThemDow
     krplatform::clearJournal();
     EXPECT_EQ(KRSUnInit(), S_OK);
     EXPECT_EQ(krplatform::sinkCount(), 0u);
-    const std::vector<std::string> unregistered = platformJournalWith({"UnregisterClass("}).entries();
-    ASSERT_EQ(unregistered.size(), 10u) << "every factory the gate registered";
-    EXPECT_EQ(unregistered.front(), "UnregisterClass({10000202-0018-AAAA-AAAA-050B00000000}) = 0x0");
-    EXPECT_EQ(unregistered.back(), "UnregisterClass({3A1B6A23-8D11-4E44-B96A-55D03E44E8BB}) = 0x0");
+    // The plotter's factory, then the surface body's, as KRSUnInit's steps name them; then every other
+    // factory the gate registered, the last registered first.
+    EXPECT_JOURNAL(platformJournalWith({"UnregisterClass("}),
+                   {"UnregisterClass({3A1B6A23-8D11-4E44-B96A-55D03E44E8BB}) = 0x0",
+                    "UnregisterClass({10000202-0018-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000001-000B-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000044-0001-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000011-0001-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000003-0001-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000002-0001-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000025-0001-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000015-0001-AAAA-AAAA-050B00000000}) = 0x0",
+                    "UnregisterClass({00000001-FEFE-AAAA-AAAA-050B00000000}) = 0x0"});
     EXPECT_EQ(krsRegisteredFactoryCount(), 0);
 }
 
