@@ -204,7 +204,9 @@ TEST_F(OptionsDialog, TheTabIsAddedOnlyWhereTheSettingsTheContextAndTheProductAl
             clearJournal();
             int tabExtension = 0;
             cadhost::openOptionsDialog(&tabExtension);
-            // The tab is added inside the module resource override; the ZWCAD build has no tab.
+            // The tab is added inside the module resource override; the ZWCAD build has no tab. (The tab
+            // page itself is a placeholder until the Options tab is built: it only records that it
+            // would be added, inside the same override.)
             const bool added = hostJournal({"pushResourceHandle("}).entries().size() == 1;
             EXPECT_EQ(added, row.tabAdded && gate->optionsTab);
             ASSERT_TRUE(unload(*gate));

@@ -381,6 +381,8 @@ TEST_F(Document, CustomSummaryInformationIsAPropertyGroup) {
     EXPECT_EQ(source->getProperty(L"Client", static_cast<krsPropertyType>(0x1000), value), E_FAIL);
 }
 
+// Placeholders: the object filter, adding platform objects, native views, layouts, blocks, external
+// references and inserting drawings come later; each answers E_NOTIMPL (and no object) until then.
 TEST_F(Document, OperationsOfLaterWorkAreNotImplementedYet) {
     krsWorkIDArray ids;
     KrObjFilter filter;
