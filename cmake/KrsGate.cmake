@@ -37,7 +37,8 @@
 #
 # The deliverable <build>/modules/<Name>.so: every package of the gate, the packages of its further
 # subsystems, the host wrappers in their exported or internal form, its profile and its host entry
-# point under the profile's name (gate/start/KrsGateEntryPoint.cpp.in). A 64-bit build makes every
+# point under the profile's name (gate/start/KrsGateEntryPoint.cpp.in) and the host SDK's version stub
+# that tells the host the HOST_RELEASE (cmake/KrsApiVersion.cpp.in). A 64-bit build makes every
 # deliverable, the 32-bit ones as their 64-bit stand-ins for the tests; the 32-bit build (m32) makes
 # the 32-bit deliverables only.
 #   krs_autocad_gate_module(<Name> BITS .. FILE_NAME .. SDK_PAIR .. .. HOST_RELEASE .. .. [SUBSYSTEMS ..])
@@ -175,8 +176,16 @@ function(krs_gate_module name)
   set(KRS_GATE_ENTRY_POINT ${K_ENTRY_POINT})
   set(entry ${CMAKE_CURRENT_BINARY_DIR}/${name}/KrsGateEntryPoint.cpp)
   configure_file(${PROJECT_SOURCE_DIR}/gate/start/KrsGateEntryPoint.cpp.in ${entry} @ONLY)
+  # The host SDK's version stub ("acrxGetApiVersion" or "zcrxGetApiVersion"): the host release.
+  set(KRS_STUB_MODULE ${name})
+  string(SUBSTRING ${K_ENTRY_POINT} 0 4 stub_prefix)
+  set(KRS_STUB_FUNCTION ${stub_prefix}GetApiVersion)
+  list(GET K_HOST_RELEASE 0 KRS_STUB_MAJOR)
+  list(GET K_HOST_RELEASE 1 KRS_STUB_MINOR)
+  set(api_version ${CMAKE_CURRENT_BINARY_DIR}/${name}/KrsApiVersion.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/KrsApiVersion.cpp.in ${api_version} @ONLY)
 
-  add_library(${name} SHARED ${profile} ${entry})
+  add_library(${name} SHARED ${profile} ${entry} ${api_version})
   if(K_HOST_WRAPPER_EXPORTS)
     set(wrappers exported)
   else()

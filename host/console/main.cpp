@@ -1,6 +1,7 @@
 // cadhost: runs the headless host without a window.
 //
-//   cadhost [--trace] [--zwcad] [--load MODULE]... [--platform MODULE,...] [--script FILE] [DRAWING]
+//   cadhost [--trace] [--zwcad] [--release R] [--load MODULE]... [--platform MODULE,...] [--script FILE]
+//           [DRAWING]
 //
 // Modules are loaded first, then the drawing is opened (a new one without DRAWING), then the platform
 // starts with the modules of --platform, then the script runs (without --script, standard input: a line at
@@ -11,6 +12,7 @@
 #include "cadhost.h"
 #include "host_api.h"
 #include "platform_start.h"
+#include "release_option.h"
 
 #include "krs_win.h"
 
@@ -29,20 +31,21 @@
 namespace {
 
 void usage(std::FILE* to) {
-    std::fputs(
-        "usage: cadhost [--trace] [--zwcad] [--load MODULE]... [--platform MODULE,...] [--script FILE]\n"
-        "               [DRAWING]\n"
-        "  --trace         show the system's trace records on stderr (debug monitor window)\n"
-        "  --zwcad         run as ZWCAD (entry point zcrxEntryPoint, its command stack and editor)\n"
-        "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
-        "  --platform MODULE,...\n"
-        "                  start the platform with these modules, in this order: they are loaded as\n"
-        "                  application modules and get KRSInit, then KRSReInit; KRSUnInit at the end\n"
-        "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
-        "                  a line \"^C\" is ESC (without this option standard input is read line by\n"
-        "                  line as it arrives)\n"
-        "  DRAWING         the drawing to open (a new drawing without it)\n",
-        to);
+    std::fputs("usage: cadhost [--trace] [--zwcad] [--release R] [--load MODULE]... [--platform MODULE,...]\n"
+               "               [--script FILE] [DRAWING]\n"
+               "  --trace         show the system's trace records on stderr (debug monitor window)\n"
+               "  --zwcad         run as ZWCAD (entry point zcrxEntryPoint, its command stack and editor)\n"
+               "  --release R     run as host release R: 18.0, 18.1, 18.2, 19.0 (the default) or 19.1, or\n"
+               "                  the year 2010 ... 2014\n"
+               "  --load MODULE   load an application module (\"name.arx\"), may be repeated\n"
+               "  --platform MODULE,...\n"
+               "                  start the platform with these modules, in this order: they are loaded as\n"
+               "                  application modules and get KRSInit, then KRSReInit; KRSUnInit at the end\n"
+               "  --script FILE   run a script: one command or answer per line, an empty line is Enter,\n"
+               "                  a line \"^C\" is ESC (without this option standard input is read line by\n"
+               "                  line as it arrives)\n"
+               "  DRAWING         the drawing to open (a new drawing without it)\n",
+               to);
 }
 
 // --trace: the Windows stand-in's debug monitor window "_indebmon" prints every trace record to
@@ -102,6 +105,12 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--zwcad") {
             zwcad = true;
+        } else if (arg == "--release") {
+            if (i + 1 >= argc || !cadhost_console::chooseRelease(argv[++i])) {
+                std::fprintf(stderr, "cadhost: --release takes %s\n", cadhost_console::releaseChoices());
+                usage(stderr);
+                return 2;
+            }
         } else if (arg == "--load" || arg == "--script" || arg == "--platform") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "cadhost: %s needs an argument\n", arg.c_str());

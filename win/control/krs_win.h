@@ -36,6 +36,13 @@ std::wstring KrsWinResolveModule(const std::wstring& name);
 // Path conversion between the Windows form the system sees and the form of this file system.
 std::wstring KrsWinToWindowsPath(const std::string& posixPath);
 std::string KrsWinToPosixPath(const std::wstring& windowsPath);
+// The name the process's executable answers to in GetModuleHandleW besides its own file name, as a
+// host's executable does ("acad.exe"); empty (the default) for none.
+void KrsWinSetProcessImageName(const std::wstring& name);
+// The folder SetDllDirectoryW set (Windows form), or empty.
+std::wstring KrsWinDllDirectory();
+// Whether AfxInitRichEdit (version 1) or AfxInitRichEdit2 (version 2) has run in the process.
+bool KrsWinRichEditReady(int version);
 
 // ---------------------------------------------------------------------------------------------
 // Windows: a window of a class with a procedure, standing for a window of any process

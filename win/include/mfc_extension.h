@@ -30,3 +30,7 @@ public:
 // The modules on the resource chain, most recent first (for tests and resource look-ups).
 int AfxResourceChainLength();
 HMODULE AfxResourceChainModule(int index);
+
+// The rich-edit controls, versions 2 (and later) and 1, made ready for dialogs: TRUE, once per process.
+BOOL AfxInitRichEdit2();
+BOOL AfxInitRichEdit();

@@ -1,7 +1,10 @@
 // MFC extension modules and the chain of resource modules.
 #include "mfc_extension.h"
 
+#include "krs_win.h"
+
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -62,4 +65,22 @@ int AfxResourceChainLength() {
 HMODULE AfxResourceChainModule(int index) {
     std::lock_guard guard(chainLock());
     return index >= 0 && index < static_cast<int>(chain().size()) ? chain()[index]->m_hModule : nullptr;
+}
+
+namespace {
+std::atomic<bool> gRichEdit[2];
+} // namespace
+
+BOOL AfxInitRichEdit2() {
+    gRichEdit[1] = true;
+    return TRUE;
+}
+
+BOOL AfxInitRichEdit() {
+    gRichEdit[0] = true;
+    return TRUE;
+}
+
+bool KrsWinRichEditReady(int version) {
+    return version == 1 ? gRichEdit[0].load() : version == 2 ? gRichEdit[1].load() : false;
 }

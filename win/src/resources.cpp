@@ -42,16 +42,20 @@ Cache& cache() {
     return *c;
 }
 
-std::string resourcePathOf(HMODULE module) {
-    wchar_t path[4096] = {};
-    if (GetModuleFileNameW(module, path, 4096) == 0)
-        return {};
-    std::string posix = KrsWinToPosixPath(path);
+// "<folder>/<base>.resources" of a module file "<folder>/<base>.<extension>".
+std::string resourcePathBeside(std::string posix) {
     const auto slash = posix.rfind('/');
     const auto dot = posix.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         posix.resize(dot);
     return posix + ".resources";
+}
+
+std::string resourcePathOf(HMODULE module) {
+    wchar_t path[4096] = {};
+    if (GetModuleFileNameW(module, path, 4096) == 0)
+        return {};
+    return resourcePathBeside(KrsWinToPosixPath(path));
 }
 
 // ---- parsing -----------------------------------------------------------------------------------------
@@ -195,12 +199,15 @@ struct Parser {
             return problem("an unknown language (english or russian)");
         if ((words[0] == L"strings" || words[0] == L"bitmaps") && words.size() <= 2) {
             section = words[0];
+        } else if (words[0] == L"version" && words.size() == 1) {
+            section = L"version";
+            set.version.present = true;
         } else if (words[0] == L"dialog" && (words.size() == 2 || words.size() == 3)) {
             section = L"dialog";
             dialogName = resourceKey(words[1].c_str());
             set.dialogs[language][dialogName]; // a template without lines still exists
         } else {
-            problem("an unknown section (strings, bitmaps or dialog NAME)");
+            problem("an unknown section (strings, bitmaps, dialog NAME or version)");
         }
     }
 
@@ -225,6 +232,8 @@ struct Parser {
             set.bitmaps[language][resourceKey(name.c_str())] = path;
         } else if (section == L"dialog") {
             dialogLine(name, value);
+        } else if (section == L"version") {
+            versionLine(name, value);
         } else {
             problem("a line outside a section");
         }
@@ -257,6 +266,45 @@ struct Parser {
             t.controls.push_back(c);
         } else {
             problem("an unknown dialog line (size, style, caption or control)");
+        }
+    }
+
+    // Numbers separated by commas, each from 0 to `highest`; false when the line has another form.
+    static bool numbers(const std::wstring& value, size_t minimum, size_t maximum, LONG highest,
+                        std::vector<LONG>& out) {
+        out.clear();
+        for (const std::wstring& part : fields(value)) {
+            LONG n = 0;
+            if (!number(part, n) || n < 0 || n > highest)
+                return false;
+            out.push_back(n);
+        }
+        return out.size() >= minimum && out.size() <= maximum;
+    }
+
+    void versionLine(const std::wstring& name, const std::wstring& value) {
+        std::vector<LONG> n;
+        if (name == L"FileVersion" || name == L"ProductVersion") {
+            if (!numbers(value, 4, 4, 65535, n))
+                return problem("a version is four numbers from 0 to 65535");
+            DWORD* words = name == L"FileVersion" ? set.version.file : set.version.product;
+            words[0] = static_cast<DWORD>(n[0]) << 16 | static_cast<DWORD>(n[1]);
+            words[1] = static_cast<DWORD>(n[2]) << 16 | static_cast<DWORD>(n[3]);
+        } else if (name == L"FileDate") {
+            if (!numbers(value, 3, 6, 9999, n))
+                return problem("a file date is year, month, day (hour, minute, second may follow)");
+            n.resize(6, 0);
+            SYSTEMTIME time{};
+            time.wYear = static_cast<WORD>(n[0]);
+            time.wMonth = static_cast<WORD>(n[1]);
+            time.wDay = static_cast<WORD>(n[2]);
+            time.wHour = static_cast<WORD>(n[3]);
+            time.wMinute = static_cast<WORD>(n[4]);
+            time.wSecond = static_cast<WORD>(n[5]);
+            if (!SystemTimeToFileTime(&time, &set.version.date))
+                return problem("the file date is no date");
+        } else {
+            problem("an unknown version line (FileVersion, ProductVersion or FileDate)");
         }
     }
 
@@ -300,7 +348,14 @@ std::wstring resourceKey(LPCWSTR name) {
 }
 
 const ResourceSet* resourcesOf(HMODULE module) {
-    const std::string path = resourcePathOf(module);
+    return resourcesAt(resourcePathOf(module));
+}
+
+const ResourceSet* resourcesOfFile(const std::string& modulePath) {
+    return modulePath.empty() ? nullptr : resourcesAt(resourcePathBeside(modulePath));
+}
+
+const ResourceSet* resourcesAt(const std::string& path) {
     if (path.empty())
         return nullptr;
     struct stat info {};

@@ -18,6 +18,7 @@ namespace cadhost {
 // ---------------------------------------------------------------------------------------------
 enum class Profile { AutoCAD, ZWCAD };
 // ZWCAD: entry point "zcrxEntryPoint", command stack "ZCAD_REGISTERED_COMMANDS", editor "ZcEditor".
+// The executable answers to the product's name in GetModuleHandleW: "acad.exe", or "zwcad.exe".
 void setProfile(Profile profile);
 Profile profile();
 // The release that releaseMajorVersion/releaseMinorVersion and acrxProductVersion report (default 19.0).

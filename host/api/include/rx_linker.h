@@ -31,6 +31,11 @@ public:
 
 AcRxDynamicLinker* acrxDynamicLinker();
 
+// The host SDK's version stub: a module built for a host release exports it with C linkage as
+// "acrxGetApiVersion" ("zcrxGetApiVersion" for ZWCAD) and answers that release. The dynamic linker
+// loads a module built for another release all the same, with a warning on the command line.
+using AcRxGetApiVersionFunction = void (*)(int32_t* major, int32_t* minor);
+
 // The host release, as "major.minor" (for instance L"19.0").
 const ACHAR* acrxProductVersion();
 

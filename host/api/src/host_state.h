@@ -71,10 +71,14 @@ struct ModuleRecord {
     AcRxLibraryEntryFunction libraryEntry = nullptr; // "DllMain", when the module has one
     bool locked = true;
     bool mdiAware = false;
+    // When its initialisation ended (a count; 0 while it runs). A module that loads others while it
+    // initialises ends after them, and the host unloads the last ended first.
+    uint64_t initialised = 0;
 };
 ModuleRecord* findModule(const std::wstring& name);
 ModuleRecord* moduleOfRecord(void* applicationRecord);
 void sendToModules(AcRx::AppMsgCode message); // in load order
+void registerArxCommand();                    // ARX: the loaded applications (app/arx_command.cpp)
 AcRx::AppRetCode sendToModule(ModuleRecord& module, AcRx::AppMsgCode message, void* packet = nullptr);
 const char* messageName(AcRx::AppMsgCode message);
 // The loaded module that holds an address (its code or data), or null.

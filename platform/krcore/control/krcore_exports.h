@@ -12,6 +12,7 @@ extern "C" {
 KRCORE_API extern krcore_abi::IKrsMem* gpKrsMem;
 KRCORE_API extern int32_t gnKrsErrorCount;
 KRCORE_API extern int32_t gnKrsWarningCount;
+KRCORE_API extern uint16_t gKrsResourceLanguage;
 
 KRCORE_API void KrsStringW_FromText(krcore_abi::WStr* self, const wchar_t* text, HMODULE module);
 KRCORE_API void KrsStringW_Copy(krcore_abi::WStr* self, const krcore_abi::WStr* other);
@@ -73,4 +74,5 @@ KRCORE_API int32_t KrsSettings_GetProfileInt(const wchar_t* section, const wchar
 KRCORE_API intptr_t KrsModule_GetCookie(HMODULE module);
 KRCORE_API int32_t KrsCmd_NeedsCopy(const void* command);
 KRCORE_API void* KrsApp_GetApplicationManager();
+KRCORE_API HRESULT KrsResources_RegisterModule(HMODULE module, uint16_t language);
 }

@@ -10,9 +10,12 @@
 // KRS_APP_EVENT_LOAD_HOST_MODULES) and unloads (KRS_APP_EVENT_UNLOAD_HOST_MODULES).
 //
 // A module that cannot be loaded, or that exports none of KRSInit, KRSReInit and KRSUnInit, is
-// reported (KRS_APP_EVENT_REPORT) and left out; the other modules still start.
+// reported (KRS_APP_EVENT_REPORT) and left out; the other modules still start. A record whose flag is
+// -1 names a library the platform keeps loaded with the list (KrGeL, KrTyp, RotnCtl): it needs no
+// platform entries.
 #pragma once
 
+#include "KrsAppDescriptor.h"
 #include "windows.h"
 
 #include <cstddef>
@@ -24,7 +27,7 @@ constexpr int32_t KRS_MODULE_HOST_APPLICATION = 1;
 struct KrsModuleRecord {
     const wchar_t* name; // file name ("KrTyp.dll", "dizEzovUded2013.dll"); null ends the table
     int32_t kind;        // KRS_MODULE_...
-    int32_t flag;        // -1 or 0, kept for the platform
+    int32_t flag;        // -1: a library the platform keeps loaded; 0: a platform module
     uint8_t reserved[32];
 };
 #if UINTPTR_MAX == 0xFFFFFFFFu
@@ -59,6 +62,11 @@ public:
     // 2: stops the list when it still runs, then forgets it. E_INVALIDARG for an unknown id.
     virtual HRESULT ReleaseModules(intptr_t listId, const KrsModuleRecord* table, int32_t flag,
                                    KrsModuleCallback callback, intptr_t reserved) = 0;
+    // 3: starts an application of the platform under its GUID (KrsAppDescriptor.h). The platform is
+    // ready then: it runs the loader's deferred start (krcore_abi::kMemValueStartRoutine) once, with
+    // the descriptor as its application information. S_OK; E_INVALIDARG for a null descriptor or GUID;
+    // E_FAIL when the deferred start failed.
+    virtual HRESULT StartApplication(const KrsAppDescriptor* descriptor, const GUID* application) = 0;
 
 protected:
     IKrApplicationManager() = default;

@@ -19,10 +19,21 @@ struct IKrsMem {
     virtual void* Alloc(size_t size, const char* file, int line, uint8_t flag) = 0;     // slot 0
     virtual void* Realloc(void* block, size_t newSize, const char* file, int line) = 0; // slot 1
     virtual void Free(void* block, const char* file, int line, uint8_t flag) = 0;       // slot 2
+    // Hands the platform a value under a key (the kMemValue... keys below).
+    virtual void SetValue(uint32_t key, const void* value) = 0; // slot 3
 
 protected:
     ~IKrsMem() = default;
 };
+
+// Keys of IKrsMem::SetValue.
+// The loader's deferred start routine (a DeferredStart): the platform calls it when it is ready, that
+// is when an application is started (IKrApplicationManager::StartApplication); null withdraws it.
+constexpr uint32_t kMemValueStartRoutine = 19975;
+// The host's main window (HWND), set while the deferred start loads the platform's modules.
+constexpr uint32_t kMemValueHostWindow = 19984;
+// Set to null once the deferred start has handed on its application information.
+constexpr uint32_t kMemValueStartInformation = 19985;
 
 // ---------------------------------------------------------------------------------------------
 // Strings: one pointer to zero-terminated characters; in front of them a header of three 32-bit
@@ -101,6 +112,11 @@ using GetModuleCookie = intptr_t (*)(HMODULE module);
 using CmdNeedsCopy = int32_t (*)(const void* command);
 // The platform application manager (an IKrApplicationManager, IKrApplicationManager.h), or null.
 using GetApplicationManager = void* (*)();
+// Registers a module whose resources the platform takes in the language given (the 16-bit value of
+// the data export kResourceLanguage). S_OK, or E_INVALIDARG for a null module.
+using RegisterResourceModule = HRESULT (*)(HMODULE module, uint16_t language);
+// A loader's deferred start routine (kMemValueStartRoutine): 0 success, 3 failure.
+using DeferredStart = int32_t (*)(void* reserved, const void* applicationInformation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,6 +140,8 @@ struct Ordinal {
 };
 
 constexpr Ordinal kMemoryObject{552, 552};
+// Data: the platform's resource language (16 bits, a LANGID).
+constexpr Ordinal kResourceLanguage{560, 560};
 constexpr Ordinal kErrorCount{657, 655};
 constexpr Ordinal kWarningCount{658, 656};
 
@@ -181,10 +199,12 @@ constexpr Ordinal kHashKeyText{27, 21};
 constexpr Ordinal kPlexCreate{203, 197};
 constexpr Ordinal kPlexFreeDataChain{249, 243};
 
-// The numbers of these four are the stand-in's own choice (no caller fixes them but 628).
+// The numbers of these four are the stand-in's own choice (callers fix only the 64-bit 628).
 constexpr Ordinal kGetProfileInt{612, 606};
 constexpr Ordinal kGetModuleCookie{623, 617};
 constexpr Ordinal kCmdNeedsCopy{507, 501};
 constexpr Ordinal kGetApplicationManager{628, 622};
+// krsRegisterResourceModule: callers fix the 64-bit 638; the 32-bit number is the stand-in's own choice.
+constexpr Ordinal kRegisterResourceModule{638, 632};
 
 } // namespace krcore_abi

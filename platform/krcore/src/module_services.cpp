@@ -1,5 +1,6 @@
 // Module cookies and the decision whether a command descriptor must be copied.
 #include "krcore_control.h"
+#include "module_address.h"
 
 #include "windows.h"
 
@@ -7,16 +8,9 @@
 
 namespace {
 
-std::atomic<int32_t> gNeedsCopyAnswer{-1};
+using krcore_internal::moduleOfAddress;
 
-HMODULE moduleOfAddress(const void* address) {
-    HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(address), &module))
-        return nullptr;
-    return module;
-}
+std::atomic<int32_t> gNeedsCopyAnswer{-1};
 
 } // namespace
 

@@ -10,6 +10,7 @@
     DATA(kMemoryObject, gpKrsMem)                                                                            \
     DATA(kErrorCount, gnKrsErrorCount)                                                                       \
     DATA(kWarningCount, gnKrsWarningCount)                                                                   \
+    DATA(kResourceLanguage, gKrsResourceLanguage)                                                            \
     FUNC(kStrW_FromText, KrsStringW_FromText)                                                                \
     FUNC(kStrW_Copy, KrsStringW_Copy)                                                                        \
     FUNC(kStrW_Destroy, KrsStringW_Destroy)                                                                  \
@@ -60,7 +61,8 @@
     FUNC(kGetProfileInt, KrsSettings_GetProfileInt)                                                          \
     FUNC(kGetModuleCookie, KrsModule_GetCookie)                                                              \
     FUNC(kCmdNeedsCopy, KrsCmd_NeedsCopy)                                                                    \
-    FUNC(kGetApplicationManager, KrsApp_GetApplicationManager)
+    FUNC(kGetApplicationManager, KrsApp_GetApplicationManager)                                               \
+    FUNC(kRegisterResourceModule, KrsResources_RegisterModule)
 
 #define KRCORE_TABLE_ENTRY(ordinal, symbol)                                                                  \
     {krcore_abi::ordinal.current(), reinterpret_cast<const void*>(&symbol), #symbol},

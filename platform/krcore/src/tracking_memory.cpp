@@ -1,6 +1,7 @@
 // The core library's memory object: the C heap with a record of every live block, so that tests
 // see leaks, mismatched kind flags and bad releases. Exported as data (its address) and reached by
 // the modules through that export.
+#include "krcore_control.h"
 #include "krcore_testing.h"
 
 #include <algorithm>
@@ -192,6 +193,10 @@ public:
         rememberRelease(s, block);
         ++s.stats.frees;
         std::free(block);
+    }
+
+    void SetValue(uint32_t key, const void* value) override {
+        KrsMem_SetValue(key, value); // start_services.cpp
     }
 };
 

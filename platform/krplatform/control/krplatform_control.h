@@ -107,7 +107,14 @@ KRPLATFORM_API void setUnitsFactor(double factor);
 
 // ---------------------------------------------------------------------------------------------
 // The application manager: problems it reported (also sent to the lists' callbacks), in order.
+// StartApplication runs the deferred start a loader registered with krcore (once per registration).
 // ---------------------------------------------------------------------------------------------
 KRPLATFORM_API std::vector<std::wstring> reports();
+// The applications started with StartApplication ("{GUID} application name"), in order.
+KRPLATFORM_API std::vector<std::wstring> startedApplications();
+// The next LoadModules answers `answer` (a failure) and loads nothing, as a platform that cannot load.
+KRPLATFORM_API void failNextLoadModules(HRESULT answer);
+// The module lists loaded and not yet released.
+KRPLATFORM_API size_t moduleListCount();
 
 } // namespace krplatform

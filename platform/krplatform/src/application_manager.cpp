@@ -2,12 +2,14 @@
 // of each, in the list's order) and stops them (KRSUnInit, last first) before they are unloaded.
 #include "platform_internal.h"
 
+#include "krcore_control.h"
 #include "krs_win.h"
 
 #include <exception>
 
 namespace krplatform {
 
+using detail::guidText;
 using detail::hresultText;
 using detail::record;
 using detail::report;
@@ -64,10 +66,16 @@ HRESULT CKrApplicationManager::LoadModules(intptr_t* listId, const KrsModuleReco
         record("LoadModules() = " + hresultText(E_INVALIDARG));
         return E_INVALIDARG;
     }
+    if (FAILED(failNextLoad)) {
+        const HRESULT answer = failNextLoad;
+        failNextLoad = S_OK;
+        record("LoadModules() = " + hresultText(answer));
+        return answer;
+    }
     List list;
     list.id = m_nextId++;
     for (const KrsModuleRecord* r = table; r->name; ++r)
-        list.modules.push_back({r->name, r->kind});
+        list.modules.push_back({r->name, r->kind, r->flag});
     record("LoadModules(list " + std::to_string(list.id) + ", " + std::to_string(list.modules.size()) +
            " modules)");
     size_t reported = detail::reportTexts().size();
@@ -112,9 +120,10 @@ HRESULT CKrApplicationManager::LoadModules(intptr_t* listId, const KrsModuleReco
         }
     }
 
-    // A module without any platform entry is no platform module: it is left out.
+    // A module without any platform entry is no platform module: it is left out, unless the list
+    // names it as a library the platform keeps loaded (flag -1).
     for (Module& m : list.modules) {
-        if (!m.handle || entry(m.handle, "KRSInit") || entry(m.handle, "KRSReInit") ||
+        if (!m.handle || m.flag == -1 || entry(m.handle, "KRSInit") || entry(m.handle, "KRSReInit") ||
             entry(m.handle, "KRSUnInit"))
             continue;
         problem(callback, m.name,
@@ -206,8 +215,34 @@ HRESULT CKrApplicationManager::ReleaseModules(intptr_t listId, const KrsModuleRe
     return S_OK;
 }
 
+// The platform is ready once an application starts: the deferred start a loader registered runs now.
+HRESULT CKrApplicationManager::StartApplication(const KrsAppDescriptor* descriptor, const GUID* application) {
+    if (!descriptor || !application) {
+        record("StartApplication() = " + hresultText(E_INVALIDARG));
+        return E_INVALIDARG;
+    }
+    const std::u16string name(descriptor->applicationName,
+                              std::char_traits<char16_t>::length(descriptor->applicationName));
+    std::wstring wide(name.begin(), name.end());
+    applications.push_back(KrsWinFromUtf8(guidText(*application)) + L" " + wide);
+    record("StartApplication(" + guidText(*application) + ", " + utf8(wide) + ")");
+    HRESULT hr = S_OK;
+    if (krcore_abi::DeferredStart start = KrsMem_TakeStartRoutine()) {
+        const int32_t result = start(nullptr, descriptor);
+        record("deferredStart() = " + std::to_string(result));
+        if (result != 0) {
+            report(L"The deferred start of the platform failed (" + std::to_wstring(result) + L").");
+            hr = E_FAIL;
+        }
+    }
+    return hr;
+}
+
 void CKrApplicationManager::forgetAll() {
     m_lists.clear();
+    m_nextId = 1;
+    applications.clear();
+    failNextLoad = S_OK;
 }
 
 } // namespace krplatform

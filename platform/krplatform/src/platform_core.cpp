@@ -290,6 +290,16 @@ std::vector<std::wstring> reports() {
     return detail::reportTexts();
 }
 
+std::vector<std::wstring> startedApplications() {
+    return theApplicationManager().applications;
+}
+void failNextLoadModules(HRESULT answer) {
+    theApplicationManager().failNextLoad = answer;
+}
+size_t moduleListCount() {
+    return theApplicationManager().listCount();
+}
+
 } // namespace krplatform
 
 // How krcore's krsGetApplicationManager finds the platform core's application manager.

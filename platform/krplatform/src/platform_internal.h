@@ -11,9 +11,11 @@
 #include "windows.h"
 
 #include <functional>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace krplatform::detail {
@@ -144,7 +146,9 @@ public:
         krsWorkID id;
         IKrObject* object; // one reference held
     };
-    std::vector<LiveObject> objects; // in the order they were added
+    // In the order they were added, and by work id: adding, finding and dropping one object takes
+    // the same time however many are live (a long script adds thousands).
+    std::list<LiveObject> objects;
     int32_t changeCounter = 0;
 
     // Drops what a module that is about to be unloaded left behind (classes whose factory lies in
@@ -152,8 +156,15 @@ public:
     void dropLeftoversOf(HMODULE module);
 
 private:
+    struct WorkIdHash {
+        size_t operator()(const krsWorkID& id) const;
+    };
+    std::unordered_map<krsWorkID, std::list<LiveObject>::iterator, WorkIdHash> objectsById;
+
     ClassEntry* findClass(REFGUID type);
     LiveObject* findObject(const krsWorkID& id);
+    // Out of both lists; answers the object, whose reference the caller now holds.
+    IKrObject* unlist(std::list<LiveObject>::iterator live);
     // Releases the live object of the id; false when there is none.
     bool dropObject(const krsWorkID& id);
 };
@@ -200,13 +211,19 @@ public:
     HRESULT UnloadModules(intptr_t listId, KrsModuleCallback callback, intptr_t reserved) override;
     HRESULT ReleaseModules(intptr_t listId, const KrsModuleRecord* table, int32_t flag,
                            KrsModuleCallback callback, intptr_t reserved) override;
+    HRESULT StartApplication(const KrsAppDescriptor* descriptor, const GUID* application) override;
 
     void forgetAll();
+    // The applications started, the next LoadModules' forced answer, the lists not yet released.
+    std::vector<std::wstring> applications;
+    HRESULT failNextLoad = S_OK;
+    size_t listCount() const { return m_lists.size(); }
 
 private:
     struct Module {
         std::wstring name;
         int32_t kind;
+        int32_t flag;
         HMODULE handle = nullptr;  // null: left out
         bool ownReference = false; // loaded by the manager (FreeLibrary at unload)
         bool started = false;      // KRSInit or KRSReInit was called

@@ -1,9 +1,12 @@
 // Application modules: the message order, locking, refused loads and the host profile and release.
 #include "common/host_fixture.h"
 
+#include <tuple>
+
 namespace {
 
 using krs::test::HostTest;
+using krs::test::journalEquals;
 
 using ApplicationModules = HostTest;
 
@@ -152,6 +155,49 @@ TEST_F(ApplicationModules, TheZwcadProfileCallsItsOwnEntryPointAndStack) {
     cadhost::unloadAllModules();
     cadhost::setProfile(cadhost::Profile::AutoCAD);
     EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
+}
+
+// A module built for another release (its version stub says 18.2) loads with a warning.
+TEST_F(ApplicationModules, AModuleOfAnotherReleaseLoadsWithAWarning) {
+    for (const auto& [major, minor, warned] : {std::tuple{19, 0, true}, std::tuple{18, 2, false}}) {
+        SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));
+        cadhost::reset();
+        cadhost::setRelease(major, minor);
+        EXPECT_TRUE(acrxDynamicLinker()->loadModule(L"HostReleaseModule.arx", false));
+        EXPECT_EQ(
+            cadhost::transcript(),
+            warned
+                ? L"Warning: HostReleaseModule.arx is built for release 18.2; the host runs release 19.0.\n"
+                : L"");
+        EXPECT_EQ(hostJournal({"releaseMismatch"}).entries().size(), warned ? 1u : 0u);
+    }
+    cadhost::reset();
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    EXPECT_EQ(cadhost::transcript(), L"") << "a module without the stub is not checked";
+}
+
+// At the end the host unloads the module whose initialisation ended last first: a module that loaded
+// another while it initialised goes before it.
+TEST_F(ApplicationModules, TheLastInitialisedIsUnloadedFirst) {
+    SetShortVariable(L"USERI1", 5);
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    ASSERT_TRUE(acrxDynamicLinker()->isModuleLoaded(L"HostReleaseModule.arx"));
+    cadhost::clearJournal();
+    cadhost::unloadAllModules();
+    EXPECT_TRUE(journalEquals(
+        hostJournal({"entryPoint("}).entries(),
+        {"entryPoint(HostTestModule, kUnloadAppMsg)", "entryPoint(HostReleaseModule, kUnloadAppMsg)"}));
+}
+
+TEST_F(ApplicationModules, ArxListsTheLoadedApplications) {
+    ASSERT_TRUE(acrxDynamicLinker()->loadModule(L"HostTestModule.arx", false));
+    cadhost::clearTranscript();
+    cadhost::typeScript("ARX\n?\nARX\nX\n");
+    EXPECT_FALSE(cadhost::runPendingInput()) << "the unknown option counts as an error";
+    EXPECT_EQ(KrsWinToUtf8(cadhost::transcript()),
+              "Command: ARX\nEnter an option [?]: ?\nLoaded applications:\n  HostTestModule.arx\n"
+              "module heard ARX end\nCommand: ARX\nEnter an option [?]: X\nUnknown option X.\n"
+              "module heard ARX end\n");
 }
 
 TEST_F(ApplicationModules, TheReleaseIsConfigurable) {

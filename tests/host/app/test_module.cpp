@@ -1,8 +1,9 @@
 // An application module for the host tests. Its behaviour follows the host variable USERI1: 1 keeps
 // the application locked, 2 makes the initialisation fail, 3 leaves its commands and reactors
-// registered when it is unloaded, 4 refuses the library attach. It registers the command group "TESTMOD"
-// (command TESTCMD), a tab of the Options dialog, an editor and a document manager reactor, and prints
-// what the host sends it.
+// registered when it is unloaded, 4 refuses the library attach, 5 loads HostReleaseModule while it
+// initialises. Built as HostReleaseModule, it states the host release 18.2 with the SDK's version stub. It
+// registers the command group "TESTMOD" (command TESTCMD), a tab of the Options dialog, an editor and a
+// document manager reactor, and prints what the host sends it.
 #include "host_api.h"
 
 namespace {
@@ -38,6 +39,8 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
         acedRegisterExtendedTab(L"HostTestModule.dll", L"OptionsDialog");
         acedEditor()->addReactor(&gEditorReactor);
         acDocManager->addReactor(&gDocumentReactor);
+        if (behaviour() == 5)
+            acrxDynamicLinker()->loadModule(L"HostReleaseModule.arx", false);
         break;
     case AcRx::kLoadDwgMsg:
         acutPrintf(L"load %s\n", static_cast<AcApDocument*>(applicationRecord)->docTitle());
@@ -66,6 +69,13 @@ AcRx::AppRetCode handle(AcRx::AppMsgCode message, void* applicationRecord) {
 extern "C" int32_t DllMain(void*, uint32_t reason, void*) {
     return reason == 1 && behaviour() == 4 ? 0 : 1;
 }
+
+#ifdef TEST_MODULE_RELEASE
+extern "C" void acrxGetApiVersion(int32_t* major, int32_t* minor) {
+    *major = 18;
+    *minor = 2;
+}
+#endif
 
 #ifdef TEST_MODULE_ZWCAD
 extern "C" AcRx::AppRetCode zcrxEntryPoint(AcRx::AppMsgCode message, void* applicationRecord) {

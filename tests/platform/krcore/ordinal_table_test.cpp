@@ -32,7 +32,8 @@ bool isFourByteAlias(const std::string& name) {
 const std::map<std::string, const void*>& programData() {
     static const std::map<std::string, const void*> data = {{"gpKrsMem", &gpKrsMem},
                                                             {"gnKrsErrorCount", &gnKrsErrorCount},
-                                                            {"gnKrsWarningCount", &gnKrsWarningCount}};
+                                                            {"gnKrsWarningCount", &gnKrsWarningCount},
+                                                            {"gKrsResourceLanguage", &gKrsResourceLanguage}};
     return data;
 }
 
@@ -53,7 +54,7 @@ TEST(KrcoreOrdinals, CurrentColumnResolvesToTheNamedExport) {
         ASSERT_NE(byName, nullptr);
         EXPECT_EQ(byOrdinal, byName);
     }
-    EXPECT_EQ(count, 54); // every export of the binary interface
+    EXPECT_EQ(count, 56); // every export of the binary interface
 }
 
 TEST(KrcoreOrdinals, DataExportsResolveToTheDataAddress) {

@@ -4,6 +4,7 @@
 // what a stopped module left with the platform is dropped before the module goes.
 #include "IKrApplicationManager.h"
 #include "krcore_abi.h"
+#include "krcore_control.h"
 #include "krs_win.h"
 #include "platform_fixture.h"
 #include "support/host_modules_callback.h"
@@ -207,6 +208,79 @@ TEST_F(PlatformApplicationManager, ModulesAreLookedForInTheGivenFolderFirst) {
     GetModuleFileNameW(GetModuleHandleW(L"PlatformProbeA.dll"), path, 1024);
     EXPECT_EQ(std::wstring(path).rfind(KrsWinToWindowsPath(KRS_TEST_MODULE_DIR), 0), 0u);
     manager->ReleaseModules(list, nullptr, 0, nullptr, 0);
+}
+
+// A record with the flag -1 names a library the platform keeps loaded with the list: it needs no
+// platform entries, and goes with the list.
+TEST_F(PlatformApplicationManager, ALibraryOfTheListNeedsNoEntries) {
+    KrsModuleRecord records[] = {
+        {L"PlatformNoEntries.dll", KRS_MODULE_PLATFORM, -1, {}},
+        {L"PlatformProbeA.dll", KRS_MODULE_PLATFORM, 0, {}},
+        {nullptr, 0, 0, {}},
+    };
+    intptr_t list = 0;
+    EXPECT_EQ(manager->LoadModules(&list, records, nullptr, false, recordingCallback, true, false), S_OK);
+    EXPECT_TRUE(krplatform::reports().empty());
+    EXPECT_NE(GetModuleHandleW(L"PlatformNoEntries.dll"), nullptr);
+    EXPECT_EQ(krplatform::moduleListCount(), 1u);
+    manager->ReleaseModules(list, records, 1, recordingCallback, 0);
+    EXPECT_EQ(GetModuleHandleW(L"PlatformNoEntries.dll"), nullptr);
+    EXPECT_EQ(krplatform::moduleListCount(), 0u);
+}
+
+TEST_F(PlatformApplicationManager, AForcedAnswerLoadsNothing) {
+    krplatform::failNextLoadModules(E_OUTOFMEMORY);
+    intptr_t list = 0;
+    EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), nullptr, false, nullptr, true,
+                                   false),
+              E_OUTOFMEMORY);
+    EXPECT_EQ(GetModuleHandleW(L"PlatformProbeA.dll"), nullptr);
+    EXPECT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}}), nullptr, false, nullptr, true,
+                                   false),
+              S_OK)
+        << "once";
+    manager->ReleaseModules(list, nullptr, 0, nullptr, 0);
+}
+
+// Starting an application makes the platform ready: the deferred start a loader registered with krcore
+// runs then, once, with the descriptor as its application information.
+const void* gStartInformation = nullptr;
+int32_t gStartAnswer = 0;
+int32_t deferredStart(void*, const void* information) {
+    gStartInformation = information;
+    return gStartAnswer;
+}
+
+TEST_F(PlatformApplicationManager, StartingAnApplicationRunsTheDeferredStartOnce) {
+    KrsMem_ResetValues();
+    KrsAppDescriptor descriptor{};
+    descriptor.applicationName[0] = u'D';
+    descriptor.applicationName[1] = u'e';
+    const GUID id = {0x54859931, 0xAB9C, 0x49E6, {0xA1, 0x6C, 0x8A, 0xAA, 0x46, 0xD9, 0x2D, 0xA9}};
+    EXPECT_EQ(manager->StartApplication(&descriptor, &id), S_OK) << "nothing registered: nothing to run";
+    KrsMem_SetValue(krcore_abi::kMemValueStartRoutine, reinterpret_cast<const void*>(&deferredStart));
+    gStartInformation = nullptr;
+    gStartAnswer = 0;
+    EXPECT_EQ(manager->StartApplication(&descriptor, &id), S_OK);
+    EXPECT_EQ(gStartInformation, &descriptor);
+    gStartInformation = nullptr;
+    EXPECT_EQ(manager->StartApplication(&descriptor, &id), S_OK);
+    EXPECT_EQ(gStartInformation, nullptr) << "once per registration";
+    EXPECT_EQ(krplatform::startedApplications(),
+              (std::vector<std::wstring>(3, L"{54859931-AB9C-49E6-A16C-8AAA46D92DA9} De")));
+    EXPECT_EQ(entriesWith({"StartApplication", "deferredStart"}),
+              (std::vector<std::string>{"StartApplication({54859931-AB9C-49E6-A16C-8AAA46D92DA9}, De)",
+                                        "StartApplication({54859931-AB9C-49E6-A16C-8AAA46D92DA9}, De)",
+                                        "deferredStart() = 0",
+                                        "StartApplication({54859931-AB9C-49E6-A16C-8AAA46D92DA9}, De)"}));
+
+    KrsMem_SetValue(krcore_abi::kMemValueStartRoutine, reinterpret_cast<const void*>(&deferredStart));
+    gStartAnswer = 3;
+    EXPECT_EQ(manager->StartApplication(&descriptor, &id), E_FAIL) << "the deferred start failed";
+    EXPECT_EQ(krplatform::reports().back(), L"The deferred start of the platform failed (3).");
+    EXPECT_EQ(manager->StartApplication(nullptr, &id), E_INVALIDARG);
+    EXPECT_EQ(manager->StartApplication(&descriptor, nullptr), E_INVALIDARG);
+    KrsMem_ResetValues();
 }
 
 TEST_F(PlatformApplicationManager, TheCoreLibraryHandsOutThisManager) {

@@ -32,6 +32,32 @@ const char* entryPointName() {
     return cadhost::profile() == cadhost::Profile::ZWCAD ? "zcrxEntryPoint" : "acrxEntryPoint";
 }
 
+const char* apiVersionName() {
+    return cadhost::profile() == cadhost::Profile::ZWCAD ? "zcrxGetApiVersion" : "acrxGetApiVersion";
+}
+
+// A module that states the host release it is built for is loaded into another release with a
+// warning, not refused: the host's interface is the same stand-in for every release.
+void warnOfAnotherRelease(HMODULE handle, const std::wstring& name, const std::wstring& baseName) {
+    auto version = reinterpret_cast<AcRxGetApiVersionFunction>(GetProcAddress(handle, apiVersionName()));
+    if (!version)
+        return;
+    int32_t major = 0;
+    int32_t minor = 0;
+    version(&major, &minor);
+    const int hostMajor = acdbHostApplicationServices()->releaseMajorVersion();
+    const int hostMinor = acdbHostApplicationServices()->releaseMinorVersion();
+    if (major == hostMajor && minor == hostMinor)
+        return;
+    const std::wstring built = std::to_wstring(major) + L"." + std::to_wstring(minor);
+    cadhost::record("releaseMismatch(" + cadhost::detail::narrow(baseName) + ", " +
+                    cadhost::detail::narrow(built) + ")");
+    cadhost::detail::writeLine(L"\nWarning: " + name + L" is built for release " + built +
+                               L"; the host runs release " + acrxProductVersion() + L".\n");
+}
+
+uint64_t gInitialisations = 0;
+
 void say(bool printIt, const std::wstring& text) {
     if (printIt)
         cadhost::detail::writeLine(text);
@@ -188,6 +214,7 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
             L"\nCannot load " + name + L": it has no entry point " + widen(entryPointName()) + L".\n");
         return false;
     }
+    warnOfAnotherRelease(handle, name, baseName);
     auto record = std::make_unique<ModuleRecord>();
     record->name = name;
     record->baseName = baseName;
@@ -201,6 +228,7 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
         say(printIt, L"\nCannot load " + name + L": its initialisation failed.\n");
         return false;
     }
+    module->initialised = ++gInitialisations;
     say(printIt, L"\n" + name + L" loaded.\n");
     return true;
 }
@@ -288,8 +316,13 @@ void openOptionsDialog(void* tabExtension) {
 }
 
 void unloadAllModules() {
+    // The module whose initialisation ended last goes first: a loader that loaded others while it
+    // initialised unloads them itself.
     while (!modules().empty()) {
         ModuleRecord* module = modules().back().get();
+        for (auto& m : modules())
+            if (m->initialised > module->initialised)
+                module = m.get();
         detail::sendToModule(*module, AcRx::kUnloadAppMsg, module);
         forget(module);
     }

@@ -248,6 +248,7 @@ void registerBuiltinCommands() {
     registerListCommand();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
+    registerArxCommand();
 }
 
 } // namespace cadhost::detail

@@ -1,6 +1,8 @@
 // The call journal, fault injection, the host profile and release, and the reset of the whole host.
 #include "host_state.h"
 
+#include "krs_win.h"
+
 #include <map>
 
 namespace cadhost {
@@ -26,6 +28,12 @@ Control& control() {
     static Control& c = *new Control; // lives as long as the process: modules may call at exit
     return c;
 }
+
+// The host's executable answers to its product's name, as acad.exe or zwcad.exe does.
+void nameTheExecutable(Profile profile) {
+    KrsWinSetProcessImageName(profile == Profile::ZWCAD ? L"zwcad.exe" : L"acad.exe");
+}
+[[maybe_unused]] const bool gExecutableNamed = (nameTheExecutable(Profile::AutoCAD), true);
 
 } // namespace
 
@@ -75,6 +83,7 @@ std::optional<int> takeFault(const std::string& call, const std::wstring& argume
 
 void setProfile(Profile profile) {
     control().profile = profile;
+    nameTheExecutable(profile);
     detail::resetRegistryProfile();
 }
 
