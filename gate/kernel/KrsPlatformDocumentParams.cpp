@@ -15,30 +15,31 @@ HRESULT read(IKrDocParams* params, int32_t id, int32_t standard, KRSVariant& val
     return value.type() == type ? S_OK : E_INVALIDARG;
 }
 
+// The value of a parameter of the type asked for, taken out of its variant by `take`.
+template <class Value, class Take>
+HRESULT readAs(IKrDocParams* params, int32_t id, int32_t standard, int32_t type, Value& value, Take take) {
+    KRSVariant variant;
+    const HRESULT hr = read(params, id, standard, variant, type);
+    if (hr == S_OK)
+        value = take(variant);
+    return hr;
+}
+
 } // namespace
 
 HRESULT KrsPlatformDocumentParams::getString(int32_t id, int32_t standard, KrsStringW& value) {
-    KRSVariant variant;
-    const HRESULT hr = read(m_params.p, id, standard, variant, kKrsVtString);
-    if (hr == S_OK)
-        value = variant.getString();
-    return hr;
+    return readAs(m_params.p, id, standard, kKrsVtString, value,
+                  [](const KRSVariant& v) { return v.getString(); });
 }
 
 HRESULT KrsPlatformDocumentParams::getDouble(int32_t id, int32_t standard, double& value) {
-    KRSVariant variant;
-    const HRESULT hr = read(m_params.p, id, standard, variant, kKrsVtDouble);
-    if (hr == S_OK)
-        value = variant.getDouble();
-    return hr;
+    return readAs(m_params.p, id, standard, kKrsVtDouble, value,
+                  [](const KRSVariant& v) { return v.getDouble(); });
 }
 
 HRESULT KrsPlatformDocumentParams::getBool(int32_t id, int32_t standard, bool& value) {
-    KRSVariant variant;
-    const HRESULT hr = read(m_params.p, id, standard, variant, kKrsVtBool);
-    if (hr == S_OK)
-        value = variant.getBool();
-    return hr;
+    return readAs(m_params.p, id, standard, kKrsVtBool, value,
+                  [](const KRSVariant& v) { return v.getBool(); });
 }
 
 HRESULT KrsPlatformDocumentParams::getLayerSettings(const wchar_t* layerName, uint32_t& color,

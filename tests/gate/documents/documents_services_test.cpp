@@ -3,6 +3,7 @@
 // colours, line weights, text styles and scales) and the document services over the documents
 // manager (a drawing's parameter set, the active view), and what the geometry code makes of them.
 #include "documents/KrsDocumentsServices.h"
+#include "database/db_fixture.h"
 #include "documents_fixture.h"
 #include "geometry/KrsDocumentScale.h"
 #include "geometry/KrsLinetypes.h"
@@ -36,15 +37,7 @@ protected:
 
     AcDbObjectId addLinetype(const wchar_t* name) {
         AcAxDocLock lock(database);
-        AcDbLinetypeTable* table = nullptr;
-        EXPECT_EQ(database->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* record = new AcDbLinetypeTableRecord;
-        record->setName(name);
-        AcDbObjectId id;
-        EXPECT_EQ(table->add(id, record), Acad::eOk);
-        record->close();
-        table->close();
-        return id;
+        return addTableRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(database, name);
     }
 
     AcDbDatabase* database = nullptr;
