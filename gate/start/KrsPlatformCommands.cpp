@@ -106,9 +106,14 @@ template <size_t Row> void notAvailable(void*) {
     acutPrintf(L"\nThe command %s is not available yet.\n", kGateCommands[Row].name);
 }
 
+// A row's body, else the fallback (a parameter, so that no compiler sees a function's address tested).
+constexpr KrsCmdCallback bodyOr(KrsCmdCallback body, KrsCmdCallback fallback) {
+    return body ? body : fallback;
+}
+
 template <size_t... Rows> std::array<krsCmd, kCommandCount> makeDescriptors(std::index_sequence<Rows...>) {
-    return {krsCmd(kGateCommands[Rows].body ? kGateCommands[Rows].body : notAvailable<Rows>,
-                   kGateCommands[Rows].name, L"", kGateCommands[Rows].flags)...};
+    return {krsCmd(bodyOr(kGateCommands[Rows].body, notAvailable<Rows>), kGateCommands[Rows].name, L"",
+                   kGateCommands[Rows].flags)...};
 }
 
 // The descriptors live as long as the module: the registry may keep them without a copy.
