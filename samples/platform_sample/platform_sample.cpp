@@ -102,6 +102,10 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
         hr = context->RegisterCommand(&gStylesCommand);
         refused = L"STYLES";
     }
+    if (SUCCEEDED(hr)) {
+        hr = context->RegisterCommand(&gNewLayerCommand);
+        refused = L"NEWLAYER";
+    }
     if (FAILED(hr)) {
         KrsStringW text;
         text.Format(L"The command %s is not registered: %s.", refused,

@@ -1,13 +1,17 @@
 // STYLES asks the platform's style manager (gpKrStyleManager, which a loaded gate provides) for the
 // styles of the current drawing: text styles, dimension styles, layers with the current one, the
 // linetypes and the names of the special linetypes; then it opens the colour dialog for a red
-// colour and shows what came back.
+// colour and shows what came back. NEWLAYER has the style manager make a layer in the current
+// drawing and tells the colour and line weight it got (the drafting standard's, for a layer name the
+// standard has settings for).
 #include "style_commands.h"
 #include "result_text.h"
 
 #include "IKrObjects/IKrContext.h"
+#include "IKrObjects/IKrLayer.h"
 #include "IKrObjects/IKrStyleManager.h"
 #include "KrTypGlobals.h"
+#include "host_api.h"
 
 namespace {
 
@@ -62,6 +66,29 @@ void stylesCommand(void*) {
     print(result);
 }
 
+void newLayerCommand(void*) {
+    IKrStyleManager* styles = gpKrStyleManager;
+    if (!styles) {
+        print(L"There is no style manager: a gate provides it.");
+        return;
+    }
+    ACHAR name[256] = {};
+    if (acedGetString(1, L"\nLayer name: ", name, 256) != RTNORM)
+        return;
+    IKrLayer* layer = nullptr;
+    const HRESULT hr = styles->CreateLayer(name, &layer);
+    KrsStringW text;
+    if (FAILED(hr) || !layer)
+        text.Format(L"The layer %s is not made (0x%08X).", name, static_cast<unsigned>(hr));
+    else
+        text.Format(L"Layer %s: colour 0x%08X, line weight %d", layer->getName(),
+                    static_cast<unsigned>(layer->getColor()), layer->getLineWeight());
+    print(text);
+    if (layer)
+        layer->Release();
+}
+
 } // namespace
 
 krsCmd gStylesCommand(stylesCommand, L"STYLES");
+krsCmd gNewLayerCommand(newLayerCommand, L"NEWLAYER");

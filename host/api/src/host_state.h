@@ -42,6 +42,8 @@ struct InputChunk {
     std::wstring malformed; // a script line that was refused: reported when the input reaches it
     size_t read = 0;        // characters of `text` already read (a long line is read in linear time)
     bool shown = false;     // a line of the console's terminal, which shows it as it is typed
+    bool whole = false;     // one answer up to its line feed, blanks and quotes included (an argument
+                            // of acedCommand)
 };
 struct InputSource {
     std::deque<InputChunk> chunks;
@@ -56,7 +58,8 @@ struct InputItem {
 };
 // Writes an answer after its prompt, as the command line shows what was typed.
 void echoAnswer(const InputItem& item);
-// Reads one answer: up to Enter (line feed; with `blankEnds` also a blank). ESC gives Cancel.
+// Reads one answer: up to Enter (line feed; with `blankEnds` also a blank outside double quotes, which
+// then group the answer's text and are no part of it). ESC gives Cancel.
 InputItem readItem(bool blankEnds);
 void appendInput(const std::wstring& text, bool echo);
 void appendMalformed(const std::wstring& message);

@@ -113,6 +113,25 @@ std::string numberText(double value) {
     return std::string(text, result.ptr);
 }
 
+std::string valueText(const KRSVariant& value) {
+    switch (value.type()) {
+    case kKrsVtInt:
+        return std::to_string(value.getInt());
+    case kKrsVtUInt:
+        return std::to_string(value.getUInt());
+    case kKrsVtDouble:
+        return numberText(value.getDouble());
+    case kKrsVtBool:
+        return value.getBool() ? "true" : "false";
+    case kKrsVtString:
+        return "\"" + utf8(value.getString()) + "\"";
+    case kKrsVtEmpty:
+        return "empty";
+    default:
+        return "type " + std::to_string(value.type());
+    }
+}
+
 HMODULE moduleOfAddress(const void* address) {
     HMODULE module = nullptr;
     if (!address || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
@@ -168,6 +187,7 @@ IKrApplicationManager* applicationManager() {
 
 void reset() {
     theContext().resetConfiguration();
+    detail::resetDocumentParams();
     theObjectManager().resetAll();
     theParameterManager().resetAll();
     theFormatManager().unitsFactor = 1.0;

@@ -9,6 +9,20 @@
 
 namespace krs::test {
 
+// A record of that name added to a symbol table of `database`.
+template <class Table, class Record>
+AcDbObjectId addTableRecord(AcDbDatabase* database, const wchar_t* name) {
+    Table* table = nullptr;
+    EXPECT_EQ(database->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* record = new Record;
+    EXPECT_EQ(record->setName(name), Acad::eOk);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, record), Acad::eOk);
+    record->close();
+    table->close();
+    return id;
+}
+
 class DbTest : public HostTest {
 protected:
     void SetUp() override {

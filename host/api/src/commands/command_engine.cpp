@@ -120,7 +120,7 @@ int runTokens(const std::vector<std::wstring>& tokens, bool ok) {
         return RTNORM;
     InputSource nested;
     for (size_t i = 1; i < tokens.size(); ++i)
-        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0});
+        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0, true});
     Engine& e = engine();
     const bool silent = getShortVariable(L"CMDECHO", 1) == 0;
     e.sources.push_back(&nested);
@@ -256,6 +256,7 @@ InputItem readItem(bool blankEnds) {
     InputItem item;
     item.kind = ItemKind::Text;
     bool any = false;
+    bool quoted = false;
     for (;;) {
         if (source.chunks.empty()) {
             // A prompt that waits for an answer reads the next line of the input now.
@@ -278,6 +279,7 @@ InputItem readItem(bool blankEnds) {
         }
         item.shown = item.shown || (chunk.read == 0 && chunk.shown);
         const wchar_t c = chunk.text[chunk.read++];
+        const bool whole = chunk.whole;
         item.echo = chunk.echo;
         if (chunk.read >= chunk.text.size())
             source.chunks.pop_front(); // read up: the command line knows its input is used up
@@ -288,8 +290,18 @@ InputItem readItem(bool blankEnds) {
         }
         if (c == L'\r')
             continue;
-        if (c == L'\n' || (blankEnds && c == L' '))
+        if (c == L'\n')
             return item;
+        if (blankEnds && !whole) {
+            // A double-quoted part keeps its blanks: "My layer" is one answer, without the quotes.
+            if (c == L'"') {
+                quoted = !quoted;
+                any = true;
+                continue;
+            }
+            if (c == L' ' && !quoted)
+                return item;
+        }
         item.text += c;
         any = true;
     }

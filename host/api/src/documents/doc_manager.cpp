@@ -47,6 +47,18 @@ bool managed(const AcApDocument* document) {
     return false;
 }
 
+// A drawing saved under another name lives in that file from then on (SAVEAS, or an application's
+// saveAs of the document's database): its document takes the name and title, and is no longer new.
+void followSavedName(AcApDocument::Impl& impl) {
+    const ACHAR* saved = impl.database ? impl.database->filename() : nullptr;
+    if (!saved || !*saved || impl.fileName == saved)
+        return;
+    impl.fileName = saved;
+    const size_t slash = impl.fileName.find_last_of(L"\\/");
+    impl.title = slash == std::wstring::npos ? impl.fileName : impl.fileName.substr(slash + 1);
+    impl.isNew = false;
+}
+
 std::string titleOf(const AcApDocument* document) {
     return document ? narrow(document->docTitle()) : std::string("null");
 }
@@ -92,12 +104,15 @@ AcDbDatabase* AcApDocument::database() const {
     return impl_->database.get();
 }
 const ACHAR* AcApDocument::fileName() const {
+    followSavedName(*impl_);
     return impl_->fileName.c_str();
 }
 const ACHAR* AcApDocument::docTitle() const {
+    followSavedName(*impl_);
     return impl_->title.c_str();
 }
 bool AcApDocument::isNew() const {
+    followSavedName(*impl_);
     return impl_->isNew;
 }
 AcAp::DocLockMode AcApDocument::myLockMode() const {

@@ -187,10 +187,11 @@ AcGeCurve2d* cadhost::db::curveOf(const AcDbHatch::Edge& e) {
                     e.periodic);
         // A spline defined by fit points hands them out again (the curve through them is the same).
         if (!e.fit.empty()) {
+            // Of the edge's degree, with its end tangents when it has them.
             AcGeNurbCurve2d fitted;
             const bool tangents = !e.startTangent.isZeroLength() || !e.endTangent.isZeroLength();
-            if (tangents ? fitted.setFitData(e.fit, e.startTangent, e.endTangent)
-                         : fitted.setFitData(e.degree, e.fit))
+            if (fitted.setFitData(e.degree, e.fit) &&
+                (!tangents || fitted.setFitTangents(e.startTangent, e.endTangent)))
                 *spline = fitted;
         }
         return spline;

@@ -2,6 +2,7 @@
 // sections; the object section holds one record per object with its handle, class name and length,
 // so that objects of unknown classes are kept as proxies.
 #include "file_common.h"
+#include "header_fields.h"
 
 #include "entities/proxies.h"
 
@@ -67,33 +68,17 @@ struct Cursor {
 void writeHeader(const AcDbDatabase* db, AcDbDwgFiler& f) {
     const Contents& c = db->impl()->contents;
     const Roots& r = c.roots;
-    const HeaderVars& h = c.header;
     f.writeAcDbHandle(AcDbHandle(c.handseed));
     for (AcDbObjectId id : {r.blockTable, r.layerTable, r.textStyleTable, r.linetypeTable, r.dimStyleTable,
                             r.regAppTable, r.ucsTable, r.viewTable, r.viewportTable, r.namedObjects,
                             r.modelSpace, r.paperSpace, r.byLayer, r.byBlock, r.continuous, r.layerZero})
         f.writeHardOwnershipId(id);
-    for (AcDbObjectId id : {h.clayer, h.textstyle, h.celtype, h.dimstyle})
-        f.writeHardPointerId(id);
-    f.writeInt32(h.cecolor.colorMethod());
-    f.writeInt32(h.cecolor.colorMethod() == AcCmColor::kByColor ? int32_t(h.cecolor.rgb())
-                                                                : h.cecolor.colorIndex());
-    f.writeDouble(h.celtscale);
-    f.writeDouble(h.ltscale);
-    f.writeDouble(h.textsize);
-    f.writeBool(h.orthomode);
-    f.writeBool(h.psltscale);
-    f.writeBool(h.tilemode);
-    f.writeInt32(h.celweight);
-    f.writePoint3d(h.insbase);
-    f.writePoint3d(h.extmin);
-    f.writePoint3d(h.extmax);
+    writeHeaderDwg(c.header, f);
 }
 
 Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
     Contents& c = db->impl()->contents;
     Roots& r = c.roots;
-    HeaderVars& h = c.header;
     AcDbHandle seed;
     f.readAcDbHandle(&seed);
     for (AcDbObjectId* id :
@@ -101,25 +86,9 @@ Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
           &r.ucsTable, &r.viewTable, &r.viewportTable, &r.namedObjects, &r.modelSpace, &r.paperSpace,
           &r.byLayer, &r.byBlock, &r.continuous, &r.layerZero})
         f.readHardOwnershipId(id);
-    for (AcDbObjectId* id : {&h.clayer, &h.textstyle, &h.celtype, &h.dimstyle})
-        f.readHardPointerId(id);
-    int32_t method = 0, value = 0, weight = 0;
-    f.readInt32(&method);
-    f.readInt32(&value);
-    f.readDouble(&h.celtscale);
-    f.readDouble(&h.ltscale);
-    f.readDouble(&h.textsize);
-    f.readBool(&h.orthomode);
-    f.readBool(&h.psltscale);
-    f.readBool(&h.tilemode);
-    f.readInt32(&weight);
-    f.readPoint3d(&h.insbase);
-    f.readPoint3d(&h.extmin);
-    f.readPoint3d(&h.extmax);
+    readHeaderDwg(f, c.header);
     if (f.filerStatus() != Acad::eOk || seed.value() == kNoHandleAfter)
         return Acad::eDwgCorrupt;
-    h.cecolor.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
-    h.celweight = weight >= -3 && weight <= 211 ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
     if (seed.value() > c.handseed)
         c.handseed = seed.value();
     return Acad::eOk;

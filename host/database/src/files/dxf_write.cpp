@@ -1,6 +1,7 @@
 // Writing a drawing as ASCII DXF: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS.
 #include "dxf_text.h"
 #include "file_common.h"
+#include "header_fields.h"
 
 #include "entities/owned.h"
 
@@ -55,7 +56,6 @@ void endSection(Writer& out) {
 }
 
 void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
-    const HeaderVars& h = db->impl()->contents.header;
     section(out, L"HEADER");
     auto var = [&](const wchar_t* name) { out.text(9, name); };
     var(L"$ACADVER");
@@ -64,36 +64,7 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
     out.text(3, L"ANSI_1252");
     var(L"$HANDSEED");
     out.handle(5, AcDbHandle(handseed));
-    var(L"$INSBASE");
-    out.point(10, h.insbase);
-    var(L"$EXTMIN");
-    out.point(10, h.extmin);
-    var(L"$EXTMAX");
-    out.point(10, h.extmax);
-    var(L"$LTSCALE");
-    out.real(40, h.ltscale);
-    var(L"$ORTHOMODE");
-    out.integer(70, h.orthomode ? 1 : 0);
-    var(L"$TEXTSIZE");
-    out.real(40, h.textsize);
-    var(L"$CLAYER");
-    out.text(8, recordName(h.clayer).empty() ? L"0" : recordName(h.clayer));
-    var(L"$CELTYPE");
-    out.text(6, recordName(h.celtype).empty() ? L"ByLayer" : recordName(h.celtype));
-    var(L"$CECOLOR");
-    out.integer(62, h.cecolor.colorIndex());
-    var(L"$CELTSCALE");
-    out.real(40, h.celtscale);
-    var(L"$CELWEIGHT");
-    out.integer(370, h.celweight);
-    var(L"$TEXTSTYLE");
-    out.text(7, recordName(h.textstyle).empty() ? L"Standard" : recordName(h.textstyle));
-    var(L"$DIMSTYLE");
-    out.text(2, recordName(h.dimstyle).empty() ? L"Standard" : recordName(h.dimstyle));
-    var(L"$PSLTSCALE");
-    out.integer(70, h.psltscale ? 1 : 0);
-    var(L"$TILEMODE");
-    out.integer(70, h.tilemode ? 1 : 0);
+    writeHeaderDxf(db->impl()->contents.header, [&](const dxf::Item& item) { out.item(item); });
     // Custom summary entries; the standard summary fields have no DXF header variables.
     for (const auto& [key, value] : db->impl()->contents.summary.custom) {
         var(L"$CUSTOMPROPERTYTAG");
