@@ -41,9 +41,9 @@ struct InputChunk {
     bool echo = true;
     std::wstring malformed; // a script line that was refused: reported when the input reaches it
     size_t read = 0;        // characters of `text` already read (a long line is read in linear time)
-    bool shown = false;     // a line of the console's terminal, which shows it as it is typed
     bool whole = false;     // one answer up to its line feed, blanks and quotes included (an argument
                             // of acedCommand)
+    bool shown = false;     // a line of the console's terminal, which shows it as it is typed
 };
 struct InputSource {
     std::deque<InputChunk> chunks;
