@@ -1,10 +1,11 @@
 // Writes a test drawing to a file (the form follows the name: ".dxf" as DXF, else the host's own
 // binary format): the sample drawing, with --every-class the drawing with every filed class, or with
 // --geometry-classes the sample drawing with the geometry conversion's host classes, with --dimensions a
-// dimension of every kind. The
+// dimension of every kind, with --images an image (OUT.png beside it) attached and clipped. The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "dimension_drawing.h"
 #include "every_class_drawing.h"
+#include "image_drawing.h"
 #include "geometry_classes_drawing.h"
 
 #include <cstdio>
@@ -14,8 +15,9 @@ int main(int argc, char** argv) {
     const bool everyClass = argc == 3 && std::strcmp(argv[1], "--every-class") == 0;
     const bool geometryClasses = argc == 3 && std::strcmp(argv[1], "--geometry-classes") == 0;
     const bool dimensions = argc == 3 && std::strcmp(argv[1], "--dimensions") == 0;
-    if (argc != 2 && !everyClass && !geometryClasses && !dimensions) {
-        std::fprintf(stderr, "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--dimensions] "
+    const bool images = argc == 3 && std::strcmp(argv[1], "--images") == 0;
+    if (argc != 2 && !everyClass && !geometryClasses && !dimensions && !images) {
+        std::fprintf(stderr, "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--dimensions|--images] "
                              "OUT.dxf|OUT.dwg\n");
         return 2;
     }
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
         acdbHostApplicationServices()->setWorkingDatabase(&db);
         if (everyClass)
             krs::test::buildEveryClassDrawing(&db);
+        else if (images)
+            krs::test::buildImageDrawing(&db, std::string(argv[2]) + ".png");
         else if (dimensions)
             krs::test::buildDimensionDrawing(&db);
         else if (geometryClasses)

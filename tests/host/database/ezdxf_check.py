@@ -105,6 +105,7 @@ def main():
         failures.append("gradient hatch: %s" % ([(h.gradient.name, h.gradient.color2) for h in gradients],))
 
     failures += check_dimensions(writer, path[:-4] + "_dimensions.dxf")
+    failures += check_images(writer, path[:-4] + "_images.dxf")
 
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
@@ -153,6 +154,30 @@ def check_dimensions(writer, path):
             failures.append("%s: definition points off Defpoints" % name)
         if dim.dxf.dimstyle != "Standard":
             failures.append("%s: style %s" % (name, dim.dxf.dimstyle))
+    return failures
+
+
+# An image attached and clipped: its definition, the image's size, placement, clip and display values.
+def check_images(writer, path):
+    subprocess.run([writer, "--images", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the images: %s" % e.message for e in doc.audit().errors]
+    image = doc.modelspace().query("IMAGE").first
+    if image is None:
+        return failures + ["no IMAGE"]
+    seen = (tuple(image.dxf.insert), tuple(image.dxf.u_pixel), tuple(image.dxf.v_pixel),
+            tuple(image.dxf.image_size), image.dxf.brightness, image.dxf.fade, image.dxf.clipping,
+            image.dxf.clipping_boundary_type, [tuple(v) for v in image.boundary_path])
+    if seen != ((10, 20, 0), (0.2, 0, 0), (0, 0.2, 0), (200, 100), 60, 10, 1, 1,
+                [(9.5, 19.5), (109.5, 79.5)]):
+        failures.append("image: %s" % (seen,))
+    image_def = image.image_def
+    if image_def is None or not image_def.dxf.filename.endswith(".png") or tuple(
+            image_def.dxf.image_size) != (200, 100):
+        failures.append("image definition: %s" % (None if image_def is None else image_def.dxfattribs(),))
+    reactors = doc.objects.query("IMAGEDEF_REACTOR")
+    if len(reactors) != 1 or reactors.first.dxf.image_handle != image.dxf.handle:
+        failures.append("image reactors: %d" % len(reactors))
     return failures
 
 

@@ -248,6 +248,10 @@ void registerBuiltinCommands() {
     registerListCommand();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
+    registerDimensionCommands();
+    registerDimstyleCommand();
+    registerImageCommands();
+    registerDrawingSettingsCommands();
     registerArxCommand();
 }
 

@@ -115,6 +115,44 @@ void listViewport(const AcDbViewport& viewport) {
     writeLine(line + L"\n");
 }
 
+void listDimension(const AcDbDimension& dimension) {
+    double value = 0;
+    std::wstring text;
+    if (dimension.measurement(value) == Acad::eOk)
+        dimension.formatMeasurement(text, value);
+    std::wstring style, block;
+    if (auto* record = resident<AcDbDimStyleTableRecord>(dimension.dimensionStyle()))
+        style = record->getName();
+    if (auto* record = resident<AcDbBlockTableRecord>(dimension.dimBlockId()))
+        block = record->getName();
+    writeLine(L"    " + std::wstring(dimension.isA()->name()) + L", measurement " + number(value) + L", text \"" +
+              text + L"\", style " + style + L", block " + block + L"\n");
+}
+
+void listImage(const AcDbRasterImage& image) {
+    std::wstring name = L"?";
+    if (auto* dictionary = resident<AcDbDictionary>(AcDbRasterImageDef::imageDictionary(image.database())))
+        for (const auto& [key, id] : dictionary->entries())
+            if (id == image.imageDefId())
+                name = key;
+    AcGePoint3d origin;
+    AcGeVector3d u, v;
+    image.getOrientation(origin, u, v);
+    std::wstring clip = L"no";
+    if (image.isClipped())
+        clip = image.clipBoundaryType() == AcDbRasterImage::kRect
+                   ? L"rectangle " + point(AcGePoint3d(image.clipBoundary()[0].x, image.clipBoundary()[0].y, 0)) +
+                         L" " + point(AcGePoint3d(image.clipBoundary()[1].x, image.clipBoundary()[1].y, 0))
+                   : L"polygon of " + std::to_wstring(image.clipBoundary().size()) + L" points";
+    if (image.isClipped() && !image.isSetDisplayOpt(AcDbRasterImage::kClip))
+        clip += L" (off)";
+    writeLine(L"    image " + name + L" at " + point(origin) + L", " + number(image.imageSize().x) + L" x " +
+              number(image.imageSize().y) + L" pixels, width " + number(u.length()) + L", height " +
+              number(v.length()) + L", clipped: " + clip + L", brightness " + std::to_wstring(image.brightness()) +
+              L", contrast " + std::to_wstring(image.contrast()) + L", fade " + std::to_wstring(image.fade()) +
+              L"\n");
+}
+
 void listEntity(const AcDbEntity& entity) {
     const AcRxClass* kind = entity.isA();
     const std::wstring name = kind && kind->dxfName() && kind->dxfName()[0] ? kind->dxfName()
@@ -142,6 +180,10 @@ void listEntity(const AcDbEntity& entity) {
         listBlockReference(*reference);
     } else if (auto* viewport = AcDbViewport::cast(&entity)) {
         listViewport(*viewport);
+    } else if (auto* dimension = AcDbDimension::cast(&entity)) {
+        listDimension(*dimension);
+    } else if (auto* image = AcDbRasterImage::cast(&entity)) {
+        listImage(*image);
     }
 }
 

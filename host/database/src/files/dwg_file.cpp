@@ -86,6 +86,8 @@ void writeHeader(const AcDbDatabase* db, AcDbDwgFiler& f) {
     f.writePoint3d(h.insbase);
     f.writePoint3d(h.extmin);
     f.writePoint3d(h.extmax);
+    f.writePoint2d(h.limmin);
+    f.writePoint2d(h.limmax);
 }
 
 Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
@@ -114,6 +116,11 @@ Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
     f.readPoint3d(&h.insbase);
     f.readPoint3d(&h.extmin);
     f.readPoint3d(&h.extmax);
+    // The limits came later: a header without them keeps the defaults.
+    if (!f.atEnd()) {
+        f.readPoint2d(&h.limmin);
+        f.readPoint2d(&h.limmax);
+    }
     if (f.filerStatus() != Acad::eOk || seed.value() == kNoHandleAfter)
         return Acad::eDwgCorrupt;
     h.cecolor.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));

@@ -424,6 +424,10 @@ struct Reader {
         h.insbase = point(L"$INSBASE", h.insbase);
         h.extmin = point(L"$EXTMIN", h.extmin);
         h.extmax = point(L"$EXTMAX", h.extmax);
+        const AcGePoint3d limmin = point(L"$LIMMIN", AcGePoint3d(h.limmin.x, h.limmin.y, 0));
+        const AcGePoint3d limmax = point(L"$LIMMAX", AcGePoint3d(h.limmax.x, h.limmax.y, 0));
+        h.limmin.set(limmin.x, limmin.y);
+        h.limmax.set(limmax.x, limmax.y);
         const auto tags = header.find(L"$CUSTOMPROPERTYTAG");
         const auto values = header.find(L"$CUSTOMPROPERTY");
         if (tags != header.end())

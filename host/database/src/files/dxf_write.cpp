@@ -60,6 +60,12 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
     out.point(10, h.extmin);
     var(L"$EXTMAX");
     out.point(10, h.extmax);
+    var(L"$LIMMIN");
+    out.real(10, h.limmin.x);
+    out.real(20, h.limmin.y);
+    var(L"$LIMMAX");
+    out.real(10, h.limmax.x);
+    out.real(20, h.limmax.y);
     var(L"$LTSCALE");
     out.real(40, h.ltscale);
     var(L"$ORTHOMODE");
