@@ -5,6 +5,12 @@
 // database holds. Counters: `us_per_entity` (wall
 // clock), `cpu_us_per_entity` (user and system time), `file_MB`, `peak_MB` (resident, above the start),
 // `db_MB` (heap held by the database) and `peak_over_file`, (peak - db) / file, whose goal is below 2.
+//
+// Then the forms side by side, each figure the CPU time (user and system) of a child process per
+// entity: `DrawingForms/read` and `DrawingForms/write` read and save the same drawing as DXF and in
+// the host's binary form (`dxf_us`, `dwg_us`, `dxf/dwg`, whose goal is 2 or more), and, where the
+// build found libdime (Debian's libdime-dev), `DrawingForms/peer` reads the same DXF with the host
+// and with libdime's model-building reader (`host_us`, `dime_us`, `host/dime`, goal at most 1.2).
 #include "bench_support.h"
 #include "cadhost.h"
 #include "host_api.h"
@@ -13,11 +19,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(KRS_HAVE_DIME)
+#include <dime/Input.h>
+#include <dime/Model.h>
+#endif
 
 namespace {
 
@@ -144,6 +156,103 @@ void DrawingRead(benchmark::State& state, bool dxf) {
     state.counters["peak_over_file"] = (peak - database) / n / fileBytes;
 }
 
+// What body answers (CPU seconds, negative when it failed), from a child process of its own.
+template <class Body> double secondsFromChild(Body body) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    inChild([&] {
+        close(pipeEnds[0]);
+        const double seconds = body();
+        return write(pipeEnds[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds) ? 0 : 2;
+    });
+    close(pipeEnds[1]);
+    double seconds = -1;
+    if (read(pipeEnds[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds))
+        seconds = -1;
+    close(pipeEnds[0]);
+    return seconds;
+}
+
+// The CPU seconds a read takes in a child process.
+template <class Read> double readSeconds(Read read) {
+    return secondsFromChild([&] {
+        const double start = cpuSeconds();
+        return read() ? cpuSeconds() - start : -1.0;
+    });
+}
+
+bool hostReads(AcDbDatabase& db, const std::string& path) {
+    return db.readDwgFile(KrsWinFromUtf8(path).c_str()) == Acad::eOk;
+}
+double hostReadSeconds(const std::string& path) {
+    return readSeconds([&] {
+        AcDbDatabase db(false, true);
+        return hostReads(db, path);
+    });
+}
+
+// Saving: the drawing is read first (not timed), then saved in the form the name gives.
+double hostSaveSeconds(const std::string& from, const std::string& to) {
+    const double seconds = secondsFromChild([&] {
+        AcDbDatabase db(false, true);
+        if (!hostReads(db, from))
+            return -1.0;
+        const double start = cpuSeconds();
+        return db.saveAs(KrsWinFromUtf8(to).c_str()) == Acad::eOk ? cpuSeconds() - start : -1.0;
+    });
+    std::remove(to.c_str());
+    return seconds;
+}
+
+// Two sides per iteration, alternating; counters in microseconds of CPU per entity and their ratio.
+void sideBySide(benchmark::State& state, const char* first, const char* second,
+                const std::function<double()>& firstSide, const std::function<double()>& secondSide) {
+    const double entities = double(state.range(0));
+    double a = 0, b = 0;
+    for (auto _ : state) {
+        const double x = firstSide(), y = secondSide();
+        if (x < 0 || y < 0) {
+            state.SkipWithError("a side failed");
+            return;
+        }
+        state.SetIterationTime(x + y);
+        a += x, b += y;
+    }
+    const double n = double(state.iterations());
+    state.counters[std::string(first) + "_us"] = a * 1e6 / n / entities;
+    state.counters[std::string(second) + "_us"] = b * 1e6 / n / entities;
+    state.counters[std::string(first) + "/" + second] = a / b;
+}
+
+void FormsRead(benchmark::State& state) {
+    const std::string dxf = drawingFile(state.range(0), true), dwg = drawingFile(state.range(0), false);
+    sideBySide(
+        state, "dxf", "dwg", [&] { return hostReadSeconds(dxf); }, [&] { return hostReadSeconds(dwg); });
+}
+
+void FormsWrite(benchmark::State& state) {
+    const std::string dwg = drawingFile(state.range(0), false);
+    sideBySide(
+        state, "dxf", "dwg", [&] { return hostSaveSeconds(dwg, dwg + ".saved.dxf"); },
+        [&] { return hostSaveSeconds(dwg, dwg + ".saved.dwg"); });
+}
+
+#if defined(KRS_HAVE_DIME)
+void FormsPeer(benchmark::State& state) {
+    const std::string dxf = drawingFile(state.range(0), true);
+    sideBySide(
+        state, "host", "dime", [&] { return hostReadSeconds(dxf); },
+        [&] {
+            return readSeconds([&] {
+                dimeInput in;
+                dimeModel model;
+                return in.setFile(dxf.c_str()) && model.read(&in);
+            });
+        });
+}
+#endif
+
 // Reads per size: 3, or KRS_BENCH_READS (fewer for a slow reader at 1M entities).
 int readsPerSize() {
     const char* v = std::getenv("KRS_BENCH_READS");
@@ -157,6 +266,23 @@ void registerAll() {
         for (int64_t n : sizes)
             benchmark::RegisterBenchmark(dxf ? "DrawingRead/dxf" : "DrawingRead/dwg",
                                          [dxf](benchmark::State& s) { DrawingRead(s, dxf); })
+                ->Arg(n)
+                ->UseManualTime()
+                ->Iterations(readsPerSize())
+                ->Unit(benchmark::kMillisecond);
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&);
+    } forms[] = {
+        {"DrawingForms/read", FormsRead},
+        {"DrawingForms/write", FormsWrite},
+#if defined(KRS_HAVE_DIME)
+        {"DrawingForms/peer", FormsPeer},
+#endif
+    };
+    for (const auto& form : forms)
+        for (int64_t n : sizes)
+            benchmark::RegisterBenchmark(form.name, form.run)
                 ->Arg(n)
                 ->UseManualTime()
                 ->Iterations(readsPerSize())

@@ -113,7 +113,8 @@ public:
 
     // Adding
     void SetAtGrow(intptr_t nIndex, ARG_TYPE newElement);
-    int Add(ARG_TYPE newElement);
+    // Inlined where it is called: within the capacity it is a few instructions and the probe.
+    [[gnu::always_inline]] int Add(ARG_TYPE newElement);
     void InsertAt(intptr_t nIndex, ARG_TYPE newElement, intptr_t nCount = 1);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom, intptr_t nIdxFrom, intptr_t nCount);
     void InsertAt(intptr_t nIdxTo, const KrsArray& ArrayFrom) {
@@ -153,6 +154,14 @@ private:
     [[gnu::noinline]] void addGrowing(intptr_t nIndex, ARG_TYPE newElement);
     bool holdsElement(const void* address) const {
         return krs::templ::addressWithin(address, m_pData, m_nSize);
+    }
+    // Whether an argument may be one of the array's elements: only an argument passed by reference
+    // can be; one passed by value is the caller's copy (its address never lies in an array).
+    bool mayBeOwnElement(const std::remove_reference_t<ARG_TYPE>& element) const {
+        if constexpr (std::is_reference_v<ARG_TYPE>)
+            return holdsElement(KrsAddressOf(element));
+        else
+            return false;
     }
     void sortRange(bool ascending, intptr_t first, intptr_t last);
 };
@@ -366,17 +375,22 @@ void KrsArray<TYPE, ARG_TYPE>::SetAtGrow(intptr_t nIndex, ARG_TYPE newElement) {
 // SetAtGrow at the end. Within the capacity, and for an element that is not one of the array's own,
 // that is SetSize(m_nSize + 1) without growth: no check can fail, no switch acts, and the one new
 // element is constructed in place before it is assigned. Everything else takes the general path.
-template <class TYPE, class ARG_TYPE> int KrsArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement) {
+//
+// What an Add costs beside push_back is the probe of its slot (a call) and what the call makes of
+// the loop around it: the array's fields may change in any call the compiler cannot see into, and an
+// element store may alias them. So the size is stored last, after the element, and the next Add
+// finds it in a register rather than waiting for a store to memory to come back.
+template <class TYPE, class ARG_TYPE> inline int KrsArray<TYPE, ARG_TYPE>::Add(ARG_TYPE newElement) {
     const int nIndex = m_nSize;
-    if (nIndex < m_nMaxSize && !holdsElement(KrsAddressOf(newElement))) [[likely]] {
+    if (nIndex < m_nMaxSize && !mayBeOwnElement(newElement)) [[likely]] {
         TYPE* slot = m_pData + nIndex;
         if constexpr (std::is_trivially_copyable_v<TYPE> && std::is_convertible_v<ARG_TYPE, const TYPE&>) {
-            // A plain value replaces every byte of the zero fill: taken first, so that the optimiser
-            // sees that nothing between reads the fill, and may leave it out as a dead store.
-            const TYPE value = newElement;
+            // A plain value replaces every byte of the zero fill (the optimiser may leave the fill out
+            // as a dead store); its assignment cannot throw, so the element is in place before it is
+            // counted. The argument is not one of the array's elements (tested above).
             KrsConstructElements(slot, 1);
+            *slot = newElement;
             m_nSize = nIndex + 1;
-            *slot = value;
         } else {
             KrsConstructElements(slot, 1);
             m_nSize = nIndex + 1; // counted before an assignment that may throw, as SetAtGrow does

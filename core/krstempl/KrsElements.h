@@ -25,8 +25,8 @@ constexpr unsigned char kDefecateByte = 0xFC;
 
 // Steps 1-4 of construction and destruction: false when the call must not act.
 template <class TYPE>
-bool acceptBlock(TYPE* pElements, intptr_t nCount, int negativeLine, int unreadableLine,
-                 const char* unreadableText) {
+[[gnu::always_inline]] inline bool acceptBlock(TYPE* pElements, intptr_t nCount, int negativeLine,
+                                               int unreadableLine, const char* unreadableText) {
     KRS_ASSERT_AT(!(nCount < 0), "(nCount<0)", KRS_TEMPL_FILE, negativeLine);
     if (nCount <= 0)
         return false;
@@ -106,7 +106,7 @@ inline int64_t readInt64(const unsigned char* bytes) {
 // ---------------------------------------------------------------------------------------------
 // Generic forms
 // ---------------------------------------------------------------------------------------------
-template <class TYPE> void KrsConstructElements(TYPE* pElements, intptr_t nCount) {
+template <class TYPE> inline void KrsConstructElements(TYPE* pElements, intptr_t nCount) {
     if (!krs::elements::acceptConstruct(pElements, nCount))
         return;
     // Zero first: members a default constructor leaves unset read zero, plain values stay zero.

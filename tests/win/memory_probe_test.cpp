@@ -79,10 +79,13 @@ std::vector<ProbeCase> casesOver(const ProbedMapping& m) {
     };
 }
 
+// Each case through the header's probe (which reads short ranges in the caller on x86-64) and
+// through the stand-in's whole probe.
 void expectCases(const std::vector<ProbeCase>& cases) {
     for (const ProbeCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(IsBadReadPtr(c.start, c.size), c.bad);
+        EXPECT_EQ(KrsWinProbeRange(c.start, c.size), c.bad);
     }
 }
 

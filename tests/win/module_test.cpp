@@ -54,6 +54,23 @@ TEST(Modules, MissingModuleOrExportFailsClearly) {
     EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(0x1000)));
 }
 
+// Handles found by name are kept only while the loader loads and unloads nothing: asked before, while
+// and after a module is loaded, each answer is the module as it is at that moment.
+TEST(Modules, HandlesByNameFollowLoadsAndUnloads) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(GetModuleHandleW(L"TestOrdinals.dll"), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+        HMODULE m = LoadLibraryW(L"TestOrdinals.dll");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(GetModuleHandleW(L"TestOrdinals.dll"), m);
+        EXPECT_EQ(GetModuleHandleW(L"testordinals.arx"), m);
+        EXPECT_TRUE(FreeLibrary(m));
+        EXPECT_EQ(GetModuleHandleW(L"TestOrdinals.dll"), nullptr);
+    }
+    EXPECT_EQ(GetModuleHandleW(nullptr), GetModuleHandleW(nullptr));
+}
+
 TEST(Modules, ExecutableIsTheNullModule) {
     wchar_t path[1024];
     ASSERT_GT(GetModuleFileNameW(nullptr, path, 1024), 0u);

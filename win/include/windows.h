@@ -202,8 +202,46 @@ DWORD GetCurrentThreadId();
 DWORD GetLastError();
 void SetLastError(DWORD code);
 [[noreturn]] void ExitProcess(UINT exitCode);
-// Cheap and safe probe: true when [p, p+size) is not readable memory of this process.
-BOOL IsBadReadPtr(const void* p, UINT_PTR size);
+// Cheap and safe probe: true when [p, p+size) is not readable memory of this process. A size of 0
+// is never bad; a null pointer, or a range that wraps, with a positive size always is.
+// KrsWinProbeRange is the whole probe, a guarded read of one byte of every page. IsBadReadPtr does
+// the same, and on x86-64 reads a range of up to a page (the containers' elements and keys) in the
+// caller itself: its first and last byte, two guarded reads and no call, so that a probe costs what
+// two reads cost and the caller's values stay in registers around it.
+// The probes read no value (storage not yet constructed is probed too): only whether it can be read.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KRS_WIN_PROBES_NO_VALUE __attribute__((access(none, 1)))
+#define KRS_WIN_PROBES_NO_VALUES __attribute__((access(none, 1), access(none, 2)))
+#else
+#define KRS_WIN_PROBES_NO_VALUE
+#define KRS_WIN_PROBES_NO_VALUES
+#endif
+KRS_WIN_PROBES_NO_VALUE BOOL KrsWinProbeRange(const void* p, UINT_PTR size);
+// Set once the probe's fault handler is in place (by the first KrsWinProbeRange, in front of the
+// handlers the program installed before): until then IsBadReadPtr goes there.
+extern int krsWinProbeReady;
+#if defined(__x86_64__)
+// The guarded reads in the form the stand-in's fault handler knows: `cmpb $0, (%rdi)` or `cmpb $0, (%rsi)`
+// with a marker in r11. A fault on either puts the second marker in r11 and resumes after the read.
+#define KRS_WIN_PROBE_MARKER 0x4B525350u
+#define KRS_WIN_PROBE_FAULTED 0x4B525346u
+KRS_WIN_PROBES_NO_VALUES inline bool KrsWinBytesUnreadable(const void* first, const void* last) {
+    register unsigned int marker asm("r11") = KRS_WIN_PROBE_MARKER;
+    // Volatile: kept, and kept in its place among the caller's calls (a mapping may change in any).
+    asm volatile("cmpb $0, (%%rdi)\n\tcmpb $0, (%%rsi)" : "+r"(marker) : "D"(first), "S"(last) : "cc");
+    return marker != KRS_WIN_PROBE_MARKER;
+}
+#endif
+KRS_WIN_PROBES_NO_VALUE inline BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
+#if defined(__x86_64__)
+    // Up to a page (so at most two pages), not null and not wrapping (first - 1 wraps for null).
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p);
+    if (size - 1 < 4096 && first - 1 <= UINTPTR_MAX - size &&
+        __atomic_load_n(&krsWinProbeReady, __ATOMIC_ACQUIRE))
+        return KrsWinBytesUnreadable(p, reinterpret_cast<const void*>(first + (size - 1))) ? TRUE : FALSE;
+#endif
+    return KrsWinProbeRange(p, size);
+}
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
 BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
 // Critical sections: a lock that the owning thread may enter again (each enter needs its leave).

@@ -3,11 +3,15 @@
 // instruction is caught by the process's SIGSEGV/SIGBUS handler, which moves the thread on to the
 // routine's "not readable" exit. Nothing is cached and no system call is made on the way, so a
 // readable range costs a few nanoseconds and a page unmapped a moment ago is refused at once.
+// On x86-64 the header's IsBadReadPtr reads short ranges in the caller (KrsWinBytesUnreadable): a
+// fault on such a read, known by its marker register and its instruction, changes the marker and
+// resumes after the read.
 //
 // The handler is installed once, on the first probe, in front of whatever handler was there (the
-// sanitizers' included). Every fault that is not the probe's read goes on to that handler, or to the
-// default action, as if the probe's handler were not there. The probe keeps no state of its own:
-// the faulting thread's registers say everything, so threads probe concurrently without a lock.
+// sanitizers' included); until then the header's probe comes here. Every fault that is not the probe's read
+// goes on to that handler, or to the default action, as if the probe's handler were not there. The probe
+// keeps no state of its own: the faulting thread's registers say everything, so threads probe concurrently
+// without a lock.
 #include "windows.h"
 
 #include <signal.h>
@@ -122,9 +126,26 @@ void forward(int sig, siginfo_t* info, void* context) {
         raise(sig);
 }
 
+#if defined(__x86_64__)
+// A fault of the header's guarded reads: a marker in r11 and, at the faulting instruction (which the
+// processor was executing, so it can be read: the fault is not one of fetching it), `cmpb $0,
+// (%rdi)` or `cmpb $0, (%rsi)`.
+bool isInlineProbe(const siginfo_t* info, const ucontext_t* uc) {
+    const greg_t pc = uc->uc_mcontext.gregs[REG_RIP];
+    const greg_t marker = uc->uc_mcontext.gregs[REG_R11];
+    if ((marker != KRS_WIN_PROBE_MARKER && marker != KRS_WIN_PROBE_FAULTED) ||
+        info->si_addr == reinterpret_cast<void*>(pc))
+        return false;
+    const auto* code = reinterpret_cast<const unsigned char*>(pc);
+    return code[0] == 0x80 && (code[1] == 0x3f || code[1] == 0x3e) && code[2] == 0x00;
+}
+#endif
+
 void onFault(int sig, siginfo_t* info, void* context) {
     auto* uc = static_cast<ucontext_t*>(context);
     greg_t& pc = uc->uc_mcontext.gregs[KRS_PROBE_PC_REGISTER];
+    // The routine's read first: it is the same instruction as the header's, and r11 may still hold a
+    // marker from an earlier read in the caller.
     if (raisedByFault(info) && pc == reinterpret_cast<greg_t>(krsProbeLoad)) {
 #if defined(__i386__)
         // Not through sigreturn: the 32-bit tests run under qemu-i386, whose sigreturn reloads the
@@ -138,6 +159,13 @@ void onFault(int sig, siginfo_t* info, void* context) {
         return;
 #endif
     }
+#if defined(__x86_64__)
+    if (raisedByFault(info) && isInlineProbe(info, uc)) {
+        uc->uc_mcontext.gregs[REG_R11] = KRS_WIN_PROBE_FAULTED;
+        pc += 3;
+        return;
+    }
+#endif
     forward(sig, info, context);
 }
 
@@ -171,13 +199,19 @@ std::atomic<bool> gHandlersReady{false};
         std::abort();
     }
     gHandlersReady.store(true, std::memory_order_release);
+    __atomic_store_n(&krsWinProbeReady, 1, __ATOMIC_RELEASE);
 }
 
 } // namespace
 
+int krsWinProbeReady = 0;
+
+// The stand-in exports IsBadReadPtr by its name too, as Windows does (the header's probe is inline).
+[[gnu::used]] BOOL (*const krsExportedIsBadReadPtr)(const void*, UINT_PTR) = &IsBadReadPtr;
+
 // As on Windows: a size of 0 is never bad; a null pointer, or a range that wraps around the end of
 // the address space, with a positive size always is.
-BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
+BOOL KrsWinProbeRange(const void* p, UINT_PTR size) {
     if (size == 0)
         return FALSE;
     const auto first = reinterpret_cast<uintptr_t>(p);

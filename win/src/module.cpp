@@ -8,11 +8,13 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -45,13 +47,17 @@ std::wstring& imageName() {
     return name;
 }
 
-std::string executablePath() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
-    buf[n] = 0;
-    return buf;
+// The executable's path never changes while the process runs: read once.
+const std::string& executablePath() {
+    static const std::string path = [] {
+        char buf[4096];
+        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n <= 0)
+            return std::string();
+        buf[n] = 0;
+        return std::string(buf);
+    }();
+    return path;
 }
 
 std::string folderOf(const std::string& path) {
@@ -181,6 +187,72 @@ HMODULE asModule(uintptr_t base) {
     return reinterpret_cast<HMODULE>(base);
 }
 
+uintptr_t baseByFileName(const std::string& file) {
+    PhdrSearch search;
+    search.wantedFile = file;
+    dl_iterate_phdr(visitObject, &search);
+    return search.base;
+}
+
+// The loader counts every object it loads and unloads; while both counts stay, every module lies
+// where it lay. Read from the first object alone (the executable), which ends the walk.
+struct LoaderGeneration {
+    unsigned long long adds = 0;
+    unsigned long long subs = 0;
+    bool operator==(const LoaderGeneration&) const = default;
+};
+
+int readGeneration(dl_phdr_info* info, size_t size, void* data) {
+    auto* generation = static_cast<LoaderGeneration*>(data);
+    if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs) {
+        generation->adds = info->dlpi_adds;
+        generation->subs = info->dlpi_subs;
+    }
+    return 1;
+}
+
+LoaderGeneration loaderGeneration() {
+    LoaderGeneration generation;
+    dl_iterate_phdr(readGeneration, &generation);
+    return generation;
+}
+
+// Module handles by file name, as found since the loader last loaded or unloaded anything (a name
+// not found is kept too: it stays unloaded until the loader loads something).
+class ModuleHandleCache {
+public:
+    uintptr_t find(const std::string& file) {
+        const LoaderGeneration now = loaderGeneration();
+        std::lock_guard lock(lock_);
+        if (!(now == generation_)) {
+            bases_.clear();
+            generation_ = now;
+        }
+        auto found = bases_.find(file);
+        if (found != bases_.end())
+            return found->second;
+        const uintptr_t base = baseByFileName(file);
+        bases_.emplace(file, base);
+        return base;
+    }
+
+private:
+    std::mutex lock_;
+    LoaderGeneration generation_{~0ull, ~0ull};
+    std::unordered_map<std::string, uintptr_t> bases_;
+};
+
+ModuleHandleCache& moduleHandles() {
+    static auto* cache = new ModuleHandleCache; // never destroyed: modules may ask while the process ends
+    return *cache;
+}
+
+// The executable is never unloaded: its base is found once.
+uintptr_t executableBase() {
+    static const uintptr_t base = baseByFileName(executablePath().substr(executablePath().rfind('/') + 1));
+    return base;
+}
+
 } // namespace
 
 void KrsWinSetProcessImageName(const std::wstring& name) {
@@ -271,12 +343,8 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
 }
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
-    if (!name) {
-        PhdrSearch search;
-        search.wantedFile = executablePath().substr(executablePath().rfind('/') + 1);
-        dl_iterate_phdr(visitObject, &search);
-        return asModule(search.base);
-    }
+    if (!name)
+        return asModule(executableBase());
     std::string folder, file;
     splitModuleName(name, folder, file);
     if (folder.empty()) {
@@ -295,14 +363,12 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
                 return GetModuleHandleW(nullptr);
         }
     }
-    PhdrSearch search;
-    search.wantedFile = file;
-    dl_iterate_phdr(visitObject, &search);
-    if (!search.base) {
+    const uintptr_t base = moduleHandles().find(file);
+    if (!base) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    return asModule(search.base);
+    return asModule(base);
 }
 
 HMODULE GetModuleHandleA(LPCSTR name) {

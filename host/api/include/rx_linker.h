@@ -60,11 +60,11 @@ public:
         kCompiledShapeFile, // ".shx"
         kTrueTypeFontFile,  // ".ttf"
         kEmbeddedImageFile,
-        kXRefDrawing,       // ".dwg"
-        kPatternFile,       // ".pat"
-        kARXApplication,    // ".arx"
-        kFontMapFile,       // ".fmp"
-        kLineTypeFile,      // ".lin" (the host's own hint)
+        kXRefDrawing,    // ".dwg"
+        kPatternFile,    // ".pat"
+        kARXApplication, // ".arx"
+        kFontMapFile,    // ".fmp"
+        kLineTypeFile,   // ".lin" (the host's own hint)
     };
     // Finds a file: the name as given, else in the folder of `database` (when it has a file), else in
     // the folders of the support path; the full name in Windows form goes to `found` (at most

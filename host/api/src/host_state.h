@@ -58,6 +58,12 @@ void typeScriptLine(std::string line, size_t number);
 void prependInput(InputSource& from);
 void markCancelled();
 void resetPrompts();
+// Object snaps at point prompts (commands/object_snaps.cpp): whether a typed word names a snap mode
+// (END, MID, CEN, INT, NEA, PER, TAN, QUA, NOD, INS), and the point of that mode near a pick point
+// (UCS coordinates; the last point is where a perpendicular or tangent starts). RTREJ, said on the
+// command line, when there is none.
+bool isObjectSnapName(const std::wstring& typed);
+int objectSnapPoint(const std::wstring& typed, const double* pick, const double* last, double* result);
 
 // ---- modules ---------------------------------------------------------------------------------------
 struct ModuleRecord {

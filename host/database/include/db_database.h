@@ -71,6 +71,9 @@ public:
     AcDbObjectId namedObjectsDictionaryId() const;
     Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
     AcDbObjectId layoutDictionaryId() const;
+    // The groups ("ACAD_GROUP" of the named-objects dictionary; made when a drawing lacks it).
+    AcDbObjectId groupDictionaryId() const;
+    Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
     AcDbObjectId modelSpaceId() const;
     AcDbObjectId paperSpaceId() const;
     AcDbObjectId byLayerLinetype() const;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -56,6 +57,10 @@ public:
     // The database whose handles ids are filed against (and in which read ids are found or made).
     AcDbDatabase* database() const { return database_; }
     void setDatabase(AcDbDatabase* database) { database_ = database; }
+    // A drawing reader's ids by handle: each handle read is looked up in the database once per file,
+    // and then found here (null: every id read asks the database).
+    using HandleIds = std::unordered_map<uint64_t, AcDbObjectId>;
+    void setHandleIds(HandleIds* ids) { handleIds_ = ids; }
     // eOk, or the first error of a read (eEndOfFile, eFilerError); later reads keep failing.
     Acad::ErrorStatus filerStatus() const { return status_; }
     void setFilerStatus(Acad::ErrorStatus status) { status_ = status; }
@@ -117,6 +122,8 @@ public:
     // The sequence as bytes (the object records of drawing files), and back. fromBytes answers
     // eDwgCorrupt for malformed bytes and leaves the filer empty.
     std::string toBytes() const;
+    // The byte form appended to `out` (a drawing file's record goes straight into the file's buffer).
+    void appendBytes(std::string& out) const;
     Acad::ErrorStatus fromBytes(const std::string& bytes);
     Acad::ErrorStatus fromBytes(const char* data, size_t size);
     // Kind names for messages and tests ("Int32").
@@ -133,6 +140,7 @@ private:
     Acad::ErrorStatus status_ = Acad::eOk;
     std::vector<Item> items_;
     size_t position_ = 0;
+    HandleIds* handleIds_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

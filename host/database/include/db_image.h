@@ -11,12 +11,20 @@
 
 #include <string>
 
-
 class AcDbRasterImageDef : public AcDbObject {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbRasterImageDef)
-    enum Units { kNone = 0, kMillimeter = 1, kCentimeter = 2, kMeter = 3, kKilometer = 4, kInch = 5,
-                 kFoot = 6, kYard = 7, kMile = 8 };
+    enum Units {
+        kNone = 0,
+        kMillimeter = 1,
+        kCentimeter = 2,
+        kMeter = 3,
+        kKilometer = 4,
+        kInch = 5,
+        kFoot = 6,
+        kYard = 7,
+        kMile = 8
+    };
     AcDbRasterImageDef() = default;
 
     // The file as given (kept as typed; the host shows paths in Windows form).
@@ -35,7 +43,7 @@ public:
     Acad::ErrorStatus setResolutionMMPerPixel(const AcGeVector2d& resolution);
     Units resolutionUnits() const { return units_; }
     Acad::ErrorStatus setResolutionUnits(Units units);
-    // "PNG", "BMP", or empty before the file is read.
+    // "PNG", "BMP", or empty before the file is read (in this session: it is not filed).
     const ACHAR* fileType() const { return type_.c_str(); }
 
     // The drawing's image dictionary ("ACAD_IMAGE_DICT" of the named-objects dictionary), made when it
@@ -123,4 +131,5 @@ private:
 // (made and loaded when the dictionary has none of that name) and an image in model space at `origin`,
 // `scale` drawing units wide, turned by `rotation` (radians). The image's id, or the reason.
 Acad::ErrorStatus acdbAttachImage(AcDbDatabase* database, const ACHAR* path, const ACHAR* name,
-                                  const AcGePoint3d& origin, double scale, double rotation, AcDbObjectId& image);
+                                  const AcGePoint3d& origin, double scale, double rotation,
+                                  AcDbObjectId& image);

@@ -164,8 +164,9 @@ struct AcDbObject::Impl {
     bool undoing = false;
     bool newObject = false;
     bool modified = false;
-    bool dirty = false; // changed during the current write open
-    int txMode = -1;    // open mode held by transactions, -1 when none holds it
+    bool dirty = false;            // changed during the current write open
+    bool graphicsModified = false; // to be drawn again when closed (recordGraphicsModified)
+    int txMode = -1;               // open mode held by transactions, -1 when none holds it
     cadhost::db::XData xdata;
     AcDbObjectId extDict;
     AcDbObjectIdArray reactors;
@@ -206,6 +207,14 @@ void dropFromTransactions(AcDbObject* object);
 
 // The document lock a write open needs (none while the host does its own work).
 Acad::ErrorStatus checkWriteLock(const AcDbDatabase* database);
+// A hatch's edge as a new curve of its type (the caller deletes it).
+AcGeCurve2d* curveOf(const AcDbHatch::Edge& edge);
+// How many GraphicsOpen guards exist now.
+int graphicsOpens();
+// An object (open for write) whose graphics changed: it is drawn again when it is closed.
+inline void markGraphicsModified(AcDbObject* object) {
+    object->impl()->graphicsModified = true;
+}
 inline bool sameNameCi(const std::wstring& a, const std::wstring& b) {
     return cadhost::detail::sameName(a, b);
 }

@@ -6,6 +6,8 @@
 #include "krs_win.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace krplatform {
 
@@ -49,11 +51,24 @@ CKrObjManager::ClassEntry* CKrObjManager::findClass(REFGUID type) {
     return nullptr;
 }
 
+size_t CKrObjManager::WorkIdHash::operator()(const krsWorkID& id) const {
+    uint64_t words[2];
+    std::memcpy(words, &id.guid, sizeof words);
+    return std::hash<uint64_t>()(words[0] ^ (words[1] * 0x9E3779B97F4A7C15ull) ^
+                                 static_cast<uint32_t>(id.subIndex));
+}
+
 CKrObjManager::LiveObject* CKrObjManager::findObject(const krsWorkID& id) {
-    for (auto& o : objects)
-        if (o.id == id)
-            return &o;
-    return nullptr;
+    auto found = objectsById.find(id);
+    return found == objectsById.end() ? nullptr : &*found->second;
+}
+
+IKrObject* CKrObjManager::unlist(std::list<LiveObject>::iterator live) {
+    IKrObject* object = live->object;
+    objectsById.erase(live->id);
+    objects.erase(live);
+    ++changeCounter;
+    return object;
 }
 
 HRESULT CKrObjManager::answer(const std::string& operation, HRESULT fallback) const {
@@ -129,6 +144,7 @@ HRESULT CKrObjManager::AddObject(IKrObject* object) {
         else {
             object->AddRef();
             objects.push_back({id, object});
+            objectsById.emplace(id, std::prev(objects.end()));
             ++changeCounter;
         }
     }
@@ -137,14 +153,11 @@ HRESULT CKrObjManager::AddObject(IKrObject* object) {
 }
 
 bool CKrObjManager::dropObject(const krsWorkID& id) {
-    auto it = std::find_if(objects.begin(), objects.end(), [&](const LiveObject& o) { return o.id == id; });
-    if (it == objects.end())
+    auto found = objectsById.find(id);
+    if (found == objectsById.end())
         return false;
-    // Out of the list first: the object's release may call back into the manager.
-    IKrObject* object = it->object;
-    objects.erase(it);
-    ++changeCounter;
-    object->Release();
+    // Out of the lists first: the object's release may call back into the manager.
+    unlist(found->second)->Release();
     return true;
 }
 
@@ -285,9 +298,7 @@ void CKrObjManager::dropLeftoversOf(HMODULE module) {
         if (detail::moduleOfAddress(*reinterpret_cast<void* const*>(it->object)) == module) {
             detail::report(L"An object of " + name +
                            L" was still live when the module stopped; it is released.");
-            IKrObject* object = it->object;
-            it = objects.erase(it);
-            ++changeCounter;
+            IKrObject* object = unlist(it++);
             object->Release();
         } else {
             ++it;
@@ -302,8 +313,9 @@ void CKrObjManager::resetAll() {
     scanSuspended = 0;
     selection.clear();
     classes.clear();
-    std::vector<LiveObject> released;
+    std::list<LiveObject> released;
     released.swap(objects);
+    objectsById.clear();
     for (const auto& o : released)
         o.object->Release();
     changeCounter = 0;

@@ -11,9 +11,11 @@
 #include "windows.h"
 
 #include <functional>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace krplatform::detail {
@@ -137,7 +139,9 @@ public:
         krsWorkID id;
         IKrObject* object; // one reference held
     };
-    std::vector<LiveObject> objects; // in the order they were added
+    // In the order they were added, and by work id: adding, finding and dropping one object takes
+    // the same time however many are live (a long script adds thousands).
+    std::list<LiveObject> objects;
     int32_t changeCounter = 0;
 
     // Drops what a module that is about to be unloaded left behind (classes whose factory lies in
@@ -145,8 +149,15 @@ public:
     void dropLeftoversOf(HMODULE module);
 
 private:
+    struct WorkIdHash {
+        size_t operator()(const krsWorkID& id) const;
+    };
+    std::unordered_map<krsWorkID, std::list<LiveObject>::iterator, WorkIdHash> objectsById;
+
     ClassEntry* findClass(REFGUID type);
     LiveObject* findObject(const krsWorkID& id);
+    // Out of both lists; answers the object, whose reference the caller now holds.
+    IKrObject* unlist(std::list<LiveObject>::iterator live);
     // Releases the live object of the id; false when there is none.
     bool dropObject(const krsWorkID& id);
 };

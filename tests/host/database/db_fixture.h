@@ -34,6 +34,21 @@ protected:
         return id;
     }
 
+    // The fixture's drawing written in one form (DXF or the host's DWG) and read into a fresh database.
+    std::unique_ptr<AcDbDatabase> readBack(bool dxf) {
+        std::string data;
+        EXPECT_EQ(dxf ? db->writeDxfText(data) : db->writeDwgBytes(data), Acad::eOk);
+        auto copy = std::make_unique<AcDbDatabase>(false, true);
+        EXPECT_EQ(dxf ? copy->readDxfText(data) : copy->readDwgBytes(data), Acad::eOk);
+        return copy;
+    }
+    // The id in `database` of the object with the handle of `original`.
+    static AcDbObjectId idIn(AcDbDatabase* database, AcDbObjectId original) {
+        AcDbObjectId id;
+        database->getAcDbObjectId(id, false, original.handle());
+        return id;
+    }
+
     std::unique_ptr<AcDbDatabase> db;
 };
 

@@ -142,6 +142,28 @@ TEST_F(Dimensions, OverridesLiveInTheExtendedDataAndMakeTheBlockAnew) {
     EXPECT_EQ(blockSummary(d->dimBlockId()), "LINE*3 POINT*3 SOLID*2");
 }
 
+TEST_F(Dimensions, ExplodeIntoTheirBlocksEntitiesAndGripAtTheirPoints) {
+    const AcDbObjectId id = append(
+        new AcDbRotatedDimension(0, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(5, 4, 0)));
+    Opened<AcDbRotatedDimension> d(id, AcDb::kForRead);
+    AcDbVoidPtrArray parts;
+    ASSERT_EQ(d->explode(parts), Acad::eOk);
+    std::map<std::wstring, int> kinds;
+    for (void* part : parts) {
+        auto* entity = static_cast<AcDbEntity*>(part);
+        ++kinds[entity->isA()->name()];
+        delete entity;
+    }
+    EXPECT_EQ(kinds, (std::map<std::wstring, int>{
+                         {L"AcDbLine", 4}, {L"AcDbMText", 1}, {L"AcDbPoint", 3}, {L"AcDbSolid", 2}}));
+    AcGePoint3dArray grips;
+    AcDbIntArray modes, geometry;
+    ASSERT_EQ(d->getGripPoints(grips, modes, geometry), Acad::eOk);
+    ASSERT_EQ(grips.size(), 2u);
+    EXPECT_EQ(grips[0], AcGePoint3d(5, 4, 0)); // the dimension line's point
+    EXPECT_EQ(grips[1], d->textPosition());
+}
+
 TEST_F(Dimensions, BadPointsMeasureNothing) {
     AcDb2LineAngularDimension parallel(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0),
                                        AcGePoint3d(1, 1, 0), AcGePoint3d(0.5, 0.5, 0));

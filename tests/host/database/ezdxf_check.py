@@ -104,6 +104,39 @@ def main():
             250, 200, 10):
         failures.append("gradient hatch: %s" % ([(h.gradient.name, h.gradient.color2) for h in gradients],))
 
+    # Groups in the group dictionary, their entities and each entity's reactor; the field of
+    # the multiline text in the text's extension dictionary.
+    groups_fields = path[:-4] + "_groups_fields.dxf"
+    subprocess.run([writer, "--groups-fields", groups_fields], check=True)
+    groups_doc = ezdxf.readfile(groups_fields)
+    failures += ["audit of the groups: %s" % e.message for e in groups_doc.audit().errors]
+    lines = list(groups_doc.modelspace().query("LINE"))
+    circle = groups_doc.modelspace().query("CIRCLE").first
+    walls = groups_doc.groups.get("Walls")
+    if walls is None:
+        failures.append("no group Walls: %s" % [name for name, _ in groups_doc.groups])
+    else:
+        # The reader keeps a group's entities as a set: compared without their order.
+        members = sorted(e.dxf.handle for e in walls)
+        if members != sorted([lines[1].dxf.handle, lines[0].dxf.handle]) or walls.dxf.description != "the walls" \
+                or walls.dxf.unnamed != 0 or walls.dxf.selectable != 1:
+            failures.append("group Walls: %s %r %s %s" % (members, walls.dxf.description, walls.dxf.unnamed,
+                                                          walls.dxf.selectable))
+        if walls.dxf.handle not in lines[0].get_reactors():
+            failures.append("the first line does not have the group as a reactor")
+    unnamed = groups_doc.groups.get("*A1")
+    if unnamed is None or [e.dxf.handle for e in unnamed] != [circle.dxf.handle] or unnamed.dxf.unnamed != 1 \
+            or unnamed.dxf.selectable != 0:
+        failures.append("unnamed group: %s" % (None if unnamed is None else [e.dxf.handle for e in unnamed],))
+    mtext = groups_doc.modelspace().query("MTEXT").first
+    if mtext is None or mtext.text != "Length 10" or not mtext.has_extension_dict:
+        failures.append("text of the field: %r" % (None if mtext is None else mtext.text,))
+    else:
+        fields = mtext.get_extension_dict().get("ACAD_FIELD")
+        field = None if fields is None else fields.get("TEXT")
+        if field is None or field.dxftype() != "FIELD":
+            failures.append("field of the text: %s" % (None if field is None else field.dxftype(),))
+
     failures += check_dimensions(writer, path[:-4] + "_dimensions.dxf")
     failures += check_images(writer, path[:-4] + "_images.dxf")
 
@@ -166,14 +199,14 @@ def check_images(writer, path):
     if image is None:
         return failures + ["no IMAGE"]
     seen = (tuple(image.dxf.insert), tuple(image.dxf.u_pixel), tuple(image.dxf.v_pixel),
-            tuple(image.dxf.image_size), image.dxf.brightness, image.dxf.fade, image.dxf.clipping,
+            tuple(image.dxf.image_size)[:2], image.dxf.brightness, image.dxf.fade, image.dxf.clipping,
             image.dxf.clipping_boundary_type, [tuple(v) for v in image.boundary_path])
     if seen != ((10, 20, 0), (0.2, 0, 0), (0, 0.2, 0), (200, 100), 60, 10, 1, 1,
                 [(9.5, 19.5), (109.5, 79.5)]):
         failures.append("image: %s" % (seen,))
     image_def = image.image_def
     if image_def is None or not image_def.dxf.filename.endswith(".png") or tuple(
-            image_def.dxf.image_size) != (200, 100):
+            image_def.dxf.image_size)[:2] != (200, 100):
         failures.append("image definition: %s" % (None if image_def is None else image_def.dxfattribs(),))
     reactors = doc.objects.query("IMAGEDEF_REACTOR")
     if len(reactors) != 1 or reactors.first.dxf.image_handle != image.dxf.handle:

@@ -25,12 +25,9 @@ TEST_F(RasterImages, DefinitionsReadTheSizeFromTheHeader) {
         const wchar_t* type;
         double width, height;
     } cases[] = {
-        {"wide.png", Acad::eOk, L"PNG", 640, 480},
-        {"up.bmp", Acad::eOk, L"BMP", 30, 20},
-        {"down.bmp", Acad::eOk, L"BMP", 30, 20},
-        {"text.png", Acad::eInvalidInput, L"", 0, 0},
-        {"empty.png", Acad::eInvalidInput, L"", 0, 0},
-        {"missing.png", Acad::eFileNotFound, L"", 0, 0},
+        {"wide.png", Acad::eOk, L"PNG", 640, 480},     {"up.bmp", Acad::eOk, L"BMP", 30, 20},
+        {"down.bmp", Acad::eOk, L"BMP", 30, 20},       {"text.png", Acad::eInvalidInput, L"", 0, 0},
+        {"empty.png", Acad::eInvalidInput, L"", 0, 0}, {"missing.png", Acad::eFileNotFound, L"", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -86,7 +83,8 @@ TEST_F(RasterImages, ClipBoundariesAreChecked) {
               Acad::eInvalidInput);
     EXPECT_EQ(image.setClipBoundary(AcDbRasterImage::kPoly, {AcGePoint2d(0, 0), AcGePoint2d(1, 0)}),
               Acad::eInvalidInput);
-    ASSERT_EQ(image.setClipBoundary(AcDbRasterImage::kPoly, {AcGePoint2d(0, 0), AcGePoint2d(1, 0), AcGePoint2d(0, 1)}),
+    ASSERT_EQ(image.setClipBoundary(AcDbRasterImage::kPoly,
+                                    {AcGePoint2d(0, 0), AcGePoint2d(1, 0), AcGePoint2d(0, 1)}),
               Acad::eOk);
     EXPECT_EQ(image.clipBoundary().size(), 4u); // closed
     EXPECT_EQ(image.setBrightness(101), Acad::eInvalidInput);
@@ -96,6 +94,7 @@ TEST_F(RasterImages, ClipBoundariesAreChecked) {
 }
 
 TEST_F(RasterImages, BothFormsKeepTheImage) {
+    buildSampleDrawing(db.get());
     buildImageDrawing(db.get(), tempFile("kept.png"));
     std::string bytes, text;
     ASSERT_EQ(db->writeDwgBytes(bytes), Acad::eOk);
@@ -105,6 +104,7 @@ TEST_F(RasterImages, BothFormsKeepTheImage) {
     expectSameDrawing(db.get(), &fromDwg);
     ASSERT_EQ(fromDxf.readDxfText(text), Acad::eOk);
     expectSameDrawing(db.get(), &fromDxf, 1e-12);
+    TestMarker::unregister();
 }
 
 TEST_F(RasterImages, DrawingLimitsAreKeptAndChecked) {

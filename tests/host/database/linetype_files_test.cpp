@@ -15,10 +15,11 @@ protected:
         DbTest::SetUp();
         folder = std::filesystem::path(::testing::TempDir()) / "host_linetype_files";
         std::filesystem::create_directories(folder);
-        std::ofstream(folder / "test.lin") << ";; comment\n"
-                                              "*DASHED,Dashed __ __\nA,0.5,-0.25\n"
-                                              "*GAS,Gas ---GAS---\nA,0.5,-0.2,[\"GAS\",STANDARD,S=0.1],-0.25\n"
-                                              "*DOTS,Dots . . .\nA,0,-0.25\n";
+        std::ofstream(folder / "test.lin")
+            << ";; comment\n"
+               "*DASHED,Dashed __ __\nA,0.5,-0.25\n"
+               "*GAS,Gas ---GAS---\nA,0.5,-0.2,[\"GAS\",STANDARD,S=0.1],-0.25\n"
+               "*DOTS,Dots . . .\nA,0,-0.25\n";
         file = KrsWinToWindowsPath((folder / "test.lin").string());
     }
     std::wstring dashesOf(const wchar_t* name) {
@@ -72,7 +73,8 @@ TEST_F(LinetypeFiles, FindFileTriesTheKindsExtensionAndTheDrawingsFolder) {
         if (c.file)
             EXPECT_EQ(std::wstring(found), KrsWinToWindowsPath((folder / c.file).string()));
     }
-    EXPECT_EQ(acdbHostApplicationServices()->findFile(found, 5, L"test.lin", db.get()), Acad::eBufferTooSmall);
+    EXPECT_EQ(acdbHostApplicationServices()->findFile(found, 5, L"test.lin", db.get()),
+              Acad::eBufferTooSmall);
     EXPECT_EQ(acdbHostApplicationServices()->findFile(found, 512, L"", db.get()), Acad::eInvalidInput);
 }
 

@@ -219,6 +219,35 @@ TEST_F(PlatformObjectManager, QueriesFindObjectsByTypeAndFilter) {
     b->Release();
 }
 
+// Objects removed from the middle leave the others in the order they were added, and an id removed
+// and added again names the new object, at the end.
+TEST_F(PlatformObjectManager, LiveObjectsKeepTheirOrderAcrossRemovals) {
+    std::vector<TestObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(new TestObject(krsWorkID(testGuid(40 + i))));
+        ASSERT_EQ(manager->AddObject(objects.back()), S_OK);
+    }
+    EXPECT_EQ(manager->ObjectRemoved(objects[1]->getWorkID()), S_OK);
+    EXPECT_EQ(manager->EraseObject(objects[4]->getWorkID()), S_OK);
+    auto* again = new TestObject(objects[1]->getWorkID());
+    EXPECT_EQ(manager->AddObject(again), S_OK);
+    krsWorkIDArray ids;
+    ASSERT_EQ(manager->GetObjects(&ids, nullptr), S_OK);
+    const int expected[] = {40, 42, 43, 45, 41};
+    ASSERT_EQ(ids.GetSize(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(ids[i] == krsWorkID(testGuid(expected[i])));
+    }
+    IKrObject* got = nullptr;
+    ASSERT_EQ(manager->GetObject(&got, again->getWorkID()), S_OK);
+    EXPECT_EQ(got, again);
+    got->Release();
+    again->Release();
+    for (TestObject* object : objects)
+        object->Release();
+}
+
 TEST_F(PlatformObjectManager, EraseObjectRemovesALiveObject) {
     const krsWorkID id(testGuid(30));
     auto* object = new TestObject(id);

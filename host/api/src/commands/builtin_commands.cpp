@@ -246,6 +246,9 @@ void registerBuiltinCommands() {
     registerClipboardCommands();
     registerViewportClipCommand();
     registerListCommand();
+    registerGripCommand();
+    registerGroupCommand();
+    registerFieldCommands();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
     registerDimensionCommands();

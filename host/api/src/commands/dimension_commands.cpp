@@ -56,8 +56,10 @@ void linearCommand(bool aligned) {
         // Horizontal when the line is placed above or below the points, vertical when beside them.
         const double low = std::min(first[0], second[0]), high = std::max(first[0], second[0]);
         const double bottom = std::min(first[1], second[1]), top = std::max(first[1], second[1]);
-        const bool beside = (location[0] < low || location[0] > high) && location[1] >= bottom && location[1] <= top;
-        dimension = new AcDbRotatedDimension(beside ? std::numbers::pi / 2 : 0, at(first), at(second), at(location));
+        const bool beside =
+            (location[0] < low || location[0] > high) && location[1] >= bottom && location[1] <= top;
+        dimension =
+            new AcDbRotatedDimension(beside ? std::numbers::pi / 2 : 0, at(first), at(second), at(location));
     }
     addDimension(document->database(), dimension);
 }
@@ -115,9 +117,9 @@ void radiusCommand(bool diameter) {
         return;
     const AcGePoint3d chord = onCircle(center, radius, at(location));
     const double leader = center.distanceTo(at(location)) - radius;
-    AcDbDimension* dimension =
-        diameter ? static_cast<AcDbDimension*>(new AcDbDiametricDimension(chord, center + (center - chord), leader))
-                 : new AcDbRadialDimension(center, chord, leader);
+    AcDbDimension* dimension = diameter ? static_cast<AcDbDimension*>(new AcDbDiametricDimension(
+                                              chord, center + (center - chord), leader))
+                                        : new AcDbRadialDimension(center, chord, leader);
     addDimension(document->database(), dimension);
 }
 
@@ -135,8 +137,8 @@ void joggedCommand() {
         acedGetPoint(location, L"Specify jog location: ", jog) != RTNORM)
         return;
     addDimension(document->database(),
-                 new AcDbRadialDimensionLarge(center, onCircle(center, radius, at(location)), at(override), at(jog),
-                                              std::numbers::pi / 4));
+                 new AcDbRadialDimensionLarge(center, onCircle(center, radius, at(location)), at(override),
+                                              at(jog), std::numbers::pi / 4));
 }
 
 // ---- angular -------------------------------------------------------------------------------------------
@@ -185,8 +187,10 @@ void angularCommand() {
         AcGePoint3d center, from, to;
         if (arc) {
             center = arc->center();
-            from = center + AcGeVector3d(std::cos(arc->startAngle()), std::sin(arc->startAngle()), 0) * arc->radius();
-            to = center + AcGeVector3d(std::cos(arc->endAngle()), std::sin(arc->endAngle()), 0) * arc->radius();
+            from = center +
+                   AcGeVector3d(std::cos(arc->startAngle()), std::sin(arc->startAngle()), 0) * arc->radius();
+            to = center +
+                 AcGeVector3d(std::cos(arc->endAngle()), std::sin(arc->endAngle()), 0) * arc->radius();
         }
         entity->close();
         if (!arc)
@@ -236,7 +240,8 @@ void arcLengthCommand() {
     addDimension(document->database(), dimension);
 }
 
-// ---- QDIM ---------------------------------------------------------------------------------------------------
+// ---- QDIM
+// ---------------------------------------------------------------------------------------------------
 
 // Continued horizontal dimensions between the ends of the lines and the centers of the circles and arcs
 // chosen, from left to right, on one line.
@@ -260,10 +265,12 @@ void quickDimensionCommand() {
             points.push_back(arc->center());
         entity->close();
     }
-    std::sort(points.begin(), points.end(), [](const AcGePoint3d& a, const AcGePoint3d& b) { return a.x < b.x; });
-    points.erase(std::unique(points.begin(), points.end(),
-                             [](const AcGePoint3d& a, const AcGePoint3d& b) { return std::fabs(a.x - b.x) < 1e-9; }),
-                 points.end());
+    std::sort(points.begin(), points.end(),
+              [](const AcGePoint3d& a, const AcGePoint3d& b) { return a.x < b.x; });
+    points.erase(
+        std::unique(points.begin(), points.end(),
+                    [](const AcGePoint3d& a, const AcGePoint3d& b) { return std::fabs(a.x - b.x) < 1e-9; }),
+        points.end());
     if (points.size() < 2)
         return refuse(L"The objects give no two points to dimension.");
     Point position;

@@ -35,7 +35,8 @@ AcDbObjectId styleNamed(AcDbDatabase* db, const wchar_t* name) {
 void save(AcDbDatabase* db) {
     ACHAR name[kAnswer];
     for (;;) {
-        if (acedGetString(1, L"Enter name for new dimension style or [?]: ", name, kAnswer) != RTNORM || !name[0])
+        if (acedGetString(1, L"Enter name for new dimension style or [?]: ", name, kAnswer) != RTNORM ||
+            !name[0])
             return;
         if (std::wstring(name) != L"?")
             break;
@@ -64,7 +65,8 @@ void restore(AcApDocument* document) {
     AcDbDatabase* db = document->database();
     ACHAR name[kAnswer];
     for (;;) {
-        if (acedGetString(1, L"Enter dimension style name, [?] or <select dimension>: ", name, kAnswer) != RTNORM)
+        if (acedGetString(1, L"Enter dimension style name, [?] or <select dimension>: ", name, kAnswer) !=
+            RTNORM)
             return;
         if (std::wstring(name) != L"?")
             break;
@@ -88,9 +90,9 @@ void restore(AcApDocument* document) {
 }
 
 void status() {
-    static const wchar_t* kShown[] = {L"DIMASZ",  L"DIMBLK",  L"DIMCEN", L"DIMDEC", L"DIMEXE", L"DIMEXO",
-                                      L"DIMGAP",  L"DIMLFAC", L"DIMPOST", L"DIMSCALE", L"DIMTAD", L"DIMTIH",
-                                      L"DIMTXT",  L"DIMZIN"};
+    static const wchar_t* kShown[] = {L"DIMASZ", L"DIMBLK", L"DIMCEN",  L"DIMDEC",  L"DIMEXE",
+                                      L"DIMEXO", L"DIMGAP", L"DIMLFAC", L"DIMPOST", L"DIMSCALE",
+                                      L"DIMTAD", L"DIMTIH", L"DIMTXT",  L"DIMZIN"};
     for (const wchar_t* name : kShown) {
         resbuf value{};
         if (acedGetVar(name, &value) != RTNORM)
@@ -128,12 +130,13 @@ void dimstyleCommand() {
     if (!document)
         return;
     AcDbDatabase* db = document->database();
+    AcAxDocLock lock(db);
     writeLine(L"Current dimension style: " + currentName(db) + L"\n");
     acedInitGet(0, L"Save Restore STatus Variables Apply ?");
     ACHAR option[kAnswer];
     const int rc =
-        acedGetKword(L"Enter a dimension style option [Save/Restore/STatus/Variables/Apply/?] <Restore>: ", option,
-                     kAnswer);
+        acedGetKword(L"Enter a dimension style option [Save/Restore/STatus/Variables/Apply/?] <Restore>: ",
+                     option, kAnswer);
     if (rc == RTNONE || (rc == RTNORM && !option[0]))
         return restore(document);
     if (rc != RTNORM)

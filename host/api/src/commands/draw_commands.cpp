@@ -247,26 +247,8 @@ void mirrorCommand() {
                      !eraseSource);
 }
 
-// A block reference becomes the entities of its block, placed as the reference shows them.
-int explodeReference(AcDbDatabase* db, AcDbBlockReference* reference) {
-    const AcGeMatrix3d transform = reference->blockTransform();
-    auto* block = resident<AcDbBlockTableRecord>(reference->blockTableRecord());
-    if (!block)
-        return 0;
-    int made = 0;
-    for (const AcDbObjectId& id : block->entityIds()) {
-        auto* part = resident<AcDbEntity>(id);
-        if (!part || id.isErased())
-            continue;
-        auto* copy = AcDbEntity::cast(part->clone());
-        if (!copy)
-            continue;
-        copy->transformBy(transform);
-        made += addToCurrentSpace(db, copy, false);
-    }
-    return made;
-}
-
+// Each entity that explodes becomes what it explodes into (AcDbEntity::explode), in its own block: a
+// block reference the entities of its block, a polyline its lines and arcs, a multiline text its texts.
 void explodeCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
@@ -275,14 +257,24 @@ void explodeCommand() {
     AcAxDocLock lock(db);
     int exploded = 0, refused = 0;
     for (const AcDbObjectId& id : chosenObjects(document)) {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) {
             ++refused;
             continue;
         }
-        explodeReference(db, reference);
-        reference->erase();
-        reference->close();
+        AcDbVoidPtrArray parts;
+        if (entity->explode(parts) != Acad::eOk) {
+            for (void* part : parts)
+                delete static_cast<AcDbEntity*>(part);
+            entity->close();
+            ++refused;
+            continue;
+        }
+        const AcDbObjectId block = entity->blockId();
+        for (void* part : parts)
+            addToBlock(db, block, static_cast<AcDbEntity*>(part), false);
+        entity->erase();
+        entity->close();
         ++exploded;
     }
     if (refused > 0)

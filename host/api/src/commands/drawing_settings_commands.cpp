@@ -35,7 +35,8 @@ int askCorner(const std::wstring& prompt, AcGePoint2d& value, bool allowOnOff, s
         }
         double x = 0, y = 0;
         wchar_t extra = 0;
-        if (std::swscanf(answer, L"%lf,%lf%lc", &x, &y, &extra) == 2 && std::isfinite(x) && std::isfinite(y)) {
+        if (std::swscanf(answer, L"%lf,%lf%lc", &x, &y, &extra) == 2 && std::isfinite(x) &&
+            std::isfinite(y)) {
             value.set(x, y);
             return RTNORM;
         }
@@ -121,8 +122,8 @@ void linetypeCommand() {
             continue;
         }
         ACHAR file[kAnswer];
-        if (!name[0] || acedGetString(1, L"Enter name of linetype file to search <cadhost.lin>: ", file, kAnswer) !=
-                            RTNORM)
+        if (!name[0] || acedGetString(1, L"Enter name of linetype file to search <cadhost.lin>: ", file,
+                                      kAnswer) != RTNORM)
             return;
         const std::wstring fileName = file[0] ? file : L"cadhost.lin";
         switch (db->loadLineTypeFile(name, fileName.c_str())) {

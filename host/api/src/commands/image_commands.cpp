@@ -94,7 +94,8 @@ void listImages(AcDbDatabase* db) {
     for (const auto& [name, id] : all) {
         auto* def = resident<AcDbRasterImageDef>(id);
         writeLine(L"  " + name + L"  " + (def->isLoaded() ? L"loaded" : L"unloaded") + L"  " +
-                  number(def->size().x) + L" x " + number(def->size().y) + L"  " + def->sourceFileName() + L"\n");
+                  number(def->size().x) + L" x " + number(def->size().y) + L"  " + def->sourceFileName() +
+                  L"\n");
     }
 }
 
@@ -105,7 +106,8 @@ void imageCommand() {
     AcDbDatabase* db = document->database();
     acedInitGet(0, L"? Detach Reload Unload Attach");
     ACHAR option[kAnswer];
-    const int rc = acedGetKword(L"Enter image option [?/Detach/Reload/Unload/Attach] <Attach>: ", option, kAnswer);
+    const int rc =
+        acedGetKword(L"Enter image option [?/Detach/Reload/Unload/Attach] <Attach>: ", option, kAnswer);
     if (rc == RTNONE || (rc == RTNORM && !option[0]) || (rc == RTNORM && std::wstring(option) == L"Attach"))
         return attach(document);
     if (rc != RTNORM)
@@ -114,11 +116,13 @@ void imageCommand() {
     if (chosen == L"?")
         return listImages(db);
     ACHAR name[kAnswer];
-    if (acedGetString(1, (L"Enter image to " + std::wstring(chosen == L"Detach"   ? L"detach"
-                                                             : chosen == L"Reload" ? L"reload"
-                                                                                   : L"unload") +
-                          L": ")
-                             .c_str(),
+    if (acedGetString(1,
+                      (L"Enter image to " +
+                       std::wstring(chosen == L"Detach"   ? L"detach"
+                                    : chosen == L"Reload" ? L"reload"
+                                                          : L"unload") +
+                       L": ")
+                          .c_str(),
                       name, kAnswer) != RTNORM ||
         !name[0])
         return;
@@ -148,7 +152,8 @@ void imageCommand() {
             }
         }
         def->erase();
-        writeLine(L"Image " + std::wstring(name) + L" detached, " + std::to_wstring(erased) + L" image(s) erased.\n");
+        writeLine(L"Image " + std::wstring(name) + L" detached, " + std::to_wstring(erased) +
+                  L" image(s) erased.\n");
     }
     def->close();
 }
@@ -174,12 +179,14 @@ void clipCommand() {
     const AcDbObjectId id = pickOne(document, L"Select image to clip: ");
     if (id.isNull())
         return;
+    AcAxDocLock lock(document->database());
     AcDbRasterImage* image = nullptr;
     if (acdbOpenObject(image, id, AcDb::kForWrite) != Acad::eOk)
         return refuse(L"The object is not an image.");
     acedInitGet(0, L"ON OFF Delete New");
     ACHAR option[kAnswer] = L"New";
-    int rc = acedGetKword(L"Enter image clipping option [ON/OFF/Delete/New boundary] <New>: ", option, kAnswer);
+    int rc =
+        acedGetKword(L"Enter image clipping option [ON/OFF/Delete/New boundary] <New>: ", option, kAnswer);
     std::wstring chosen = rc == RTNONE || !option[0] ? L"New" : option;
     if (rc != RTNORM && rc != RTNONE) {
         image->close();

@@ -248,6 +248,13 @@ int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point resul
         return RTERROR;
     return ask(prompt, true, true, [&](const std::wstring& answer, int) {
         double point[3];
+        // A snap mode: the point is the snap point near the one asked for next.
+        if (isObjectSnapName(answer)) {
+            double pick[3];
+            if (const int rc = acedGetPoint(basePoint, L"of ", pick); rc != RTNORM)
+                return rc;
+            return objectSnapPoint(answer, pick, basePoint, result);
+        }
         if (!parsePoint(answer, basePoint, point)) {
             writeLine(L"Requires a point (x,y or x,y,z; @ for relative).\n");
             return RTREJ;

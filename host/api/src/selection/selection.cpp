@@ -215,6 +215,14 @@ const std::vector<std::wstring> kSelectOptions{L"Window",   L"Crossing", L"ALL",
 
 namespace cadhost::detail {
 
+std::vector<AcDbObjectId> shownEntitiesOfCurrentSpace() {
+    return currentSpaceEntities(true);
+}
+
+} // namespace cadhost::detail
+
+namespace cadhost::detail {
+
 int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter,
                         const wchar_t* prompt, std::vector<SelectionWindow>* windows,
                         const std::vector<std::wstring>* keywords, std::wstring* keyword) {

@@ -52,6 +52,7 @@ template <class Get, class Set> VariableProvider styleProvider(Get get, Set set)
             [set](const resbuf& rb) -> std::optional<int> {
                 if (!currentDrawing())
                     return RTERROR; // the variables belong to a drawing
+                AcAxDocLock lock(currentDrawing());
                 AcDbDimStyleTableRecord* style = currentStyle(AcDb::kForWrite);
                 if (!style)
                     return RTERROR;
@@ -75,25 +76,26 @@ void provideReal(const wchar_t* name, double (AcDbDimStyleTableRecord::*get)() c
 template <class T>
 void provideInteger(const wchar_t* name, T (AcDbDimStyleTableRecord::*get)() const,
                     Acad::ErrorStatus (AcDbDimStyleTableRecord::*set)(T), int low, int high) {
-    provideVariable(name, RTSHORT,
-                    styleProvider([get](const AcDbDimStyleTableRecord& s,
-                                        VariableValue& v) { v.integer = int((s.*get)()), v.real = v.integer; },
-                                  [set, low, high](AcDbDimStyleTableRecord& s, const resbuf& rb) {
-                                      const std::optional<double> value = number(rb);
-                                      if (!value || *value != std::floor(*value) || *value < low || *value > high)
-                                          return false;
-                                      return (s.*set)(T(int(*value))) == Acad::eOk;
-                                  }));
+    provideVariable(
+        name, RTSHORT,
+        styleProvider([get](const AcDbDimStyleTableRecord& s,
+                            VariableValue& v) { v.integer = int((s.*get)()), v.real = v.integer; },
+                      [set, low, high](AcDbDimStyleTableRecord& s, const resbuf& rb) {
+                          const std::optional<double> value = number(rb);
+                          if (!value || *value != std::floor(*value) || *value < low || *value > high)
+                              return false;
+                          return (s.*set)(T(int(*value))) == Acad::eOk;
+                      }));
 }
 
 void provideText(const wchar_t* name, std::wstring (*get)(const AcDbDimStyleTableRecord&),
                  bool (*set)(AcDbDimStyleTableRecord&, const std::wstring&)) {
-    provideVariable(name, RTSTR,
-                    styleProvider([get](const AcDbDimStyleTableRecord& s, VariableValue& v) { v.text = get(s); },
-                                  [set](AcDbDimStyleTableRecord& s, const resbuf& rb) {
-                                      return rb.restype == RTSTR && rb.resval.rstring &&
-                                             set(s, rb.resval.rstring);
-                                  }));
+    provideVariable(
+        name, RTSTR,
+        styleProvider([get](const AcDbDimStyleTableRecord& s, VariableValue& v) { v.text = get(s); },
+                      [set](AcDbDimStyleTableRecord& s, const resbuf& rb) {
+                          return rb.restype == RTSTR && rb.resval.rstring && set(s, rb.resval.rstring);
+                      }));
 }
 
 // An arrowhead variable by its block's name ("" or "." for the closed filled one).
@@ -143,16 +145,17 @@ const bool kProvided = [] {
     provideArrow<&R::dimblk2, &R::setDimblk2>(L"DIMBLK2");
     provideArrow<&R::dimldrblk, &R::setDimldrblk>(L"DIMLDRBLK");
     // The name of the current style; -DIMSTYLE Restore makes another current.
-    provideVariable(L"DIMSTYLE", RTSTR, {[]() -> std::optional<VariableValue> {
-                                            AcDbDatabase* db = currentDrawing();
-                                            if (!db)
-                                                return std::nullopt;
-                                            VariableValue value;
-                                            if (auto* style = resident<AcDbDimStyleTableRecord>(db->dimstyle()))
-                                                value.text = style->getName();
-                                            return value;
-                                        },
-                                        nullptr});
+    provideVariable(L"DIMSTYLE", RTSTR,
+                    {[]() -> std::optional<VariableValue> {
+                         AcDbDatabase* db = currentDrawing();
+                         if (!db)
+                             return std::nullopt;
+                         VariableValue value;
+                         if (auto* style = resident<AcDbDimStyleTableRecord>(db->dimstyle()))
+                             value.text = style->getName();
+                         return value;
+                     },
+                     nullptr});
     return true;
 }();
 

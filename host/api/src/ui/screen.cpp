@@ -45,11 +45,13 @@ void forgetScreenObjectsOf(HMODULE module, const std::wstring& moduleName) {
     forgetContextMenusOf(module, moduleName);
     forgetHooksOf(module, moduleName);
     forgetPropertyObjectsOf(module, moduleName);
+    forgetTransientsOf(module, moduleName);
 }
 
 void resetScreen() {
     closeProperties();
     resetSelections();
+    resetGraphics();
     resetViews();
     resetLayouts();
     resetContextMenus();

@@ -245,10 +245,7 @@ void regenCommand() {
         return;
     record("regen()");
     countRegen();
-    auto* block = resident<AcDbBlockTableRecord>(currentSpaceBlock(document->database()));
-    for (const AcDbObjectId& id : block ? block->entityIds() : AcDbObjectIdArray())
-        if (auto* entity = resident<AcDbEntity>(id); entity && !id.isErased())
-            entity->draw();
+    regenerateCurrentView();
 }
 
 void ucsCommand() {
@@ -488,6 +485,7 @@ void registerScreenCommands() {
         {L"ZOOM", zoomCommand},
         {L"REDRAW", redrawCommand},
         {L"REGEN", regenCommand},
+        {L"-EXPORTVIEW", exportViewCommand},
         {L"UCS", ucsCommand},
         {L"LAYOUT", layoutCommand},
         {L"MVIEW", mviewCommand},

@@ -122,15 +122,13 @@ AcGePoint2d AcDbDatabase::limmax() const {
 }
 Acad::ErrorStatus AcDbDatabase::setLimmin(const AcGePoint2d& p) {
     const AcGePoint2d high = H.limmax;
-    return change(this, L"LIMMIN", H.limmin, p, [&] {
-        return std::isfinite(p.x) && std::isfinite(p.y) && p.x < high.x && p.y < high.y;
-    });
+    return change(this, L"LIMMIN", H.limmin, p,
+                  [&] { return std::isfinite(p.x) && std::isfinite(p.y) && p.x < high.x && p.y < high.y; });
 }
 Acad::ErrorStatus AcDbDatabase::setLimmax(const AcGePoint2d& p) {
     const AcGePoint2d low = H.limmin;
-    return change(this, L"LIMMAX", H.limmax, p, [&] {
-        return std::isfinite(p.x) && std::isfinite(p.y) && p.x > low.x && p.y > low.y;
-    });
+    return change(this, L"LIMMAX", H.limmax, p,
+                  [&] { return std::isfinite(p.x) && std::isfinite(p.y) && p.x > low.x && p.y > low.y; });
 }
 #undef H
 

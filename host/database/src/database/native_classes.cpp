@@ -73,6 +73,8 @@ const Native kNatives[] = {
     {L"AcDbDictionary", make<AcDbDictionary>},
     {L"AcDbXrecord", make<AcDbXrecord>},
     {L"AcDbSortentsTable", make<AcDbSortentsTable>},
+    {L"AcDbGroup", make<AcDbGroup>},
+    {L"AcDbField", make<AcDbField>},
     {L"AcDbPlotSettings", make<AcDbPlotSettings>},
     {L"AcDbLayout", make<AcDbLayout>},
 };

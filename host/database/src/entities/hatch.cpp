@@ -165,8 +165,10 @@ bool edgeOf(const void* pointer, int type, Edge& e) {
         return false;
     }
 }
+} // namespace
+
 // An edge as a curve of its type.
-AcGeCurve2d* curveOf(const Edge& e) {
+AcGeCurve2d* cadhost::db::curveOf(const AcDbHatch::Edge& e) {
     switch (e.type) {
     case AcDbHatch::kLine:
         return new AcGeLineSeg2d(e.a, e.b);
@@ -195,7 +197,6 @@ AcGeCurve2d* curveOf(const Edge& e) {
     }
     }
 }
-} // namespace
 
 Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcGeVoidPointerArray& edgePtrs,
                                         const AcGeIntArray& edgeTypes) {

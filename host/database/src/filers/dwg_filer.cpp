@@ -172,8 +172,16 @@ Acad::ErrorStatus AcDbDwgFiler::readId(Kind kind, AcDbObjectId* id) {
     if (!item || !id)
         return status_;
     id->setNull();
-    if (!item->handle.isNull() && database_)
+    if (item->handle.isNull() || !database_)
+        return status_;
+    if (!handleIds_) {
         database_->getAcDbObjectId(*id, true, item->handle);
+        return status_;
+    }
+    auto [known, fresh] = handleIds_->try_emplace(item->handle.value());
+    if (fresh)
+        database_->getAcDbObjectId(known->second, true, item->handle);
+    *id = known->second;
     return status_;
 }
 Acad::ErrorStatus AcDbDwgFiler::writeHardOwnershipId(AcDbObjectId id) {
@@ -283,6 +291,11 @@ struct Reader {
 
 std::string AcDbDwgFiler::toBytes() const {
     std::string out;
+    appendBytes(out);
+    return out;
+}
+
+void AcDbDwgFiler::appendBytes(std::string& out) const {
     for (const Item& item : items_) {
         out.push_back(static_cast<char>(item.kind));
         if (const int n = realsOf(item.kind)) {
@@ -301,51 +314,60 @@ std::string AcDbDwgFiler::toBytes() const {
             putU64(out, static_cast<uint64_t>(item.integer));
         }
     }
-    return out;
 }
 
 Acad::ErrorStatus AcDbDwgFiler::fromBytes(const std::string& bytes) {
     return fromBytes(bytes.data(), bytes.size());
 }
 
+// The items are read into the filer's own list, into the items it already holds first: a reader that
+// refills one filer record after record makes and destroys no item for records alike.
 Acad::ErrorStatus AcDbDwgFiler::fromBytes(const char* data, size_t size) {
-    items_.clear();
     position_ = 0;
     status_ = Acad::eOk;
     Reader in{reinterpret_cast<const unsigned char*>(data), size};
-    std::vector<Item> items;
+    size_t count = 0;
     while (in.ok && in.at < size) {
-        Item item;
         const uint8_t kind = in.data[in.at++];
-        if (kind < uint8_t(Kind::Bool) || kind > uint8_t(Kind::Handle))
+        if (kind < uint8_t(Kind::Bool) || kind > uint8_t(Kind::Handle)) {
+            items_.clear();
             return Acad::eDwgCorrupt;
+        }
+        if (count == items_.size())
+            items_.emplace_back();
+        Item& item = items_[count++];
         item.kind = static_cast<Kind>(kind);
+        item.integer = 0;
+        item.reals[0] = item.reals[1] = item.reals[2] = 0;
+        item.text.clear();
+        item.bytes.clear();
+        item.handle = AcDbHandle();
         if (const int n = realsOf(item.kind)) {
             for (int i = 0; i < n; ++i) {
                 const uint64_t v = in.u64();
                 std::memcpy(&item.reals[i], &v, 8);
             }
         } else if (item.kind == Kind::String || item.kind == Kind::Bytes) {
-            const uint32_t count = in.u32();
-            if (!in.need(count))
+            const uint32_t length = in.u32();
+            if (!in.need(length))
                 break;
             const char* start = reinterpret_cast<const char*>(in.data + in.at);
             if (item.kind == Kind::String) {
-                item.text = cadhost::detail::widen(std::string(start, count));
+                item.text = cadhost::detail::widen(std::string(start, length));
             } else {
-                item.bytes.assign(in.data + in.at, in.data + in.at + count);
+                item.bytes.assign(in.data + in.at, in.data + in.at + length);
             }
-            in.at += count;
+            in.at += length;
         } else if (isIdKind(item.kind)) {
             item.handle = AcDbHandle(in.u64());
         } else {
             item.integer = static_cast<int64_t>(in.u64());
         }
-        if (in.ok)
-            items.push_back(std::move(item));
     }
-    if (!in.ok)
+    if (!in.ok) {
+        items_.clear();
         return Acad::eDwgCorrupt;
-    items_ = std::move(items);
+    }
+    items_.resize(count);
     return Acad::eOk;
 }

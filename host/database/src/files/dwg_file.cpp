@@ -6,6 +6,8 @@
 #include "entities/proxies.h"
 
 #include <cstring>
+#include <map>
+#include <string_view>
 
 namespace cadhost::db {
 
@@ -199,25 +201,55 @@ uint8_t recordFlags(const AcDbObject* object) {
     return kept && kept->fromDxf ? kCarriesDxf : 0;
 }
 
+// The classes records name, each resolved once per read: its name as the host spells it and the
+// drawing's entry for it (null for the host's own).
+class RecordClasses {
+public:
+    explicit RecordClasses(const std::vector<FileClass>& classes) : classes_(classes) {}
+    struct Resolved {
+        std::wstring name;
+        const FileClass* info = nullptr;
+        AcRxClass* cls = nullptr; // the registered class that makes its objects, or null: proxies
+    };
+    const Resolved& of(std::string_view utf8Name) {
+        auto found = resolved_.find(utf8Name);
+        if (found != resolved_.end())
+            return found->second;
+        Resolved r;
+        r.name = detail::widen(std::string(utf8Name));
+        for (const FileClass& c : classes_)
+            if (c.name == r.name)
+                r.info = &c;
+        r.cls = classMaking(r.name);
+        return resolved_.emplace(std::string(utf8Name), std::move(r)).first->second;
+    }
+
+private:
+    const std::vector<FileClass>& classes_;
+    std::map<std::string, Resolved, std::less<>> resolved_;
+};
+
 // One object record: its class is made and reads its fields; a class that answers eMakeMeProxy is
-// kept as a proxy.
+// kept as a proxy. The filer is the reader's own, refilled for each record.
 Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags,
-                             const std::wstring& className, const std::vector<FileClass>& classes,
-                             std::string_view record) {
-    const FileClass* info = nullptr;
-    for (const FileClass& c : classes)
-        if (c.name == className)
-            info = &c;
-    AcDbDwgFiler filer(AcDb::kFileFiler, db);
+                             const RecordClasses::Resolved& cls, AcDbDwgFiler& filer,
+                             const AcDbDwgFiler::HandleIds& handleIds, std::string_view record) {
+    const std::wstring& className = cls.name;
+    const FileClass* info = cls.info;
     if (filer.fromBytes(record.data(), record.size()) != Acad::eOk)
         return Acad::eDwgCorrupt;
     if (!isObjectHandle(handle))
         return Acad::eDwgCorrupt;
     AcDbObjectId existing;
-    if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid())
+    const auto known = handleIds.find(handle.value());
+    if (known != handleIds.end())
+        existing = known->second;
+    else
+        db->getAcDbObjectId(existing, false, handle);
+    if (existing.isValid())
         return Acad::eDwgCorrupt; // two records of one handle
     const bool erased = flags & kErased, carriesDxf = flags & kCarriesDxf;
-    AcDbObject* object = carriesDxf ? makeProxy(className, info) : makeObject(className, info);
+    AcDbObject* object = carriesDxf ? makeProxy(className, info) : makeObject(cls.cls, className, info);
     if (carriesDxf)
         keptOf(object)->fromDxf = true;
     if (attach(db, object, {}, handle) != Acad::eOk) {
@@ -249,6 +281,11 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
     // A record takes at least 21 bytes: a larger count is beyond the data.
     if (!in.ok || count > (in.end - in.at) / 21)
         return Acad::eDwgCorrupt;
+    RecordClasses recordClasses(classes);
+    AcDbDwgFiler filer(AcDb::kFileFiler, db);
+    // Stubs stay where they are while the file is read: each handle is looked up in the database once.
+    AcDbDwgFiler::HandleIds handleIds;
+    filer.setHandleIds(&handleIds);
     for (uint64_t i = 0; i < count; ++i) {
         const AcDbHandle handle(in.number(8));
         const uint64_t flags = in.number(1);
@@ -259,7 +296,7 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         if (!in.ok || name.empty())
             return Acad::eDwgCorrupt;
         if (Acad::ErrorStatus s =
-                readObject(db, handle, flags, detail::widen(std::string(name)), classes, record);
+                readObject(db, handle, flags, recordClasses.of(name), filer, handleIds, record);
             s != Acad::eOk)
             return s;
     }
@@ -287,21 +324,36 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     const AcDbObjectIdArray ids = db->allObjectIds();
     putU32(out, static_cast<uint32_t>(ids.size()));
     uint64_t length = 4;
+    AcDbDwgFiler filer(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+    std::map<const AcRxClass*, std::string> classNames; // the UTF-8 name of each class, made once
     for (const AcDbObjectId& id : ids) {
         const AcDbObject* object = id.stub()->object;
-        AcDbDwgFiler filer(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+        filer.items().clear();
         object->dwgOutFields(&filer);
         if (filer.filerStatus() != Acad::eOk)
             return filer.filerStatus();
-        const std::string name = detail::narrow(filedClassName(object));
-        const std::string record = filer.toBytes();
+        // A proxy files under the class it keeps; other objects under their class's name.
+        std::string proxyName;
+        const std::string* name = &proxyName;
+        if (keptOf(object)) {
+            proxyName = detail::narrow(filedClassName(object));
+        } else {
+            auto [named, fresh] = classNames.try_emplace(object->isA());
+            if (fresh)
+                named->second = detail::narrow(filedClassName(object));
+            name = &named->second;
+        }
         const size_t before = out.size();
         putU64(out, id.handle().value());
         out.push_back(static_cast<char>((id.isErased() ? 1 : 0) | recordFlags(object)));
-        putU32(out, static_cast<uint32_t>(name.size()));
-        out += name;
-        putU32(out, static_cast<uint32_t>(record.size()));
-        out += record;
+        putU32(out, static_cast<uint32_t>(name->size()));
+        out += *name;
+        const size_t recordLengthAt = out.size();
+        putU32(out, 0);
+        filer.appendBytes(out);
+        const uint64_t recordLength = out.size() - recordLengthAt - 4;
+        for (int b = 0; b < 4; ++b)
+            out[recordLengthAt + size_t(b)] = static_cast<char>(recordLength >> (8 * b));
         length += out.size() - before;
         if (out.size() >= (1u << 16)) {
             stream.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -358,6 +358,8 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"XRECORD", L"AcDbXrecord"},
         {L"SORTENTSTABLE", L"AcDbSortentsTable"},
         {L"LAYOUT", L"AcDbLayout"},
+        {L"GROUP", L"AcDbGroup"},
+        {L"FIELD", L"AcDbField"},
     };
     for (const auto& n : kNatives)
         if (dxfName == n.dxf)

@@ -86,15 +86,24 @@ AcDbObject* makeProxy(const std::wstring& className, const FileClass* info) {
     return proxy;
 }
 
-AcDbObject* makeObject(const std::wstring& className, const FileClass* info) {
+AcRxClass* classMaking(const std::wstring& className) {
     auto* cls = AcRxClass::cast(acrxClassDictionary()->at(className.c_str()));
-    if (cls && !cls->isDeleted() && cls->constructor() && cls->isDerivedFrom(AcDbObject::desc())) {
+    return cls && !cls->isDeleted() && cls->constructor() && cls->isDerivedFrom(AcDbObject::desc()) ? cls
+                                                                                                    : nullptr;
+}
+
+AcDbObject* makeObject(AcRxClass* cls, const std::wstring& className, const FileClass* info) {
+    if (cls) {
         AcRxObject* made = cls->create();
         if (auto* object = AcDbObject::cast(made))
             return object;
         delete made;
     }
     return makeProxy(className, info);
+}
+
+AcDbObject* makeObject(const std::wstring& className, const FileClass* info) {
+    return makeObject(classMaking(className), className, info);
 }
 
 void resolveProxy(AcDbDatabase* db, AcDbObject*& object, const std::wstring& className,

@@ -21,6 +21,10 @@ std::vector<FileClass> drawingClasses(const AcDbDatabase* database);
 // A new object of a class named in a file: through the class's pseudo-constructor, or a proxy that
 // keeps the data when the class is unknown, has no constructor or is not a database object.
 AcDbObject* makeObject(const std::wstring& className, const FileClass* info);
+// The same with the class found beforehand (classMaking: the registered class that makes objects of
+// the name, or null when the name gets proxies), for readers that meet one class many times.
+AcRxClass* classMaking(const std::wstring& className);
+AcDbObject* makeObject(AcRxClass* cls, const std::wstring& className, const FileClass* info);
 AcDbObject* makeProxy(const std::wstring& className, const FileClass* info);
 // A proxy made for data that came in the other form than the class files (a proxy saved in the other
 // form): when the class is registered, its object is made from that data in place of the proxy. The

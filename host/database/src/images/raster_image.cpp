@@ -25,7 +25,7 @@ Acad::ErrorStatus AcDbRasterImage::setImageDefId(AcDbObjectId imageDef) {
 }
 
 Acad::ErrorStatus AcDbRasterImage::setReactorId(AcDbObjectId reactor) {
-    return setField(this, reactor_, reactor);
+    return cadhost::db::setField(this, reactor_, reactor);
 }
 
 Acad::ErrorStatus AcDbRasterImage::setOrientation(const AcGePoint3d& origin, const AcGeVector3d& u,
@@ -80,7 +80,7 @@ Acad::ErrorStatus AcDbRasterImage::setClipBoundaryToWholeImage() {
 }
 
 Acad::ErrorStatus AcDbRasterImage::setClipInverted(bool inverted) {
-    return setField(this, inverted_, inverted);
+    return cadhost::db::setField(this, inverted_, inverted);
 }
 
 void AcDbRasterImage::getVertices(AcGePoint3dArray& vertices) const {
@@ -99,14 +99,14 @@ void AcDbRasterImage::getVertices(AcGePoint3dArray& vertices) const {
 
 Acad::ErrorStatus AcDbRasterImage::setDisplayOpt(ImageDisplayOpt option, bool on) {
     const int display = on ? display_ | option : display_ & ~option;
-    return setField(this, display_, display);
+    return cadhost::db::setField(this, display_, display);
 }
 
 namespace {
 Acad::ErrorStatus setPercent(AcDbRasterImage* image, int& field, int value) {
     if (value < 0 || value > 100)
         return Acad::eInvalidInput;
-    return setField(image, field, value);
+    return cadhost::db::setField(image, field, value);
 }
 } // namespace
 Acad::ErrorStatus AcDbRasterImage::setBrightness(int value) {
@@ -203,12 +203,14 @@ template <> const FieldList& FieldsOf<AcDbRasterImage>::list() {
 }
 CADHOST_DEFINE_FILING(AcDbRasterImage, AcDbEntity)
 
-Acad::ErrorStatus acdbAttachImage(AcDbDatabase* db, const ACHAR* path, const ACHAR* name, const AcGePoint3d& origin,
-                                  double scale, double rotation, AcDbObjectId& image) {
+Acad::ErrorStatus acdbAttachImage(AcDbDatabase* db, const ACHAR* path, const ACHAR* name,
+                                  const AcGePoint3d& origin, double scale, double rotation,
+                                  AcDbObjectId& image) {
     image.setNull();
     if (!db)
         return Acad::eNoDatabase;
-    if (!path || !*path || !name || !*name || !(scale > 0) || !std::isfinite(scale) || !std::isfinite(rotation))
+    if (!path || !*path || !name || !*name || !(scale > 0) || !std::isfinite(scale) ||
+        !std::isfinite(rotation))
         return Acad::eInvalidInput;
     AcDbObjectId dictionaryId, defId;
     if (Acad::ErrorStatus s = AcDbRasterImageDef::createImageDictionary(db, dictionaryId); s != Acad::eOk)

@@ -16,7 +16,7 @@ CADHOST_RX_DEFINE_MEMBERS(AcDbRasterImageDefReactor)
 Acad::ErrorStatus AcDbRasterImageDef::setSourceFileName(const ACHAR* path) {
     if (!path || !*path)
         return Acad::eInvalidInput;
-    return setField(this, source_, std::wstring(path));
+    return cadhost::db::setField(this, source_, std::wstring(path));
 }
 
 std::wstring AcDbRasterImageDef::activeFileName() const {
@@ -55,19 +55,19 @@ Acad::ErrorStatus AcDbRasterImageDef::load() {
 }
 
 Acad::ErrorStatus AcDbRasterImageDef::unload() {
-    return setField(this, loaded_, false);
+    return cadhost::db::setField(this, loaded_, false);
 }
 
 Acad::ErrorStatus AcDbRasterImageDef::setResolutionMMPerPixel(const AcGeVector2d& resolution) {
     if (!(resolution.x > 0 && resolution.y > 0 && std::isfinite(resolution.x) && std::isfinite(resolution.y)))
         return Acad::eInvalidInput;
-    return setField(this, pixel_, AcGePoint2d(resolution.x, resolution.y));
+    return cadhost::db::setField(this, pixel_, AcGePoint2d(resolution.x, resolution.y));
 }
 
 Acad::ErrorStatus AcDbRasterImageDef::setResolutionUnits(Units units) {
     if (units < kNone || units > kMile)
         return Acad::eInvalidInput;
-    return setField(this, units_, units);
+    return cadhost::db::setField(this, units_, units);
 }
 
 AcDbObjectId AcDbRasterImageDef::imageDictionary(AcDbDatabase* database) {
@@ -78,7 +78,8 @@ AcDbObjectId AcDbRasterImageDef::imageDictionary(AcDbDatabase* database) {
     return id;
 }
 
-Acad::ErrorStatus AcDbRasterImageDef::createImageDictionary(AcDbDatabase* database, AcDbObjectId& dictionary) {
+Acad::ErrorStatus AcDbRasterImageDef::createImageDictionary(AcDbDatabase* database,
+                                                            AcDbObjectId& dictionary) {
     if (!database)
         return Acad::eNoDatabase;
     dictionary = imageDictionary(database);
@@ -98,8 +99,8 @@ Acad::ErrorStatus AcDbRasterImageDef::createImageDictionary(AcDbDatabase* databa
     return Acad::eOk;
 }
 
-// DXF IMAGEDEF: class version, file, size in pixels, size of a pixel, loaded, units. The file type is the
-// host's (DWG only).
+// DXF IMAGEDEF: class version, file, size in pixels, size of a pixel, loaded, units. The file type is not
+// filed: it is known again when the file is read.
 template <> const FieldList& FieldsOf<AcDbRasterImageDef>::list() {
     using D = AcDbRasterImageDef;
     static const FieldList fields({
@@ -109,9 +110,10 @@ template <> const FieldList& FieldsOf<AcDbRasterImageDef>::list() {
         field(10, Dxf::Point2d, 1, Dwg::Point2d, &D::size_),
         field(11, Dxf::Point2d, 2, Dwg::Point2d, &D::pixel_),
         flag(280, 3, &D::loaded_),
-        int16(281, 4, via<D>([](const D& d) { return int(d.units_); },
-                             [](D& d, int u) { d.units_ = u >= kNone && u <= kMile ? Units(u) : kNone; })),
-        field(kNotInDxf, Dxf::None, 5, Dwg::String, &D::type_),
+        int16(
+            281, 4,
+            via<D>([](const D& d) { return int(d.units_); },
+                   [](D& d, int u) { d.units_ = u >= D::kNone && u <= D::kMile ? D::Units(u) : D::kNone; })),
     });
     return fields;
 }

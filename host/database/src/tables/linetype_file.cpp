@@ -34,9 +34,10 @@ std::vector<LineType> readLineTypes(const std::string& path) {
             continue;
         if (line[0] == L'*') {
             const size_t comma = line.find(L',');
-            types.push_back({trimmed(line.substr(1, comma == std::wstring::npos ? std::wstring::npos : comma - 1)),
-                             comma == std::wstring::npos ? L"" : trimmed(line.substr(comma + 1)),
-                             {}});
+            types.push_back(
+                {trimmed(line.substr(1, comma == std::wstring::npos ? std::wstring::npos : comma - 1)),
+                 comma == std::wstring::npos ? L"" : trimmed(line.substr(comma + 1)),
+                 {}});
         } else if (!types.empty() && (line[0] == L'A' || line[0] == L'a') && types.back().dashes.empty()) {
             // Dashes after the alignment letter; bracketed elements are skipped whole.
             std::wstring item;
@@ -69,8 +70,8 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* lineTypeName, cons
     if (!lineTypeName || !*lineTypeName || !fileName || !*fileName)
         return Acad::eInvalidInput;
     ACHAR found[1024];
-    if (Acad::ErrorStatus s = acdbHostApplicationServices()->findFile(found, 1024, fileName, this,
-                                                                      AcDbHostApplicationServices::kLineTypeFile);
+    if (Acad::ErrorStatus s = acdbHostApplicationServices()->findFile(
+            found, 1024, fileName, this, AcDbHostApplicationServices::kLineTypeFile);
         s != Acad::eOk)
         return s == Acad::eBufferTooSmall ? Acad::eFileNotFound : s;
     const std::vector<LineType> types = readLineTypes(KrsWinToPosixPath(found));
