@@ -37,6 +37,16 @@ void initialise(AcDbDimension* d, const ACHAR* text, AcDbObjectId style) {
 bool finiteAngle(double a) {
     return std::isfinite(a);
 }
+// Sets a field of a kind when `valid`; the dimension makes its block anew when it is closed.
+template <class Field, class Value>
+Acad::ErrorStatus setKindField(AcDbDimension* d, Field& field, const Value& value, bool valid = true) {
+    if (!valid)
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = DimensionAccess::changed(*d); s != Acad::eOk)
+        return s;
+    field = value;
+    return Acad::eOk;
+}
 
 } // namespace
 
@@ -68,20 +78,10 @@ AcDbRotatedDimension::AcDbRotatedDimension(double rotation, const AcGePoint3d& x
 }
 CADHOST_KIND_POINTS(AcDbRotatedDimension, 0, dimLine_, &xLine1_, &xLine2_, &dimLine_)
 Acad::ErrorStatus AcDbRotatedDimension::setRotation(double rotation) {
-    if (!finiteAngle(rotation))
-        return Acad::eInvalidInput;
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    rotation_ = rotation;
-    return Acad::eOk;
+    return setKindField(this, rotation_, rotation, finiteAngle(rotation));
 }
 Acad::ErrorStatus AcDbRotatedDimension::setOblique(double oblique) {
-    if (!finiteAngle(oblique))
-        return Acad::eInvalidInput;
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    oblique_ = oblique;
-    return Acad::eOk;
+    return setKindField(this, oblique_, oblique, finiteAngle(oblique));
 }
 template <> const FieldList& FieldsOf<AcDbRotatedDimension>::list() {
     using D = AcDbRotatedDimension;
@@ -104,12 +104,7 @@ AcDbAlignedDimension::AcDbAlignedDimension(const AcGePoint3d& xLine1Point, const
 }
 CADHOST_KIND_POINTS(AcDbAlignedDimension, 1, dimLine_, &xLine1_, &xLine2_, &dimLine_)
 Acad::ErrorStatus AcDbAlignedDimension::setOblique(double oblique) {
-    if (!finiteAngle(oblique))
-        return Acad::eInvalidInput;
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    oblique_ = oblique;
-    return Acad::eOk;
+    return setKindField(this, oblique_, oblique, finiteAngle(oblique));
 }
 template <> const FieldList& FieldsOf<AcDbAlignedDimension>::list() {
     using D = AcDbAlignedDimension;
@@ -215,10 +210,7 @@ void AcDbRadialDimensionLarge::readKindFlags(int flags) {
 Acad::ErrorStatus AcDbRadialDimensionLarge::setJogAngle(double angle) {
     if (!(angle > 0 && angle < 3.14159265358979323846))
         return Acad::eInvalidInput;
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    jogAngle_ = angle;
-    return Acad::eOk;
+    return setKindField(this, jogAngle_, angle);
 }
 template <> const FieldList& FieldsOf<AcDbRadialDimensionLarge>::list() {
     using D = AcDbRadialDimensionLarge;
@@ -288,16 +280,10 @@ AcDbOrdinateDimension::AcDbOrdinateDimension(bool useXAxis, const AcGePoint3d& d
 }
 CADHOST_KIND_POINTS(AcDbOrdinateDimension, 6, origin_, &origin_, &defining_, &leaderEnd_)
 Acad::ErrorStatus AcDbOrdinateDimension::useXAxis() {
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    xAxis_ = true;
-    return Acad::eOk;
+    return setKindField(this, xAxis_, true);
 }
 Acad::ErrorStatus AcDbOrdinateDimension::useYAxis() {
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    xAxis_ = false;
-    return Acad::eOk;
+    return setKindField(this, xAxis_, false);
 }
 template <> const FieldList& FieldsOf<AcDbOrdinateDimension>::list() {
     using D = AcDbOrdinateDimension;
@@ -338,32 +324,16 @@ void AcDbArcDimension::readKindFlags(int flags) {
     kind_ = (flags & 15) == 8 ? 8 : 5;
 }
 Acad::ErrorStatus AcDbArcDimension::setIsPartial(bool partial) {
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    partial_ = partial;
-    return Acad::eOk;
+    return setKindField(this, partial_, partial);
 }
 Acad::ErrorStatus AcDbArcDimension::setHasLeader(bool leader) {
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    hasLeader_ = leader;
-    return Acad::eOk;
+    return setKindField(this, hasLeader_, leader);
 }
 Acad::ErrorStatus AcDbArcDimension::setArcStartParam(double param) {
-    if (!std::isfinite(param))
-        return Acad::eInvalidInput;
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    startParam_ = param;
-    return Acad::eOk;
+    return setKindField(this, startParam_, param, std::isfinite(param));
 }
 Acad::ErrorStatus AcDbArcDimension::setArcEndParam(double param) {
-    if (!std::isfinite(param))
-        return Acad::eInvalidInput;
-    if (Acad::ErrorStatus s = changed(); s != Acad::eOk)
-        return s;
-    endParam_ = param;
-    return Acad::eOk;
+    return setKindField(this, endParam_, param, std::isfinite(param));
 }
 Acad::ErrorStatus AcDbArcDimension::setArcSymbolType(int type) {
     if (type < 0 || type > 2)
