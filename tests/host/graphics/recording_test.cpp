@@ -36,7 +36,7 @@ TEST_F(RecordingGraphics, EveryPrimitiveLandsInTheJournalWithItsTraits) {
         const AcGePoint3d triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
         g.polygon(3, triangle);
         wd->subEntityTraits().setFillType(kAcGiFillNever);
-        wd->subEntityTraits().setTransparency(AcCmTransparency(128));
+        wd->subEntityTraits().setTransparency(AcCmTransparency(uint8_t(128)));
         g.circle(AcGePoint3d(5, 5, 0), 2, AcGeVector3d::kZAxis);
         wd->subEntityTraits().setTransparency(AcCmTransparency());
         g.circle(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0));
