@@ -66,6 +66,10 @@ enum ErrorStatus : int {
     eDwgCorrupt = 405,     // inconsistent sizes, counts or references in a drawing
     eBadDxfFile = 406,     // malformed ASCII DXF
     eInvalidDxfCode = 407, // a group code that is not valid where it stands
+    eBufferTooSmall = 408, // a name does not fit the caller's buffer
+    // Linetypes.
+    eUndefinedLineType = 410,   // the linetype file has no linetype of the name
+    eDuplicateRecordName = 411, // the drawing has a record of the name already
     // Layouts.
     eDelLastLayout = 500, // the last paper-space layout of a drawing cannot be deleted
 };

@@ -3,6 +3,7 @@
 
 #include "db_color.h"
 #include "db_database.h"
+#include "db_dimension.h"
 #include "db_dictionary.h"
 #include "db_entities.h"
 #include "db_field.h"
@@ -10,6 +11,7 @@
 #include "db_grip.h"
 #include "db_group.h"
 #include "db_id_mapping.h"
+#include "db_image.h"
 #include "db_ids.h"
 #include "db_object.h"
 #include "db_protocol.h"

@@ -86,6 +86,7 @@ struct HeaderVars {
     bool orthomode = false, psltscale = true, tilemode = true;
     AcDb::LineWeight celweight = AcDb::kLnWtByLayer;
     AcGePoint3d insbase, extmin{1e20, 1e20, 1e20}, extmax{-1e20, -1e20, -1e20};
+    AcGePoint2d limmin{0, 0}, limmax{12, 9};
 };
 
 // The root objects a drawing is found by.

@@ -1,9 +1,12 @@
 // Writes a test drawing to a file (the form follows the name: ".dxf" as DXF, else the host's own
 // binary format): the sample drawing, with --every-class the drawing with every filed class, with
-// --geometry-classes the sample drawing with the geometry conversion's host classes, or with
-// --groups-fields a drawing with groups and a field. The
+// --geometry-classes the sample drawing with the geometry conversion's host classes, with
+// --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, or
+// with --images an image (OUT.png beside it) attached and clipped. The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
+#include "dimension_drawing.h"
 #include "every_class_drawing.h"
+#include "image_drawing.h"
 #include "geometry_classes_drawing.h"
 #include "groups_fields_drawing.h"
 
@@ -14,10 +17,12 @@ int main(int argc, char** argv) {
     const bool everyClass = argc == 3 && std::strcmp(argv[1], "--every-class") == 0;
     const bool geometryClasses = argc == 3 && std::strcmp(argv[1], "--geometry-classes") == 0;
     const bool groupsFields = argc == 3 && std::strcmp(argv[1], "--groups-fields") == 0;
-    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields) {
-        std::fprintf(stderr,
-                     "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--groups-fields] "
-                     "OUT.dxf|OUT.dwg\n");
+    const bool dimensions = argc == 3 && std::strcmp(argv[1], "--dimensions") == 0;
+    const bool images = argc == 3 && std::strcmp(argv[1], "--images") == 0;
+    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images) {
+        std::fprintf(stderr, "usage: host_dxf_sample_writer "
+                             "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images] "
+                             "OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();
@@ -27,6 +32,10 @@ int main(int argc, char** argv) {
         acdbHostApplicationServices()->setWorkingDatabase(&db);
         if (everyClass)
             krs::test::buildEveryClassDrawing(&db);
+        else if (images)
+            krs::test::buildImageDrawing(&db, std::string(argv[2]) + ".png");
+        else if (dimensions)
+            krs::test::buildDimensionDrawing(&db);
         else if (geometryClasses)
             krs::test::buildGeometryClassesDrawing(&db);
         else if (groupsFields)

@@ -257,6 +257,10 @@ void registerBuiltinCommands() {
     registerFieldCommands();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
+    registerDimensionCommands();
+    registerDimstyleCommand();
+    registerImageCommands();
+    registerDrawingSettingsCommands();
     registerArxCommand();
 }
 

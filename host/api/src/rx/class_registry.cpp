@@ -126,6 +126,7 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDbPlotSettings", L"AcDbObject", L"PLOTSETTINGS"},
     {L"AcDbLayout", L"AcDbPlotSettings", L"LAYOUT"},
     {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF"},
+    {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR"},
 };
 
 struct ClassSystem {

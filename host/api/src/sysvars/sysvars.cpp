@@ -118,7 +118,7 @@ void fill(Store& store) {
         shortVar(L"USERI2", 0),          shortVar(L"USERI3", 0),         realVar(L"USERR1", 0.0),
         realVar(L"USERR2", 0.0),         realVar(L"USERR3", 0.0),        textVar(L"USERS1", L""),
         textVar(L"USERS2", L""),         textVar(L"USERS3", L""),        shortVar(L"GRIPSIZE", 5),
-        shortVar(L"APERTURE", 10),
+        shortVar(L"APERTURE", 10),       shortVar(L"LIMCHECK", 0),
     };
     // Variables of other areas that the store does not have yet: their value without a drawing.
     for (const Provided& p : store.provided)

@@ -340,6 +340,11 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"SOLID", L"AcDbSolid"},
         {L"3DFACE", L"AcDbFace"},
         {L"WIPEOUT", L"AcDbWipeout"},
+        {L"ARC_DIMENSION", L"AcDbArcDimension"},
+        {L"IMAGE", L"AcDbRasterImage"},
+        {L"IMAGEDEF", L"AcDbRasterImageDef"},
+        {L"IMAGEDEF_REACTOR", L"AcDbRasterImageDefReactor"},
+        {L"LARGE_RADIAL_DIMENSION", L"AcDbRadialDimensionLarge"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},
         {L"LTYPE", L"AcDbLinetypeTableRecord"},
@@ -363,6 +368,8 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
 }
 
 const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& groups) {
+    if (dxfName == L"DIMENSION")
+        return dimensionClassOf(groups);
     if (dxfName != L"POLYLINE" && dxfName != L"VERTEX")
         return nativeClassOf(dxfName);
     // Old-style polylines and their vertices by their subclass; meshes are kept as proxies.

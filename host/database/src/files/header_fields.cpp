@@ -27,6 +27,11 @@ HeaderField point(const wchar_t* name, int place, AcGePoint3d HeaderVars::*membe
     f.point = member;
     return f;
 }
+HeaderField point2d(const wchar_t* name, int place, AcGePoint2d HeaderVars::*member) {
+    HeaderField f{name, 10, place, Kind::Point2d};
+    f.point2d = member;
+    return f;
+}
 HeaderField record(const wchar_t* name, int group, int place, AcDbObjectId HeaderVars::*member,
                    AcDbObjectId Roots::*table, const wchar_t* unnamed) {
     HeaderField f{name, group, place, Kind::Record};
@@ -45,6 +50,8 @@ std::vector<HeaderField> makeFields() {
         point(L"$INSBASE", 12, &HeaderVars::insbase),
         point(L"$EXTMIN", 13, &HeaderVars::extmin),
         point(L"$EXTMAX", 14, &HeaderVars::extmax),
+        point2d(L"$LIMMIN", 15, &HeaderVars::limmin),
+        point2d(L"$LIMMAX", 16, &HeaderVars::limmax),
         real(L"$LTSCALE", 6, &HeaderVars::ltscale, 1),
         flag(L"$ORTHOMODE", 8, &HeaderVars::orthomode, false),
         real(L"$TEXTSIZE", 7, &HeaderVars::textsize, 0.2),
@@ -103,6 +110,10 @@ void writeHeaderDxf(const HeaderVars& h, const std::function<void(const DxfItem&
             value.reals[0] = (h.*field.point).x, value.reals[1] = (h.*field.point).y,
             value.reals[2] = (h.*field.point).z;
             break;
+        case Kind::Point2d:
+            value.reals[0] = (h.*field.point2d).x, value.reals[1] = (h.*field.point2d).y;
+            value.integer = 2; // written as 10/20
+            break;
         case Kind::Color:
             value.integer = h.cecolor.colorIndex();
             break;
@@ -134,6 +145,10 @@ void readHeaderDxf(const std::function<const DxfItem*(const wchar_t*)>& value, c
             if (v)
                 h.*field.point = AcGePoint3d(v->reals[0], v->reals[1], v->reals[2]);
             break;
+        case Kind::Point2d:
+            if (v)
+                h.*field.point2d = AcGePoint2d(v->reals[0], v->reals[1]);
+            break;
         case Kind::Color:
             h.cecolor.setFiled(AcCmColor::kByACI, static_cast<int>(v ? v->integer : int64_t(field.fallback)),
                                0);
@@ -159,6 +174,9 @@ void writeHeaderDwg(const HeaderVars& h, AcDbDwgFiler& f) {
             break;
         case Kind::Point:
             f.writePoint3d(h.*field->point);
+            break;
+        case Kind::Point2d:
+            f.writePoint2d(h.*field->point2d);
             break;
         case Kind::Color:
             f.writeInt32(h.cecolor.colorMethod());
@@ -186,6 +204,11 @@ void readHeaderDwg(AcDbDwgFiler& f, HeaderVars& h) {
             break;
         case Kind::Point:
             f.readPoint3d(&(h.*field->point));
+            break;
+        case Kind::Point2d:
+            // The limits came later: a header written without them keeps the defaults.
+            if (!f.atEnd())
+                f.readPoint2d(&(h.*field->point2d));
             break;
         case Kind::Color: {
             int32_t method = 0, value = 0;

@@ -16,6 +16,7 @@ struct HeaderField {
         Real,       // a number: DXF the group, DWG a double
         Flag,       // 0 or 1: DXF the group, DWG a boolean
         Point,      // DXF 10/20/30, DWG a point
+        Point2d,    // DXF 10/20, DWG a 2D point; the last of the DWG sequence may be missing (older files)
         Color,      // DXF the colour index, DWG the method and its value
         LineWeight, // DXF and DWG an integer; one the host does not know is read as ByLayer
         Record,     // DXF the record's name (a fallback name when it has none), DWG a hard pointer
@@ -27,6 +28,7 @@ struct HeaderField {
     double HeaderVars::*real = nullptr;
     bool HeaderVars::*flag = nullptr;
     AcGePoint3d HeaderVars::*point = nullptr;
+    AcGePoint2d HeaderVars::*point2d = nullptr;
     AcDbObjectId HeaderVars::*record = nullptr;
     AcDbObjectId Roots::*table = nullptr; // the table a record is found in by its name
     const wchar_t* unnamed = nullptr;     // the name DXF writes for a record without one
