@@ -70,8 +70,9 @@ TEST_F(LinetypeFiles, FindFileTriesTheKindsExtensionAndTheDrawingsFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)));
         EXPECT_EQ(acdbHostApplicationServices()->findFile(found, 512, c.name, db.get(), c.hint), c.status);
-        if (c.file)
+        if (c.file) {
             EXPECT_EQ(std::wstring(found), KrsWinToWindowsPath((folder / c.file).string()));
+        }
     }
     EXPECT_EQ(acdbHostApplicationServices()->findFile(found, 5, L"test.lin", db.get()),
               Acad::eBufferTooSmall);
