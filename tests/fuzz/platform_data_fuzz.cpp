@@ -6,6 +6,7 @@
 // output as the reader promises (property lists and redefinitions as they were; a named stream and a
 // document property emptied); what was read, written again, reads back the same.
 #include "fuzz_promises.h"
+#include "fuzz_stream.h"
 
 #include "documents/CKrDocument.h"
 #include "documents/CDbObjectPrototype.h"
@@ -31,21 +32,7 @@ constexpr auto kDocumentStreamKind = static_cast<krsPropertyType>(0x4000);
 
 class Object : public krs::test::PlainDocumentOperations<CDbObjectPrototype> {};
 
-// A platform stream released at the end of the scope.
-struct Stream {
-    IKrsStream* s = nullptr;
-    Stream() {
-        FUZZ_PROMISE(krsCreateStream(&s, KRS_STREAM_FORMAT_DEFAULT) == S_OK && s, "a stream is made");
-    }
-    ~Stream() { s->Release(); }
-    Stream(const Stream&) = delete;
-    Stream& operator=(const Stream&) = delete;
-    IKrsStream* operator->() const { return s; }
-    Bytes bytes() const {
-        const auto* p = static_cast<const uint8_t*>(s->getBuffer(1));
-        return p ? Bytes(p, p + s->getSize()) : Bytes();
-    }
-};
+using krs::fuzz::Stream;
 
 struct Chain {
     resbuf* head = nullptr;
