@@ -71,7 +71,8 @@ bool multilineTextBlock(const AcDbMText* text, _krsBoundBlock& block) {
         box.low[0] = box.high[0] = box.low[1] = box.high[1] = 0.0;
     KrGePoint3d low(box.low[0], box.low[1], 0), high(box.high[0], box.high[1], 0);
     setBlock(block, low, high);
-    const AcGePoint3d base = asAcGePoint3d(low).transformBy(toWorld);
+    AcGePoint3d base = asAcGePoint3d(low); // a copy: the text's corner, carried into the world
+    base.transformBy(toWorld);
     block.m_base = asKrGePoint3d(base);
     block.m_axisX = asKrGeVector3d(x * (high.x - low.x));
     block.m_axisY = asKrGeVector3d(y * (high.y - low.y));

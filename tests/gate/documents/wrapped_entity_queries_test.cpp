@@ -182,6 +182,9 @@ TEST_F(WrappedEntityQueries, TheMultilineTextsBlockFollowsTheTextAndIsCachedUnti
     EXPECT_NEAR(box.m_axisX.x, 0.0, 1e-9); // the block's length runs along the text's direction
     EXPECT_GT(box.m_axisX.y, 0.0);
     EXPECT_FALSE(wrapper->m_lStatus & KRS_DB_EXTENTS_DIRTY);
+    // One line of 14 characters of height 1: the block is as long as the line and as high as a line.
+    EXPECT_NEAR(box.m_axisX.length(), 14.0, 1e-9);
+    EXPECT_NEAR(box.m_axisY.length(), 1.0, 1e-9);
 
     // The second answer is the cached block, even after the host text moved.
     {
