@@ -1,6 +1,5 @@
 #include "geometry/CBaseStdGeometry.h"
 
-#include "geometry/KrsGeometryTearOffs.h"
 #include "KrQueryRecursion.h"
 #include "KrStdGeometryPrototype.h"
 
@@ -60,6 +59,18 @@ MComQIPtr<IKrDbEntity> CBaseStdGeometry::ownerEntity() const {
     if (!m_DbObject)
         return nullptr;
     return MComQIPtr<IKrDbEntity>(static_cast<IKrDbObject*>(m_DbObject));
+}
+
+void CBaseStdGeometry::replaceGeometry(const KrsEntityGeometry& geometry) {
+    if (m_GeometryA.GetSize() == 0)
+        m_GeometryA.Add(geometry);
+    else
+        m_GeometryA[0] = geometry;
+    m_GeometryA[0].extendedProperties().RemoveAll();
+    if (!isCurveLike()) {
+        m_nFlags = 0;
+        m_Geometry = m_GeometryA;
+    }
 }
 
 void CBaseStdGeometry::ownerWriteEnabled() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "IKrObjects/IKrObjects.h"
+#include "geometry/KrsGeometryTearOffs.h"
 
 #include "windows.h"
 
@@ -26,7 +27,7 @@ protected:
     ~KrsViewOwner() = default;
 };
 
-class CBaseStdGeometry : public IKrCdEntity {
+class CBaseStdGeometry : public IKrCdEntity, public KrsTearOffSource {
 public:
     // `extraType` (not IID_IUnknown) is answered by isKindOf as well: the multiline-text type for
     // host multiline texts and markers.
@@ -35,20 +36,20 @@ public:
     CBaseStdGeometry& operator=(const CBaseStdGeometry&) = delete;
     ~CBaseStdGeometry() override = default;
 
-    // The held geometry (element 0 of the list); null while the list is empty.
-    KrsEntityGeometry* geometry() const;
-    // Marks the view modified and answers the held geometry.
-    KrsEntityGeometry* geometryForWrite();
+    // KrsTearOffSource: the held geometry is element 0 of the list.
+    KrsEntityGeometry* geometry() const override;
+    KrsEntityGeometry* geometryForWrite() override;
+    bool isClosedArc() const override;
+    IKrDbObject* owner() const override { return m_DbObject.p; }
+    MComQIPtr<IKrDbEntity> ownerEntity() const override;
+    void ownerWriteEnabled() override;
+    void replaceGeometry(const KrsEntityGeometry& geometry) override;
+    void drawHeldGeometry() override { m_Geometry = m_GeometryA; }
+
     // Filled by the view's creator: marks the view modified; the geometry becomes element 0.
     HRESULT setGeometry(const KrsEntityGeometry& geometry);
     // Line, circular or elliptic arc, polyline, hatch, or an empty kind.
     bool isCurveLike() const;
-    // The held arc is a full circle within the global tolerance.
-    bool isClosedArc() const;
-    // The owner as a database entity (null without one or for an owner that is not an entity).
-    MComQIPtr<IKrDbEntity> ownerEntity() const;
-    // Calls the owner's write access when there is an owner.
-    void ownerWriteEnabled();
 
     int32_t viewRefCount() const { return m_nRefCount; }
     bool modified() const { return m_bModified; }

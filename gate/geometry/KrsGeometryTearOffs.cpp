@@ -20,16 +20,16 @@ protected:
 // Holds the view's owner for its lifetime, so the owner (and through it the view) stays alive.
 class KrsViewHold {
 public:
-    explicit KrsViewHold(CBaseStdGeometry* view) : m_view(view), m_owner(view->m_DbObject) {}
+    explicit KrsViewHold(KrsTearOffSource* view) : m_view(view), m_owner(view->owner()) {}
 
 protected:
-    CBaseStdGeometry* m_view;
+    KrsTearOffSource* m_view;
     MComQIPtr<IKrDbObject> m_owner;
 };
 
 class CKrGeometry : public KrsGeometryAccess, protected KrsViewHold, public virtual IKrGeometry {
 public:
-    explicit CKrGeometry(CBaseStdGeometry* view) : KrsViewHold(view) {}
+    explicit CKrGeometry(KrsTearOffSource* view) : KrsViewHold(view) {}
 
     const KrsEntityGeometry* geometry() const override { return m_view->geometry(); }
     KrsEntityGeometry* geometryForWrite() override { return m_view->geometryForWrite(); }
@@ -45,19 +45,12 @@ public:
         return held;
     }
     HRESULT setGeometry(const KrsEntityGeometry& g) override {
-        const int32_t current = m_view->geometryForWrite() ? m_view->geometry()->geometryType() : 0;
+        const KrsEntityGeometry* held = m_view->geometryForWrite();
+        const int32_t current = held ? held->geometryType() : 0;
         if (g.geometryType() != current && current != 0)
             return E_FAIL;
         m_view->ownerWriteEnabled();
-        if (m_view->geometryList().GetSize() == 0)
-            m_view->geometryList().Add(g);
-        else
-            m_view->geometryList()[0] = g;
-        m_view->geometry()->extendedProperties().RemoveAll();
-        if (!m_view->isCurveLike()) {
-            m_view->m_nFlags = 0;
-            m_view->m_Geometry = m_view->geometryList();
-        }
+        m_view->replaceGeometry(g);
         if (MComQIPtr<IKrDbEntity> entity = getEntity()) {
             entity->setColor(g.m_color);
             entity->setLinetype(g.m_lineType);
@@ -104,7 +97,7 @@ protected:
 // The typed tear-off of interface I: answers I for itself and everything else as CKrGeometry does.
 template <class I> class CKrTypedGeometry : public I, public CKrGeometry {
 public:
-    explicit CKrTypedGeometry(CBaseStdGeometry* view) : CKrGeometry(view) {}
+    explicit CKrTypedGeometry(KrsTearOffSource* view) : CKrGeometry(view) {}
 
     const KrsEntityGeometry* getGeometry() override { return CKrGeometry::getGeometry(); }
     HRESULT setGeometry(const KrsEntityGeometry& g) override { return CKrGeometry::setGeometry(g); }
@@ -127,7 +120,7 @@ public:
 
 class CKrCurve : protected KrsViewHold, public IKrCurve {
 public:
-    explicit CKrCurve(CBaseStdGeometry* view) : KrsViewHold(view) {}
+    explicit CKrCurve(KrsTearOffSource* view) : KrsViewHold(view) {}
     const KrGeCurve3d* getCurve() override {
         const KrsEntityGeometry* held = m_view->geometry();
         return held ? held->curve() : nullptr;
@@ -229,7 +222,7 @@ public:
     using CKrTypedGeometry::CKrTypedGeometry;
     void setText(const krsText& text) override {
         *writable() = text;
-        m_view->m_Geometry = m_view->geometryList(); // the entity draws the new text
+        m_view->drawHeldGeometry(); // the entity draws the new text
     }
     const krsText* getText() override { return geometry()->text(); }
 };
@@ -241,7 +234,7 @@ public:
 };
 
 // A new tear-off of class T as interface I: S_OK, or E_OUTOFMEMORY with out null.
-template <class T, class I> HRESULT make(CBaseStdGeometry* view, void** out) {
+template <class T, class I> HRESULT make(KrsTearOffSource* view, void** out) {
     T* object = new T(view); // the platform allocator answers null when it has no memory
     if (!object)
         return E_OUTOFMEMORY;
@@ -251,7 +244,7 @@ template <class T, class I> HRESULT make(CBaseStdGeometry* view, void** out) {
 
 } // namespace
 
-HRESULT krsCreateGeometryTearOff(CBaseStdGeometry* view, REFIID id, void** out) {
+HRESULT krsCreateGeometryTearOff(KrsTearOffSource* view, REFIID id, void** out) {
     if (!view || !out)
         return E_POINTER;
     *out = nullptr;
