@@ -81,6 +81,11 @@ bool multilineTextBlock(const AcDbMText* text, _krsBoundBlock& block) {
     return true;
 }
 
+// The curve-parameter extension of the entity's class (null when no module extends it).
+KrRxObjectExtension* parameterExtension(const AcDbEntity* entity) {
+    return static_cast<KrRxObjectExtension*>(entity->queryX(KrRxObjectExtension::desc()));
+}
+
 bool isPlatformObjectEntity(const AcDbEntity* entity) {
     return krsIsPlatformManagedEntity(entity);
 }
@@ -233,7 +238,7 @@ HRESULT CKrDbEntity::getParamAtPoint(KrGeometryParam& param, const KrGePoint3d& 
     KrsOpenedObject<AcDbEntity> entity;
     if (entity.open(m_acadId, AcDb::kForRead) != S_OK)
         return E_FAIL;
-    auto* extension = static_cast<KrRxObjectExtension*>(entity->queryX(KrRxObjectExtension::desc()));
+    KrRxObjectExtension* extension = parameterExtension(entity.get());
     if (!extension)
         return E_NOTIMPL;
     double value = 0.0;
@@ -259,7 +264,7 @@ HRESULT CKrDbEntity::getPointAtParam(KrGePoint3d& point, const KrGeometryParam& 
     KrsOpenedObject<AcDbEntity> entity;
     if (entity.open(m_acadId, AcDb::kForRead) != S_OK)
         return E_FAIL;
-    auto* extension = static_cast<KrRxObjectExtension*>(entity->queryX(KrRxObjectExtension::desc()));
+    KrRxObjectExtension* extension = parameterExtension(entity.get());
     if (!extension)
         return E_NOTIMPL;
     AcGePoint3d found;

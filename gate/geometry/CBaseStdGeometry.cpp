@@ -1,6 +1,6 @@
 #include "geometry/CBaseStdGeometry.h"
 
-#include "KrQueryRecursion.h"
+#include "kernel/KrsGuardedQuery.h"
 #include "KrStdGeometryPrototype.h"
 
 CBaseStdGeometry::CBaseStdGeometry(REFIID extraType) {
@@ -113,20 +113,10 @@ HRESULT CBaseStdGeometry::queryEntity(REFIID id, void** out) {
     }
     if (!m_DbObject)
         return E_NOINTERFACE;
-    const void* object = static_cast<IKrObject*>(this);
-    const uint64_t key = reinterpret_cast<uintptr_t>(&implementation);
-    if (_QI_RCL_contains(object, id, key))
-        return E_NOINTERFACE;
-    HRESULT hr = E_NOINTERFACE;
-    try {
-        _QI_RCL_add(object, id, key);
-        hr = m_DbObject->QueryInterface(id, out);
-    } catch (...) {
-        *out = nullptr;
-        hr = E_UNEXPECTED;
-    }
-    _QI_RCL_remove(object, id, key);
-    return SUCCEEDED(hr) ? hr : E_NOINTERFACE;
+    return krsGuardedQuery(static_cast<IKrObject*>(this), id, &implementation, out, [&] {
+        const HRESULT hr = m_DbObject->QueryInterface(id, out);
+        return SUCCEEDED(hr) ? hr : E_NOINTERFACE;
+    });
 }
 
 // The view and its owner hold each other; the pair ends when only they hold each other.

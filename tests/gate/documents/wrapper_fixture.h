@@ -1,6 +1,5 @@
 // Fixture of the host-object wrapper tests: a host document with entities appended under a lock,
-// wrappers made by the gate's factory and bound through the id map as the native gate binds them,
-// and the drawing written in one form and read back.
+// and wrappers made by the gate's factory and bound through the id map as the native gate binds them.
 #pragma once
 
 #include "documents/CIdsManager.h"
@@ -15,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace krs::test {
@@ -73,14 +71,7 @@ protected:
         return wrapper;
     }
 
-    // The document's drawing written in one form and read into a fresh database.
-    std::unique_ptr<AcDbDatabase> readBack(bool dxf) {
-        std::string data;
-        EXPECT_EQ(dxf ? db->writeDxfText(data) : db->writeDwgBytes(data), Acad::eOk);
-        auto copy = std::make_unique<AcDbDatabase>(false, true);
-        EXPECT_EQ(dxf ? copy->readDxfText(data) : copy->readDwgBytes(data), Acad::eOk);
-        return copy;
-    }
+    // The id in `database` of the object with the handle of `original`.
     static AcDbObjectId idIn(AcDbDatabase* database, AcDbObjectId original) {
         AcDbObjectId id;
         database->getAcDbObjectId(id, false, original.handle());
