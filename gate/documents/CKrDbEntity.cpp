@@ -284,8 +284,8 @@ HRESULT CKrDbEntity::erase() {
 }
 
 HRESULT CKrDbEntity::removeFromDocument() {
-    if (CDbEntityPrototype::removeFromDocument() == S_OK)
-        return E_FAIL; // the platform base handled it: nothing of the host's to remove
+    if (CDbEntityPrototype::removeFromDocument() != S_OK)
+        return E_FAIL;
     m_lStatus |= KRS_DB_REMOVING;
     {
         KrsOpenedObject<AcDbEntity> entity;
@@ -441,12 +441,9 @@ HRESULT CKrDbEntity::update() {
         m_nPendingVisibility = -1;
     }
     if (KrOSKALikeScale(nullptr, 0x8000)) {
-        if (scaleSet) {
-            const double divisor = (view || scaleSet)   ? 1.0
-                                   : entity->database() ? entity->database()->ltscale()
-                                                        : 1.0;
-            entity->setLinetypeScale(scale / divisor);
-        }
+        const double divisor =
+            (view || scaleSet) ? 1.0 : (entity->database() ? entity->database()->ltscale() : 1.0);
+        entity->setLinetypeScale((scaleSet ? scale : m_dNativeLinetypeScale) / divisor);
     } else if (scaleSet) {
         entity->setLinetypeScale(scale);
     }
@@ -484,6 +481,7 @@ void CKrDbEntity::primeView(AcDbEntity* entity) {
     primitive.m_color = KrColorFromAcCmColor(entity->color());
     primitive.m_lineWeight = KrLineWeightFromAcad(entity->lineWeight());
     primitive.m_lineType = krsGetLinetypeCode(entity->linetypeId());
+    m_dNativeLinetypeScale = entity->linetypeScale();
     const bool keepPart = primitive.hasProperty(kKrGeomPropPartNumber);
     const int32_t part = primitive.getIProperty(kKrGeomPropPartNumber);
     primitive.extendedProperties().RemoveAll();

@@ -111,6 +111,7 @@ public:
     // Field name to a host field created while the entity had no document.
     KrsMap<KrsStringW, const wchar_t*, AcDbField*, AcDbField*> m_PendingFields{10, true};
     int32_t m_nCarrierStamp = -1;
+    double m_dNativeLinetypeScale = 1.0; // the host's linetype scale at the last refresh
 
 private:
     // A cached property read from the host entity on first use (false when it cannot be opened).

@@ -54,6 +54,7 @@ ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_read(IKrDbObject* part, IKrsStr
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_read_version1(IKrDbObject* part, IKrsStream* stream,
                                                                int16_t major, int16_t minor);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_update(IKrDbObject* part);
+// The platform's part of a removal (nothing kept here: S_OK); the class removes the host object.
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_removeFromDocument(IKrDbObject* part);
 ROTNCTL_PROTOTYPE_API MComQIPtr<IKrDbObject> CDbObjectPrototype_getCopy(IKrDbObject* part,
                                                                         KrObjCopyModeEnum mode);

@@ -101,8 +101,10 @@ HRESULT CDbObjectPrototype_update(IKrDbObject*) {
     return E_NOTIMPL;
 }
 
+// The platform's own part of a removal: this library keeps nothing of the object's document, so it is
+// done; the class removes the host object.
 HRESULT CDbObjectPrototype_removeFromDocument(IKrDbObject*) {
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 MComQIPtr<IKrDbObject> CDbObjectPrototype_getCopy(IKrDbObject*, KrObjCopyModeEnum) {

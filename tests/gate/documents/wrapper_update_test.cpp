@@ -5,6 +5,7 @@
 
 #include "geometry/KrsGeConversions.h"
 #include "kernel/KrsColors.h"
+#include "kernel/KrsStyleServices.h"
 #include "krcore_testing.h"
 
 #include <cmath>
@@ -85,6 +86,58 @@ TEST_F(WrapperUpdate, UpdateWithoutAChangeOrOfAnEntityOnALockedLayerWritesNothin
 
     MComQIPtr<CKrDbEntity> unchanged = wrap(append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))));
     EXPECT_EQ(updateLocked(db, unchanged), S_FALSE);
+}
+
+// The standard's colour of every standard linetype is red, its line weight 0.70 mm; it has no linetypes.
+class RedStandard : public KrsStyleServices {
+public:
+    HRESULT standardLinetypeName(int32_t, KrsStringW&) override { return E_FAIL; }
+    int32_t standardLinetypeIndex(const wchar_t*) override { return 0; }
+    uint32_t standardColor(int32_t, int32_t) override { return KrColorFromACI(1); }
+    int32_t standardLineWeight(int32_t, int32_t) override { return 70; }
+    KrsStringW currentDimStyle(bool) override { return KrsStringW(); }
+    HRESULT createTextStyle(const wchar_t*) override { return E_FAIL; }
+    bool scaleByName(const wchar_t*, double&, bool) override { return false; }
+};
+
+TEST_F(WrapperUpdate, TheStandardsColourAndWeightReplaceByStandardOnlyForStandardLinetypes) {
+    RedStandard standard;
+    KrsStyleServices* previous = krsSetStyleServices(&standard);
+    struct Row {
+        int32_t linetype;
+        bool replaced;
+    };
+    for (const Row& row : {Row{0, false}, Row{1, true}, Row{109, true}, Row{110, false}}) {
+        SCOPED_TRACE(row.linetype);
+        const AcDbObjectId id = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+        MComQIPtr<CKrDbEntity> wrapper = wrap(id);
+        wrapper->setLinetype(row.linetype);
+        wrapper->setColor(0xFF000000);
+        wrapper->setLineWeight(-3);
+        ASSERT_EQ(updateLocked(db, wrapper), S_OK);
+        Opened<AcDbEntity> host(id);
+        EXPECT_EQ(host->colorIndex() == 1, row.replaced);
+        EXPECT_EQ(host->lineWeight() == AcDb::kLnWt070, row.replaced);
+    }
+    krsSetStyleServices(previous);
+}
+
+TEST_F(WrapperUpdate, TheHostEntityIsMarkedModifiedOncePerChangeOfTheObject) {
+    const AcDbObjectId id = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    MComQIPtr<CKrDbEntity> wrapper = wrap(id);
+    AcAxDocLock lock(db);
+    wrapper->writeEnabled();
+    EXPECT_FALSE(wrapper->m_lStatus & KRS_DB_NATIVE_MARKED);
+    ASSERT_EQ(wrapper->assertNativeWriteEnabled(), S_OK);
+    EXPECT_TRUE(wrapper->m_lStatus & KRS_DB_NATIVE_MARKED);
+    EXPECT_EQ(wrapper->m_nNativeStamp, wrapper->m_nModCounter);
+    wrapper->writeEnabled(); // a new change: the host entity is to be marked again
+    EXPECT_FALSE(wrapper->m_lStatus & KRS_DB_NATIVE_MARKED);
+    EXPECT_NE(wrapper->m_nNativeStamp, wrapper->m_nModCounter);
+    krsEndAllTransactions();
+    MComQIPtr<CKrDbEntity> gone = wrap(AcDbObjectId(), false);
+    gone->writeEnabled();
+    EXPECT_EQ(gone->assertNativeWriteEnabled(), E_ACCESSDENIED);
 }
 
 TEST_F(WrapperUpdate, ALinetypeByIndexDropsTheCachedNameAndReadingTheNameResetsTheIndex) {
