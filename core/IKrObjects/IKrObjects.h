@@ -51,7 +51,23 @@
 // graphics container.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGraphicsItemService, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrsNativeView, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrGroup, IKrObject);
+// A platform group; slot 11 sets its members (work ids), the only operation the gate calls.
+class IKrGroup : public virtual IKrObject {
+    KRS_PLATFORM_INTERFACE(IKrGroup, IKrObject)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 0)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 1)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 2)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 3)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 4)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 5)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 6)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 7)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 8)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 9)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 10)
+    virtual HRESULT setMembers(const krsWorkIDArray& /*ids*/) { return E_NOTIMPL; }
+};
+KRS_DECLARE_IID(IKrGroup, IID_IKrGroup);
 // A property source with four further operations.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrPropertyCarrier, IKrPropertySource);
 

@@ -4,6 +4,7 @@
 #include "documents/KrsWrapperReferences.h"
 #include "kernel/KrsHostObjectOpen.h"
 #include "kernel/KrsPlatformData.h"
+#include "db_group.h"
 
 CKrDbObject::CKrDbObject() {
     KRS_REGISTER_CLASS_ID(CKrDbObject, CLSID_CKrDbObject);
@@ -141,7 +142,19 @@ HRESULT CKrDbObject::updateFromNative() {
     const HRESULT hr = object.open(m_acadId, AcDb::kForRead);
     if (hr != S_OK)
         return hr;
-    // The members of a group reach the platform group interface, whose operations its owner declares.
+    // A group's members reach the platform group interface when this object answers it.
+    if (const AcDbGroup* group = AcDbGroup::cast(object.get()); group && gpIdsManager) {
+        void* part = nullptr;
+        if (QueryInterface(IID_IKrGroup, &part) == S_OK && part) {
+            MComQIPtr<IKrGroup> platformGroup;
+            platformGroup.Attach(static_cast<IKrGroup*>(part));
+            AcDbObjectIdArray members;
+            group->allEntityIds(members);
+            krsWorkIDArray ids;
+            gpIdsManager->getKrsIdsByAcadIds(ids, members, true);
+            platformGroup->setMembers(ids);
+        }
+    }
     krsReadPropertiesFromXData(object.get(), KRS_XDATA_APPLICATION, m_XDataNames, m_XDataValues);
     return S_OK;
 }

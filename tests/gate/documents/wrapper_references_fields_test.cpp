@@ -145,6 +145,49 @@ TEST_F(WrapperReferences, AnObjectOutsideADocumentCollectsReferencesUntilItsUpda
     EXPECT_EQ(object->addReference(krsNewObjectWorkID()), static_cast<HRESULT>(0x8004BA0C)); // unbound
 }
 
+// A group wrapper that also answers the platform group interface and keeps the members it is given.
+class GroupWrapper : public CKrDbObject, public IKrGroup {
+public:
+    krsWorkIDArray members;
+    HRESULT setMembers(const krsWorkIDArray& ids) override {
+        members = ids;
+        return S_OK;
+    }
+    HRESULT QueryInterface(REFIID id, void** out) override {
+        if (IsEqualGUID(id, IID_IKrGroup)) {
+            *out = static_cast<IKrGroup*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return CKrDbObject::QueryInterface(id, out);
+    }
+    const IID& getIID() override { return CKrDbObject::getIID(); }
+};
+
+TEST_F(WrapperReferences, AGroupsMembersReachThePlatformGroup) {
+    const AcDbObjectId first = append(new AcDbPoint(AcGePoint3d(0, 0, 0)));
+    const AcDbObjectId second = append(new AcDbPoint(AcGePoint3d(1, 0, 0)));
+    AcDbObjectId groupId;
+    {
+        AcAxDocLock lock(db);
+        AcDbDictionary* groups = nullptr;
+        ASSERT_EQ(db->getGroupDictionary(groups, AcDb::kForWrite), Acad::eOk);
+        auto* group = new AcDbGroup(L"two points");
+        ASSERT_EQ(groups->setAt(L"PAIR", group, groupId), Acad::eOk);
+        group->append(first);
+        group->append(second);
+        group->close();
+        groups->close();
+    }
+    auto* wrapper = new GroupWrapper;
+    wrapper->m_acadId = groupId;
+    EXPECT_EQ(wrapper->updateFromNative(), S_OK);
+    ASSERT_EQ(wrapper->members.GetSize(), 2);
+    EXPECT_EQ(gpIdsManager->getIdByKrsId(wrapper->members[0]), first);
+    EXPECT_EQ(gpIdsManager->getIdByKrsId(wrapper->members[1]), second);
+    static_cast<IKrDbObject*>(wrapper)->Release();
+}
+
 TEST_F(WrapperFields, AFieldIsEvaluatedAfterItsSourceChangedAndKeptThroughSaveAndReopen) {
     const AcDbObjectId circleId = append(new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 5.0));
     const AcDbObjectId lineId = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
