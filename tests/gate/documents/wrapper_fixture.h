@@ -66,8 +66,9 @@ protected:
         MComQIPtr<CKrDbEntity> wrapper(created);
         created->Release();
         wrapper->bind(id, gpIdsManager->getKrsIdByAcadId(id, true));
-        if (prime)
+        if (prime) {
             EXPECT_EQ(wrapper->updateFromNative(), S_OK);
+        }
         return wrapper;
     }
 
