@@ -13,6 +13,8 @@ if(KRS_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KRS_CCACHE})
 endif()
 
+include(KrsCompileTime)
+
 set(KRS_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 file(MAKE_DIRECTORY ${KRS_MODULE_DIR})
 
