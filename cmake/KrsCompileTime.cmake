@@ -19,8 +19,10 @@
 #   KRS_PCH_SUPPORT  the support library's most used headers (strings, arrays, maps, objects, failure)
 #   KRS_PCH_GTEST    GoogleTest and GoogleMock
 #
-# The shared precompiled headers are made by targets of their own (krs_pch_* below and in
-# cmake/KrsTesting.cmake); ccache caches them with the sloppiness the Makefile sets (CCACHE_SLOPPINESS).
+# Who makes them: cadhost_database for the host (cadhost_api reuses), gate_kernel for the gate's packages,
+# krs_types for the support library's packages, and two programs of their own for the test programs
+# (krs_pch_tests, krs_pch_host_tests; cmake/KrsTesting.cmake). ccache caches compiles that use them with
+# the sloppiness its launcher sets (cmake/KrsBuild.cmake).
 
 option(KRS_UNITY_BUILD "Compile the sources of the big targets in batches (unity builds)" ON)
 set(KRS_UNITY_BATCH 8 CACHE STRING "Sources per translation unit of a unity build")
