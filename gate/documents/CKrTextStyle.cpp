@@ -63,9 +63,9 @@ const wchar_t* CKrTextStyle::getFontFile() {
         const wchar_t* file = style.fileName();
         m_font = file ? file : L"";
         ACHAR found[kFoundFileLength] = {};
-        if (!m_font.IsEmpty() &&
-            acdbHostApplicationServices()->findFile(found, kFoundFileLength, m_font, nullptr,
-                                                    AcDbHostApplicationServices::kCompiledShapeFile) == Acad::eOk)
+        if (!m_font.IsEmpty() && acdbHostApplicationServices()->findFile(
+                                     found, kFoundFileLength, m_font, nullptr,
+                                     AcDbHostApplicationServices::kCompiledShapeFile) == Acad::eOk)
             m_font = found;
     }
     return m_font;
@@ -152,7 +152,8 @@ KrGePoint2d CKrTextStyle::getTextExtents(const wchar_t* text, double width) {
     AcDbExtents extents;
     if (measuring.getGeomExtents(extents) != Acad::eOk)
         return KrGePoint2d(0, 0);
-    return KrGePoint2d(extents.maxPoint().x - extents.minPoint().x, extents.maxPoint().y - extents.minPoint().y);
+    return KrGePoint2d(extents.maxPoint().x - extents.minPoint().x,
+                       extents.maxPoint().y - extents.minPoint().y);
 }
 
 KrGePoint2d CKrTextStyle::getTextSize(const wchar_t* text) {
@@ -172,14 +173,15 @@ HRESULT CKrTextStyle::update() {
     }
     AcDbTextStyleTable* pTST = nullptr;
     if (pDb->getSymbolTable(pTST, AcDb::kForRead) != Acad::eOk || !pTST) {
-        krsLogError(E_FAIL, L"RETERRIF marco, expr: Acad::eOk != pDb->getTextStyleTable(pTST, AcDb::kForRead) ",
+        krsLogError(E_FAIL,
+                    L"RETERRIF marco, expr: Acad::eOk != pDb->getTextStyleTable(pTST, AcDb::kForRead) ",
                     __FILE__, __LINE__);
         return E_FAIL;
     }
     AcDbObjectId id;
     if (pTST->getAt(m_name, id) != Acad::eOk)
-        krsLogError(E_FAIL, L"LOGERRIF marco, expr:Acad::eOk != pTST->getAt((LPCTSTR)m_stName, id) ", __FILE__,
-                    __LINE__);
+        krsLogError(E_FAIL, L"LOGERRIF marco, expr:Acad::eOk != pTST->getAt((LPCTSTR)m_stName, id) ",
+                    __FILE__, __LINE__);
     pTST->close();
     AcDbTextStyleTableRecord* pTSTR = nullptr;
     if (id.isNull() || acdbOpenObject(pTSTR, id, AcDb::kForWrite) != Acad::eOk || !pTSTR) {

@@ -36,8 +36,8 @@ public:
     void setObliquingAngle(double angle) override { m_obliquingAngle = angle; }
     void setWidthFactor(double factor) override;
     void setFont(const wchar_t* name, const wchar_t* fontFile) override;
-    void setTrueTypeFont(const wchar_t* name, const wchar_t* typeface, bool italic, bool bold, int32_t charset,
-                         int32_t pitchAndFamily) override;
+    void setTrueTypeFont(const wchar_t* name, const wchar_t* typeface, bool italic, bool bold,
+                         int32_t charset, int32_t pitchAndFamily) override;
     // (0, 0) for a null or empty text.
     KrGePoint2d getTextExtents(const wchar_t* text, double width) override;
     KrGePoint2d getTextSize(const wchar_t* text) override;

@@ -57,7 +57,8 @@ void CKrGiTextStyleCache::load(const wchar_t* name) {
 
 AcGiTextStyle& CKrGiTextStyleCache::getStyle(const wchar_t* name) {
     const wchar_t* cached = m_style.styleName();
-    if (m_changeCounter != platformChangeCounter() || !cached || !*cached || lstrcmpiW(cached, name ? name : L""))
+    if (m_changeCounter != platformChangeCounter() || !cached || !*cached ||
+        lstrcmpiW(cached, name ? name : L""))
         load(name ? name : L"");
     return m_style;
 }

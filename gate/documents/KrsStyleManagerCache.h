@@ -15,7 +15,8 @@ public:
     AcGiTextStyle& getStyle(const wchar_t* name);
     // The same, with the height, obliquing angle and width factor set on it. A height of 0, an angle of
     // exactly -10.0 and a width factor of 0 keep the style's own values.
-    AcGiTextStyle& getScaledStyle(const wchar_t* name, double height, double obliquingAngle, double widthFactor);
+    AcGiTextStyle& getScaledStyle(const wchar_t* name, double height, double obliquingAngle,
+                                  double widthFactor);
 
     // The values of the style last loaded.
     double textSize() const { return m_textSize; }

@@ -17,9 +17,10 @@ constexpr int kDefaultArrow = 1;
 // platform start can respell an entry in place.
 constexpr int kNameLength = 16;
 wchar_t gstrArrow[kArrowCount][kNameLength] = {
-    L"_NONE",   L"",        L"_DOTSMALL",  L"_ARCHTICK",  L"_DATUMFILLED", L"_OPEN30", L"",       L"",
-    L"_OPEN90", L"",        L"_CLOSEDBLANK", L"_DATUMBLANK", L"_SMALL",   L"",        L"_DOT",    L"_ORIGIN",
-    L"_ORIGIN2", L"_OPEN",  L"_CLOSED",    L"_DOTBLANK",  L"_BOXFILLED",  L"_BOXBLANK", L"_INTEGRAL", L"_OBLIQUE",
+    L"_NONE",   L"",          L"_DOTSMALL",  L"_ARCHTICK", L"_DATUMFILLED", L"_OPEN30",
+    L"",        L"",          L"_OPEN90",    L"",          L"_CLOSEDBLANK", L"_DATUMBLANK",
+    L"_SMALL",  L"",          L"_DOT",       L"_ORIGIN",   L"_ORIGIN2",     L"_OPEN",
+    L"_CLOSED", L"_DOTBLANK", L"_BOXFILLED", L"_BOXBLANK", L"_INTEGRAL",    L"_OBLIQUE",
 };
 
 } // namespace
@@ -39,7 +40,8 @@ int krsGetArrowIndexOfBlock(AcDbObjectId blockId) {
     if (blockId.isNull() || acdbOpenObject(record, blockId, AcDb::kForRead) != Acad::eOk || !record)
         return kDefaultArrow;
     ACHAR* name = nullptr;
-    const int index = record->getName(name) == Acad::eOk && name ? krsGetArrowIndexOfName(name) : kDefaultArrow;
+    const int index =
+        record->getName(name) == Acad::eOk && name ? krsGetArrowIndexOfName(name) : kDefaultArrow;
     free(name);
     record->close();
     return index;

@@ -61,11 +61,12 @@ void printTextStyle(IKrStyleManager* styles, const KrsStringW& name) {
     if (height == 0)
         style->setHeight(kMeasuringHeight);
     const KrGePoint2d size = style->getTextSize(kMeasured);
-    line.Format(L"  %s: %s, height %.4f, width factor %.4f, obliquing %.2f deg, flags:%s; \"%s\" at %.4f is %.4f x "
-                L"%.4f",
-                style->getName(), static_cast<const wchar_t*>(font), height, style->getWidthFactor(),
-                style->getObliquingAngle() * kDegreesPerRadian, static_cast<const wchar_t*>(flagsOf(style)),
-                kMeasured, style->getHeight(), size.x, size.y);
+    line.Format(
+        L"  %s: %s, height %.4f, width factor %.4f, obliquing %.2f deg, flags:%s; \"%s\" at %.4f is %.4f x "
+        L"%.4f",
+        style->getName(), static_cast<const wchar_t*>(font), height, style->getWidthFactor(),
+        style->getObliquingAngle() * kDegreesPerRadian, static_cast<const wchar_t*>(flagsOf(style)),
+        kMeasured, style->getHeight(), size.x, size.y);
     print(line);
     style->Release();
 }
@@ -89,12 +90,13 @@ const wchar_t* typeName(int32_t type) {
 
 void printDimStyle(IKrDimStyle* style) {
     KrsStringW line;
-    line.Format(L"  %s (%s): text %.4f, arrows %d and %d, leader arrow %d, size %.4f, %d places, 12.5 as \"%s\", "
-                L"text style \"%s\"",
-                static_cast<const wchar_t*>(style->getName()), typeName(style->getType()), style->getDimtxt(),
-                style->getArrow(0), style->getArrow(1), style->getDimldrblk(), style->getDimasz(),
-                style->getDecimalPlaces(), static_cast<const wchar_t*>(style->formatValue(12.5)),
-                style->getTextStyle());
+    line.Format(
+        L"  %s (%s): text %.4f, arrows %d and %d, leader arrow %d, size %.4f, %d places, 12.5 as \"%s\", "
+        L"text style \"%s\"",
+        static_cast<const wchar_t*>(style->getName()), typeName(style->getType()), style->getDimtxt(),
+        style->getArrow(0), style->getArrow(1), style->getDimldrblk(), style->getDimasz(),
+        style->getDecimalPlaces(), static_cast<const wchar_t*>(style->formatValue(12.5)),
+        style->getTextStyle());
     print(line);
 }
 
@@ -154,7 +156,8 @@ void registerStyleSnapshotCommand(IKrContext* context) {
     const HRESULT hr = context->RegisterCommand(&gStyleSnapshotsCommand);
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command STYLESNAP is not registered: %s.", static_cast<const wchar_t*>(resultText(hr)));
+        text.Format(L"The command STYLESNAP is not registered: %s.",
+                    static_cast<const wchar_t*>(resultText(hr)));
         print(text);
     }
 }

@@ -178,14 +178,10 @@ TEST_F(DimStyleTest, ValuesAreFormattedWithThePlacesZeroRulesAndSeparator) {
         double value;
         const wchar_t* text;
     } rows[] = {
-        {2, 4 | 8, false, 0, 0, L',', 0, 0.5, L",5"},
-        {2, 8, false, 0, 0, L'.', 0, 2.0, L"2"},
-        {2, 0, false, 0, 0, L'.', 0, 2.0, L"2.00"},
-        {3, 8, false, 0, 0, L'.', 0, 1.250, L"1.25"},
-        {2, 4, false, 0, 0, L'.', 0, 0.25, L".25"},
-        {2, 4, false, 0, 0, L'.', 0, -0.25, L"-0.25"},
-        {0, 0, false, 0, 0, L'.', 0, 2.6, L"3"},
-        {2, 0, true, 1, 8, L'.', 0, 2.04, L"2"},
+        {2, 4 | 8, false, 0, 0, L',', 0, 0.5, L",5"}, {2, 8, false, 0, 0, L'.', 0, 2.0, L"2"},
+        {2, 0, false, 0, 0, L'.', 0, 2.0, L"2.00"},   {3, 8, false, 0, 0, L'.', 0, 1.250, L"1.25"},
+        {2, 4, false, 0, 0, L'.', 0, 0.25, L".25"},   {2, 4, false, 0, 0, L'.', 0, -0.25, L"-0.25"},
+        {0, 0, false, 0, 0, L'.', 0, 2.6, L"3"},      {2, 0, true, 1, 8, L'.', 0, 2.04, L"2"},
         {2, 0, true, 3, 0, L',', 0, 2.5, L"2,500"},
     };
     for (const Row& row : rows) {

@@ -26,8 +26,8 @@ TEST_F(LinetypeList, SpecialLinetypesComeFirstThenTheOthersSorted) {
         addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(name);
     CKrLinetypeList other;
     EXPECT_EQ(other.Init(db.get(), false), S_OK);
-    EXPECT_EQ(namesOf(other.names()), (std::vector<std::wstring>{L"ByLayer", L"ByBlock", L"Continuous", L"Center",
-                                                                 L"Dashed", L"Hidden"}));
+    EXPECT_EQ(namesOf(other.names()), (std::vector<std::wstring>{L"ByLayer", L"ByBlock", L"Continuous",
+                                                                 L"Center", L"Dashed", L"Hidden"}));
     EXPECT_EQ(other.Init(nullptr, false), E_FAIL);
 }
 
@@ -39,8 +39,8 @@ TEST_F(LinetypeList, StoredAndShownNamesTranslate) {
         const wchar_t* shown;
         bool special;
     } rows[] = {
-        {L"ByLayer", L"ByLayer", true},     {L"ByBlock", L"ByBlock", true}, {L"Continuous", L"Continuous", true},
-        {L"", L"ByObject", true},           {L"Dashed", L"Dashed", false},
+        {L"ByLayer", L"ByLayer", true}, {L"ByBlock", L"ByBlock", true}, {L"Continuous", L"Continuous", true},
+        {L"", L"ByObject", true},       {L"Dashed", L"Dashed", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(KrsWinToUtf8(row.stored));

@@ -32,8 +32,8 @@ protected:
         StyleTest::TearDown();
     }
 
-    AcDbObjectId addStyle(const wchar_t* name, const wchar_t* file, double size, double xScale, double oblique,
-                          uint8_t flags = 0, bool vertical = false) {
+    AcDbObjectId addStyle(const wchar_t* name, const wchar_t* file, double size, double xScale,
+                          double oblique, uint8_t flags = 0, bool vertical = false) {
         const AcDbObjectId id = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(name);
         Opened<AcDbTextStyleTableRecord> record(id, AcDb::kForWrite);
         record->setFileName(file);

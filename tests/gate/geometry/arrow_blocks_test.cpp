@@ -16,13 +16,25 @@ TEST_F(ArrowBlocks, NamesGiveTheFirstIndexOfTheTableInAnyCase) {
         const wchar_t* name;
         int index;
     } rows[] = {
-        {L"_NONE", 0},         {L"_dot", 14},        {L"_DOT", 14},      {L"_DotSmall", 2},
-        {L"_ARCHTICK", 3},     {L"_Oblique", 23},    {L"_Integral", 22}, {L"_closedblank", 10},
+        {L"_NONE", 0},
+        {L"_dot", 14},
+        {L"_DOT", 14},
+        {L"_DotSmall", 2},
+        {L"_ARCHTICK", 3},
+        {L"_Oblique", 23},
+        {L"_Integral", 22},
+        {L"_closedblank", 10},
         // The default arrowhead: the empty name, the platform's own block and the closed filled arrow.
-        {L"", 1},              {nullptr, 1},         {L"_KrsArrow", 1},  {L"_ClosedFilled", 1},
+        {L"", 1},
+        {nullptr, 1},
+        {L"_KrsArrow", 1},
+        {L"_ClosedFilled", 1},
         {L"_CLOSEDFILLED", 1},
         // Names outside the table.
-        {L"_Unknown", -1},     {L"_ARCHTICK2", -1},  {L"DOT", -1},       {L" _DOT", -1},
+        {L"_Unknown", -1},
+        {L"_ARCHTICK2", -1},
+        {L"DOT", -1},
+        {L" _DOT", -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name ? KrsWinToUtf8(row.name) : "null");

@@ -152,8 +152,8 @@ void AcDbTextStyleTableRecord::setFlagBits(uint8_t flags) {
     if (assertWriteEnabled() == Acad::eOk)
         flagBits_ = flags & 6;
 }
-Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const ACHAR* typeface, bool bold, bool italic, int charset,
-                                                    int pitchAndFamily) {
+Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const ACHAR* typeface, bool bold, bool italic,
+                                                    int charset, int pitchAndFamily) {
     if (!typeface || !typeface[0])
         return Acad::eInvalidInput;
     if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
@@ -163,8 +163,8 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const ACHAR* typeface, bool 
     bold_ = bold, italic_ = italic, charset_ = charset, pitch_ = pitchAndFamily;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbTextStyleTableRecord::font(std::wstring& typeface, bool& bold, bool& italic, int& charset,
-                                                 int& pitchAndFamily) const {
+Acad::ErrorStatus AcDbTextStyleTableRecord::font(std::wstring& typeface, bool& bold, bool& italic,
+                                                 int& charset, int& pitchAndFamily) const {
     if (!typeface_.empty()) {
         typeface = typeface_;
         bold = bold_, italic = italic_, charset = charset_, pitchAndFamily = pitch_;
