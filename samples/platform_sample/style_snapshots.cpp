@@ -153,11 +153,7 @@ krsCmd gStyleSnapshotsCommand(styleSnapshotsCommand, L"STYLESNAP");
 } // namespace
 
 void registerStyleSnapshotCommand(IKrContext* context) {
-    const HRESULT hr = context->RegisterCommand(&gStyleSnapshotsCommand);
-    if (FAILED(hr)) {
-        KrsStringW text;
-        text.Format(L"The command STYLESNAP is not registered: %s.",
-                    static_cast<const wchar_t*>(resultText(hr)));
-        print(text);
-    }
+    // Without a platform that offers commands to the host, the sample's other commands tell it.
+    if (context)
+        context->RegisterCommand(&gStyleSnapshotsCommand);
 }
