@@ -3,6 +3,7 @@
 #include "KRSTypes/KrsFailure.h"
 #include "documents/KrsStyleManagerCache.h"
 #include "geometry/KrsSymbolLookups.h"
+#include "kernel/KrsGateProfile.h"
 #include "kernel/KrsTextHelpers.h"
 #include "host_api.h"
 
@@ -180,7 +181,11 @@ HRESULT CKrTextStyle::update() {
     }
     AcDbObjectId id;
     if (pTST->getAt(m_name, id) != Acad::eOk)
-        krsLogError(E_FAIL, L"LOGERRIF marco, expr:Acad::eOk != pTST->getAt((LPCTSTR)m_stName, id) ",
+        // The ZWCAD build looks the name up as an ANSI string.
+        krsLogError(E_FAIL,
+                    krsIsZwcadBuild()
+                        ? L"LOGERRIF marco, expr:Acad::eOk != pTST->getAt((LPCSTR)m_stName.asMB(), id) "
+                        : L"LOGERRIF marco, expr:Acad::eOk != pTST->getAt((LPCTSTR)m_stName, id) ",
                     __FILE__, __LINE__);
     pTST->close();
     AcDbTextStyleTableRecord* pTSTR = nullptr;
