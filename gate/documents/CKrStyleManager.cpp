@@ -222,9 +222,16 @@ HRESULT CKrStyleManager::CreateTextStyle(const wchar_t* name, IKrTextStyle** sty
 
 // ---- dimension styles --------------------------------------------------------------------------------
 
-MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle> CKrStyleManager::getDimStyle(const wchar_t*) {
-    traceNotImplemented(L"getDimStyle");
-    return nullptr;
+MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle> CKrStyleManager::getDimStyle(const wchar_t* name) {
+    if (!workingDatabase())
+        return nullptr;
+    const KrsStringW st = name && *name ? KrsStringW(name) : CurrentDimStyle(true);
+    auto* style = new CKrDimStyle;
+    MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle> result;
+    if (SUCCEEDED(style->fill(st)))
+        result = MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle>(style);
+    style->Release();
+    return result;
 }
 
 KrsStringW CKrStyleManager::CurrentDimStyle(bool standard) {
