@@ -39,6 +39,7 @@ struct InputChunk {
     bool echo = true;
     std::wstring malformed; // a script line that was refused: reported when the input reaches it
     size_t read = 0;        // characters of `text` already read (a long line is read in linear time)
+    std::wstring device;    // a device line ("@pick 1,2"): run when the input reaches it
 };
 struct InputSource {
     std::deque<InputChunk> chunks;
@@ -53,6 +54,16 @@ struct InputItem {
 InputItem readItem(bool blankEnds);
 void appendInput(const std::wstring& text, bool echo);
 void appendMalformed(const std::wstring& message);
+void appendDevice(const std::wstring& line);
+// Device lines (input/device_lines.cpp): whether a script line is one, and what running it answers to
+// the reader (a point, Enter, ESC) or nothing (the reader reads on).
+bool isDeviceLine(const std::wstring& line);
+std::optional<InputItem> runDeviceLine(const std::wstring& line);
+// While one exists a pick answers the prompt with its point.
+struct PointPromptScope {
+    PointPromptScope();
+    ~PointPromptScope();
+};
 // One line of a script or of the console's input, typed as it is (numbered for the messages).
 void typeScriptLine(std::string line, size_t number);
 void prependInput(InputSource& from);
@@ -94,6 +105,8 @@ bool hasPendingInput(AcApDocument* document);
 // document the manager does not hold.
 bool queueInput(AcApDocument* document, const std::wstring& text, bool echo);
 void closeAllDocuments();
+// Saves a document's drawing under a typed name, with the save events; says what happened.
+void saveTo(AcApDocument* document, const std::wstring& typedName);
 // Why a drawing file was not read (or, `writing`, not saved), for a message.
 std::wstring fileErrorReason(Acad::ErrorStatus status, bool writing);
 // A file name as typed: blanks around it and one pair of double quotes around it are no part of it.
@@ -120,6 +133,10 @@ void undoCommandEnded();
 void resetUndo();
 void resetEngine();
 void fireEditor(const char* event, const std::wstring& commandName);
+// The editor reactors as an event starts, and whether one is still registered (an earlier reactor of
+// the same event may have removed it).
+std::vector<AcEditorReactor*> liveEditorReactors();
+bool isEditorReactorLive(const AcEditorReactor* reactor);
 const std::vector<std::wstring>& runningCommands();
 AcEdCommandStack* commandStackNamed(const std::wstring& name);
 
@@ -155,6 +172,8 @@ void resetScreen();
 int runMessageLoop();
 // True once (and then false again) after the host's main window was asked to close.
 bool takeQuitRequest();
+// The host ends once the running command is over (QUIT; as closing the main window does).
+void requestQuit();
 
 // ---- release -----------------------------------------------------------------------------------------
 int releaseMajor();

@@ -6,6 +6,7 @@
 #include "db_dictionary.h"
 #include "db_entities.h"
 #include "db_filer.h"
+#include "db_id_mapping.h"
 #include "db_ids.h"
 #include "db_object.h"
 #include "db_summary.h"

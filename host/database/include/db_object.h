@@ -9,6 +9,7 @@
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbDictionary;
+class AcDbIdMapping;
 
 namespace cadhost::db {
 template <class T> struct FieldsOf;
@@ -165,11 +166,29 @@ public:
     // A new object of the same class with the same filed values (through a copy filer); not in a database.
     virtual AcRxObject* clone() const;
 
+    // ---- deep clone (db_id_mapping.h) ------------------------------------------------------------------
+    // A copy in `owner` (an object of this drawing) with copies of what this object owns, each noted in
+    // the map; the references are translated once every object is cloned (AcDbDatabase::
+    // deepCloneObjects). `clone` is left open for write, or null when the map holds this object already.
+    Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                bool isPrimary = true) const;
+    // The same into the map's destination drawing (`owner` is an object of it, or the destination
+    // database for a table or dictionary of its own): objects this one refers to by hard pointer are
+    // cloned too, symbol-table records by name as the map's duplicate-record mode says.
+    Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                  bool isPrimary = true) const;
+
     // ---- overridable steps of the base operations -----------------------------------------------
     virtual Acad::ErrorStatus subOpen(AcDb::OpenMode mode);
     virtual Acad::ErrorStatus subClose();
     virtual Acad::ErrorStatus subErase(bool erasing);
     virtual Acad::ErrorStatus subHandOverTo(AcDbObject* newObject);
+    // The clones: a class with references of its own (a custom object) overrides these, calls the
+    // parent's and adds what it needs to the map.
+    virtual Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                           bool isPrimary) const;
+    virtual Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                             bool isPrimary) const;
 
     struct Impl;
     Impl* impl() const { return impl_; }

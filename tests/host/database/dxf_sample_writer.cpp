@@ -1,6 +1,7 @@
 // Writes a test drawing to a file (the form follows the name: ".dxf" as DXF, else the host's own
 // binary format): the sample drawing, with --every-class the drawing with every filed class, or with
-// --geometry-classes the sample drawing with the geometry conversion's host classes. The
+// --geometry-classes the sample drawing with the geometry conversion's host classes, or with --inserted a
+// new drawing into which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "every_class_drawing.h"
 #include "geometry_classes_drawing.h"
@@ -11,9 +12,10 @@
 int main(int argc, char** argv) {
     const bool everyClass = argc == 3 && std::strcmp(argv[1], "--every-class") == 0;
     const bool geometryClasses = argc == 3 && std::strcmp(argv[1], "--geometry-classes") == 0;
-    if (argc != 2 && !everyClass && !geometryClasses) {
-        std::fprintf(stderr,
-                     "usage: host_dxf_sample_writer [--every-class|--geometry-classes] OUT.dxf|OUT.dwg\n");
+    const bool inserted = argc == 3 && std::strcmp(argv[1], "--inserted") == 0;
+    if (argc != 2 && !everyClass && !geometryClasses && !inserted) {
+        std::fprintf(stderr, "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--inserted] "
+                             "OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();
@@ -21,13 +23,22 @@ int main(int argc, char** argv) {
     {
         AcDbDatabase db(true, true);
         acdbHostApplicationServices()->setWorkingDatabase(&db);
-        if (everyClass)
+        if (inserted) {
+            AcDbDatabase source(true, true);
+            acdbHostApplicationServices()->setWorkingDatabase(&source);
+            krs::test::buildEveryClassDrawing(&source);
+            acdbHostApplicationServices()->setWorkingDatabase(&db);
+            AcGeMatrix3d shift;
+            shift(0, 3) = 100;
+            status = db.insert(shift, &source, true);
+        } else if (everyClass)
             krs::test::buildEveryClassDrawing(&db);
         else if (geometryClasses)
             krs::test::buildGeometryClassesDrawing(&db);
         else
             krs::test::buildSampleDrawing(&db);
-        status = db.saveAs(KrsWinFromUtf8(argv[argc - 1]).c_str());
+        if (status == Acad::eOk)
+            status = db.saveAs(KrsWinFromUtf8(argv[argc - 1]).c_str());
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     }
     krs::test::TestMarker::unregister();

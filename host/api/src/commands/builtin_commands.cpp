@@ -61,17 +61,35 @@ AcApDocument* drawingOrFail(const wchar_t* command) {
     return document;
 }
 
+} // namespace
+
+namespace cadhost::detail {
+
+// The editor reactors hear beginSave with the name asked for, then saveComplete with the name the
+// drawing now has, or abortSave when the file was not written.
 void saveTo(AcApDocument* document, const std::wstring& typed) {
     const std::wstring name = typedFileName(typed);
-    const Acad::ErrorStatus status = document->database()->saveAs(name.c_str());
+    AcDbDatabase* database = document->database();
+    notifyEditor("beginSave(" + databaseName(database) + ", " + narrow(name) + ")",
+                 [&](AcEditorReactor* r) { r->beginSave(database, name.c_str()); });
+    const Acad::ErrorStatus status = database->saveAs(name.c_str());
     if (status == Acad::eOk) {
-        writeLine(L"\nSaved " + std::wstring(document->database()->filename()) + L".\n");
+        const std::wstring saved = database->filename();
+        notifyEditor("saveComplete(" + databaseName(database) + ", " + narrow(saved) + ")",
+                     [&](AcEditorReactor* r) { r->saveComplete(database, saved.c_str()); });
+        writeLine(L"\nSaved " + saved + L".\n");
         return;
     }
+    notifyEditor("abortSave(" + databaseName(database) + ")",
+                 [&](AcEditorReactor* r) { r->abortSave(database); });
     writeLine(L"\nCannot save the drawing as " + name + L": " + fileErrorReason(status, true) + L" (error " +
               std::to_wstring(status) + L").\n");
     cadhost::noteError(L"drawing not saved: " + name);
 }
+
+} // namespace cadhost::detail
+
+namespace {
 
 void saveAsPrompted(AcApDocument* document) {
     ACHAR name[kAnswer];
@@ -248,6 +266,7 @@ void registerBuiltinCommands() {
     registerListCommand();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
+    registerQuitCommand();
     registerArxCommand();
 }
 

@@ -115,7 +115,7 @@ int runTokens(const std::vector<std::wstring>& tokens, bool ok) {
         return RTNORM;
     InputSource nested;
     for (size_t i = 1; i < tokens.size(); ++i)
-        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0});
+        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0, {}});
     Engine& e = engine();
     const bool silent = getShortVariable(L"CMDECHO", 1) == 0;
     e.sources.push_back(&nested);
@@ -166,13 +166,8 @@ AcEditor* acedEditor() {
 namespace cadhost::detail {
 
 void fireEditor(const char* event, const std::wstring& commandName) {
-    cadhost::record(std::string(event) + "(" + narrow(commandName) + ")");
-    std::vector<AcEditorReactor*> snapshot = engine().reactors;
-    for (AcEditorReactor* r : snapshot) {
-        auto& live = engine().reactors;
-        if (std::find(live.begin(), live.end(), r) == live.end())
-            continue; // removed by an earlier reactor of this round
-        const std::string which = event;
+    const std::string which = event;
+    notifyEditor(which + "(" + narrow(commandName) + ")", [&](AcEditorReactor* r) {
         if (which == "commandWillStart")
             r->commandWillStart(commandName.c_str());
         else if (which == "commandEnded")
@@ -185,7 +180,16 @@ void fireEditor(const char* event, const std::wstring& commandName) {
             r->unknownCommand(commandName.c_str());
         else if (which == "pickfirstModified")
             r->pickfirstModified();
-    }
+    });
+}
+
+std::vector<AcEditorReactor*> liveEditorReactors() {
+    return engine().reactors;
+}
+
+bool isEditorReactorLive(const AcEditorReactor* reactor) {
+    const auto& live = engine().reactors;
+    return std::find(live.begin(), live.end(), reactor) != live.end();
 }
 
 const std::vector<std::wstring>& runningCommands() {
@@ -241,6 +245,18 @@ InputItem readItem(bool blankEnds) {
             break;
         }
         InputChunk& chunk = source.chunks.front();
+        if (!chunk.device.empty()) {
+            const std::wstring line = chunk.device;
+            source.chunks.pop_front();
+            if (any) {
+                // The device line ends what was typed before it, as Enter does.
+                source.chunks.push_front(InputChunk{{}, true, {}, 0, line});
+                break;
+            }
+            if (std::optional<InputItem> answer = runDeviceLine(line))
+                return *answer;
+            continue;
+        }
         if (!chunk.malformed.empty()) {
             const std::wstring message = chunk.malformed;
             source.chunks.pop_front();
@@ -292,12 +308,18 @@ void resetEngine() {
 }
 
 void appendInput(const std::wstring& text, bool echo) {
-    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}, 0});
+    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}, 0, {}});
 }
 
 void appendMalformed(const std::wstring& message) {
     InputChunk chunk;
     chunk.malformed = message;
+    engine().topLevel.chunks.push_back(chunk);
+}
+
+void appendDevice(const std::wstring& line) {
+    InputChunk chunk;
+    chunk.device = line;
     engine().topLevel.chunks.push_back(chunk);
 }
 

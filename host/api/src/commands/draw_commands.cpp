@@ -123,8 +123,14 @@ void insertCommand() {
             return refuse(L"The block table cannot be read now.");
         const Acad::ErrorStatus status = table->getAt(name, block);
         table->close();
-        if (status != Acad::eOk || name[0] == L'*')
+        // A name that is no block of the drawing may name a drawing file: it becomes the block.
+        if (status != Acad::eOk && name[0] != L'*' && isDrawingFileName(name)) {
+            block = insertDrawingFile(db, name);
+            if (block.isNull())
+                return;
+        } else if (status != Acad::eOk || name[0] == L'*') {
             return refuse(std::wstring(L"Block \"") + name + L"\" not found.");
+        }
     }
     double position[3] = {0, 0, 0};
     if (acedGetPoint(nullptr, L"Specify insertion point: ", position) != RTNORM)
@@ -169,16 +175,30 @@ void eraseCommand() {
 void transformObjects(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform,
                       bool copying) {
     AcAxDocLock lock(db);
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, copying ? AcDb::kForRead : AcDb::kForWrite) != Acad::eOk)
-            continue;
-        if (!copying) {
-            entity->transformBy(transform);
-        } else if (auto* copy = AcDbEntity::cast(entity->clone())) {
-            copy->transformBy(transform);
-            addToCurrentSpace(db, copy, false);
+    std::vector<AcDbObjectId> moved = ids;
+    if (copying) {
+        // The copies are deep clones in the current space: what the objects own (attributes, extension
+        // dictionaries) is copied with them, and references among them go to the copies.
+        AcDbIdMapping map;
+        AcDbObjectIdArray sources;
+        for (const AcDbObjectId& id : ids)
+            sources.append(id);
+        moved.clear();
+        if (db->deepCloneObjects(sources, currentSpaceBlock(db), map) != Acad::eOk) {
+            refuse(L"The objects cannot be copied now.");
+            return;
         }
+        for (AcDbIdMappingIter it(map); !it.done(); it.next()) {
+            AcDbIdPair pair;
+            if (it.getMap(pair) && pair.isPrimary() && pair.isCloned())
+                moved.push_back(pair.value());
+        }
+    }
+    for (const AcDbObjectId& id : moved) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        entity->transformBy(transform);
         entity->close();
     }
 }

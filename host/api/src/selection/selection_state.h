@@ -41,6 +41,8 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
 
 // Selections of the current document.
 std::vector<AcDbObjectId> pickfirstOf(AcApDocument* document);
+// The topmost shown entity of the current space whose extents, grown by the pick box, hold the point.
+AcDbObjectId pickAt(const double* point);
 void setPickfirst(AcApDocument* document, const std::vector<AcDbObjectId>& ids);
 void setPreviousSelection(AcApDocument* document, const std::vector<AcDbObjectId>& ids);
 void forgetDocumentSelections(AcApDocument* document);

@@ -232,6 +232,10 @@ void forgetHooksOf(HMODULE module, const std::wstring& moduleName) {
     drop(screen().watches, "watchWinMsg");
 }
 
+void requestQuit() {
+    screen().quitRequested = true;
+}
+
 bool takeQuitRequest() {
     return std::exchange(screen().quitRequested, false);
 }
