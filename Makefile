@@ -1,4 +1,5 @@
-# The two commands of the README: `make demo` runs the console on the sample script,
+# The commands of the README: `make demo` builds the console and every deliverable and runs the
+# console commands the README shows (`make demo32`: the 32-bit ones),
 # `make test` builds and runs every test (sanitizer build and 32-bit build), and the support
 # library's, the stand-ins' and the platform's tests once more optimised (the optimiser may do what
 # the debug builds never show). JOBS sets how many compile jobs run at once (all cores by default):
@@ -8,7 +9,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: demo test deps dev bench fuzz clean format
+.PHONY: demo demo32 test deps dev bench fuzz clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -17,6 +18,13 @@ demo: deps
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS) --target demo_programs
 	@scripts/demo.sh build/dev
+
+# The 32-bit console with the 32-bit deliverables (DIZEzovUded2010, 2012, 2014, ZeeGate2014), run
+# through scripts/run32.sh.
+demo32: deps
+	@cmake --preset m32 >/dev/null
+	@cmake --build --preset m32 -j $(JOBS) --target demo_programs
+	@scripts/demo.sh build/m32
 
 test: deps
 	scripts/check-format.sh

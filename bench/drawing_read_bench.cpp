@@ -174,22 +174,27 @@ template <class Body> double secondsFromChild(Body body) {
     return seconds;
 }
 
-// The CPU seconds a read takes in a child process.
-template <class Read> double readSeconds(Read read) {
+// The CPU seconds `read` takes in a child process, on a reader that `Reader` makes beforehand and
+// that is taken down after the measurement: the figure is the read's, not the teardown's.
+template <class Reader, class Read> double readSeconds(Read read) {
     return secondsFromChild([&] {
+        Reader reader;
         const double start = cpuSeconds();
-        return read() ? cpuSeconds() - start : -1.0;
+        const bool done = read(reader);
+        const double seconds = cpuSeconds() - start;
+        return done ? seconds : -1.0;
     });
 }
 
 bool hostReads(AcDbDatabase& db, const std::string& path) {
     return db.readDwgFile(KrsWinFromUtf8(path).c_str()) == Acad::eOk;
 }
+// An empty database, as a drawing is read into.
+struct HostReader : AcDbDatabase {
+    HostReader() : AcDbDatabase(false, true) {}
+};
 double hostReadSeconds(const std::string& path) {
-    return readSeconds([&] {
-        AcDbDatabase db(false, true);
-        return hostReads(db, path);
-    });
+    return readSeconds<HostReader>([&](HostReader& db) { return hostReads(db, path); });
 }
 
 // Saving: the drawing is read first (not timed), then saved in the form the name gives.
@@ -239,16 +244,18 @@ void FormsWrite(benchmark::State& state) {
 }
 
 #if defined(KRS_HAVE_DIME)
+struct DimeReader {
+    dimeInput in;
+    dimeModel model;
+};
+
 void FormsPeer(benchmark::State& state) {
     const std::string dxf = drawingFile(state.range(0), true);
     sideBySide(
         state, "host", "dime", [&] { return hostReadSeconds(dxf); },
         [&] {
-            return readSeconds([&] {
-                dimeInput in;
-                dimeModel model;
-                return in.setFile(dxf.c_str()) && model.read(&in);
-            });
+            return readSeconds<DimeReader>(
+                [&](DimeReader& dime) { return dime.in.setFile(dxf.c_str()) && dime.model.read(&dime.in); });
         });
 }
 #endif

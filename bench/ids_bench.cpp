@@ -5,7 +5,7 @@
 // krs_ns and std_ns per operation, krs/std their ratio.
 #include "bench_support.h"
 
-#include "KrsPlatformData.h"
+#include "kernel/KrsPlatformData.h"
 #include "db_all.h"
 #include "documents/CIdsManager.h"
 

@@ -7,9 +7,9 @@
 // the standard side) per open/close pair, request or id, and their ratio.
 #include "bench_support.h"
 
-#include "CKrsTransactionManager.h"
-#include "KrsGateModule.h"
-#include "KrsPlatformCommands.h"
+#include "kernel/CKrsTransactionManager.h"
+#include "kernel/KrsGateModule.h"
+#include "kernel/KrsGateSwitches.h"
 #include "cadhost.h"
 #include "db_all.h"
 

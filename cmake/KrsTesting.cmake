@@ -70,17 +70,31 @@ endfunction()
 # docs/developing.md). The folder is read again when the build runs, so a new scenario needs no edit.
 #   krs_console_scenarios(DIR <folder> PREFIX <test name prefix> LABELS ...)
 function(krs_console_scenarios)
-  cmake_parse_arguments(K "" "DIR;PREFIX" "LABELS" ${ARGN})
+  krs_console_runs(SCRIPT run_scenario.py FILES scr OPTION --scenario ${ARGN})
+endfunction()
+
+# Runs of the console, one test per file of DIR with the extension FILES, through tests/support/SCRIPT
+# (the file named by OPTION).
+function(krs_console_runs)
+  cmake_parse_arguments(K "" "SCRIPT;FILES;OPTION;DIR;PREFIX" "LABELS" ${ARGN})
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  file(GLOB scenarios CONFIGURE_DEPENDS ${K_DIR}/*.scr)
-  foreach(scenario ${scenarios})
-    get_filename_component(name ${scenario} NAME_WE)
+  file(GLOB runs CONFIGURE_DEPENDS ${K_DIR}/*.${K_FILES})
+  foreach(run ${runs})
+    get_filename_component(name ${run} NAME_WE)
     add_test(NAME ${K_PREFIX}_${name}
-      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/run_scenario.py
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/${K_SCRIPT}
               --cadhost $<TARGET_FILE:cadhost> --src ${PROJECT_SOURCE_DIR} --modules ${KRS_MODULE_DIR}
-              --scenario ${scenario} --work ${CMAKE_CURRENT_BINARY_DIR}/${K_PREFIX}/${name})
+              ${K_OPTION} ${run} --work ${CMAKE_CURRENT_BINARY_DIR}/${K_PREFIX}/${name})
     set_tests_properties(${K_PREFIX}_${name} PROPERTIES LABELS "${K_LABELS}")
   endforeach()
+endfunction()
+
+# Terminal sessions: the cadhost console at a pseudo-terminal, typed at as a person would. Every
+# DIR/NAME.keys is the test PREFIX_NAME, run by tests/support/run_terminal.py (docs/developing.md,
+# "Terminal sessions").
+#   krs_terminal_sessions(DIR <folder> PREFIX <prefix> LABELS <labels>)
+function(krs_terminal_sessions)
+  krs_console_runs(SCRIPT run_terminal.py FILES keys OPTION --keys ${ARGN})
 endfunction()
 
 # A Google Benchmark program in bench/. ctest runs it once with tiny sizes (label bench-smoke,

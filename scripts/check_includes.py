@@ -5,7 +5,10 @@ Reads the package table (scripts/boundaries.txt) and checks every #include of ev
 the header must belong to the package itself or to a package it may use (directly or through the packages
 it uses). The system's code must never include a control header or a stand-in's internals. A header that
 no package holds, a file outside every package in the checked folders, and a table that lets the system use
-a control package are errors too. Prints one line per finding and exits with 1 when there is any.
+a control package are errors too. In the gate's tree (ACYCLIC_TOP_FOLDERS) no file may reach itself: a
+header and its sources are one unit ("documents/CKrDocument.h" with "documents/CKrDocument.cpp"), and a
+unit that includes a header of a unit that includes one of its headers, directly or through others, is
+a file cycle. Prints one line per finding and exits with 1 when there is any.
 """
 
 import os
@@ -17,6 +20,7 @@ CHECKED_TOP_FOLDERS = ["core", "gate", "zwcad", "loaders", "diagnostics", "modul
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 KINDS = ("system", "public", "control", "private")
+ACYCLIC_TOP_FOLDERS = ["gate", "zwcad", "loaders", "diagnostics"]
 
 
 class Package:
@@ -94,8 +98,75 @@ def source_files():
                     yield os.path.relpath(os.path.join(folder, name), ROOT)
 
 
+def unit_of(path):
+    """The unit of a file: its path without the suffix, when it lies in the gate's tree; else None."""
+    if path.split("/", 1)[0] not in ACYCLIC_TOP_FOLDERS:
+        return None
+    return os.path.splitext(path)[0]
+
+
+def file_cycles(edges):
+    """One cycle (a list of units, the first again at the end) for each group of units that reach each
+    other, found by Tarjan's algorithm without recursion."""
+    index, low, on_stack, stack, groups = {}, {}, set(), [], []
+    for root in sorted(edges):
+        if root in index:
+            continue
+        work = [(root, iter(sorted(edges.get(root, ()))))]
+        index[root] = low[root] = len(index)
+        stack.append(root)
+        on_stack.add(root)
+        while work:
+            unit, following = work[-1]
+            advanced = False
+            for target in following:
+                if target not in index:
+                    index[target] = low[target] = len(index)
+                    stack.append(target)
+                    on_stack.add(target)
+                    work.append((target, iter(sorted(edges.get(target, ())))))
+                    advanced = True
+                    break
+                if target in on_stack:
+                    low[unit] = min(low[unit], index[target])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[unit])
+            if low[unit] == index[unit]:
+                group = set()
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.add(member)
+                    if member == unit:
+                        break
+                if len(group) > 1:
+                    groups.append(group)
+    cycles = []
+    for group in groups:
+        # The shortest way from the group's first unit back to itself, breadth first.
+        start = min(group)
+        parent, queue = {start: None}, [start]
+        for unit in queue:
+            if start in edges.get(unit, ()):
+                break
+            for target in sorted(edges.get(unit, ())):
+                if target in group and target not in parent:
+                    parent[target] = unit
+                    queue.append(target)
+        path = [start]
+        while unit is not None:
+            path.insert(1, unit)
+            unit = parent[unit]
+        cycles.append(path[1:] + [start])
+    return cycles
+
+
 def check(packages, findings):
     allowed = {name: reachable(packages, name) for name in packages}
+    unit_edges = {}
     for source in sorted(source_files()):
         package = owner_of(packages, source)
         if package is None:
@@ -115,6 +186,8 @@ def check(packages, findings):
                 if isinstance(target, list):
                     findings.append(f"{source}:{number}: \"{spelling}\" could be any of {', '.join(target)}")
                     continue
+                if unit_of(source) and unit_of(target) and unit_of(source) != unit_of(target):
+                    unit_edges.setdefault(unit_of(source), set()).add(unit_of(target))
                 holder = owner_of(packages, target)
                 if holder is None:
                     findings.append(f"{source}:{number}: {target} belongs to no package")
@@ -129,6 +202,8 @@ def check(packages, findings):
                 else:
                     findings.append(f"{source}:{number}: {package.name} may not include {target} "
                                     f"({holder.name}); it uses {' '.join(package.uses) or 'nothing'}")
+    for cycle in file_cycles(unit_edges):
+        findings.append("file cycle: " + " -> ".join(cycle) + " (each includes a header of the next)")
 
 
 def main():

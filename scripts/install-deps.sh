@@ -4,7 +4,8 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for p in cmake ninja-build g++ g++-multilib ccache clang-format libgtest-dev libgmock-dev googletest \
-         libbenchmark-dev libdime-dev python3 python3-ezdxf qemu-user clang-14 libclang-rt-14-dev; do
+         libbenchmark-dev libdime-dev python3 python3-ezdxf qemu-user clang-14 libclang-rt-14-dev \
+         libreadline-dev; do
   have "$p" || need+=("$p")
 done
 # A locale with a decimal comma, so tests can show numbers are formatted independently of it.

@@ -5,8 +5,9 @@
 // Each interface's own operations, in slot order, are declared by the code that owns the
 // interface; until then an interface is declared here with its id and base only. The stream
 // (IKrsStream.h), the documents and their manager (IKrDocument.h), the database objects and their parts
-// (IKrDbObject.h, IKrPropertySource.h, IKrParameterRedefinition.h, IKrCtrDriver.h, IKrAutoFree.h) and the
-// style manager (IKrStyleManager.h) carry their operations already. Implementation classes that answer a
+// (IKrDbObject.h, IKrPropertySource.h, IKrParameterRedefinition.h, IKrCtrDriver.h, IKrAutoFree.h), the
+// documents' parameter sets (IKrDocParams.h) and the style manager (IKrStyleManager.h) carry their
+// operations already. Implementation classes that answer a
 // class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their ids are declared here so that
 // MComQIPtr of those classes asks for the right one.
 #pragma once
@@ -14,6 +15,7 @@
 #include "IKrObjects/IKrAutoFree.h"
 #include "IKrObjects/IKrCtrDriver.h"
 #include "IKrObjects/IKrDbObject.h"
+#include "IKrObjects/IKrDocParams.h"
 #include "IKrObjects/IKrDocument.h"
 #include "IKrObjects/IKrEntity.h"
 #include "IKrObjects/IKrParameterRedefinition.h"
@@ -53,7 +55,6 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrGroup, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGeometry, IKrObject);
 // A property source with four further operations.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrPropertyCarrier, IKrPropertySource);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrDocParams, IKrObject);
 
 // Tables: two different interfaces.
 KRS_DECLARE_COM_INTERFACE(IKrTable);

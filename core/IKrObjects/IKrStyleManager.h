@@ -50,8 +50,12 @@ public:
     // 15
     virtual HWND CreateLinetypeComboBox(int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
                                         int32_t id, IKrDocument* document, bool useByObject) = 0;
-    KRS_PLACEHOLDER_SLOT(IKrStyleManager, 16) // GetStandardLinetypeName
-    KRS_PLACEHOLDER_SLOT(IKrStyleManager, 17) // GetStandardLinetypeIndex
+    // 16: S_OK and the drafting standard's name of a standard linetype code; E_INVALIDARG for a code
+    // the standard does not name
+    virtual HRESULT GetStandardLinetypeName(int32_t code, KrsStringW& name) = 0;
+    // 17: the standard code of a linetype name (compared without regard to case); 0 when the standard
+    // has no linetype of that name
+    virtual int32_t GetStandardLinetypeIndex(const wchar_t* name) = 0;
     // 18
     virtual void DestroyLinetypeComboBox(HWND comboBox) = 0;
     // 19, 20: the drafting standard's colour word and line-weight code for a standard linetype code
@@ -64,7 +68,10 @@ public:
     virtual const wchar_t* GetStandardStyleName() = 0;
     KRS_PLACEHOLDER_SLOT(IKrStyleManager, 24) // GetScales
     KRS_PLACEHOLDER_SLOT(IKrStyleManager, 25) // GetNearestScale
-    KRS_PLACEHOLDER_SLOT(IKrStyleManager, 26) // GetScaleByName
+    // 26: the factor of a named scale ("1:100" and "1/100" give 100, "2:1" gives 0.5); with `listMode`
+    // only the names of the standard's list of scales. False, and `factor` unchanged, for a name it
+    // does not know
+    virtual bool GetScaleByName(const wchar_t* name, double& factor, bool listMode) = 0;
     KRS_PLACEHOLDER_SLOT(IKrStyleManager, 27) // GetScaleName
     KRS_PLACEHOLDER_SLOT(IKrStyleManager, 28) // GetDefaultScale
     KRS_PLACEHOLDER_SLOT(IKrStyleManager, 29) // GetModelUnits

@@ -1,8 +1,9 @@
 // IKrsStream: the platform's stream, through which platform objects save and load their data. Values
 // are written one after another and read back in the same order by the read of the same kind; the
 // byte encoding is the types library's (krsCreateStream), and the bytes may be moved elsewhere and
-// loaded into another stream. A read of another kind than the next value, or past the end, fails
-// (KRS_E_STREAM_TYPE, KRS_E_STREAM_END) with a trace, consumes nothing and leaves its output empty.
+// loaded into another stream. A read of another kind than the next value, or past the end, or of a
+// damaged value fails (KRS_E_STREAM_TYPE, KRS_E_STREAM_END) with a trace, consumes nothing and leaves
+// its outputs as they were.
 //
 // Every stream has a version (a number of its own, 0 until set) and a format (the flags it was
 // created with, or those of the bytes it was loaded from). Objects frame their data with a version
@@ -108,7 +109,7 @@ class IKrsStream : public virtual IKrObject {
     virtual HRESULT writeBlock(const void* bytes, uint32_t size) = 0;
     virtual HRESULT readBlock(KrsArray<uint8_t>* bytes) = 0;
 
-    // Arrays: a read replaces the array's content.
+    // Arrays: a read that succeeds replaces the array's content.
     virtual HRESULT writeInt32Array(const KrsArray<int32_t>& values) = 0;
     virtual HRESULT readInt32Array(KrsArray<int32_t>* values) = 0;
     virtual HRESULT writeDoubleArray(const KrsArray<double>& values) = 0;

@@ -21,7 +21,7 @@ krsCmd::krsCmd(KrsCmdCallback callback, const wchar_t* name, const wchar_t* help
     copyCut(m_szLocalName, name, kNameSize);
 }
 
-krsCmd::krsCmd() : krsCmd(nullptr, nullptr, L"", 4) {}
+krsCmd::krsCmd() : krsCmd(nullptr, nullptr, L"", kDefaultFlags) {}
 
 HRESULT krsCmd::execute(void* context) {
     if (!m_pfnCallback)

@@ -21,9 +21,12 @@ public:
 
     // Option bits. kHostFlagsMask holds every bit that is a host command flag: those are handed to
     // the host when the command becomes a host command, kNoDocumentLock among them.
+    // The host command flag a descriptor carries unless told otherwise (a receiver's own copy starts
+    // with it).
+    static constexpr uint32_t kDefaultFlags = 0x4;
     static constexpr uint32_t kNoProductPrefix = 0x100000;
     static constexpr uint32_t kNoDocumentLock = 0x200000;
-    static constexpr uint32_t kHostFlagsMask = 0x1 | 0x4 | 0x40 | kNoDocumentLock | 0x400000;
+    static constexpr uint32_t kHostFlagsMask = 0x1 | kDefaultFlags | 0x40 | kNoDocumentLock | 0x400000;
     static constexpr uint32_t kNoUndoRecording = 0x800000;
     static constexpr uint32_t kTestCommand = 0x1000000;
     static constexpr uint32_t kToolbarCommand = 0x2000000;

@@ -4,7 +4,7 @@
 // what the rest of the gate compares with. The entities and the container come with the dimensions.
 #pragma once
 
-#include "KrsHostClass.h"
+#include "kernel/KrsHostClass.h"
 
 class KrArcDimension {
 public:

@@ -13,7 +13,7 @@
 #include "KrGeomExtendedProp.h"
 #include "KrGeomPartState.h"
 #include "documents/CDbObjectPrototype.h"
-#include "entities/KrPrototypeEntry.h"
+#include "documents/KrPrototypeEntry.h"
 #include "krsBoundBlock.h"
 #include "krstempl/KrsMap.h"
 

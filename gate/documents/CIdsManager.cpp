@@ -2,7 +2,7 @@
 #include "documents/CIdsManager.h"
 
 #include "KRSTypes/KrsFailure.h"
-#include "dimensions/KrsContainerIdMaps.h"
+#include "kernel/KrsContainerIdMaps.h"
 
 namespace {
 constexpr intptr_t kRequestedTableSize = 10909;

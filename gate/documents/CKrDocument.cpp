@@ -1,15 +1,15 @@
 #include "CKrDocument.h"
 
 #include "CIdsManager.h"
-#include "CKrDocumentManager.h"
+#include "KrsDocumentRegistry.h"
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KRSTypes/KrsFailure.h"
 #include "KrTypGlobals.h"
 #include "KrsDocumentTexts.h"
-#include "KrsGateProfile.h"
-#include "KrsHostObjectOpen.h"
-#include "KrsHostWrappers.h"
+#include "kernel/KrsGateProfile.h"
+#include "kernel/KrsHostObjectOpen.h"
+#include "kernel/KrsHostWrappers.h"
 #include "db_database.h"
 #include "db_dictionary.h"
 #include "db_summary.h"
@@ -25,6 +25,15 @@
 #include <memory>
 
 namespace {
+
+// The documents' rule for the lock of their database: a lock the host refuses gives E_ACCESSDENIED
+// and its report; a database without a document (a side database) needs none and goes on.
+HRESULT lockAnswer(const AcAxDocLock& docLock) {
+    if (docLock.lockStatus() == Acad::eNoDocument)
+        return S_OK;
+    RETERRIF(Acad::eOk != docLock.lockStatus(), E_ACCESSDENIED);
+    return S_OK;
+}
 
 // Operations of later work answer "not implemented", with a trace, until they come.
 HRESULT notYet(const wchar_t* operation) {
@@ -214,6 +223,8 @@ HRESULT CKrDocument::activate() {
     if (!m_bLayout)
         return E_FAIL;
     AcAxDocLock docLock(m_pDbBase);
+    if (FAILED(lockAnswer(docLock)))
+        return E_ACCESSDENIED;
     KrsOpenedObject<AcDbBlockTableRecord> block;
     const AcDbObjectId blockId = gpIdsManager ? gpIdsManager->getIdByKrsId(m_docId) : AcDbObjectId();
     if (FAILED(block.open(blockId, AcDb::kForRead)))
@@ -235,7 +246,9 @@ HRESULT CKrDocument::save(const wchar_t* path) {
     HRESULT hr = E_FAIL;
     {
         AcAxDocLock docLock(m_pDbBase);
-        if (m_bXref) {
+        if (FAILED(lockAnswer(docLock))) {
+            hr = E_ACCESSDENIED;
+        } else if (m_bXref) {
             hr = notYet(L"save of an external reference");
         } else if (path) {
             if (IsBadReadPtr(path, sizeof(wchar_t)))
@@ -269,7 +282,7 @@ HRESULT CKrDocument::close() {
         return E_ACCESSDENIED;
     AcDbDatabase* database = m_pDbBase;
     if (m_bOwnsDatabase) {
-        gKrDocumentManager.removeDocument(database);
+        krsDocumentRegistry().removeDocument(database);
         if (gpIdsManager)
             gpIdsManager->purgeDatabase(database);
         krs_deleteAcDbDatabase(database);
@@ -278,10 +291,11 @@ HRESULT CKrDocument::close() {
         AcApDocument* document = acDocManager->document(database);
         if (!document)
             return E_ACCESSDENIED;
-        // The database is gone once its document closes: the document is removed while it is there.
-        gKrDocumentManager.removeDocument(database);
+        // The reactor hub takes the document out while the host destroys the drawing's document (the
+        // database still there). A drawing the host keeps open keeps its document and database.
         if (acDocManager->appContextCloseDocument(document) != Acad::eOk)
             return E_FAIL;
+        krsDocumentRegistry().forgetClosedDatabase(database);
     }
     m_pDbBase = nullptr;
     return S_OK;
@@ -323,7 +337,7 @@ HRESULT CKrDocument::getCurrentSpace(IKrDocument** space) {
     if (FAILED(block.open(spaceId, AcDb::kForRead)))
         return E_FAIL;
     MComQIPtr<IKrDocument, IID_IKrDocument> sub =
-        gKrDocumentManager.createSubDocument(block.get(), m_docId, m_pDbBase);
+        krsDocumentRegistry().createSubDocument(block.get(), m_docId, m_pDbBase);
     if (!sub)
         return E_FAIL;
     *space = sub.Detach();

@@ -6,8 +6,8 @@
 #include "KRSTypes/KrsFailure.h"
 #include "KrTypGlobals.h"
 #include "KrsDocumentId.h"
-#include "KrsHostObjectOpen.h"
-#include "KrsHostWrappers.h"
+#include "kernel/KrsHostObjectOpen.h"
+#include "kernel/KrsHostWrappers.h"
 #include "db_database.h"
 #include "db_symtab.h"
 #include "documents.h"
@@ -18,6 +18,10 @@
 #include <string>
 
 CKrDocumentManager gKrDocumentManager;
+
+KrsDocumentRegistry& krsDocumentRegistry() {
+    return gKrDocumentManager;
+}
 
 namespace {
 
@@ -330,16 +334,7 @@ void CKrDocumentManager::removeDocument(AcDbDatabase* pBase) {
     krsWorkID id;
     IKrObjManager* objects = gpKrObjManager;
     if (m_DocIds.Lookup(pBase, id) && objects) {
-        // Held to the end: a document that owns the database deletes it when it goes.
-        MComQIPtr<IKrDocument, IID_IKrDocument> document = documentOfWorkId(id);
-        if (document) {
-            IKrDocumentsManager* manager = gpKrDocManager;
-            if (manager && manager->getCurrentDocument().p == document.p)
-                manager->setCurrentDocument(nullptr);
-            if (CKrDocument* gateDocument = asGateDocument(document))
-                gateDocument->detachDatabase();
-        }
-        objects->ObjectRemoved(id);
+        forgetDocument(id);
         // The layouts and named blocks of the drawing may have documents of their own.
         KrsOpenedObject<AcDbBlockTable> table;
         AcDbSymbolTableIterator* raw = nullptr;
@@ -358,6 +353,29 @@ void CKrDocumentManager::removeDocument(AcDbDatabase* pBase) {
         }
     }
     m_DocIds.RemoveKey(pBase);
+}
+
+void CKrDocumentManager::forgetClosedDatabase(AcDbDatabase* database) {
+    krsWorkID id;
+    if (database && m_DocIds.Lookup(database, id) && gpKrObjManager)
+        forgetDocument(id);
+    m_DocIds.RemoveKey(database);
+}
+
+// The document of a database that goes leaves the current document and the object manager; it keeps
+// no database.
+void CKrDocumentManager::forgetDocument(const krsWorkID& id) {
+    // Held to the end: a document that owns the database deletes it when it goes.
+    MComQIPtr<IKrDocument, IID_IKrDocument> document = documentOfWorkId(id);
+    if (document) {
+        IKrDocumentsManager* manager = gpKrDocManager;
+        if (manager && manager->getCurrentDocument().p == document.p)
+            manager->setCurrentDocument(nullptr);
+        if (CKrDocument* gateDocument = asGateDocument(document))
+            gateDocument->detachDatabase();
+    }
+    if (IKrObjManager* objects = gpKrObjManager)
+        objects->ObjectRemoved(id);
 }
 
 void CKrDocumentManager::removeDocumentOfApDocument(AcApDocument* pDoc) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "IKrObjects/IKrDocument.h"
+#include "documents/KrsDocumentRegistry.h"
 #include "db_object.h"
 #include "krstempl/KrsMap.h"
 
@@ -17,7 +18,7 @@ class AcDbDatabase;
 class AcDbBlockTableRecord;
 class CKrDocument;
 
-class CKrDocumentManager : public IKrDocumentsManager {
+class CKrDocumentManager : public IKrDocumentsManager, public KrsDocumentRegistry {
 public:
     CKrDocumentManager();
     ~CKrDocumentManager() override;
@@ -36,16 +37,16 @@ public:
     // The gate's side.
     // The document of a database (null database: null); with bCreate made when missing.
     MComQIPtr<IKrDocument, IID_IKrDocument> getDocumentByDatabase(AcDbDatabase* database, bool bCreate);
-    // The sub-document of a block table record of `database`, child of `parentId`.
-    MComQIPtr<IKrDocument, IID_IKrDocument>
-    createSubDocument(AcDbBlockTableRecord* block, const krsWorkID& parentId, AcDbDatabase* database);
+    // KrsDocumentRegistry
+    MComQIPtr<IKrDocument, IID_IKrDocument> createSubDocument(AcDbBlockTableRecord* block,
+                                                              const krsWorkID& parentId,
+                                                              AcDbDatabase* database) override;
+    void removeDocument(AcDbDatabase* database) override;
+    void forgetClosedDatabase(AcDbDatabase* database) override;
     // The document of a host document, made on demand; null for a document without database.
     MComQIPtr<IKrDocument, IID_IKrDocument> getDocumentByApDocument(AcApDocument* document);
     // The open host document whose file name is `path` (case-insensitive), or null.
     AcApDocument* findApDocumentByFileName(const wchar_t* path);
-    // Forgets the database's document (it forgets the database) and reports it and the database's
-    // layouts and named blocks as removed to the object manager.
-    void removeDocument(AcDbDatabase* database);
     void removeDocumentOfApDocument(AcApDocument* document);
     // removeDocument of every mapped database (at the platform's shut-down).
     void releaseAll();
@@ -55,6 +56,7 @@ public:
 
 private:
     MComQIPtr<IKrDocument, IID_IKrDocument> documentOfWorkId(const krsWorkID& id);
+    void forgetDocument(const krsWorkID& id);
     // The document of the first mapped database whose file name is `path`, or null; `found` tells
     // whether a database matched.
     MComQIPtr<IKrDocument, IID_IKrDocument> findMappedDocument(const wchar_t* path, bool* found);

@@ -6,8 +6,8 @@
 #include "KRSTypes/KrsFailure.h"
 #include "KRSVariant.h"
 #include "KrsDocumentId.h"
-#include "KrsHostObjectOpen.h"
-#include "KrsPlatformData.h"
+#include "kernel/KrsHostObjectOpen.h"
+#include "kernel/KrsPlatformData.h"
 #include "db_database.h"
 #include "db_dictionary.h"
 #include "db_symtab.h"
@@ -17,17 +17,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kStreamCountGroup = 90;
-constexpr int kStreamChunkGroup = 310;
-
-struct ChainHolder {
-    resbuf* chain = nullptr;
-    ~ChainHolder() {
-        if (chain)
-            acutRelRb(chain);
-    }
-};
 
 int findName(const KrsArray<KrsStringW>& names, const wchar_t* name) {
     for (int i = 0; i < names.GetSize(); ++i)
@@ -112,45 +101,7 @@ HRESULT CKrDocument::readStream(const wchar_t* name, IKrsStream* stream, bool bD
 
     if (!name)
         return E_INVALIDARG;
-    if (!m_pDbBase)
-        return E_POINTER;
-    AcAxDocLock docLock(m_pDbBase);
-    const Acad::ErrorStatus es = docLock.lockStatus();
-    if (es != Acad::eOk && es != Acad::eNoDocument)
-        return E_ACCESSDENIED;
-    stream->reset();
-    KrsOpenedObject<AcDbDictionary> named;
-    if (FAILED(named.open(m_pDbBase->namedObjectsDictionaryId(), AcDb::kForRead)))
-        return E_FAIL;
-    AcDbObjectId streamsId;
-    Acad::ErrorStatus found = named->getAt(KRS_STREAM_DICT, streamsId);
-    named.close();
-    if (found == Acad::eKeyNotFound)
-        return KRS_E_NOT_FOUND;
-    if (found != Acad::eOk)
-        return E_FAIL;
-    KrsOpenedObject<AcDbDictionary> streams;
-    if (FAILED(streams.open(streamsId, AcDb::kForRead)))
-        return E_FAIL;
-    AcDbObjectId recordId;
-    found = streams->getAt(name, recordId);
-    streams.close();
-    if (found == Acad::eKeyNotFound)
-        return KRS_E_NOT_FOUND;
-    if (found != Acad::eOk)
-        return E_FAIL;
-    KrsOpenedObject<AcDbXrecord> record;
-    if (FAILED(record.open(recordId, AcDb::kForRead)))
-        return E_FAIL;
-    ChainHolder data;
-    if (record->rbChain(&data.chain) != Acad::eOk || !data.chain)
-        return E_FAIL;
-    // The size comes from the drawing: a negative one is refused, and the buffer holds only the bytes
-    // the chunks carry, at most the size.
-    KrsArray<uint8_t> bytes;
-    if (FAILED(krsReadDataChunks(data.chain->rbnext, kStreamCountGroup, kStreamChunkGroup, INT32_MAX, bytes)))
-        return E_FAIL;
-    return stream->load(bytes.GetData(), static_cast<uint32_t>(bytes.GetSize()));
+    return krsReadStreamFromDatabase(name, stream, m_pDbBase);
 }
 
 HRESULT CKrDocument::getStreamNames(KrsArray<KrsStringW>& names, bool bDatabaseLevel) {

@@ -1,6 +1,6 @@
 #include "CKrLayer.h"
 
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 #include "geometry/KrsLinetypes.h"
 #include "host_api.h"
 

@@ -1,11 +1,12 @@
 #include "CKrStyleManager.h"
 
+#include "kernel/KrsProductModes.h"
 #include "IKrObjects/IKrContext.h"
 #include "KRSTypes/KrsFailure.h"
-#include "KrsGateCaptions.h"
+#include "kernel/KrsGateCaptions.h"
 #include "KRSTypes/KrsTrace.h"
 #include "KrTypGlobals.h"
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 #include "KrsHost/KrsSysVars.h"
 #include "RotnCtl.h"
 #include "documents/KrsDocumentDatabase.h"
@@ -195,7 +196,8 @@ HRESULT CKrStyleManager::CreateTextStyle(const wchar_t* name, IKrTextStyle** sty
         auto* record = new AcDbTextStyleTableRecord;
         record->setName(stName);
         IKrContext* context = gpKrContext;
-        record->setObliquingAngle(context && context->GetProductId() == 2 ? 0.0 : kObliqueTextAngle);
+        record->setObliquingAngle(
+            context && context->GetProductId() == KRS_PRODUCT_DRAFTORA ? 0.0 : kObliqueTextAngle);
         record->setTextSize(0);
         record->setFileName(L"VQ_Gost2304.shx");
         if (pTST->add(record) == Acad::eOk) {

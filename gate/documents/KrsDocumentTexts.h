@@ -1,4 +1,4 @@
-// The documents' texts of the gate's string table (gate/KrsGateStrings.cpp), in the module's language.
+// The documents' texts of the gate's string table (kernel/KrsGateStrings.cpp), in the module's language.
 #pragma once
 
 #include "krstempl/KrsString.h"

@@ -6,7 +6,7 @@
 // come with the legacy classes.
 #pragma once
 
-#include "KrsHostClass.h"
+#include "kernel/KrsHostClass.h"
 
 class AcDbRotnParams {
 public:

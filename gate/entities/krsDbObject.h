@@ -5,7 +5,7 @@
 // declaration.
 #pragma once
 
-#include "KrsHostClass.h"
+#include "kernel/KrsHostClass.h"
 
 class krsDbObject {
 public:

@@ -3,7 +3,7 @@
 // order, and deleted at unload; the entities themselves come with the platform entity host.
 #pragma once
 
-#include "KrsHostClass.h"
+#include "kernel/KrsHostClass.h"
 
 class krsPseudoLine {
 public:

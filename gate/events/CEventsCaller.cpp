@@ -1,12 +1,14 @@
 // The reactor hub: command names and depth, the application names of the drawings.
 #include "events/CEventsCaller.h"
 
-#include "CKrsTransactionManager.h"
-#include "CKrsCommandManager.h"
-#include "KrsGateProfile.h"
-#include "KrsPlatformContext.h"
+#include "kernel/CKrsTransactionManager.h"
+#include "kernel/CKrsCommandManager.h"
+#include "kernel/KrsGateProfile.h"
+#include "kernel/KrsEventServices.h"
+#include "kernel/KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
 #include "documents/CKrDocumentManager.h"
+#include "events/KrsTransientGraphics.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +23,25 @@ struct ApplicationName {
 };
 constexpr ApplicationName kApplicationNames[] = {{L"KRS_DIM1", "KRS_DIM1"}, {L"KrsXdata5", "KrsXdata5"}};
 
+// The hub's answers to the kernel.
+class HubServices : public KrsEventServices {
+public:
+    KrsStringW runningCommandName() override { return gEventsCaller.commandName(); }
+    void refreshTransientGraphics() override { krsRefreshTransientGraphics(); }
+};
+
+HubServices gHubServices;
+KrsServiceInstallation<KrsEventServices> gHubServicesInstallation;
+
 } // namespace
+
+void krsInstallEventServices() {
+    gHubServicesInstallation.install(&gHubServices);
+}
+
+void krsRemoveEventServices() {
+    gHubServicesInstallation.remove();
+}
 
 void krsRegisterApplicationNames(AcDbDatabase* database) {
     for (const ApplicationName& name : kApplicationNames) {

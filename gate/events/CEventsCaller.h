@@ -56,6 +56,11 @@ private:
 
 extern CEventsCaller gEventsCaller;
 
+// The hub's answers to the kernel (kernel/KrsEventServices.h: the running command, the transient
+// graphics' refresh), installed when the module entry adds the hub and removed when it goes.
+void krsInstallEventServices();
+void krsRemoveEventServices();
+
 // The extended-data application names of the gate, registered in every drawing: "KRS_DIM1" and
 // "KrsXdata5" (narrow strings in the builds whose profile asks for them).
 void krsRegisterApplicationNames(AcDbDatabase* database);

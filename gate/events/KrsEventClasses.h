@@ -3,7 +3,7 @@
 // deleted at unload; the entities come with the highlight and transient graphics.
 #pragma once
 
-#include "KrsHostClass.h"
+#include "kernel/KrsHostClass.h"
 
 class KRSHLPrimitive {
 public:

@@ -1,7 +1,7 @@
 // The mouse-hook switch.
 #include "events/KrsMouseHook.h"
 
-#include "KrsPlatformContext.h"
+#include "kernel/KrsPlatformContext.h"
 
 namespace {
 bool gHookInstalled = false;

@@ -2,7 +2,7 @@
 #include "geometry/CEntCvt.h"
 
 #include "KRSTypes/KrsFailure.h"
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 
 #include <cmath>
 #include <memory>
@@ -34,6 +34,27 @@ AcGeTol toAcTol(const KrGeTol& tol) {
     return AcGeTol(tol.equalPoint(), tol.equalVector());
 }
 
+// The platform curve from a host spline's definition data.
+void definitionData(const AcGeNurbCurve2d* pS, KrGeNurbCurve3d& curve) {
+    int degree = 0;
+    bool rational = false, periodic = false;
+    AcGeKnotVector knots;
+    AcGePoint2dArray controlPoints;
+    AcGeDoubleArray weights;
+    pS->getDefinitionData(degree, rational, periodic, knots, controlPoints, weights);
+    KrGePoint3dArray points;
+    for (const AcGePoint2d& p : controlPoints)
+        points.push_back(to3d(p));
+    KrGeDoubleArray knotValues;
+    for (int i = 0; i < knots.length(); ++i)
+        knotValues.push_back(knots[i]);
+    const KrGeKnotVector platformKnots(knotValues, knots.tolerance());
+    if (rational)
+        curve.set(degree, platformKnots, points, weights, periodic);
+    else
+        curve.set(degree, platformKnots, points, KrGeDoubleArray(), periodic);
+}
+
 // A host spline edge as a platform NURBS curve: through its fit points when it has them, else from
 // its definition.
 HRESULT platformSpline(const AcGeCurve2d* edge, KrGeNurbCurve3d& curve) {
@@ -53,25 +74,10 @@ HRESULT platformSpline(const AcGeCurve2d* edge, KrGeNurbCurve3d& curve) {
         curve.setFitData(pS->degree(), points, toKrTol(fitTolerance));
         if (tangentsExist)
             curve.setFitTangents(to3d(startTangent), to3d(endTangent));
-        return S_OK;
+    } else {
+        definitionData(pS, curve);
     }
-    int degree = 0;
-    bool rational = false, periodic = false;
-    AcGeKnotVector knots;
-    AcGePoint2dArray controlPoints;
-    AcGeDoubleArray weights;
-    pS->getDefinitionData(degree, rational, periodic, knots, controlPoints, weights);
-    KrGePoint3dArray points;
-    for (const AcGePoint2d& p : controlPoints)
-        points.push_back(to3d(p));
-    KrGeDoubleArray knotValues;
-    for (int i = 0; i < knots.length(); ++i)
-        knotValues.push_back(knots[i]);
-    const KrGeKnotVector platformKnots(knotValues, knots.tolerance());
-    if (rational)
-        curve.set(degree, platformKnots, points, weights, periodic);
-    else
-        curve.set(degree, platformKnots, points, KrGeDoubleArray(), periodic);
+    // A closed edge stays closed, whichever data it came with.
     if (pS->isClosed() && !curve.isClosed())
         curve.makeClosed();
     return S_OK;
@@ -179,10 +185,10 @@ HRESULT hostSpline(const KrGeNurbCurve3d* pS, std::unique_ptr<AcGeCurve2d>& edge
         AcGePoint2dArray points;
         for (const KrGePoint3d& p : fitPoints)
             points.push_back(to2d(p));
+        // Of the platform curve's degree, with its end tangents when it has them.
+        spline->setFitData(pS->degree(), points, toAcTol(fitTolerance));
         if (tangentsExist)
-            spline->setFitData(points, to2d(startTangent), to2d(endTangent), toAcTol(fitTolerance));
-        else
-            spline->setFitData(pS->degree(), points, toAcTol(fitTolerance));
+            spline->setFitTangents(to2d(startTangent), to2d(endTangent));
     } else {
         int degree = 0;
         bool rational = false, periodic = false;
@@ -199,6 +205,9 @@ HRESULT hostSpline(const KrGeNurbCurve3d* pS, std::unique_ptr<AcGeCurve2d>& edge
         spline->set(degree, AcGeKnotVector(knotValues, knots.tolerance()), points,
                     rational ? weights : AcGeDoubleArray(), periodic);
     }
+    // A closed segment stays closed, whichever data it came with.
+    if (pS->isClosed() && !spline->isClosed())
+        spline->makeClosed();
     edge = std::move(spline);
     return S_OK;
 }

@@ -1,8 +1,9 @@
 // Geometry attributes to host entities, and the styles a list of geometries needs.
 #include "geometry/KrsApplyProperties.h"
 
-#include "KrsColors.h"
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsColors.h"
+#include "kernel/KrsDocumentServices.h"
+#include "kernel/KrsStyleServices.h"
 #include "geometry/KrsLinetypes.h"
 
 #include "KRSGeometry/krsRepeatedShape.h"

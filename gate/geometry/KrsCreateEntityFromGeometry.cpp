@@ -7,7 +7,7 @@
 #include "geometry/CEntCvt.h"
 #include "geometry/KrsApplyProperties.h"
 #include "geometry/KrsArrowEntities.h"
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsStyleServices.h"
 #include "geometry/KrsSymbolLookups.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // The document scale record.
 #include "geometry/KrsDocumentScale.h"
 
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsDocumentServices.h"
+#include "kernel/KrsStyleServices.h"
 
 #include "KRSTypes/KrsFailure.h"
 

@@ -10,3 +10,7 @@
 // Applies the drawing standards to the database (interactive: the user is asked; quiet: no
 // messages).
 HRESULT krsApplyDrawingStandards(AcDbDatabase* database, int interactive, int quiet);
+// Loads standard linetypes from the standard's linetype file into the database: index 0 the
+// standard's set, another index the standard linetype of that code. Loads nothing until the drawing
+// standards are built.
+void krsLoadStandardLinetypes(AcDbDatabase* database, int32_t index);

@@ -5,7 +5,7 @@
 #include "KRSGeometry/krsText.h"
 #include "KRSTypes/KrsFailure.h"
 #include "geometry/CEntCvt.h"
-#include "ui/KrsProjectPoint.h"
+#include "geometry/KrsProjectPoint.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Linetype codes and ids, both ways, with the module's table of dynamic codes; line weights.
 #include "geometry/KrsLinetypes.h"
 
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsStyleServices.h"
 
 #include "KRSTypes/KrsFailure.h"
 #include "krstempl/KrsMap.h"

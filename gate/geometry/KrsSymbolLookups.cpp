@@ -1,8 +1,9 @@
 // Text style, dimension style and layer look-ups; layer creation.
 #include "geometry/KrsSymbolLookups.h"
 
-#include "KrsColors.h"
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsColors.h"
+#include "kernel/KrsDocumentServices.h"
+#include "kernel/KrsStyleServices.h"
 #include "geometry/KrsLinetypes.h"
 
 #include "KRSTypes/KrsFailure.h"

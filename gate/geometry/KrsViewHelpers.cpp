@@ -1,7 +1,7 @@
 // Viewport transform and active view scale.
 #include "geometry/KrsViewHelpers.h"
 
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsDocumentServices.h"
 
 #include "KRSTypes/KrsFailure.h"
 

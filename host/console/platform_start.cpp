@@ -8,6 +8,8 @@
 #include "krs_win.h"
 #include "windows.h"
 
+#include <cstdlib>
+
 namespace cadhost_console {
 
 namespace {
@@ -38,6 +40,41 @@ void moduleCallback(int32_t event, const void* argument, HMODULE, const wchar_t*
     default:
         break;
     }
+}
+
+// Host commands an application registered under the platform's prefix "kr" (the gate's commands).
+std::vector<std::wstring> prefixedCommands() {
+    std::vector<std::wstring> names;
+    AcEdCommandStack* stack = acedRegCmds();
+    for (int g = 0; g < stack->groupCount(); ++g) {
+        const std::wstring group = stack->groupNameAt(g);
+        if (group == L"CADHOST")
+            continue;
+        for (int c = 0; c < stack->commandCount(group.c_str()); ++c) {
+            const std::wstring name = stack->commandAt(group.c_str(), c)->globalName();
+            if (name.size() > 2 && (name[0] == L'k' || name[0] == L'K') &&
+                (name[1] == L'r' || name[1] == L'R'))
+                names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Without KRS_PLATFORM_PRODUCT the platform runs in product mode 0, where the gate finds no command
+// typed with the prefix: its commands run nothing. Said once, so that a typed "krSAMPLE" that does
+// nothing is not a riddle.
+void noteProductMode() {
+    if (const char* mode = std::getenv("KRS_PLATFORM_PRODUCT"); mode && *mode)
+        return;
+    const std::vector<std::wstring> names = prefixedCommands();
+    if (names.empty())
+        return;
+    const std::wstring note = L"\nNote: the platform runs in product mode 0 (KRS_PLATFORM_PRODUCT is not "
+                              L"set): the gate's commands\n"
+                              L"typed with the prefix \"kr\" (" +
+                              names.front() +
+                              L", ...) run only in the modes 1, 2, 8 and 32 (KRS_PLATFORM_PRODUCT=2).\n";
+    acutPrintf(L"%s", note.c_str());
 }
 
 } // namespace
@@ -79,6 +116,7 @@ bool startPlatform(const std::vector<std::wstring>& modules) {
         gTable.push_back({name.c_str(), KRS_MODULE_HOST_APPLICATION, 0, {}});
     gTable.push_back({nullptr, 0, 0, {}});
     gManager->LoadModules(&gListId, gTable.data(), nullptr, false, moduleCallback, true, false);
+    noteProductMode();
     return true;
 }
 

@@ -1,11 +1,13 @@
 // A sample application for the headless host: the command GEOMCONV (group "GEOMSAMPLE") takes the
 // selected entities to platform geometry and back, as the gate does when it shows host entities to the
-// platform and explodes platform geometry into host entities, and tells for each what it got.
+// platform and explodes platform geometry into host entities, and tells for each what it got;
+// GEOMSTANDARD (standard_command.cpp) shows what the geometry code makes of the drafting standard.
 #include "KRSGeometry/krsHatch.h"
 #include "KRSGeometry/krsText.h"
 #include "geometry/KrsCreateEntityFromGeometry.h"
 #include "geometry/KrsGetEntityGeometry.h"
 #include "host_api.h"
+#include "standard_command.h"
 
 #include <memory>
 #include <string>
@@ -60,7 +62,8 @@ std::wstring details(const KrsEntityGeometry& g) {
         break;
     }
     case kKrsHatch:
-        swprintf(text, 160, L"%d loops, %ls", g.hatch()->loops().GetSize(),
+        swprintf(text, 160, L"%d %ls, %ls", g.hatch()->loops().GetSize(),
+                 g.hatch()->loops().GetSize() == 1 ? L"loop" : L"loops",
                  g.hatch()->fillKind() == krsHatch::kGradientFill ? L"gradient" : L"pattern");
         break;
     case kKrsSpline:
@@ -121,8 +124,12 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode message, void* appli
         acrxDynamicLinker()->unlockApplication(applicationRecord);
         acrxDynamicLinker()->registerAppMDIAware(applicationRecord);
         acedRegCmds()->addCommand(L"GEOMSAMPLE", L"GEOMCONV", L"GEOMCONV", ACRX_CMD_MODAL, geomconv);
+        acedRegCmds()->addCommand(L"GEOMSAMPLE", L"GEOMSTANDARD", L"GEOMSTANDARD", ACRX_CMD_MODAL,
+                                  geomStandardCommand);
+        installSampleServices();
         break;
     case AcRx::kUnloadAppMsg:
+        removeSampleServices();
         acedRegCmds()->removeGroup(L"GEOMSAMPLE");
         break;
     default:

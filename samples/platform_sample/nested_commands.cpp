@@ -2,6 +2,7 @@
 // which the native gate serves). Run from inside a platform command, the line runs at once: a
 // platform command alone directly, anything else through the host's command function.
 #include "nested_commands.h"
+#include "result_text.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "KRSTypes/krsCmd.h"
@@ -19,7 +20,8 @@ void runCommandLine(void*) {
         return;
     const HRESULT hr = context->RunCommand(line, true, nullptr, false);
     if (FAILED(hr))
-        acutPrintf(L"\nThe platform did not run the line (0x%X).\n", static_cast<unsigned>(hr));
+        acutPrintf(L"\nThe platform did not run the line: %s.\n",
+                   static_cast<const wchar_t*>(resultText(hr)));
 }
 
 // In static storage: the platform may keep the descriptor itself instead of a copy.
@@ -30,5 +32,6 @@ krsCmd gRunCommand(runCommandLine, L"SAMPLERUN");
 void registerNestedCommands(IKrContext* context) {
     const HRESULT hr = context->RegisterCommand(&gRunCommand);
     if (FAILED(hr))
-        acutPrintf(L"\nThe command SAMPLERUN is not registered (0x%X).\n", static_cast<unsigned>(hr));
+        acutPrintf(L"\nThe command SAMPLERUN is not registered: %s.\n",
+                   static_cast<const wchar_t*>(resultText(hr)));
 }

@@ -3,6 +3,7 @@
 // sinks for validation and tells them the change: what the platform's settings dialog does when the
 // user changes a parameter.
 #include "parameter_command.h"
+#include "result_text.h"
 
 #include "IKrDefParamManager.h"
 #include "IKrObjects/IKrContext.h"
@@ -50,7 +51,9 @@ void parameterCommand(void*) {
     if (SUCCEEDED(hr))
         text.Format(L"Parameter %d is set.", id);
     else
-        text.Format(L"Parameter %d keeps its value (0x%08X).", id, static_cast<unsigned>(hr));
+        text.Format(L"Parameter %d keeps its value: %s.", id,
+                    hr == E_INVALIDARG ? L"there is no such parameter, or it does not take that value"
+                                       : static_cast<const wchar_t*>(resultText(hr)));
     print(text);
 }
 

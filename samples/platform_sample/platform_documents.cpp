@@ -7,6 +7,7 @@
 //   DOCREAD   reads a named stream of the active document's drawing back
 //   DOCID     names the active document and the id stored in its drawing
 #include "platform_documents.h"
+#include "result_text.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrDocument.h"
@@ -34,19 +35,9 @@ void print(const KrsStringW& text) {
         context->PrintMessage(text, 0);
 }
 
-const wchar_t* resultName(HRESULT hr) {
-    switch (hr) {
-    case S_OK:
-        return L"S_OK";
-    case S_FALSE:
-        return L"S_FALSE";
-    case E_NOINTERFACE:
-        return L"E_NOINTERFACE";
-    case E_FAIL:
-        return L"E_FAIL";
-    default:
-        return L"another failure";
-    }
+// What openDrawing answered: S_FALSE is a drawing that was open already.
+KrsStringW openResult(HRESULT hr) {
+    return hr == S_OK ? KrsStringW(L"opened") : hr == S_FALSE ? KrsStringW(L"open already") : resultText(hr);
 }
 
 bool ask(const wchar_t* prompt, KrsStringW& answer, bool spaces = false) {
@@ -83,10 +74,11 @@ void openCommand(void*) {
     const HRESULT hr = manager->openDrawing(&document, path, true, false);
     KrsStringW text;
     if (document) {
-        text.Format(L"openDrawing: %s, document %d.", resultName(hr), numberOf(document->getWorkID()));
+        text.Format(L"openDrawing: %s, document %d.", static_cast<const wchar_t*>(openResult(hr)),
+                    numberOf(document->getWorkID()));
         document->Release();
     } else {
-        text.Format(L"openDrawing: %s, no document.", resultName(hr));
+        text.Format(L"openDrawing: %s, no document.", static_cast<const wchar_t*>(openResult(hr)));
     }
     print(text);
 }
@@ -103,8 +95,12 @@ void writeCommand(void*) {
     const HRESULT hr = document->writeStream(name, stream, true);
     stream->Release();
     KrsStringW text;
-    text.Format(L"Stream %s of document %d: written (%s).", static_cast<const wchar_t*>(name),
-                numberOf(document->getWorkID()), resultName(hr));
+    if (SUCCEEDED(hr))
+        text.Format(L"Stream %s of document %d: written.", static_cast<const wchar_t*>(name),
+                    numberOf(document->getWorkID()));
+    else
+        text.Format(L"Stream %s of document %d: not written (%s).", static_cast<const wchar_t*>(name),
+                    numberOf(document->getWorkID()), static_cast<const wchar_t*>(resultText(hr)));
     print(text);
 }
 
@@ -122,8 +118,8 @@ void readCommand(void*) {
         text.Format(L"Stream %s of document %d: \"%s\".", static_cast<const wchar_t*>(name),
                     numberOf(document->getWorkID()), static_cast<const wchar_t*>(content));
     else
-        text.Format(L"Stream %s of document %d: not read (0x%08X).", static_cast<const wchar_t*>(name),
-                    numberOf(document->getWorkID()), static_cast<unsigned>(hr));
+        text.Format(L"Stream %s of document %d: not read (%s).", static_cast<const wchar_t*>(name),
+                    numberOf(document->getWorkID()), static_cast<const wchar_t*>(resultText(hr)));
     stream->Release();
     print(text);
 }

@@ -12,6 +12,7 @@
 #include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "result_text.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
 #include "platform_documents.h"
@@ -101,9 +102,14 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
         hr = context->RegisterCommand(&gStylesCommand);
         refused = L"STYLES";
     }
+    if (SUCCEEDED(hr)) {
+        hr = context->RegisterCommand(&gNewLayerCommand);
+        refused = L"NEWLAYER";
+    }
     if (FAILED(hr)) {
         KrsStringW text;
-        text.Format(L"The command %s is not registered (0x%X).", refused, static_cast<unsigned>(hr));
+        text.Format(L"The command %s is not registered: %s.", refused,
+                    static_cast<const wchar_t*>(resultText(hr)));
         print(text);
     }
     registerNestedCommands(context);

@@ -1,6 +1,8 @@
-// The sample's platform command STYLES: what the platform's style manager shows of the drawing.
+// The sample's platform commands STYLES (what the platform's style manager shows of the drawing) and
+// NEWLAYER (a layer the style manager makes).
 #pragma once
 
 #include "KRSTypes/krsCmd.h"
 
 extern krsCmd gStylesCommand;
+extern krsCmd gNewLayerCommand;

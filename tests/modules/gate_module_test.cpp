@@ -2,6 +2,7 @@
 // profile expects, its class registrations, the conversion switches, the application names of the
 // drawings, the Options tab's decision, the product command group, and the host left as it was found.
 #include "gate_module_fixture.h"
+#include "support/trace_capture.h"
 
 #include <fstream>
 
@@ -96,6 +97,28 @@ TEST_P(EachGate, GivesEveryDrawingItsApplicationNames) {
     ASSERT_TRUE(unload(gate));
 }
 
+// A different class already registered under the name of the gate's protocol-extension class is
+// reported and the gate's registration refused; the host goes on (it is not aborted, which would
+// throw away the user's unsaved drawings), and the other class stays after the gate unloads.
+TEST_P(EachGate, AnotherClassNamedKrRxObjectExtensionIsReportedAndTheHostGoesOn) {
+    const GateDeliverable& gate = GetParam();
+    prepareHost(gate);
+    AcRxClass* other = newAcRxClass(L"KrRxObjectExtension", L"AcRxObject");
+    ASSERT_NE(other, nullptr);
+    krs::test::SharedMonitor().Clear();
+    ASSERT_TRUE(load(gate));
+    EXPECT_TRUE(cadhost::aborts().empty());
+    EXPECT_EQ(acrxClassDictionary()->at(L"KrRxObjectExtension"), other);
+    bool reported = false;
+    for (const std::wstring& text : krs::test::SharedMonitor().Texts())
+        reported = reported || text.find(L"Class mismatch") != std::wstring::npos;
+    EXPECT_TRUE(reported);
+    ASSERT_TRUE(unload(gate));
+    EXPECT_EQ(acrxClassDictionary()->at(L"KrRxObjectExtension"), other);
+    EXPECT_TRUE(cadhost::aborts().empty());
+    deleteAcRxClass(other);
+}
+
 std::string gateName(const ::testing::TestParamInfo<GateDeliverable>& info) {
     return info.param.target;
 }
@@ -181,7 +204,9 @@ TEST_F(OptionsDialog, TheTabIsAddedOnlyWhereTheSettingsTheContextAndTheProductAl
             clearJournal();
             int tabExtension = 0;
             cadhost::openOptionsDialog(&tabExtension);
-            // The tab is added inside the module resource override; the ZWCAD build has no tab.
+            // The tab is added inside the module resource override; the ZWCAD build has no tab. (The tab
+            // page itself is a placeholder until the Options tab is built: it only records that it
+            // would be added, inside the same override.)
             const bool added = hostJournal({"pushResourceHandle("}).entries().size() == 1;
             EXPECT_EQ(added, row.tabAdded && gate->optionsTab);
             ASSERT_TRUE(unload(*gate));

@@ -4,21 +4,18 @@
 // has stopped and the modules are unloaded.
 #include "IKrApplicationManager.h"
 #include "gate_module_fixture.h"
+#include "support/host_modules_callback.h"
 
 #include <algorithm>
 
 namespace krs::test {
 namespace {
 
-std::vector<std::wstring> gModules;
-
-void hostCallback(int32_t event, const void*, HMODULE, const wchar_t*) {
-    if (event == KRS_APP_EVENT_LOAD_HOST_MODULES)
-        for (const auto& name : gModules)
-            acrxDynamicLinker()->loadModule(name.c_str(), false);
-    if (event == KRS_APP_EVENT_UNLOAD_HOST_MODULES)
-        for (auto name = gModules.rbegin(); name != gModules.rend(); ++name)
-            acrxDynamicLinker()->unloadModule(name->c_str());
+void loadThroughHost(const std::wstring& name, bool load) {
+    if (load)
+        acrxDynamicLinker()->loadModule(name.c_str(), false);
+    else
+        acrxDynamicLinker()->unloadModule(name.c_str());
 }
 
 class GatePlatformStart : public GateModuleTest {
@@ -33,17 +30,19 @@ protected:
     void start(const GateDeliverable& gate) {
         prepareHost(gate);
         ASSERT_NE(cadhost::newDocument(), nullptr);
-        gModules = {gate.fileName, L"PlatformSample.arx"};
+        HostModules::names = {gate.fileName, L"PlatformSample.arx"};
+        HostModules::loader = loadThroughHost;
         m_records.clear();
-        for (const auto& name : gModules)
+        for (const auto& name : HostModules::names)
             m_records.push_back({name.c_str(), KRS_MODULE_HOST_APPLICATION, 0, {}});
         m_records.push_back({nullptr, 0, 0, {}});
         ASSERT_EQ(krplatform::applicationManager()->LoadModules(&m_list, m_records.data(), nullptr, false,
-                                                                hostCallback, true, false),
+                                                                HostModules::callback, true, false),
                   S_OK);
     }
     void stop() {
-        krplatform::applicationManager()->ReleaseModules(m_list, m_records.data(), 0, hostCallback, 0);
+        krplatform::applicationManager()->ReleaseModules(m_list, m_records.data(), 0, HostModules::callback,
+                                                         0);
     }
 
     static bool hostHas(const wchar_t* name) {

@@ -11,6 +11,7 @@ NAME.scr starts with header lines, then holds the script as typed:
     # compare: FILE                    a file the run leaves in the folder, compared with NAME.FILE
     # stdin: dialog                    the script goes to standard input a line at a time, each line
                                        only once the console asks (its output ends in a prompt ": ")
+    # stdin: whole                     the script goes to standard input at once (with "--script -")
 Without --script among the options, the script is the rest of the file. @TMP@ (the scenario's own
 folder, made afresh and the console's working directory), @SRC@ (the source tree) and @MODULES@
 (the module folder) are replaced in the options, values, file texts and the script.
@@ -230,9 +231,10 @@ def run(options):
 
     arguments = [folders.fill(token) for entry in header["args"] for token in shlex.split(entry)]
     dialog = header["stdin"] == ["dialog"]
-    if header["stdin"] and not dialog:
-        raise ScenarioError(f"{scenario}: 'stdin:' takes 'dialog' only")
-    if dialog:
+    whole = header["stdin"] == ["whole"]
+    if header["stdin"] and not dialog and not whole:
+        raise ScenarioError(f"{scenario}: 'stdin:' takes 'dialog' or 'whole'")
+    if dialog or whole:
         pass
     elif "--script" in arguments:
         if body.strip():
@@ -259,7 +261,8 @@ def run(options):
                 command,
                 cwd=options.work,
                 env=environment,
-                stdin=subprocess.DEVNULL,
+                input=folders.fill(body).encode("utf-8") if whole else None,
+                stdin=None if whole else subprocess.DEVNULL,
                 capture_output=True,
                 timeout=RUN_TIMEOUT_SECONDS,
             )

@@ -18,6 +18,9 @@ TEST(Guid, TextRoundTrip) {
     ASSERT_EQ(CLSIDFromString(L"{00000012-0001-aaaa-aaaa-050b00000000}", &back), S_OK);
     EXPECT_TRUE(IsEqualGUID(g, back));
     EXPECT_EQ(StringFromGUID2(g, text, 38), 0);
+    const GUID high = {0xFEDCBA98, 0x7654, 0x3210, {0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA, 0x99, 0x88}};
+    ASSERT_EQ(StringFromGUID2(high, text, 39), 39);
+    EXPECT_STREQ(text, L"{FEDCBA98-7654-3210-FFEE-DDCCBBAA9988}");
 }
 
 TEST(Guid, BadTextRefused) {
@@ -49,6 +52,9 @@ TEST(Guid, CreatedGuidsAreDistinctVersionFourIds) {
         wchar_t text[39] = {};
         ASSERT_EQ(StringFromGUID2(g, text, 39), 39);
         EXPECT_TRUE(seen.insert(text).second) << "a repeated id";
+        GUID back{};
+        ASSERT_EQ(CLSIDFromString(text, &back), S_OK) << "every digit of the text reads back";
+        EXPECT_TRUE(IsEqualGUID(g, back));
     }
     EXPECT_EQ(CoCreateGuid(nullptr), E_POINTER);
 }

@@ -1,7 +1,11 @@
 #include "krs_win.h"
+#include "krs_win_ui.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,24 @@ TEST(MessageBoxes, RecordedWrittenAndAnswered) {
     EXPECT_EQ(MessageBoxW(nullptr, L"t", L"c", MB_OKCANCEL), IDOK);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(KrsWinMessageBoxes().size(), 1u);
+    KrsWinClearMessageBoxes();
+}
+
+TEST(MessageBoxes, AHandlerShowsTheBoxItself) {
+    KrsWinClearMessageBoxes();
+    std::vector<std::wstring> handled;
+    KrsWinSetMessageBoxHandler([&](HWND, const KrsWinMessageBoxRecord& box) {
+        handled.push_back(box.text);
+        return IDNO;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxW(nullptr, L"Save changes?", L"cadhost", MB_YESNO), IDNO);
+    KrsWinQueueMessageBoxAnswer(IDYES); // a queued answer passes the handler by: the box goes to stderr
+    EXPECT_EQ(MessageBoxW(nullptr, L"queued", L"cadhost", MB_YESNO), IDYES);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cadhost: queued\n");
+    KrsWinSetMessageBoxHandler(nullptr);
+    EXPECT_EQ(handled, std::vector<std::wstring>{L"Save changes?"});
+    EXPECT_EQ(KrsWinMessageBoxes().size(), 2u);
     KrsWinClearMessageBoxes();
 }
 

@@ -33,6 +33,11 @@ struct KrsOrdinalExport {
 void KrsWinAddModuleDirectory(const std::wstring& folder);
 // The file a Windows-style module name maps to, or empty when no folder of the path holds it.
 std::wstring KrsWinResolveModule(const std::wstring& name);
+// Why the last LoadLibrary of this thread failed, in words ("there is no such module on the module
+// path", "it is not a module", "it is a 32-bit module", "a library it needs is missing: libx.so", ...);
+// empty after a load that succeeded. GetLastError tells the same as Windows would: ERROR_MOD_NOT_FOUND
+// (also for a missing library it needs), ERROR_BAD_EXE_FORMAT, ERROR_PROC_NOT_FOUND.
+std::wstring KrsWinModuleLoadProblem();
 // Path conversion between the Windows form the system sees and the form of this file system.
 std::wstring KrsWinToWindowsPath(const std::string& posixPath);
 std::string KrsWinToPosixPath(const std::wstring& windowsPath);

@@ -127,8 +127,10 @@ constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
 constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 constexpr DWORD ERROR_INVALID_FLAGS = 1004;
@@ -268,6 +270,33 @@ constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 DWORD GetFileAttributesW(LPCWSTR fileName);
 // Deletes a file (not a folder).
 BOOL DeleteFileW(LPCWSTR fileName);
+
+// A point in time: 100-nanosecond intervals since 1 January 1601 (UTC), in two halves.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime; // 100-nanosecond intervals since 1601
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    WCHAR cFileName[MAX_PATH];
+    WCHAR cAlternateFileName[14];
+};
+using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~uintptr_t(0));
+// The entries of a folder whose names match the last part of `pattern` ("*" any run of characters,
+// "?" one; without regard to case), in name order; "." and ".." are not listed. INVALID_HANDLE_VALUE
+// and ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND for a missing folder) when none matches;
+// FindNextFileW answers FALSE with ERROR_NO_MORE_FILES after the last. FindClose ends the search.
+HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW found);
+BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW found);
+BOOL FindClose(HANDLE search);
 
 // ---------------------------------------------------------------------------------------------
 // Modules. A module name as the system spells it ("krcore.dll", "kradapi.arx") names the shared

@@ -13,12 +13,7 @@
 
 #include "windows.h"
 
-// A point in time: 100-nanosecond intervals since 1 January 1601 (UTC), in two halves.
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-
+// FILETIME (a point in time) is declared in windows.h.
 struct SYSTEMTIME {
     WORD wYear;
     WORD wMonth;

@@ -13,8 +13,27 @@ int StringFromGUID2(REFGUID g, LPOLESTR text, int cchMax) {
     constexpr int kLength = 39; // 38 characters and the terminator
     if (!text || cchMax < kLength)
         return 0;
-    swprintf(text, kLength, L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
-             g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    // Written digit by digit, upper case: the journals of the stand-ins format a GUID per call.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    wchar_t* out = text;
+    const auto hex = [&out](uint32_t value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *out++ = static_cast<wchar_t>(kDigits[(value >> shift) & 0xF]);
+    };
+    *out++ = L'{';
+    hex(g.Data1, 8);
+    *out++ = L'-';
+    hex(g.Data2, 4);
+    *out++ = L'-';
+    hex(g.Data3, 4);
+    *out++ = L'-';
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2)
+            *out++ = L'-';
+        hex(g.Data4[i], 2);
+    }
+    *out++ = L'}';
+    *out = 0;
     return kLength;
 }
 

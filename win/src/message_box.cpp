@@ -1,6 +1,6 @@
-// Message boxes without a screen: each box is written to stderr as "caption: text", recorded for
-// tests, and answered by the handler the host installs, else with the next queued answer (IDOK
-// when none is queued).
+// Message boxes without a screen: each box is recorded for tests and answered with the next queued
+// answer, else by the handler the host installs (which shows the box on its command line), else with
+// IDOK. A box the handler does not show is written to stderr as "caption: text".
 #include "krs_win.h"
 #include "krs_win_ui.h"
 #include "windows.h"
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -28,21 +29,27 @@ MessageBoxState& state() {
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     // Windows shows "Error" when no caption is given.
     KrsWinMessageBoxRecord record{text ? text : L"", caption ? caption : L"Error", type};
-    std::string line = KrsWinToUtf8(record.caption + L": " + record.text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
     MessageBoxState& s = state();
     KrsWinMessageBoxHandler handler;
+    std::optional<int> queued;
     {
         std::lock_guard guard(s.lock);
         s.shown.push_back(record);
         if (!s.answers.empty()) {
-            int answer = s.answers.front();
+            queued = s.answers.front();
             s.answers.pop_front();
-            return answer;
+        } else {
+            handler = s.handler;
         }
-        handler = s.handler;
     }
+    // A handler shows the box itself (the host, on its command line); else it goes to stderr.
+    if (!handler) {
+        const std::string line = KrsWinToUtf8(record.caption + L": " + record.text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+    if (queued)
+        return *queued;
     // The handler runs without the lock: it may show further boxes.
     const int answer = handler ? handler(owner, record) : 0;
     return answer ? answer : IDOK;

@@ -5,9 +5,11 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +189,58 @@ HMODULE asModule(uintptr_t base) {
     return reinterpret_cast<HMODULE>(base);
 }
 
+#if defined(__x86_64__)
+constexpr uint16_t kMachine = EM_X86_64;
+#elif defined(__i386__)
+constexpr uint16_t kMachine = EM_386;
+#elif defined(__aarch64__)
+constexpr uint16_t kMachine = EM_AARCH64;
+#else
+constexpr uint16_t kMachine = EM_NONE;
+#endif
+
+std::wstring& loadProblem() {
+    thread_local std::wstring problem;
+    return problem;
+}
+
+HMODULE refuse(DWORD error, const std::string& why) {
+    loadProblem() = KrsWinFromUtf8(why);
+    SetLastError(error);
+    return nullptr;
+}
+
+// Why the loader refused a file that is there: its form, its width, what it needs.
+HMODULE refuseLoad(const std::string& path, const std::string& loaderText) {
+    unsigned char header[20] = {};
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        const size_t got = std::fread(header, 1, sizeof header, file);
+        std::fclose(file);
+        if (got < sizeof header || std::memcmp(header, ELFMAG, SELFMAG) != 0)
+            return refuse(ERROR_BAD_EXE_FORMAT, "it is not a module");
+        const int bits = header[EI_CLASS] == ELFCLASS32 ? 32 : header[EI_CLASS] == ELFCLASS64 ? 64 : 0;
+        const int ours = static_cast<int>(sizeof(void*) * 8);
+        if (bits != ours)
+            return refuse(ERROR_BAD_EXE_FORMAT, "it is a " + std::to_string(bits) +
+                                                    "-bit module; this is a " + std::to_string(ours) +
+                                                    "-bit host");
+        uint16_t machine = 0;
+        std::memcpy(&machine, header + 18, sizeof machine);
+        if (kMachine != EM_NONE && machine != kMachine)
+            return refuse(ERROR_BAD_EXE_FORMAT, "it is a module for another processor");
+    }
+    // The loader's text names the library or the symbol: "<path>: libx.so: cannot open shared object
+    // file: ..." or "<path>: undefined symbol: name".
+    const std::string text =
+        loaderText.rfind(path + ": ", 0) == 0 ? loaderText.substr(path.size() + 2) : loaderText;
+    if (const size_t at = text.find(": cannot open shared object file"); at != std::string::npos)
+        return refuse(ERROR_MOD_NOT_FOUND, "a library it needs is missing: " + text.substr(0, at));
+    if (const size_t at = text.find("undefined symbol: "); at != std::string::npos)
+        return refuse(ERROR_PROC_NOT_FOUND,
+                      "it needs " + text.substr(at + 18) + ", which no library it uses offers");
+    return refuse(ERROR_MOD_NOT_FOUND, "the loader refused it: " + text);
+}
+
 uintptr_t baseByFileName(const std::string& file) {
     PhdrSearch search;
     search.wantedFile = file;
@@ -255,6 +309,10 @@ uintptr_t executableBase() {
 
 } // namespace
 
+std::wstring KrsWinModuleLoadProblem() {
+    return loadProblem();
+}
+
 void KrsWinSetProcessImageName(const std::wstring& name) {
     std::lock_guard lock(registryLock());
     imageName() = name;
@@ -298,19 +356,15 @@ std::string KrsWinToPosixPath(const std::wstring& windowsPath) {
 }
 
 HMODULE LoadLibraryW(LPCWSTR name) {
-    if (!name || !*name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (!name || !*name)
+        return refuse(ERROR_INVALID_PARAMETER, "no module name was given");
     std::string path = resolve(name);
-    if (path.empty()) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
+    if (path.empty())
+        return refuse(ERROR_MOD_NOT_FOUND, "there is no such module on the module path");
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
+        const char* text = dlerror();
+        return refuseLoad(path, text ? text : "");
     }
     void* anySymbol = nullptr;
     link_map* map = nullptr;
@@ -330,6 +384,7 @@ HMODULE LoadLibraryW(LPCWSTR name) {
         record.handle = handle;
     record.path = path;
     ++record.loads;
+    loadProblem().clear();
     SetLastError(ERROR_SUCCESS);
     return asModule(base);
 }

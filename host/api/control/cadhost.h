@@ -26,8 +26,8 @@ void setRelease(int major, int minor);
 
 // Back to a fresh host: unloads every module, closes every document, empties the command stacks
 // (the host's own commands come back), resets the system variables, the journal, the faults, the
-// transcript, the aborts, the profile (AutoCAD) and the release (19.0). Classes registered by modules
-// stay retired, the host's own classes stay registered.
+// transcript (and drops its writer), the aborts, the profile (AutoCAD) and the release (19.0).
+// Classes registered by modules stay retired, the host's own classes stay registered.
 void reset();
 
 // ---------------------------------------------------------------------------------------------
@@ -59,6 +59,8 @@ const std::wstring& transcript();
 void clearTranscript();
 // Also write the command line to stdout as it is produced (UTF-8); the console turns this on.
 void setTranscriptToStdout(bool on);
+// Where the command line is written as it is produced (UTF-8), instead of stdout; null: nowhere.
+void setTranscriptWriter(std::function<void(const std::string&)> writer);
 
 // Appends typed input to the command line: a blank or line feed is Enter, "\x03" is ESC.
 void type(const std::wstring& text);
@@ -70,6 +72,15 @@ void typeScript(const std::string& utf8Script);
 // waiting for an answer reads the next line then, so each line runs as it arrives. With `idlePrompt`
 // the idle command line shows "Command: " before it reads (a person or a pipe sees when it is asked).
 void setLineReader(std::function<std::optional<std::string>()> reader, bool idlePrompt);
+// The lines the reader answers are on the person's screen already (a terminal shows what is typed):
+// the command line keeps the first answer of each such line in the transcript without writing it
+// out again. Malformed lines of the reader are called input lines (script lines otherwise).
+void setTypedLinesShown(bool shown);
+// The command last run from the idle command line (its global name, upper case); empty before any.
+// A terminal repeats it on an empty line.
+std::wstring lastCommand();
+// True while the idle command line waits for a command (not while a command's prompt waits).
+bool waitingForCommand();
 // Runs commands while input is left (queued strings of the current document first); answers false
 // when anything went wrong (unknown command, failed command or module, malformed or refused input).
 bool runPendingInput();

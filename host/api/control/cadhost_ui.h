@@ -6,6 +6,7 @@
 #include "cadhost.h"
 #include "windows.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ int liveSelectionSets();
 const std::vector<std::string>& statusBarCalls();
 std::vector<std::wstring> statusBarPanes();
 std::vector<std::wstring> statusBarTrayItems();
+// Told whenever the progress meter's label or whole percent changes (-1: the meter is gone); the
+// console draws its progress line from it.
+void setProgressWatcher(std::function<void(const std::wstring& label, int percent)> watcher);
 
 // The drawing file whose preview a window shows (acdbDisplayPreviewFromDwg), or empty.
 std::wstring previewShownIn(HWND window);

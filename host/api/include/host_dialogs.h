@@ -2,6 +2,7 @@
 // and the host's file dialog with the preview of drawings.
 #pragma once
 
+#include "db_field.h"
 #include "db_object.h"
 #include "host_status.h"
 #include "mfc_window.h"
@@ -64,3 +65,10 @@ bool acdbDisplayPreviewFromDwg(const ACHAR* fileName, void* previewWindow,
 // pages shown (1 index, 2 true colour, 4 colour books).
 bool acedSetColorDialogTrueColor(AcCmColor& color, bool allowMetaColor, const AcCmColor& layerColor,
                                  int tabs = 7);
+
+// The host's field dialog, answered on the command line: in insert mode (`edit` false) it makes a new
+// field (not in a database) from the code the person gives and hands it out in `field`; in edit mode
+// it changes the code of `field`, which must be open for write (Enter keeps it). The field is
+// evaluated on demand in `database` (the working one when null). Answers IDOK (1) or IDCANCEL (2);
+// a cancelled insert makes no field. The parent window (the main window when null) is not used.
+INT_PTR AcFdUiInvokeFieldDialog(AcDbField*& field, BOOL edit, AcDbDatabase* database, CWnd* parent = nullptr);

@@ -25,6 +25,7 @@ enum ErrorStatus : int {
     eNotApplicable = 2,         // the operation does not apply to this object
     eNullObjectId = 5,          // a null id where an object is wanted
     eNullObjectPointer = 6,     // a null object pointer
+    eNullEntityPointer = 7,     // a null entity pointer (an intersection with nothing)
     eInvalidOpenState = 8,      // the object is not open in the state the call needs
     eInvalidExtents = 30,       // the object has no extents
     eBadDxfSequence = 52,       // a DXF record misses a subclass marker or a required group
@@ -65,6 +66,10 @@ enum ErrorStatus : int {
     eDwgCorrupt = 405,     // inconsistent sizes, counts or references in a drawing
     eBadDxfFile = 406,     // malformed ASCII DXF
     eInvalidDxfCode = 407, // a group code that is not valid where it stands
+    eBufferTooSmall = 408, // a name does not fit the caller's buffer
+    // Linetypes.
+    eUndefinedLineType = 410,   // the linetype file has no linetype of the name
+    eDuplicateRecordName = 411, // the drawing has a record of the name already
     // Layouts.
     eDelLastLayout = 500, // the last paper-space layout of a drawing cannot be deleted
 };

@@ -52,6 +52,26 @@ public:
     const ACHAR* program() const;
     // The layout manager (layouts.h).
     AcDbLayoutManager* layoutManager() const;
+
+    // What a file is sought for: the extension tried when the name has none.
+    enum FindFileHint {
+        kDefault = 0,
+        kFontFile,          // ".shx"
+        kCompiledShapeFile, // ".shx"
+        kTrueTypeFontFile,  // ".ttf"
+        kEmbeddedImageFile,
+        kXRefDrawing,    // ".dwg"
+        kPatternFile,    // ".pat"
+        kARXApplication, // ".arx"
+        kFontMapFile,    // ".fmp"
+        kLineTypeFile,   // ".lin" (the host's own hint)
+    };
+    // Finds a file: the name as given, else in the folder of `database` (when it has a file), else in
+    // the folders of the support path; the full name in Windows form goes to `found` (at most
+    // `foundLength` characters with the end). eFileNotFound when none is there, eBufferTooSmall when
+    // the name does not fit, eInvalidInput for an empty name.
+    Acad::ErrorStatus findFile(ACHAR* found, int foundLength, const ACHAR* fileName,
+                               AcDbDatabase* database = nullptr, FindFileHint hint = kDefault);
 };
 
 AcDbHostApplicationServices* acdbHostApplicationServices();

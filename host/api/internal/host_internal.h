@@ -18,6 +18,20 @@ std::wstring widen(const std::string& utf8);
 bool sameName(const std::wstring& a, const std::wstring& b); // KrsWinCompareNoCase
 std::wstring upper(const std::wstring& text);
 
+// ---- graphics -----------------------------------------------------------------------------------
+// An entity of a drawing was changed (closed after a change): the views that show it draw it.
+void entityGraphicsChanged(AcDbEntity* entity);
+// AcDbEntity::draw: the entity drawn now in the views of its drawing that show it.
+void drawEntityNow(AcDbEntity* entity);
+// The background colour (0xRRGGBB) of the view being drawn: the model's or the layouts' display colour.
+uint32_t displayBackground();
+// What an application's entity draws for a proxy (kAcGiSaveWorldDrawForProxy), as the host's record of
+// primitives; empty when it draws nothing.
+std::string saveProxyGraphics(AcDbEntity* entity);
+// Draws such a record again through a context (layers and linetypes found by handle in `database`);
+// false for a record of another form or a damaged one, which draws nothing.
+bool drawProxyGraphics(const std::string& bytes, AcGiWorldDraw* worldDraw, AcDbDatabase* database);
+
 // ---- class system ------------------------------------------------------------------------------
 // Gives a class the host registered itself its pseudo-constructor (the database's own classes are
 // read and cloned through their descriptors like any application's class).
@@ -42,6 +56,14 @@ struct HostWork {
     HostWork();
     ~HostWork();
 };
+// While one exists, opening an object takes no fault a test injected (the graphics opening what it
+// draws does not answer for the openers the test means).
+struct GraphicsOpen {
+    GraphicsOpen();
+    ~GraphicsOpen();
+};
+// The graphics drew an entity at the top of a view (AcDbEntity::drawCount counts it).
+void noteDrawn(AcDbEntity* entity);
 // Symbol names: valid and compared without regard to case.
 bool validSymbolName(const std::wstring& name);
 // The record of `name` in a table (erased records skipped), or null.
@@ -51,6 +73,9 @@ AcDbObject* residentObject(AcDbObjectId id);
 template <class T> T* resident(AcDbObjectId id) {
     return T::cast(residentObject(id));
 }
+// True when the drawing changed since it was made, read or saved (an object appended, modified or
+// erased, a header variable set): closing it asks whether to save it.
+bool hasUnsavedChanges(const AcDbDatabase* database);
 // The block that is the drawing's current paper space ("*Paper_Space").
 void setPaperSpaceBlock(AcDbDatabase* database, AcDbObjectId block);
 

@@ -30,7 +30,9 @@ struct JournalPause {
 // ---- the command line --------------------------------------------------------------------------
 void writeLine(const std::wstring& text); // output of the host (always shown)
 void writeEcho(const std::wstring& text); // prompts and echoed answers (hidden while echo is off)
-void endLine();                           // closes an open line
+// An echoed answer the person's terminal shows already: kept in the transcript, not written out again.
+void writeShown(const std::wstring& text);
+void endLine(); // closes an open line
 bool echoSuppressed();
 
 // ---- input ---------------------------------------------------------------------------------------
@@ -39,18 +41,26 @@ struct InputChunk {
     bool echo = true;
     std::wstring malformed; // a script line that was refused: reported when the input reaches it
     size_t read = 0;        // characters of `text` already read (a long line is read in linear time)
+    bool whole = false;     // one answer up to its line feed, blanks and quotes included (an argument
+                            // of acedCommand)
+    bool shown = false;     // a line of the console's terminal, which shows it as it is typed
     std::wstring device;    // a device line ("@pick 1,2"): run when the input reaches it
 };
 struct InputSource {
     std::deque<InputChunk> chunks;
 };
-enum class ItemKind { Text, Cancel, End };
+// Malformed: a line of the input was refused (and said so); the prompt asks again.
+enum class ItemKind { Text, Cancel, End, Malformed };
 struct InputItem {
     ItemKind kind = ItemKind::End;
     std::wstring text;
     bool echo = true;
+    bool shown = false; // the first answer of a line the terminal shows already
 };
-// Reads one answer: up to Enter (line feed; with `blankEnds` also a blank). ESC gives Cancel.
+// Writes an answer after its prompt, as the command line shows what was typed.
+void echoAnswer(const InputItem& item);
+// Reads one answer: up to Enter (line feed; with `blankEnds` also a blank outside double quotes, which
+// then group the answer's text and are no part of it). ESC gives Cancel.
 InputItem readItem(bool blankEnds);
 void appendInput(const std::wstring& text, bool echo);
 void appendMalformed(const std::wstring& message);
@@ -64,11 +74,18 @@ struct PointPromptScope {
     PointPromptScope();
     ~PointPromptScope();
 };
-// One line of a script or of the console's input, typed as it is (numbered for the messages).
-void typeScriptLine(std::string line, size_t number);
+// One line of a script or of the console's input, typed as it is (numbered for the messages, which
+// call it a script line or an input line).
+void typeScriptLine(std::string line, size_t number, bool fromScript = true);
 void prependInput(InputSource& from);
 void markCancelled();
 void resetPrompts();
+// Object snaps at point prompts (commands/object_snaps.cpp): whether a typed word names a snap mode
+// (END, MID, CEN, INT, NEA, PER, TAN, QUA, NOD, INS), and the point of that mode near a pick point
+// (UCS coordinates; the last point is where a perpendicular or tangent starts). RTREJ, said on the
+// command line, when there is none.
+bool isObjectSnapName(const std::wstring& typed);
+int objectSnapPoint(const std::wstring& typed, const double* pick, const double* last, double* result);
 
 // ---- modules ---------------------------------------------------------------------------------------
 struct ModuleRecord {
@@ -105,10 +122,15 @@ bool hasPendingInput(AcApDocument* document);
 // document the manager does not hold.
 bool queueInput(AcApDocument* document, const std::wstring& text, bool echo);
 void closeAllDocuments();
-// Saves a document's drawing under a typed name, with the save events; says what happened.
-void saveTo(AcApDocument* document, const std::wstring& typedName);
 // Why a drawing file was not read (or, `writing`, not saved), for a message.
 std::wstring fileErrorReason(Acad::ErrorStatus status, bool writing);
+// Why a drawing could not be saved under `name` (as typed): no such folder, a file in the way, no
+// permission, or what the status says.
+std::wstring saveFailureReason(const std::wstring& name, Acad::ErrorStatus status);
+// "Cannot open the drawing NAME", or the lead alone when no name was given.
+std::wstring aboutFile(const std::wstring& lead, const std::wstring& name);
+// A path as the person on this machine writes it (the host keeps names in Windows form).
+std::wstring shownPath(const std::wstring& name);
 // A file name as typed: blanks around it and one pair of double quotes around it are no part of it.
 std::wstring typedFileName(const std::wstring& answer);
 void resetDocumentManager();
@@ -125,6 +147,7 @@ void registerBuiltinCommands();
 void registerDrawCommands();
 void registerUndoCommands();
 void registerWorkspaceCommands();
+void registerQuitCommands();
 void resetWorkspaces();
 // Undo records what each command the person runs adds, erases and changes in its drawing (nested command
 // calls belong to the command that made them); UNDO, U and REDO themselves are not recorded.
@@ -139,6 +162,21 @@ std::vector<AcEditorReactor*> liveEditorReactors();
 bool isEditorReactorLive(const AcEditorReactor* reactor);
 const std::vector<std::wstring>& runningCommands();
 AcEdCommandStack* commandStackNamed(const std::wstring& name);
+
+// ---- saving, closing and quitting -----------------------------------------------------------------
+// SAVE: a drawing never saved asks for a name (as SAVEAS). False when it was not saved.
+bool saveDocument(AcApDocument* document);
+// A drawing with unsaved changes asks "Save changes to NAME?": Yes saves it, No leaves the changes.
+// False when the person cancels or the save fails: the drawing is to stay open.
+bool settleUnsavedChanges(AcApDocument* document);
+// CLOSE and a document window's close: the changes settled, the drawing closes. False when it stays.
+bool closeDocumentAsked(AcApDocument* document);
+// QUIT, EXIT and the main window's close: the quit events, every changed drawing settled; true when
+// the host closes (once its command line is idle again: the console ends the run).
+bool quitHost();
+// The host's quit events, in the host's order: begin, then will start or aborted.
+enum class QuitEvent { Begin, WillStart, Aborted };
+void fireQuitEvent(QuitEvent event);
 
 // ---- system variables ------------------------------------------------------------------------------
 void resetVariables();
@@ -170,7 +208,7 @@ void clearAborts();
 void resetScreen();
 // Takes every queued message to its window (through the filter and watch hooks); answers how many.
 int runMessageLoop();
-// True once (and then false again) after the host's main window was asked to close.
+// True once (and then false again) after the host was asked to close (QUIT, the main window).
 bool takeQuitRequest();
 // The host ends once the running command is over (QUIT; as closing the main window does).
 void requestQuit();

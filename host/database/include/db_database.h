@@ -72,6 +72,9 @@ public:
     AcDbObjectId namedObjectsDictionaryId() const;
     Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
     AcDbObjectId layoutDictionaryId() const;
+    // The groups ("ACAD_GROUP" of the named-objects dictionary; made when a drawing lacks it).
+    AcDbObjectId groupDictionaryId() const;
+    Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
     AcDbObjectId modelSpaceId() const;
     AcDbObjectId paperSpaceId() const;
     AcDbObjectId byLayerLinetype() const;
@@ -118,6 +121,17 @@ public:
     Acad::ErrorStatus setInsbase(const AcGePoint3d& point);
     AcGePoint3d extmin() const;
     AcGePoint3d extmax() const;
+    // The drawing limits (LIMMIN, LIMMAX): the lower left and upper right corners of the drawing's area,
+    // (0,0) and (12,9) in a new drawing. Setting either to beyond the other is refused (eInvalidInput).
+    // Loads linetypes from a linetype file (".lin" text: "*NAME,description" then "A,dash,dash,..."), found
+    // through findFile: the one named (eUndefinedLineType when the file has none of that name,
+    // eDuplicateRecordName when the drawing has it already) or, for "*", every one the drawing does not
+    // have yet. eFileNotFound for a file that is not there.
+    Acad::ErrorStatus loadLineTypeFile(const ACHAR* lineTypeName, const ACHAR* fileName);
+    AcGePoint2d limmin() const;
+    AcGePoint2d limmax() const;
+    Acad::ErrorStatus setLimmin(const AcGePoint2d& corner);
+    Acad::ErrorStatus setLimmax(const AcGePoint2d& corner);
     Acad::ErrorStatus setExtmin(const AcGePoint3d& point);
     Acad::ErrorStatus setExtmax(const AcGePoint3d& point);
     // Recomputes EXTMIN/EXTMAX from the entities of model space.

@@ -12,6 +12,7 @@
 
 #define CADHOST_ENTITY_FILING(CLASS)                                                                         \
     CADHOST_FILED_FROM_LIST(CLASS)                                                                           \
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;                                                    \
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;                                \
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix) override;
 
@@ -24,12 +25,57 @@ struct AcDbOwnedSequence {
 };
 using AcDbObjectIterator = AcDbIdIterator;
 
+// The curve protocol. A curve runs over a parameter from its start to its end parameter: the distance
+// from the start on a line or ray (an infinite line from its base point both ways), the angle on a
+// circle, arc or ellipse, the vertex index plus the share of the segment on a polyline, the knot
+// value on a spline. Points and parameters off the curve, and parameters and distances beyond its
+// ends, give eInvalidInput. The native classes answer with their geometry; another class derived
+// from this one without its own answers gets eNotImplementedYet (false for the questions).
 class AcDbCurve : public AcDbEntity {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbCurve)
-    virtual bool isClosed() const { return false; }
+    virtual bool isClosed() const;
+    virtual bool isPeriodic() const;
+    virtual Acad::ErrorStatus getStartParam(double& param) const;
+    virtual Acad::ErrorStatus getEndParam(double& param) const;
     virtual Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const;
     virtual Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const;
+    virtual Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const;
+    virtual Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const;
+    virtual Acad::ErrorStatus getDistAtParam(double param, double& dist) const;
+    virtual Acad::ErrorStatus getParamAtDist(double dist, double& param) const;
+    virtual Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& point, double& dist) const;
+    virtual Acad::ErrorStatus getPointAtDist(double dist, AcGePoint3d& point) const;
+    virtual Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& firstDeriv) const;
+    virtual Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& point, AcGeVector3d& firstDeriv) const;
+    virtual Acad::ErrorStatus getSecondDeriv(double param, AcGeVector3d& secondDeriv) const;
+    virtual Acad::ErrorStatus getSecondDeriv(const AcGePoint3d& point, AcGeVector3d& secondDeriv) const;
+    // The curve's point nearest to `givenPoint`; with `extend` the curve's extension counts too
+    // (lines without ends, arcs as circles, the end segments of a polyline). With a direction, the
+    // nearest as seen along it (the points projected onto the plane normal to it).
+    virtual Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+                                                bool extend = false) const;
+    virtual Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, const AcGeVector3d& direction,
+                                                AcGePoint3d& pointOnCurve, bool extend = false) const;
+    // New curves (the caller's) at a distance in the curve's plane: larger for a positive distance on
+    // circles and arcs, to the right of the direction of travel on lines and open polylines, outward
+    // on closed counterclockwise polylines. An ellipse or spline gives a spline through offset points.
+    virtual Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const;
+    // The offset in the plane of `normal` (the curve must lie in it).
+    virtual Acad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const AcGeVector3d& normal, double offsetDist,
+                                                              AcDbVoidPtrArray& offsetCurves) const;
+    // New curves (the caller's) between consecutive split parameters or points, from the start to the
+    // end (of a closed curve: from the first split round to it).
+    virtual Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params,
+                                             AcDbVoidPtrArray& curveSegments) const;
+    virtual Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points,
+                                             AcDbVoidPtrArray& curveSegments) const;
+    // Moves the start or end of the curve to a parameter beyond it (eInvalidInput for one inside), or
+    // to a point on its extension.
+    virtual Acad::ErrorStatus extend(double newParam);
+    virtual Acad::ErrorStatus extend(bool extendStart, const AcGePoint3d& toPoint);
+    // The area the curve encloses in its plane (an open curve closed by the chord of its ends).
+    virtual Acad::ErrorStatus getArea(double& area) const;
 };
 
 class AcDbLine : public AcDbCurve {
@@ -573,6 +619,7 @@ public:
     const ACHAR* promptConst() const { return prompt_.c_str(); }
     ACHAR* prompt() const;
     Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     CADHOST_FILED_FROM_LIST(AcDbAttributeDefinition)
 
 private:
@@ -590,6 +637,7 @@ public:
     // The definition's text, tag, flags and properties, placed by the reference's transform.
     Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* definition,
                                             const AcGeMatrix3d& blockTransform);
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     CADHOST_FILED_FROM_LIST(AcDbAttribute)
 
 private:
@@ -605,6 +653,27 @@ public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbSequenceEnd)
     CADHOST_FILED_FROM_LIST(AcDbSequenceEnd)
 };
+
+class AcGiWorldDraw;
+
+// One piece of a multiline text as laid out: a run of characters of one format on one line.
+struct AcDbMTextFragment {
+    AcGePoint3d location; // the start of the run's baseline
+    AcGeVector3d normal{0, 0, 1}, direction{1, 0, 0};
+    std::wstring text;
+    std::wstring font, bigfont; // font files of a shape font (empty for a TrueType face)
+    AcGePoint2d extents;        // width along the direction, and height
+    double capsHeight = 0, widthFactor = 1, obliqueAngle = 0, trackingFactor = 1;
+    uint16_t colorIndex = 256; // 256: the text's own colour
+    bool vertical = false;
+    bool stackTop = false, stackBottom = false, underlined = false, overlined = false, strikethrough = false;
+    AcGePoint3d underPoints[2], overPoints[2], strikePoints[2]; // the lines, when drawn
+    std::wstring fontname;                                      // a TrueType face
+    bool bold = false, italic = false;
+    int charset = 0;
+};
+// Called for each fragment in order; answer 1 to go on, 0 to stop.
+using AcDbMTextEnum = int (*)(AcDbMTextFragment* fragment, void* param);
 
 class AcDbMText : public AcDbEntity {
 public:
@@ -643,6 +712,13 @@ public:
     // The angle of the direction in the plane (setting it makes the direction lie in the XY plane).
     double rotation() const;
     Acad::ErrorStatus setRotation(double rotation);
+    // The contents laid out: lines broken at paragraphs ("\P") and, with a width, between words;
+    // a fragment per run of one format (height "\H", width factor "\W", obliquing "\Q",
+    // tracking "\T", colour "\C", font "\f" or "\F", underline "\L", overline "\O", strike
+    // "\K", stacks "\S", groups in braces). The drawing context is not needed by this host.
+    void explodeFragments(AcDbMTextEnum enumerator, void* param, AcGiWorldDraw* context = nullptr) const;
+    // The text without its formatting codes (paragraphs as line feeds).
+    std::wstring text() const;
     CADHOST_ENTITY_FILING(AcDbMText)
 
 private:
@@ -814,6 +890,7 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
     Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     struct Kept;
     Kept& kept() const;
     ~AcDbProxyEntity() override;

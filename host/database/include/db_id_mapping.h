@@ -73,6 +73,8 @@ public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbIdMapping)
 
     AcDbIdMapping();
+    // A map for clones of the given kind (deepCloneObjects and wblockCloneObjects keep it).
+    explicit AcDbIdMapping(AcDb::DeepCloneType context);
     ~AcDbIdMapping() override;
     AcDbIdMapping(const AcDbIdMapping&) = delete;
     AcDbIdMapping& operator=(const AcDbIdMapping&) = delete;

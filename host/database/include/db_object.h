@@ -4,16 +4,24 @@
 #pragma once
 
 #include "acge.h"
+#include "db_grip.h"
+#include "db_id_mapping.h"
 #include "db_ids.h"
+#include "db_protocol.h"
+#include "graphics.h"
+#include "windows.h"
 
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbDictionary;
 class AcDbIdMapping;
+class AcDbField;
 
+class AcDbEntity;
 namespace cadhost::db {
 template <class T> struct FieldsOf;
-}
+void noteDrawn(AcDbEntity* entity);
+} // namespace cadhost::db
 // The host's own classes file their fields from a list of them (the host's database sources say
 // how); applications' classes override the four functions themselves.
 #define CADHOST_FILED_FROM_LIST(CLASS)                                                                       \
@@ -86,7 +94,8 @@ private:
     bool empty_ = true;
 };
 
-class AcDbObject : public AcRxObject {
+// Every object is a drawable (graphics.h); entities draw, other objects draw nothing.
+class AcDbObject : public AcGiDrawable {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbObject)
 
@@ -113,6 +122,8 @@ public:
     bool isTransactionResident() const;
     bool isDatabaseResident() const { return !objectId().isNull(); }
     virtual bool isAProxy() const { return false; }
+    bool isPersistent() const override { return isDatabaseResident(); }
+    AcDbObjectId id() const override { return objectId(); }
 
     // Closes one opening (transaction-resident objects stay open until their transaction ends).
     // An object that is not in a database is not touched.
@@ -178,6 +189,20 @@ public:
     Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                   bool isPrimary = true) const;
 
+    // ---- fields: kept in the extension dictionary's "ACAD_FIELD" dictionary under a property name ----
+    // The object must be in a database and open for write. The field becomes resident (or is moved
+    // there) and stays open for write (close it); a field of the same name is replaced and erased.
+    Acad::ErrorStatus setField(const ACHAR* propertyName, AcDbField* field, AcDbObjectId& fieldId);
+    Acad::ErrorStatus getField(const ACHAR* propertyName, AcDbObjectId& fieldId) const;
+    Acad::ErrorStatus getField(const ACHAR* propertyName, AcDbField*& field, AcDb::OpenMode mode) const;
+    // Removing needs write access; the field is erased. eKeyNotFound when there is no such field.
+    Acad::ErrorStatus removeField(AcDbObjectId fieldId);
+    Acad::ErrorStatus removeField(const ACHAR* propertyName, AcDbObjectId& fieldId);
+    Acad::ErrorStatus removeField(const ACHAR* propertyName);
+    bool hasFields() const;
+    // The "ACAD_FIELD" dictionary (null when the object has none).
+    AcDbObjectId getFieldDictionary() const;
+
     // ---- overridable steps of the base operations -----------------------------------------------
     virtual Acad::ErrorStatus subOpen(AcDb::OpenMode mode);
     virtual Acad::ErrorStatus subClose();
@@ -230,9 +255,18 @@ public:
     // The current layer, linetype, colour, linetype scale and line weight of the database.
     void setDatabaseDefaults(AcDbDatabase* database = nullptr);
 
-    // Drawing: the headless host only counts (tests read drawCount()).
+    // ---- drawing (graphics.h) ----
+    // Sets the traits from the entity's colour, layer, linetype, linetype scale and line weight and
+    // answers kDrawableIsAnEntity (with kDrawableIsInvisible for an invisible entity).
+    uint32_t subSetAttributes(AcGiDrawableTraits* traits) override;
+    // Draws nothing and answers true; the host's own classes and applications' classes override it.
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
+    // Draws the entity now in the views of its drawing that show it (journal "draw(class, handle)";
+    // counted, drawCount() tells how often).
     Acad::ErrorStatus draw();
     int drawCount() const;
+    // With `setModified` the entity (open for write) counts as changed, so it is drawn again when closed.
     void recordGraphicsModified(bool setModified = true);
 
     Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const { return subGetGeomExtents(extents); }
@@ -240,7 +274,167 @@ public:
     virtual Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const;
     virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix);
 
+    // ---- the entity protocol ----------------------------------------------------------------------------
+    // Each call asks the overridable step of its name ("sub..."), which a custom entity overrides; the
+    // steps of this class answer for the host's native classes with their geometry (the classes'
+    // protocol is in the database's protocol sources) and give the defaults noted for other classes.
+    // Edges are the sub-entities: marker 1 is a whole curve, marker n the n-th segment of a polyline,
+    // edge of a solid or face, boundary edge of a hatch, wipeout or viewport; 0 is the whole entity.
+
+    // New entities (not in a database, the caller's) that stand for this one; eNotApplicable for an
+    // entity that does not explode (the default).
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const { return subExplode(entitySet); }
+    // Grips as points (with the snap modes and geometry ids they stand for: the host leaves those as
+    // they are), and moving some of them by an offset. Defaults: none, eNotApplicable.
+    Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                    AcDbIntArray& geomIds) const {
+        return subGetGripPoints(gripPoints, osnapModes, geomIds);
+    }
+    Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) {
+        return subMoveGripPointsAt(indices, offset);
+    }
+    // Grips as grip data (AcDbGripData, the host's to delete); an entity that answers other than eOk
+    // (the default: eNotImplementedYet) is asked for its grip points instead. Moving passes the grips'
+    // application data.
+    Acad::ErrorStatus getGripPoints(AcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                    const AcGeVector3d& curViewDir, int bitflags) const {
+        return subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+    }
+    Acad::ErrorStatus moveGripPointsAt(const AcDbVoidPtrArray& gripAppData, const AcGeVector3d& offset,
+                                       int bitflags) {
+        return subMoveGripPointsAt(gripAppData, offset, bitflags);
+    }
+    void gripStatus(AcDb::GripStat status) { subGripStatus(status); }
+    // The points a stretch moves when a crossing window holds them (by default the grip points).
+    Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& stretchPoints) const {
+        return subGetStretchPoints(stretchPoints);
+    }
+    Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) {
+        return subMoveStretchPointsAt(indices, offset);
+    }
+    // Snap points of a mode near the pick point (the last point is where a perpendicular or tangent
+    // starts; the view transform is world to view). With a marker only that edge snaps. The form with
+    // an insertion matrix asks about the entity as a block reference shows it (by default the other
+    // form, with the points carried into the entity's coordinates and back).
+    Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
+                                     const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                     const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                     AcDbIntArray& geomIds) const {
+        return subGetOsnapPoints(mode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+    }
+    Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
+                                     const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                     const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                     AcDbIntArray& geomIds, const AcGeMatrix3d& insertionMat) const {
+        return subGetOsnapPoints(mode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds,
+                                 insertionMat);
+    }
+    // The points where this entity meets `entity` (appended to `points`); the markers restrict either
+    // side to one edge. With a plane both are projected onto it and the points lie on this entity.
+    // eNullEntityPointer for a null entity.
+    Acad::ErrorStatus intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                    AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                    Adesk::GsMarker otherGsMarker = 0) const {
+        return subIntersectWith(entity, intType, points, thisGsMarker, otherGsMarker);
+    }
+    Acad::ErrorStatus intersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                    const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                    Adesk::GsMarker thisGsMarker = 0,
+                                    Adesk::GsMarker otherGsMarker = 0) const {
+        return subIntersectWith(entity, intType, projPlane, points, thisGsMarker, otherGsMarker);
+    }
+    // Sub-entities: the paths of the edge a marker stands for (a new array of `numPaths`, the caller
+    // deletes it with delete[]; the insert stack, entity first and outermost reference last, becomes
+    // the path's ids outermost first), the markers of a path, and a new entity (the caller's) of a
+    // sub-entity. eWrongSubentityType for other kinds than edges, eInvalidInput for a marker that
+    // names no edge.
+    Acad::ErrorStatus getSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
+                                               const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
+                                               int& numPaths, AcDbFullSubentPath*& subentPaths,
+                                               int numInserts = 0,
+                                               AcDbObjectId* entityAndInsertStack = nullptr) const {
+        return subGetSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, numPaths, subentPaths,
+                                           numInserts, entityAndInsertStack);
+    }
+    Acad::ErrorStatus getGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
+                                               AcDbGsMarkerArray& gsMarkers) const {
+        return subGetGsMarkersAtSubentPath(subPath, gsMarkers);
+    }
+    AcDbEntity* subentPtr(const AcDbFullSubentPath& path) const { return subSubentPtr(path); }
+    // A new entity (the caller's) like this one transformed; a circle, arc or ellipse scaled unevenly
+    // becomes an ellipse. The default clones and transforms the clone.
+    Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& matrix, AcDbEntity*& entity) const {
+        return subGetTransformedCopy(matrix, entity);
+    }
+    // Shows the entity (or one sub-entity) highlighted; the host records it (journal "highlight(...)").
+    Acad::ErrorStatus highlight(const AcDbFullSubentPath& subId = kNullSubent,
+                                bool highlightAll = false) const {
+        return subHighlight(subId, highlightAll);
+    }
+    Acad::ErrorStatus unhighlight(const AcDbFullSubentPath& subId = kNullSubent,
+                                  bool highlightAll = false) const {
+        return subUnhighlight(subId, highlightAll);
+    }
+    // What LIST shows of the entity, on the command line (acutPrintf): its kind, handle and layer, then
+    // what gives it its shape.
+    void list() const { subList(); }
+    // The class id of the entity's automation object.
+    Acad::ErrorStatus getClassID(CLSID* classId) const { return subGetClassID(classId); }
+    // The plane the entity lies in (kLinear for a straight entity: a plane through it); by default
+    // eNotApplicable (not planar).
+    virtual bool isPlanar() const;
+    virtual Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const;
+    // The transform from the coordinates of what the entity holds to its own (a block reference's block
+    // transform); eNotApplicable by default.
+    virtual Acad::ErrorStatus getCompoundObjectTransform(AcGeMatrix3d& matrix) const;
+
+    virtual Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const;
+    virtual Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                               AcDbIntArray& geomIds) const;
+    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips, double curViewUnitSize,
+                                               int gripSize, const AcGeVector3d& curViewDir,
+                                               int bitflags) const;
+    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
+                                                  const AcGeVector3d& offset, int bitflags);
+    virtual void subGripStatus(AcDb::GripStat status);
+    virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
+    virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
+                                                const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                                const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                                AcDbIntArray& geomIds) const;
+    virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
+                                                const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                                const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                                AcDbIntArray& geomIds,
+                                                const AcGeMatrix3d& insertionMat) const;
+    virtual Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                               AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                               Adesk::GsMarker otherGsMarker = 0) const;
+    virtual Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                               const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                               Adesk::GsMarker thisGsMarker = 0,
+                                               Adesk::GsMarker otherGsMarker = 0) const;
+    virtual Acad::ErrorStatus subGetSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
+                                                          const AcGePoint3d& pickPoint,
+                                                          const AcGeMatrix3d& viewXform, int& numPaths,
+                                                          AcDbFullSubentPath*& subentPaths,
+                                                          int numInserts = 0,
+                                                          AcDbObjectId* entityAndInsertStack = nullptr) const;
+    virtual Acad::ErrorStatus subGetGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
+                                                          AcDbGsMarkerArray& gsMarkers) const;
+    virtual AcDbEntity* subSubentPtr(const AcDbFullSubentPath& path) const;
+    virtual Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& matrix, AcDbEntity*& entity) const;
+    virtual Acad::ErrorStatus subHighlight(const AcDbFullSubentPath& subId = kNullSubent,
+                                           bool highlightAll = false) const;
+    virtual Acad::ErrorStatus subUnhighlight(const AcDbFullSubentPath& subId = kNullSubent,
+                                             bool highlightAll = false) const;
+    virtual void subList() const;
+    virtual Acad::ErrorStatus subGetClassID(CLSID* classId) const;
+
     CADHOST_FILED_FROM_LIST(AcDbEntity)
+    friend void cadhost::db::noteDrawn(AcDbEntity* entity);
 
 private:
     struct Props;

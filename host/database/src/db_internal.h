@@ -86,6 +86,7 @@ struct HeaderVars {
     bool orthomode = false, psltscale = true, tilemode = true;
     AcDb::LineWeight celweight = AcDb::kLnWtByLayer;
     AcGePoint3d insbase, extmin{1e20, 1e20, 1e20}, extmax{-1e20, -1e20, -1e20};
+    AcGePoint2d limmin{0, 0}, limmax{12, 9};
 };
 
 // The root objects a drawing is found by.
@@ -123,6 +124,7 @@ struct AcDbDatabase::Impl {
     bool noDocument = false;
     std::unique_ptr<AcDbTransactionManager> transactions;
     int reading = 0;          // objects filed in while reading are not new nor modified
+    bool changed = false;     // changed since it was made, read or saved (the person is asked before closing)
     std::wstring readFailure; // why the last read was refused, when a reader says more than its status
 };
 
@@ -163,8 +165,9 @@ struct AcDbObject::Impl {
     bool undoing = false;
     bool newObject = false;
     bool modified = false;
-    bool dirty = false; // changed during the current write open
-    int txMode = -1;    // open mode held by transactions, -1 when none holds it
+    bool dirty = false;            // changed during the current write open
+    bool graphicsModified = false; // to be drawn again when closed (recordGraphicsModified)
+    int txMode = -1;               // open mode held by transactions, -1 when none holds it
     cadhost::db::XData xdata;
     AcDbObjectId extDict;
     AcDbObjectIdArray reactors;
@@ -196,6 +199,8 @@ void forEachReactor(const AcDbDatabase* database, const std::function<void(AcDbD
 // Sends the close notifications of a changed object (persistent reactors, then database reactors).
 void notifyModified(AcDbObject* object);
 void notifyErased(AcDbObject* object, bool erasing);
+// A change of the drawing (an object appended, modified or erased, a header variable set) outside a read.
+void noteChange(AcDbDatabase* database);
 
 // Transactions: the manager's hooks for object state.
 bool inTransaction(const AcDbDatabase* database);
@@ -205,6 +210,14 @@ void dropFromTransactions(AcDbObject* object);
 
 // The document lock a write open needs (none while the host does its own work).
 Acad::ErrorStatus checkWriteLock(const AcDbDatabase* database);
+// A hatch's edge as a new curve of its type (the caller deletes it).
+AcGeCurve2d* curveOf(const AcDbHatch::Edge& edge);
+// How many GraphicsOpen guards exist now.
+int graphicsOpens();
+// An object (open for write) whose graphics changed: it is drawn again when it is closed.
+inline void markGraphicsModified(AcDbObject* object) {
+    object->impl()->graphicsModified = true;
+}
 inline bool sameNameCi(const std::wstring& a, const std::wstring& b) {
     return cadhost::detail::sameName(a, b);
 }

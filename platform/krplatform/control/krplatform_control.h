@@ -34,7 +34,9 @@ KRPLATFORM_API IKrFormatManager* formatManager();
 KRPLATFORM_API IKrApplicationManager* applicationManager();
 
 // Back to the defaults below: every configured value and answer, the journal, the sinks, the classes,
-// the live objects (released), the parameters and the module lists (forgotten, nothing unloaded).
+// the live objects (released), the parameters (only the platform's own are registered: the drafting
+// standard's colours 1012-1019 and 1043 and line weights 1020-1027 and 1044 of its linetype codes 1 to
+// 9, group "Drafting standard") and the module lists (forgotten, nothing unloaded).
 KRPLATFORM_API void reset();
 
 // ---------------------------------------------------------------------------------------------
@@ -84,6 +86,19 @@ KRPLATFORM_API void setSelection(const std::vector<GUID>& workIds);
 // The display names of the registered classes, in registration order.
 KRPLATFORM_API std::vector<std::wstring> registeredClasses();
 KRPLATFORM_API size_t liveObjectCount();
+
+// ---------------------------------------------------------------------------------------------
+// The documents' parameter sets: CreateObject(IID_IKrDocParams) makes the platform's own when no
+// module registered a class for it. GetParam (operation 0) answers the document's values (defaults:
+// 1078 "1/100", 2009 0, 6244 false, 2336 false) and otherwise the registry's; GetLayerSettings
+// (operation 1) the standard's settings of a layer name (defaults: AXES 0xFF (red) 18, DIMENSIONS
+// 0x8000 (green) 25; names compared without regard to case), E_FAIL for any other. Both journaled
+// ("DocParams.GetParam(1078, 0x8000) = 0x0, \"1/100\"", "DocParams.GetLayerSettings(AXES) = 0x0, 0xFF, 18").
+// ---------------------------------------------------------------------------------------------
+KRPLATFORM_API void setDocumentParamText(int32_t id, const std::wstring& value);
+KRPLATFORM_API void setDocumentParamNumber(int32_t id, double value);
+KRPLATFORM_API void setDocumentParamFlag(int32_t id, bool value);
+KRPLATFORM_API void setLayerSettings(const std::wstring& layerName, uint32_t color, int32_t lineWeight);
 
 // ---------------------------------------------------------------------------------------------
 // The format manager: the factor GetUnitsFactor answers (default 1).

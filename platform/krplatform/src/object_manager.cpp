@@ -2,6 +2,7 @@
 #include "platform_internal.h"
 
 #include "IKrObjects/KrObjFilter.h"
+#include "IKrObjects/KrsInterfaceIds.h"
 #include "KRSTypes/IKrObject.h"
 #include "krs_win.h"
 
@@ -112,7 +113,9 @@ HRESULT CKrObjManager::CreateObject(IKrObject** object, REFGUID type, void*) {
     } else {
         *object = nullptr;
         const ClassEntry* entry = findClass(type);
-        if (!entry) {
+        if (!entry && IsEqualGUID(type, IID_IKrDocParams)) {
+            hr = detail::createDocumentParams(object);
+        } else if (!entry) {
             hr = CLASS_E_CLASSNOTAVAILABLE;
         } else {
             // Copied: the factory may register or unregister classes.

@@ -9,29 +9,7 @@ namespace krplatform {
 using detail::hresultText;
 using detail::record;
 using detail::utf8;
-
-namespace {
-
-std::string valueText(const KRSVariant& value) {
-    switch (value.type()) {
-    case kKrsVtInt:
-        return std::to_string(value.getInt());
-    case kKrsVtUInt:
-        return std::to_string(value.getUInt());
-    case kKrsVtDouble:
-        return detail::numberText(value.getDouble());
-    case kKrsVtBool:
-        return value.getBool() ? "true" : "false";
-    case kKrsVtString:
-        return "\"" + utf8(value.getString()) + "\"";
-    case kKrsVtEmpty:
-        return "empty";
-    default:
-        return "type " + std::to_string(value.type());
-    }
-}
-
-} // namespace
+using detail::valueText;
 
 HRESULT CKrDefParamManager::AddGroup(const wchar_t* key, const wchar_t* caption, int32_t a, int32_t b,
                                      int32_t c, intptr_t) {
@@ -146,6 +124,38 @@ const KrParamRecord* CKrDefParamManager::FindParam(int32_t id) {
 void CKrDefParamManager::resetAll() {
     m_groups.clear();
     m_params.clear();
+    addBuiltins();
+}
+
+// The drafting standard's colours (platform colour words 0x00BBGGRR) and line weights (hundredths of
+// a millimetre) of its linetype codes 1 to 9, which the platform keeps itself; added without a
+// journal entry, so the journal shows only what the modules do.
+void CKrDefParamManager::addBuiltins() {
+    constexpr struct {
+        int32_t colorId, weightId;
+        uint32_t color;
+        int32_t weight;
+    } kStandardLines[] = {
+        {1012, 1020, 0x00FFFFFF, 50}, {1013, 1021, 0x00C0C0C0, 25}, {1014, 1022, 0x0000FF00, 25},
+        {1015, 1023, 0x0000FFFF, 25}, {1016, 1024, 0x000000FF, 25}, {1017, 1025, 0x00FF00FF, 50},
+        {1018, 1026, 0x00FFFF00, 25}, {1019, 1027, 0x00FF0000, 70}, {1043, 1044, 0x00808080, 25},
+    };
+    const std::wstring group = L"Drafting standard";
+    m_groups[group] = {L"", group};
+    for (const auto& line : kStandardLines) {
+        addBuiltin(line.colorId, group, KRSVariant(static_cast<int32_t>(line.color)));
+        addBuiltin(line.weightId, group, KRSVariant(line.weight));
+    }
+}
+
+void CKrDefParamManager::addBuiltin(int32_t id, const std::wstring& group, const KRSVariant& value) {
+    KrParamRecord& p = m_params[id];
+    p.m_nId = id;
+    p.m_strGroup = group.c_str();
+    p.m_nKind = 5;
+    p.m_vDefault = value;
+    p.m_vValue = value;
+    p.m_nMask = 1023;
 }
 
 } // namespace krplatform

@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cwchar>
 
 namespace krplatform {
 
@@ -97,7 +98,7 @@ std::string utf8(const wchar_t* text) {
 std::string guidText(const GUID& id) {
     wchar_t text[40] = {};
     StringFromGUID2(id, text, 40);
-    return utf8(text);
+    return std::string(text, text + wcslen(text)); // hexadecimal digits and punctuation: ASCII
 }
 
 std::string hresultText(HRESULT hr) {
@@ -110,6 +111,25 @@ std::string numberText(double value) {
     char text[32];
     auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+std::string valueText(const KRSVariant& value) {
+    switch (value.type()) {
+    case kKrsVtInt:
+        return std::to_string(value.getInt());
+    case kKrsVtUInt:
+        return std::to_string(value.getUInt());
+    case kKrsVtDouble:
+        return numberText(value.getDouble());
+    case kKrsVtBool:
+        return value.getBool() ? "true" : "false";
+    case kKrsVtString:
+        return "\"" + utf8(value.getString()) + "\"";
+    case kKrsVtEmpty:
+        return "empty";
+    default:
+        return "type " + std::to_string(value.type());
+    }
 }
 
 HMODULE moduleOfAddress(const void* address) {
@@ -167,6 +187,7 @@ IKrApplicationManager* applicationManager() {
 
 void reset() {
     theContext().resetConfiguration();
+    detail::resetDocumentParams();
     theObjectManager().resetAll();
     theParameterManager().resetAll();
     theFormatManager().unitsFactor = 1.0;

@@ -33,10 +33,17 @@ std::string guidText(const GUID& id);
 std::string hresultText(HRESULT hr);
 // A number in the shortest form that reads back exactly, whatever the locale.
 std::string numberText(double value);
+// A parameter value as the journal shows it: 5, 2.5, true, "text", empty.
+std::string valueText(const KRSVariant& value);
 // The file name of a loaded module ("PlatformSample.so"), or "?" for null.
 std::string moduleName(HMODULE module);
 // The loaded module whose image holds the address, or null.
 HMODULE moduleOfAddress(const void* address);
+
+// The platform's own document parameter set (IKrDocParams), which CreateObject makes when no module
+// registered a class for that id; its values and layer settings back to the defaults.
+HRESULT createDocumentParams(IKrObject** object);
+void resetDocumentParams();
 
 // A problem of the application manager: kept for reports(), traced and journaled.
 void report(const std::wstring& text);
@@ -175,9 +182,13 @@ public:
     HRESULT SetParam(int32_t id, int32_t standard, const KRSVariant& value, IKrDocument* document) override;
     const KrParamRecord* FindParam(int32_t id) override;
 
+    CKrDefParamManager() { addBuiltins(); }
     void resetAll();
 
 private:
+    void addBuiltins();
+    void addBuiltin(int32_t id, const std::wstring& group, const KRSVariant& value);
+
     struct Group {
         std::wstring parent; // empty for a top-level group
         std::wstring caption;

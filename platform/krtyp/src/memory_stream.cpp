@@ -63,13 +63,15 @@ public:
     HRESULT endWrite() override { return S_OK; }
     HRESULT readHeader(int32_t* major, int32_t* minor, int32_t* patch) override {
         int32_t v[3] = {};
-        HRESULT hr = read(kVersionTriple, [&](Reader& r) {
+        const HRESULT hr = read(kVersionTriple, [&](Reader& r) {
             for (int32_t& n : v)
                 n = r.i32();
         });
-        assign(major, v[0]);
-        assign(minor, v[1]);
-        assign(patch, v[2]);
+        if (SUCCEEDED(hr)) {
+            assign(major, v[0]);
+            assign(minor, v[1]);
+            assign(patch, v[2]);
+        }
         return hr;
     }
     HRESULT endRead(int32_t flags, int32_t reserved) override;
@@ -114,15 +116,15 @@ public:
     HRESULT writeStringA(const char* value) override { return writeText(kNarrow, value ? value : ""); }
     HRESULT readString(KrsStringW* value) override {
         std::string text;
-        HRESULT hr = readText(&text);
-        if (value)
+        const HRESULT hr = readText(&text);
+        if (SUCCEEDED(hr) && value)
             *value = fromUtf8(text).c_str();
         return hr;
     }
     HRESULT readStringA(KrsStringA* value) override {
         std::string text;
-        HRESULT hr = readText(&text);
-        if (value)
+        const HRESULT hr = readText(&text);
+        if (SUCCEEDED(hr) && value)
             *value = text.c_str(); // the ANSI code page is UTF-8
         return hr;
     }
@@ -152,17 +154,17 @@ public:
         return write(kBoundBlock, [&](Writer& w) { putBoundBlock(w, value); });
     }
     HRESULT readBoundBlock(_krsBoundBlock* value) override {
-        return readInto(kBoundBlock, value, getBoundBlock);
+        return readComposite(kBoundBlock, value, getBoundBlock);
     }
     HRESULT writeVariant(const KRSVariant& value) override {
         return write(kVariant, [&](Writer& w) { putVariant(w, value); });
     }
-    HRESULT readVariant(KRSVariant* value) override { return readInto(kVariant, value, getVariant); }
+    HRESULT readVariant(KRSVariant* value) override { return readComposite(kVariant, value, getVariant); }
     HRESULT writeExtendedProps(const KrGeomExtendedPropArray& value) override {
         return write(kExtendedProps, [&](Writer& w) { putExtendedProps(w, value); });
     }
     HRESULT readExtendedProps(KrGeomExtendedPropArray* value) override {
-        return readInto(kExtendedProps, value, getExtendedProps);
+        return readComposite(kExtendedProps, value, getExtendedProps);
     }
     HRESULT writeGeometry(const KrsEntityGeometry& value) override {
         if (!acceptGeometry(value))
@@ -170,7 +172,7 @@ public:
         return write(kGeometry, [&](Writer& w) { putGeometry(w, value); });
     }
     HRESULT readGeometry(KrsEntityGeometry* value) override {
-        return readInto(kGeometry, value, getGeometry);
+        return readComposite(kGeometry, value, getGeometry);
     }
     HRESULT writeBlock(const void* bytes, uint32_t size) override {
         if (!bytes && size)
@@ -182,12 +184,12 @@ public:
     }
     HRESULT readBlock(KrsArray<uint8_t>* bytes) override {
         std::vector<uint8_t> block;
-        HRESULT hr = read(kBlock, [&](Reader& r) {
+        const HRESULT hr = read(kBlock, [&](Reader& r) {
             const uint32_t n = r.u32();
             if (const uint8_t* p = r.take(n))
                 block.assign(p, p + n);
         });
-        if (bytes) {
+        if (SUCCEEDED(hr) && bytes) {
             bytes->RemoveAll();
             if (!block.empty())
                 bytes->Append(static_cast<intptr_t>(block.size()), block.data());
@@ -249,22 +251,17 @@ public:
         return writeArray(kGeometry, values, putGeometry);
     }
     HRESULT readGeometryArray(krsGeomEntArray* values) override {
-        krsGeomEntArray local;
-        krsGeomEntArray* target = values ? values : &local;
-        target->RemoveAll();
-        // Variants are read in place: a geometry is not copied through a temporary.
-        return read(kArray, [&](Reader& r) {
+        return readValue(kArray, values, [](Reader& r, krsGeomEntArray& array) {
             if (r.u8() != kGeometry)
                 return r.fail();
             const uint32_t count = r.u32();
             if (count > r.left() / 20)
                 return r.fail();
+            // Variants are read in place: a geometry is not copied through a temporary.
             for (uint32_t i = 0; i < count && r.ok(); ++i) {
-                target->SetSize(target->GetSize() + 1);
-                getGeometry(r, &target->GetLast());
+                array.SetSize(array.GetSize() + 1);
+                getGeometry(r, &array.GetLast());
             }
-            if (!r.ok())
-                target->RemoveAll();
         });
     }
 
@@ -329,21 +326,20 @@ private:
         return S_OK;
     }
 
-    template <class T, class Get> HRESULT readScalar(uint8_t tag, T* out, Get get) {
+    // Reads the next item into a value of its own, which `parse` fills, and hands the value to the
+    // caller only when the read succeeds: a failed read leaves the caller's output as it was.
+    template <class T, class Parse> HRESULT readValue(uint8_t tag, T* out, Parse parse) {
         T value{};
-        HRESULT hr = read(tag, [&](Reader& r) { value = get(r); });
-        assign(out, SUCCEEDED(hr) ? value : T{});
+        const HRESULT hr = read(tag, [&](Reader& r) { parse(r, value); });
+        if (SUCCEEDED(hr))
+            assign(out, value);
         return hr;
     }
-
-    // Composite values are parsed into the caller's object, which the parser leaves empty on failure.
-    template <class T, class Get> HRESULT readInto(uint8_t tag, T* out, Get get) {
-        T local;
-        T* target = out ? out : &local;
-        HRESULT hr = read(tag, [&](Reader& r) { get(r, target); });
-        if (FAILED(hr))
-            *target = T();
-        return hr;
+    template <class T, class Get> HRESULT readScalar(uint8_t tag, T* out, Get get) {
+        return readValue(tag, out, [&](Reader& r, T& value) { value = get(r); });
+    }
+    template <class T, class Get> HRESULT readComposite(uint8_t tag, T* out, Get get) {
+        return readValue(tag, out, [&](Reader& r, T& value) { get(r, &value); });
     }
 
     HRESULT writeText(TextForm form, const std::string& utf8) {
@@ -371,21 +367,15 @@ private:
 
     template <class Array, class Get>
     HRESULT readArray(uint8_t elementTag, size_t minimumSize, Array* values, Get get) {
-        Array local;
-        Array* target = values ? values : &local;
-        target->RemoveAll();
-        HRESULT hr = read(kArray, [&](Reader& r) {
+        return readValue(kArray, values, [&](Reader& r, Array& array) {
             if (r.u8() != elementTag)
                 return r.fail();
             const uint32_t count = r.u32();
             if (count > r.left() / minimumSize)
                 return r.fail();
             for (uint32_t i = 0; i < count && r.ok(); ++i)
-                target->Add(get(r));
+                array.Add(get(r));
         });
-        if (FAILED(hr))
-            target->RemoveAll();
-        return hr;
     }
 
     bool acceptGeometry(const KrsEntityGeometry& g) {

@@ -4,6 +4,7 @@
 #include "RotnCtl.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ ROTNCTL_API std::vector<std::string> journal();
 // dimension style name (CurrentDimStyle(true), default "Standard").
 ROTNCTL_API void setStandard(int32_t standard);
 ROTNCTL_API void setStandardDimStyle(const std::wstring& name);
+// The standard's linetypes by code (GetStandardLinetypeName, GetStandardLinetypeIndex); default 1
+// "SOLID_THICK", 2 "SOLID_THIN", 3 "WAVY", 4 "DASHED", 5 "DASHDOT_THIN", 6 "DASHDOT_THICK",
+// 7 "DASHDOTDOT", 8 "CUTTING_PLANE", 9 "ZIGZAG".
+ROTNCTL_API void setStandardLinetypes(const std::map<int32_t, std::wstring>& linetypes);
 // Back to the defaults, journal emptied.
 ROTNCTL_API void reset();
 

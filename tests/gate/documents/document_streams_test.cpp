@@ -2,7 +2,7 @@
 // clearing that leave the document id, removal, drawings without streams, side databases, document
 // properties kept as streams, and chunk chains from drawing files that do not hold what they claim.
 #include "KRSVariant.h"
-#include "KrsPlatformData.h"
+#include "kernel/KrsPlatformData.h"
 #include "documents/KrsDocumentId.h"
 #include "documents_fixture.h"
 
@@ -229,21 +229,32 @@ TEST_F(DocumentStreams, ChunkChainsFromAFileAreReadOnlyAsFarAsTheyHoldBytes) {
     stream->Release();
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
 
+    // The chunk holds the bytes of a whole small stream, so what the chunks hold loads as a stream.
+    IKrsStream* small = streamWith("held");
+    const std::string held = bytesOf(small);
+    small->Release();
+    ASSERT_LE(held.size(), 127u);
+    const char* chunk = held.data();
+    const short chunkSize = static_cast<short>(held.size());
     struct Row {
         const char* what;
         std::function<resbuf*()> chain;
-        bool refused; // E_FAIL before any byte is loaded; otherwise only the bytes held are loaded
+        HRESULT expected; // E_FAIL before any byte is loaded; otherwise the bytes the chunks hold
+        std::string loaded;
     };
-    unsigned char chunk[127] = {};
     const Row rows[] = {
-        {"a negative size", [&] { return acutBuildList(300, L"Chain", 90, -5, 310, 127, chunk, 0); }, true},
+        {"a negative size", [&] { return acutBuildList(300, L"Chain", 90, -5, 310, chunkSize, chunk, 0); },
+         E_FAIL, ""},
         {"a size beyond the chunks",
-         [&] { return acutBuildList(300, L"Chain", 90, static_cast<int>(size) + 1000, 310, 127, chunk, 0); },
-         false},
-        {"no chunks", [&] { return acutBuildList(300, L"Chain", 90, 100, 0); }, false},
+         [&] {
+             return acutBuildList(300, L"Chain", 90, static_cast<int>(size) + 1000, 310, chunkSize, chunk, 0);
+         },
+         S_OK, held},
+        {"no chunks", [&] { return acutBuildList(300, L"Chain", 90, 100, 0); }, S_OK, ""},
         {"a text among the chunks",
-         [&] { return acutBuildList(300, L"Chain", 90, 200, 310, 127, chunk, 300, L"x", 0); }, true},
-        {"no size", [&] { return acutBuildList(300, L"Chain", 0); }, true},
+         [&] { return acutBuildList(300, L"Chain", 90, 200, 310, chunkSize, chunk, 300, L"x", 0); }, E_FAIL,
+         ""},
+        {"no size", [&] { return acutBuildList(300, L"Chain", 0); }, E_FAIL, ""},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -276,13 +287,8 @@ TEST_F(DocumentStreams, ChunkChainsFromAFileAreReadOnlyAsFarAsTheyHoldBytes) {
             IKrDocument* side = nullptr;
             ASSERT_EQ(gKrDocumentManager.openDrawing(&side, path.c_str(), false, true), S_OK);
             IKrsStream* read = emptyStream();
-            const HRESULT hr = side->readStream(L"Chain", read, true);
-            if (row.refused) {
-                EXPECT_EQ(hr, E_FAIL);
-            } else {
-                EXPECT_NE(hr, E_FAIL) << "the bytes the chunks hold go to the stream";
-            }
-            EXPECT_EQ(read->getSize(), 0u);
+            EXPECT_EQ(side->readStream(L"Chain", read, true), row.expected);
+            EXPECT_EQ(bytesOf(read), row.loaded);
             read->Release();
             side->close();
             side->Release();

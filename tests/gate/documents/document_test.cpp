@@ -7,6 +7,8 @@
 #include "optional_modules_control.h"
 #include "support/trace_capture.h"
 
+#include <functional>
+
 namespace krs::test {
 namespace {
 
@@ -119,12 +121,24 @@ TEST_F(Document, NamesAndKindsOfTheDrawingItsLayoutsAndBlocks) {
 }
 
 TEST_F(Document, SavesWithAPathInTheCurrentFormatAndWithoutOneOnlyWhenSavedBefore) {
+    SharedMonitor().Clear(); // the monitor runs before the first trace
     EXPECT_TRUE(main->isNew());
     EXPECT_EQ(main->save(nullptr), E_FAIL) << "a drawing never saved has nowhere to go";
     const std::wstring path = pathOf("saved.dwg");
     EXPECT_EQ(main->save(path.c_str()), S_OK);
     EXPECT_TRUE(std::filesystem::exists(folder / "saved.dwg"));
     EXPECT_EQ(database->lastSavedAsVersion(), AcDb::kDHL_1027) << "the test build's host release is 19";
+    // The drawing in the editor now lives in that file, as after SAVEAS: its host document takes the
+    // name, it is no longer new, and a save without a path goes there.
+    EXPECT_FALSE(main->isNew());
+    EXPECT_STREQ(acDocManager->document(database)->fileName(), path.c_str());
+    EXPECT_STREQ(acDocManager->document(database)->docTitle(), L"saved.dwg");
+    KrsStringW saved;
+    EXPECT_EQ(main->getPath(saved), S_OK);
+    EXPECT_STREQ(saved, path.c_str());
+    EXPECT_EQ(main->save(nullptr), S_OK);
+    EXPECT_TRUE(std::filesystem::exists(folder / "saved.bak"));
+    std::filesystem::remove(folder / "saved.bak");
 
     // Saved in place, in the version it was saved as, keeping the old file as a backup.
     AcDbDatabase* side = new AcDbDatabase(false, true);
@@ -154,12 +168,31 @@ TEST_F(Document, ClosesOnlyMainDocuments) {
     DocumentPtr model = layoutDocument(L"*Model_Space");
     EXPECT_EQ(model->close(), E_ACCESSDENIED);
     EXPECT_EQ(acDocManager->documentCount(), 1);
+    // A drawing the host refuses to close stays open with its document in the documents manager.
+    cadhost::injectFault("appContextCloseDocument", Acad::eLockViolation);
+    EXPECT_EQ(main->close(), E_FAIL);
+    EXPECT_EQ(acDocManager->documentCount(), 1);
+    EXPECT_EQ(gate(main)->m_pDbBase, database);
+    EXPECT_EQ(gKrDocumentManager.getDocumentByDatabase(database, false).p, main.p);
+    EXPECT_TRUE(known(main->getWorkID()));
     EXPECT_EQ(main->close(), S_OK);
+    EXPECT_FALSE(known(main->getWorkID()));
+    EXPECT_FALSE(gKrDocumentManager.getDocumentByDatabase(database, false));
     EXPECT_EQ(acDocManager->documentCount(), 0);
     EXPECT_EQ(main->close(), E_POINTER);
     KrsStringW name;
     EXPECT_EQ(main->getName(name), E_FAIL);
     EXPECT_EQ(gate(main)->detachDatabase(), S_FALSE);
+}
+
+// Without the reactor hub to take it out while the host destroys the drawing, a closed drawing's
+// document is forgotten after the close, reading nothing of the deleted database.
+TEST_F(Document, AClosedDrawingsDocumentGoesEvenWithoutTheReactorHub) {
+    acDocManager->removeReactor(gEventsCaller.documentManagerFace());
+    EXPECT_EQ(main->close(), S_OK);
+    EXPECT_FALSE(known(main->getWorkID()));
+    EXPECT_FALSE(gKrDocumentManager.getDocumentByDatabase(database, false));
+    acDocManager->addReactor(gEventsCaller.documentManagerFace());
 }
 
 TEST_F(Document, TheLayerTestSaysWhyObjectsCannotGoOnALayer) {
@@ -245,6 +278,36 @@ TEST_F(Document, ActivatingALayoutMakesItCurrent) {
     EXPECT_EQ(acDocManager->mdiActiveDocument(), acDocManager->document(database));
 }
 
+// A lock the host refuses is E_ACCESSDENIED with the documents' report, and nothing is done; the
+// host's current document comes back after a save.
+TEST_F(Document, ARefusedLockIsAccessDeniedForActivatingALayoutAndSaving) {
+    DocumentPtr layout = layoutDocument(L"*Paper_Space");
+    const AcDbObjectId before = acdbLayoutManager()->getActiveLayoutBTRId(database);
+    AcApDocument* current = acDocManager->curDocument();
+    const std::wstring path = pathOf("refused.dwg");
+    struct Row {
+        const char* what;
+        std::function<HRESULT()> call;
+    };
+    const Row rows[] = {{"activate a layout", [&] { return layout->activate(); }},
+                        {"save with a path", [&] { return main->save(path.c_str()); }}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SharedMonitor().Clear();
+        cadhost::injectFault("lockDocument", Acad::eLockViolation);
+        EXPECT_EQ(row.call(), E_ACCESSDENIED);
+        bool reported = false;
+        for (const auto& text : SharedMonitor().Texts())
+            reported = reported || text.find(L"RETERRIF marco, expr: Acad::eOk != docLock.lockStatus() ") !=
+                                       std::wstring::npos;
+        EXPECT_TRUE(reported);
+        cadhost::clearFaults();
+    }
+    EXPECT_EQ(acdbLayoutManager()->getActiveLayoutBTRId(database), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.dwg"));
+    EXPECT_EQ(acDocManager->curDocument(), current);
+}
+
 TEST_F(Document, UndoRecordingIsSwitchedOffOnce) {
     EXPECT_EQ(main->disableUndoRecording(true), S_OK);
     EXPECT_FALSE(database->undoRecording());
@@ -265,7 +328,10 @@ TEST_F(Document, TheUcsRoundTripsThroughTheHost) {
 }
 
 HRESULT createParams(IKrObject** object) {
-    class Params : public IKrDocParams {};
+    class Params : public IKrDocParams {
+        HRESULT GetParam(int32_t, int32_t, KRSVariant*) override { return E_FAIL; }
+        HRESULT GetLayerSettings(const wchar_t*, uint32_t*, int32_t*) override { return E_FAIL; }
+    };
     *object = new Params;
     return S_OK;
 }
@@ -315,6 +381,8 @@ TEST_F(Document, CustomSummaryInformationIsAPropertyGroup) {
     EXPECT_EQ(source->getProperty(L"Client", static_cast<krsPropertyType>(0x1000), value), E_FAIL);
 }
 
+// Placeholders: the object filter, adding platform objects, native views, layouts, blocks, external
+// references and inserting drawings come later; each answers E_NOTIMPL (and no object) until then.
 TEST_F(Document, OperationsOfLaterWorkAreNotImplementedYet) {
     krsWorkIDArray ids;
     KrObjFilter filter;

@@ -155,7 +155,11 @@ TEST_F(DocumentsManager, FindsDocumentsByPathAndListsTheOpenOnes) {
     cadhost::newDocument();
     DocumentPtr active = gKrDocumentManager.getActiveDocument();
     const std::wstring path = pathOf("found.dwg");
-    ASSERT_EQ(active->save(path.c_str()), S_OK);
+    {
+        // A drawing file of its own (a drawing saved from the editor would be that document's file).
+        AcDbDatabase file(true, false);
+        ASSERT_EQ(file.saveAs(path.c_str()), Acad::eOk);
+    }
     ASSERT_TRUE(cadhost::openDocument(path));
     DocumentPtr byPath = gKrDocumentManager.findDocumentByPath(path.c_str());
     ASSERT_TRUE(byPath);

@@ -40,11 +40,14 @@ public:
                                 bool) override {
         return nullptr;
     }
+    HRESULT GetStandardLinetypeName(int32_t, KrsStringW&) override { return E_INVALIDARG; }
+    int32_t GetStandardLinetypeIndex(const wchar_t*) override { return 0; }
     void DestroyLinetypeComboBox(HWND) override {}
     uint32_t GetStandardColor(int32_t, int32_t) override { return 0; }
     int32_t GetStandardLineWeight(int32_t, int32_t) override { return 0; }
     uint32_t SelectColor(uint32_t color) override { return color; }
     const wchar_t* GetStandardStyleName() override { return L""; }
+    bool GetScaleByName(const wchar_t*, double&, bool) override { return false; }
     int32_t GetUnitsPrecision(bool) override { return 0; }
     double GetLinetypeScale() override { return 1.0; }
     HRESULT GetOsnapModes(int32_t&, int32_t&) override { return E_NOTIMPL; }

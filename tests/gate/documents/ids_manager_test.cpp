@@ -3,7 +3,7 @@
 #include "documents/CIdsManager.h"
 
 #include "database/db_fixture.h"
-#include "dimensions/KrsContainerIdMaps.h"
+#include "kernel/KrsContainerIdMaps.h"
 #include "krcore_testing.h"
 
 #include <gtest/gtest.h>

@@ -58,16 +58,7 @@ protected:
 
     template <class Table, class Record>
     AcDbObjectId addRecord(const wchar_t* name, AcDbDatabase* database = nullptr) {
-        database = database ? database : db.get();
-        Table* table = nullptr;
-        EXPECT_EQ(database->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* record = new Record;
-        EXPECT_EQ(record->setName(name), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(table->add(id, record), Acad::eOk);
-        record->close();
-        table->close();
-        return id;
+        return addTableRecord<Table, Record>(database ? database : db.get(), name);
     }
 
     static std::vector<std::wstring> namesOf(const KrsArray<KrsStringW>& names) {

@@ -1,7 +1,10 @@
 // The style manager over a drawing: the module's instance in gpKrStyleManager, the style lists,
 // text styles made for the drafting standard, layers, linetypes, the standard's colours and line
-// weights, the colour dialog answered on the command line, and the answers without a drawing.
+// weights, linetypes and scales (its base's), the colour dialog answered on the command line, and the
+// answers without a drawing.
 #include "style_fixture.h"
+
+#include "krs_win.h"
 
 #include <gtest/gtest.h>
 
@@ -203,9 +206,9 @@ TEST_F(StyleTest, CreateLayerWorksInTheCurrentDocument) {
 TEST_F(StyleTest, StandardColoursAndLineWeightsAreTheStandardsParameters) {
     IKrDefParamManager* params = krplatform::parameterManager();
     ASSERT_NE(params, nullptr);
-    params->AddGroup(L"1", L"Standard", 0, -1, -1, 0);
+    // The platform keeps the standard's parameters; the test gives them values of its own.
     for (int32_t id : {1012, 1016, 1019, 1020, 1024, 1027, 1043, 1044})
-        params->AddParameter(id, L"1", L"", 1, KRSVariant(int32_t(id * 10)), 1023, 0, -1, -1, 0);
+        ASSERT_EQ(params->SetParam(id, KRS_STANDARD, KRSVariant(int32_t(id * 10)), nullptr), S_OK);
     struct Row {
         int32_t code;
         uint32_t colour;
@@ -218,6 +221,57 @@ TEST_F(StyleTest, StandardColoursAndLineWeightsAreTheStandardsParameters) {
         EXPECT_EQ(styles()->GetStandardColor(row.code, KRS_STANDARD), row.colour);
         EXPECT_EQ(styles()->GetStandardLineWeight(row.code, KRS_STANDARD), row.weight);
     }
+}
+
+TEST_F(StyleTest, TheStandardsLinetypesByCodeAndByName) {
+    const struct {
+        int32_t code;
+        const wchar_t* name;
+    } rows[] = {
+        {1, L"SOLID_THICK"}, {4, L"DASHED"}, {5, L"DASHDOT_THIN"}, {8, L"CUTTING_PLANE"}, {9, L"ZIGZAG"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        KrsStringW name;
+        ASSERT_EQ(styles()->GetStandardLinetypeName(row.code, name), S_OK);
+        EXPECT_STREQ(name, row.name);
+        EXPECT_EQ(styles()->GetStandardLinetypeIndex(row.name), row.code);
+    }
+    // Names compare without regard to case; what the standard does not name is 0 and E_INVALIDARG.
+    EXPECT_EQ(styles()->GetStandardLinetypeIndex(L"dashed"), 4);
+    EXPECT_EQ(styles()->GetStandardLinetypeIndex(L"Continuous"), 0);
+    EXPECT_EQ(styles()->GetStandardLinetypeIndex(nullptr), 0);
+    for (int32_t code : {0, 10, 101, -1, 1001}) {
+        SCOPED_TRACE(code);
+        KrsStringW name(L"kept");
+        EXPECT_EQ(styles()->GetStandardLinetypeName(code, name), E_INVALIDARG);
+        EXPECT_STREQ(name, L"kept");
+    }
+    rotnctl::setStandardLinetypes({{2, L"THIN"}});
+    EXPECT_EQ(styles()->GetStandardLinetypeIndex(L"DASHED"), 0);
+    EXPECT_EQ(styles()->GetStandardLinetypeIndex(L"thin"), 2);
+}
+
+TEST_F(StyleTest, ScalesByName) {
+    const struct {
+        const wchar_t* name;
+        bool listMode;
+        bool known;
+        double factor;
+    } rows[] = {
+        {L"1:100", true, true, 100},    {L"1/100", true, true, 100},  {L"2:1", true, true, 0.5},
+        {L"1:2.5", true, true, 2.5},    {L"1:3", false, true, 3},     {L"1:3", true, false, 0},
+        {L"3:7", false, true, 7.0 / 3}, {L"1:0", false, false, 0},    {L"1:", false, false, 0},
+        {L"100", false, false, 0},      {L"1:1:2", false, false, 0},  {L"a:b", false, false, 0},
+        {L" 1:100", false, false, 0},   {L"-1:100", false, false, 0}, {L"", false, false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << KrsWinToUtf8(row.name) << " list " << row.listMode);
+        double factor = -1;
+        EXPECT_EQ(styles()->GetScaleByName(row.name, factor, row.listMode), row.known);
+        EXPECT_DOUBLE_EQ(factor, row.known ? row.factor : -1);
+    }
+    double factor = -1;
+    EXPECT_FALSE(styles()->GetScaleByName(nullptr, factor, false));
 }
 
 TEST_F(StyleTest, TheColourDialogIsAnsweredOnTheCommandLine) {
@@ -241,8 +295,8 @@ TEST_F(StyleTest, TheColourDialogIsAnsweredOnTheCommandLine) {
         cadhost::type(KrsWinFromUtf8(row.answer));
         EXPECT_EQ(styles()->SelectColor(0x00563412), row.result);
     }
-    EXPECT_NE(cadhost::transcript().find(L"Not a colour: 300"), std::wstring::npos);
-    EXPECT_NE(cadhost::transcript().find(L"(layer colour 3)"), std::wstring::npos);
+    EXPECT_NE(cadhost::transcript().find(L"Not a color: 300"), std::wstring::npos);
+    EXPECT_NE(cadhost::transcript().find(L"(layer color 3)"), std::wstring::npos);
 }
 
 TEST_F(StyleTest, SystemVariablesRtfAndTheSlotsOfLaterParts) {
@@ -259,6 +313,8 @@ TEST_F(StyleTest, SystemVariablesRtfAndTheSlotsOfLaterParts) {
         SCOPED_TRACE(row.text ? KrsWinToUtf8(row.text) : "null");
         EXPECT_EQ(styles()->IsRtf(row.text), row.rtf);
     }
+    // Placeholders: the dimension style snapshots and the linetype combo box are not built yet; their
+    // slots trace that they are not implemented and answer nothing until then.
     EXPECT_FALSE(styles()->getDimStyle(L"Standard"));
     EXPECT_TRUE(traced(L"Method IKrStyleManager::getDimStyle is not implemented"));
     EXPECT_EQ(styles()->CreateLinetypeComboBox(0, 0, 10, 10, nullptr, 1, nullptr, false), nullptr);

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "database/db_fixture.h"
-#include "geometry/KrsGeometryServices.h"
+#include "kernel/KrsDocumentServices.h"
+#include "kernel/KrsStyleServices.h"
 #include "support/trace_capture.h"
 
 #include <map>
@@ -132,15 +133,7 @@ protected:
     // A record of that name in a table of `database`.
     template <class Table, class Record>
     static AcDbObjectId addRecord(AcDbDatabase* database, const wchar_t* name) {
-        Table* table = nullptr;
-        EXPECT_EQ(database->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
-        auto* record = new Record;
-        record->setName(name);
-        AcDbObjectId id;
-        EXPECT_EQ(table->add(id, record), Acad::eOk);
-        record->close();
-        table->close();
-        return id;
+        return addTableRecord<Table, Record>(database, name);
     }
     // A linetype record of that name in `database` (the fixture's drawing when null).
     AcDbObjectId addLinetype(const wchar_t* name, AcDbDatabase* database = nullptr) {

@@ -1,11 +1,12 @@
 // Hatches between the host and the platform (fills, gradients, loops of polylines and of edges,
 // associativity), and lightweight and old-style polylines as platform polylines.
 #include "KRSGeometry/krsHatch.h"
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 #include "geometry/CEntCvt.h"
 #include "geometry/KrsGetEntityGeometry.h"
 #include "geometry_fixture.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -202,6 +203,88 @@ TEST_F(HatchConversion, EdgeLoopsComeBackAsEdges) {
     ASSERT_EQ(Acad::eOk, backSpline->getFitData(fitPoints, tolerance, tangents, start, end));
     EXPECT_EQ(fitPoints,
               (AcGePoint2dArray{AcGePoint2d(0, 0), AcGePoint2d(1, 2), AcGePoint2d(3, 1), AcGePoint2d(4, 0)}));
+}
+
+// Spline edges keep their closure and degree in both directions: through fit points (with end
+// tangents, of a degree other than 3) and from definition data.
+TEST_F(HatchConversion, SplineEdgesKeepClosureDegreeAndTangentsBothWays) {
+    struct Row {
+        const char* what;
+        std::function<void(AcGeNurbCurve2d&)> make;
+        bool closed;
+        int degree;
+        bool tangents;
+    };
+    const AcGePoint2dArray open = {AcGePoint2d(0, 0), AcGePoint2d(1, 2), AcGePoint2d(3, 1),
+                                   AcGePoint2d(4, 0)};
+    const AcGePoint2dArray ring = {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4), AcGePoint2d(0, 4),
+                                   AcGePoint2d(0, 0)};
+    const Row rows[] = {
+        {"fit points and tangents, degree 2",
+         [&](AcGeNurbCurve2d& c) {
+             c.setFitData(2, open);
+             c.setFitTangents(AcGeVector2d(1, 1), AcGeVector2d(1, -1));
+         },
+         false, 2, true},
+        {"closed through fit points", [&](AcGeNurbCurve2d& c) { c.setFitData(3, ring); }, true, 3, false},
+        {"closed by its definition",
+         [&](AcGeNurbCurve2d& c) {
+             c.set(1, AcGeKnotVector({0, 0, 1, 2, 3, 4, 4}), ring, AcGeDoubleArray());
+         },
+         true, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AcGeNurbCurve2d spline;
+        row.make(spline);
+        ASSERT_EQ(spline.isClosed(), row.closed);
+        ASSERT_EQ(spline.degree(), row.degree);
+        AcGePoint2d first, last;
+        ASSERT_TRUE(spline.hasStartPoint(first) && spline.hasEndPoint(last));
+        AcGeLineSeg2d closing(last, first);
+        AcGeVoidPointerArray edges{&spline};
+        AcGeIntArray types{AcDbHatch::kSpline};
+        if (!row.closed) {
+            edges.push_back(&closing);
+            types.push_back(AcDbHatch::kLine);
+        }
+        AcDbHatch host;
+        host.setPattern(AcDbHatch::kPreDefined, L"ANSI31");
+        ASSERT_EQ(host.appendLoop(AcDbHatch::kDefault, edges, types), Acad::eOk);
+
+        krsHatch platform;
+        ASSERT_EQ(CEntCvt::ConvertHatchToPlatform(platform, &host), S_OK);
+        ASSERT_EQ(platform.loops().GetSize(), 1);
+        const auto* curve = static_cast<const KrGeNurbCurve3d*>(platform.loops()[0].segmentCurve(0));
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->isClosed(), row.closed);
+        EXPECT_EQ(curve->degree(), row.degree);
+        KrGeVector3d start, end;
+        EXPECT_EQ(curve->getFitTangents(start, end), row.tangents);
+
+        AcDbHatch back;
+        ASSERT_EQ(CEntCvt::ConvertHatch(&back, platform), S_OK);
+        int type = 0;
+        AcGeVoidPointerArray backEdges;
+        AcGeIntArray backTypes;
+        ASSERT_EQ(back.getLoopAt(0, type, backEdges, backTypes), Acad::eOk);
+        ASSERT_EQ(backTypes[0], AcDbHatch::kSpline);
+        const auto* backSpline = static_cast<const AcGeNurbCurve2d*>(backEdges[0]);
+        EXPECT_EQ(backSpline->isClosed(), row.closed);
+        EXPECT_EQ(backSpline->degree(), row.degree);
+        AcGePoint2dArray fitPoints;
+        AcGeTol tolerance;
+        bool tangents = false;
+        AcGeVector2d backStart, backEnd;
+        if (backSpline->hasFitData()) {
+            ASSERT_EQ(Acad::eOk, backSpline->getFitData(fitPoints, tolerance, tangents, backStart, backEnd));
+            EXPECT_EQ(tangents, row.tangents);
+            if (row.tangents) {
+                EXPECT_EQ(backStart, AcGeVector2d(1, 1));
+                EXPECT_EQ(backEnd, AcGeVector2d(1, -1));
+            }
+        }
+    }
 }
 
 TEST_F(HatchConversion, NullHatchesAreRefused) {

@@ -2,7 +2,7 @@
 // geometries needs, and the document scale record.
 #include "KRSGeometry/krsRepeatedShape.h"
 #include "KRSGeometry/krsText.h"
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 #include "geometry/KrsApplyProperties.h"
 #include "geometry/KrsDocumentScale.h"
 #include "geometry/KrsLinetypes.h"

@@ -1,6 +1,6 @@
 // Text style, dimension style and layer look-ups with their fall-backs; layers made with the
 // standard's settings.
-#include "KrsColors.h"
+#include "kernel/KrsColors.h"
 #include "RotnCtl.h"
 #include "geometry/KrsSymbolLookups.h"
 #include "geometry_fixture.h"

@@ -1,6 +1,14 @@
 // Application modules: the message order, locking, refused loads and the host profile and release.
 #include "common/host_fixture.h"
 
+#include "krs_win.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -95,9 +103,13 @@ TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
         const wchar_t* message;
     };
     const Row rows[] = {
-        {L"NoSuchModule.arx", 0, L"module not found"},
-        {L"HostNoEntry.arx", 0, L"no entry point acrxEntryPoint"},
-        {L"HostTestZwModule.arx", 0, L"no entry point acrxEntryPoint"},
+        {L"NoSuchModule.arx", 0,
+         L"Cannot load NoSuchModule.arx: there is no such module on the module path."},
+        {L"HostNoEntry.arx", 0, L"Cannot load HostNoEntry.arx: it has no entry point acrxEntryPoint."},
+        {L"HostTestZwModule.arx", 0,
+         L"it has no entry point acrxEntryPoint (it is a ZWCAD module: run the host with --zwcad)."},
+        {L"HostNeedsMissing.arx", 0,
+         L"Cannot load HostNeedsMissing.arx: a library it needs is missing: libkrsmissing.so."},
         {L"HostTestModule.arx", 2, L"initialisation failed"},
         {L"HostTestModule.arx", 4, L"library initialisation failed"},
         {L"", 0, L"No module name given"},
@@ -112,6 +124,51 @@ TEST_F(ApplicationModules, RefusedLoadsSayWhyAndLeaveNothingBehind) {
         EXPECT_TRUE(cadhost::loadedModules().empty());
         EXPECT_EQ(acedRegCmds()->lookupCmd(L"TESTCMD"), nullptr);
     }
+}
+
+TEST_F(ApplicationModules, FilesThatAreNoModulesOfThisHostSayWhatTheyAre) {
+    // Files found on the module path that the loader refuses: not a module at all, a module of the other
+    // pointer width, a module for another processor (the start of an ELF header is enough to tell).
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("cadhost_module_forms_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    auto elfHeader = [](unsigned char elfClass, uint16_t machine) {
+        std::string header = "\x7f"
+                             "ELF";
+        header += static_cast<char>(elfClass);
+        header.resize(18, '\1');
+        header += static_cast<char>(machine & 0xFF);
+        header += static_cast<char>(machine >> 8);
+        header.resize(64, '\0');
+        return header;
+    };
+    const int ours = static_cast<int>(sizeof(void*) * 8);
+    struct Row {
+        const char* file;
+        std::string bytes;
+        std::wstring message;
+    };
+    const Row rows[] = {
+        {"TextFile.so", "not a module\n", L"Cannot load TextFile.arx: it is not a module."},
+        {"OtherWidth.so", elfHeader(ours == 64 ? 1 : 2, 3),
+         L"Cannot load OtherWidth.arx: it is a " + std::to_wstring(ours == 64 ? 32 : 64) +
+             L"-bit module; this is a " + std::to_wstring(ours) + L"-bit host."},
+        {"OtherProcessor.so", elfHeader(ours == 64 ? 2 : 1, 40),
+         L"Cannot load OtherProcessor.arx: it is a module for another processor."},
+    };
+    KrsWinAddModuleDirectory(KrsWinFromUtf8(folder.string()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::ofstream(folder / row.file, std::ios::binary) << row.bytes;
+        cadhost::clearTranscript();
+        const std::wstring name = KrsWinFromUtf8(row.file).substr(0, std::strlen(row.file) - 3) + L".arx";
+        EXPECT_FALSE(acrxDynamicLinker()->loadModule(name.c_str(), true));
+        EXPECT_NE(cadhost::transcript().find(row.message), std::wstring::npos)
+            << KrsWinToUtf8(cadhost::transcript());
+        EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+        EXPECT_TRUE(cadhost::loadedModules().empty());
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ApplicationModules, AModuleToldTheLibraryAttachIsToldTheDetachWhenItsLoadIsRefused) {

@@ -74,6 +74,46 @@ TEST_F(CommandStacks, RemovesCommandsAndGroups) {
     EXPECT_EQ(acedRegCmds()->removeGroup(nullptr), Acad::eInvalidInput);
 }
 
+TEST_F(CommandStacks, LookUpsFollowTheSearchOrderAfterEachChange) {
+    AcEdCommand *section = nullptr, *plan = nullptr, *newView = nullptr, *oldView = nullptr;
+    AcEdCommandStack* stack = acedRegCmds();
+    ASSERT_EQ(stack->addCommand(L"OLD", L"SECTION", L"PLAN", 0, first, nullptr, -1, nullptr, &section),
+              Acad::eOk);
+    ASSERT_EQ(stack->addCommand(L"NEW", L"PLAN", L"GRUNDRISS", 0, second, nullptr, -1, nullptr, &plan),
+              Acad::eOk);
+    ASSERT_EQ(stack->addCommand(L"NEW", L"VIEW", L"VIEW", 0, second, nullptr, -1, nullptr, &newView),
+              Acad::eOk);
+    // Registered after the newer group's command of that name: the newer group still comes first.
+    ASSERT_EQ(stack->addCommand(L"OLD", L"VIEW", L"VIEW", 0, first, nullptr, -1, nullptr, &oldView),
+              Acad::eOk);
+    struct Row {
+        const char* what;
+        AcEdCommand* found;
+        AcEdCommand* expected;
+    };
+    const auto check = [](std::initializer_list<Row> rows) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            EXPECT_EQ(row.found, row.expected);
+        }
+    };
+    check({{"local names before global names", stack->lookupCmd(L"plan"), section},
+           {"the global name", stack->lookupGlobalCmd(L"Plan"), plan},
+           {"a local name only", stack->lookupLocalCmd(L"grundriss"), plan},
+           {"the newer group first", stack->lookupGlobalCmd(L"VIEW"), newView}});
+    ASSERT_EQ(stack->removeGroup(L"NEW"), Acad::eOk);
+    check(
+        {{"the older group's command once the newer group is gone", stack->lookupGlobalCmd(L"view"), oldView},
+         {"a removed global name", stack->lookupGlobalCmd(L"PLAN"), nullptr},
+         {"a removed local name", stack->lookupCmd(L"GRUNDRISS"), nullptr},
+         {"a local name still there", stack->lookupCmd(L"PLAN"), section}});
+    ASSERT_EQ(stack->removeCmd(L"OLD", L"SECTION"), Acad::eOk);
+    check({{"a removed command", stack->lookupCmd(L"PLAN"), nullptr}});
+    ASSERT_EQ(stack->addCommand(L"OLD", L"SECTION", L"PLAN", 0, second, nullptr, -1, nullptr, &section),
+              Acad::eOk);
+    check({{"a command registered again", stack->lookupCmd(L"plan"), section}});
+}
+
 TEST_F(CommandStacks, InjectedFaultsAnswerTheirStatus) {
     cadhost::injectFault("addCommand:WSTEST", Acad::eDuplicateKey);
     EXPECT_EQ(acedRegCmds()->addCommand(L"Rotana", L"OTHER", L"OTHER", 0, first), Acad::eOk);

@@ -113,6 +113,49 @@ TEST_F(Prompts, StringsWithAndWithoutBlanks) {
     EXPECT_STREQ(tiny, L"abc");
 }
 
+// Where a blank ends an answer, a double-quoted part keeps its blanks and is one answer without its
+// quotes; an argument of acedCommand is one answer as it is, blanks and quotes included.
+TEST_F(Prompts, QuotedAnswersAndCommandArgumentsStayWhole) {
+    struct Row {
+        const char* answers;
+        const wchar_t* first;
+        const wchar_t* second;
+    } rows[] = {
+        {"\"My layer\" next\n", L"My layer", L"next"},
+        {"a\"b c\"d e\n", L"ab cd", L"e"},
+        {"\"\" x\n", L"", L"x"},
+        {"\"open to the end\n\"b\"\n", L"open to the end", L"b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answers);
+        ACHAR first[133] = L"-";
+        ACHAR second[133] = L"-";
+        EXPECT_TRUE(ask(
+            [&] {
+                acedGetString(0, L"\nFirst: ", first);
+                acedGetString(0, L"\nSecond: ", second);
+            },
+            row.answers));
+        EXPECT_STREQ(first, row.first);
+        EXPECT_STREQ(second, row.second);
+    }
+    // A prompt that takes blanks keeps the quotes it is given.
+    ACHAR text[133];
+    EXPECT_TRUE(ask([&] { acedGetString(1, L"\nText: ", text); }, "\"a b\" c\n"));
+    EXPECT_STREQ(text, L"\"a b\" c");
+
+    static ACHAR word[133];
+    static ACHAR next[133];
+    acedRegCmds()->addCommand(L"TEST", L"TWO", L"TWO", 0, [] {
+        acedGetString(0, L"\nWord: ", word);
+        acedGetString(0, L"\nNext: ", next);
+    });
+    EXPECT_TRUE(
+        ask([] { acedCommand(RTSTR, L"TWO", RTSTR, L"My layer", RTSTR, L"\"quoted\"", RTNONE); }, ""));
+    EXPECT_STREQ(word, L"My layer");
+    EXPECT_STREQ(next, L"\"quoted\"");
+}
+
 TEST_F(Prompts, KeywordsByNameCapitalsOrBeginning) {
     struct Row {
         const char* answer;

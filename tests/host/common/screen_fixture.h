@@ -22,14 +22,13 @@ protected:
         cadhost::clearTranscript();
     }
 
-    // A line in a block (model space when none is given), appended under the document's lock.
-    AcDbObjectId line(double x0, double y0, double x1, double y1, AcDbObjectId block = {},
-                      const ACHAR* layer = nullptr) {
+    // Appends an entity to a block (model space when none is given) under the document's lock: the
+    // drawing's current properties first, then the layer given.
+    AcDbObjectId append(AcDbEntity* entity, AcDbObjectId block = {}, const ACHAR* layer = nullptr) {
         AcAxDocLock lock(db);
         AcDbBlockTableRecord* space = nullptr;
         EXPECT_EQ(acdbOpenObject(space, block.isNull() ? db->modelSpaceId() : block, AcDb::kForWrite),
                   Acad::eOk);
-        auto* entity = new AcDbLine(AcGePoint3d(x0, y0, 0), AcGePoint3d(x1, y1, 0));
         entity->setDatabaseDefaults(db);
         if (layer)
             entity->setLayer(layer);
@@ -40,17 +39,14 @@ protected:
         return id;
     }
 
+    // A line in a block (model space when none is given), appended under the document's lock.
+    AcDbObjectId line(double x0, double y0, double x1, double y1, AcDbObjectId block = {},
+                      const ACHAR* layer = nullptr) {
+        return append(new AcDbLine(AcGePoint3d(x0, y0, 0), AcGePoint3d(x1, y1, 0)), block, layer);
+    }
+
     AcDbObjectId circle(double x, double y, double radius) {
-        AcAxDocLock lock(db);
-        AcDbBlockTableRecord* space = nullptr;
-        EXPECT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        auto* entity = new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d(0, 0, 1), radius);
-        entity->setDatabaseDefaults(db);
-        AcDbObjectId id;
-        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
-        entity->close();
-        space->close();
-        return id;
+        return append(new AcDbCircle(AcGePoint3d(x, y, 0), AcGeVector3d(0, 0, 1), radius));
     }
 
     // Types a script and runs it as the console does; false when anything went wrong.

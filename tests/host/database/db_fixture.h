@@ -9,6 +9,20 @@
 
 namespace krs::test {
 
+// A record of that name added to a symbol table of `database`.
+template <class Table, class Record>
+AcDbObjectId addTableRecord(AcDbDatabase* database, const wchar_t* name) {
+    Table* table = nullptr;
+    EXPECT_EQ(database->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* record = new Record;
+    EXPECT_EQ(record->setName(name), Acad::eOk);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, record), Acad::eOk);
+    record->close();
+    table->close();
+    return id;
+}
+
 class DbTest : public HostTest {
 protected:
     void SetUp() override {
@@ -31,6 +45,21 @@ protected:
         EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
         entity->close();
         space->close();
+        return id;
+    }
+
+    // The fixture's drawing written in one form (DXF or the host's DWG) and read into a fresh database.
+    std::unique_ptr<AcDbDatabase> readBack(bool dxf) {
+        std::string data;
+        EXPECT_EQ(dxf ? db->writeDxfText(data) : db->writeDwgBytes(data), Acad::eOk);
+        auto copy = std::make_unique<AcDbDatabase>(false, true);
+        EXPECT_EQ(dxf ? copy->readDxfText(data) : copy->readDwgBytes(data), Acad::eOk);
+        return copy;
+    }
+    // The id in `database` of the object with the handle of `original`.
+    static AcDbObjectId idIn(AcDbDatabase* database, AcDbObjectId original) {
+        AcDbObjectId id;
+        database->getAcDbObjectId(id, false, original.handle());
         return id;
     }
 

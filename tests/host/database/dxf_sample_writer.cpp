@@ -1,10 +1,15 @@
 // Writes a test drawing to a file (the form follows the name: ".dxf" as DXF, else the host's own
-// binary format): the sample drawing, with --every-class the drawing with every filed class, or with
-// --geometry-classes the sample drawing with the geometry conversion's host classes, or with --inserted a
-// new drawing into which the drawing with every filed class is inserted (a deep clone). The
+// binary format): the sample drawing, with --every-class the drawing with every filed class, with
+// --geometry-classes the sample drawing with the geometry conversion's host classes, with
+// --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, with
+// --images an image (OUT.png beside it) attached and clipped, or with --inserted a new drawing into
+// which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
+#include "dimension_drawing.h"
 #include "every_class_drawing.h"
+#include "image_drawing.h"
 #include "geometry_classes_drawing.h"
+#include "groups_fields_drawing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,9 +17,13 @@
 int main(int argc, char** argv) {
     const bool everyClass = argc == 3 && std::strcmp(argv[1], "--every-class") == 0;
     const bool geometryClasses = argc == 3 && std::strcmp(argv[1], "--geometry-classes") == 0;
+    const bool groupsFields = argc == 3 && std::strcmp(argv[1], "--groups-fields") == 0;
+    const bool dimensions = argc == 3 && std::strcmp(argv[1], "--dimensions") == 0;
+    const bool images = argc == 3 && std::strcmp(argv[1], "--images") == 0;
     const bool inserted = argc == 3 && std::strcmp(argv[1], "--inserted") == 0;
-    if (argc != 2 && !everyClass && !geometryClasses && !inserted) {
-        std::fprintf(stderr, "usage: host_dxf_sample_writer [--every-class|--geometry-classes|--inserted] "
+    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images && !inserted) {
+        std::fprintf(stderr, "usage: host_dxf_sample_writer "
+                             "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--inserted] "
                              "OUT.dxf|OUT.dwg\n");
         return 2;
     }
@@ -33,8 +42,14 @@ int main(int argc, char** argv) {
             status = db.insert(shift, &source, true);
         } else if (everyClass)
             krs::test::buildEveryClassDrawing(&db);
+        else if (images)
+            krs::test::buildImageDrawing(&db, std::string(argv[2]) + ".png");
+        else if (dimensions)
+            krs::test::buildDimensionDrawing(&db);
         else if (geometryClasses)
             krs::test::buildGeometryClassesDrawing(&db);
+        else if (groupsFields)
+            krs::test::buildGroupsFieldsDrawing(&db);
         else
             krs::test::buildSampleDrawing(&db);
         if (status == Acad::eOk)

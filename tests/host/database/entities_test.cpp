@@ -7,19 +7,6 @@ namespace {
 
 class OwnedEntities : public DbTest {
 protected:
-    // The drawing written in `form` and read into a fresh database.
-    std::unique_ptr<AcDbDatabase> readBack(bool dxf) {
-        std::string data;
-        EXPECT_EQ(dxf ? db->writeDxfText(data) : db->writeDwgBytes(data), Acad::eOk);
-        auto copy = std::make_unique<AcDbDatabase>(false, true);
-        EXPECT_EQ(dxf ? copy->readDxfText(data) : copy->readDwgBytes(data), Acad::eOk);
-        return copy;
-    }
-    static AcDbObjectId idIn(AcDbDatabase* database, AcDbObjectId original) {
-        AcDbObjectId id;
-        database->getAcDbObjectId(id, false, original.handle());
-        return id;
-    }
     static std::vector<AcDbObjectId> iterated(AcDbObjectIterator* iterator) {
         std::vector<AcDbObjectId> ids;
         for (; !iterator->done(); iterator->step())

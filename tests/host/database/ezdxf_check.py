@@ -117,12 +117,114 @@ def main():
             250, 200, 10):
         failures.append("gradient hatch: %s" % ([(h.gradient.name, h.gradient.color2) for h in gradients],))
 
+    # Groups in the group dictionary, their entities and each entity's reactor; the field of
+    # the multiline text in the text's extension dictionary.
+    groups_fields = path[:-4] + "_groups_fields.dxf"
+    subprocess.run([writer, "--groups-fields", groups_fields], check=True)
+    groups_doc = ezdxf.readfile(groups_fields)
+    failures += ["audit of the groups: %s" % e.message for e in groups_doc.audit().errors]
+    lines = list(groups_doc.modelspace().query("LINE"))
+    circle = groups_doc.modelspace().query("CIRCLE").first
+    walls = groups_doc.groups.get("Walls")
+    if walls is None:
+        failures.append("no group Walls: %s" % [name for name, _ in groups_doc.groups])
+    else:
+        # The reader keeps a group's entities as a set: compared without their order.
+        members = sorted(e.dxf.handle for e in walls)
+        if members != sorted([lines[1].dxf.handle, lines[0].dxf.handle]) or walls.dxf.description != "the walls" \
+                or walls.dxf.unnamed != 0 or walls.dxf.selectable != 1:
+            failures.append("group Walls: %s %r %s %s" % (members, walls.dxf.description, walls.dxf.unnamed,
+                                                          walls.dxf.selectable))
+        if walls.dxf.handle not in lines[0].get_reactors():
+            failures.append("the first line does not have the group as a reactor")
+    unnamed = groups_doc.groups.get("*A1")
+    if unnamed is None or [e.dxf.handle for e in unnamed] != [circle.dxf.handle] or unnamed.dxf.unnamed != 1 \
+            or unnamed.dxf.selectable != 0:
+        failures.append("unnamed group: %s" % (None if unnamed is None else [e.dxf.handle for e in unnamed],))
+    mtext = groups_doc.modelspace().query("MTEXT").first
+    if mtext is None or mtext.text != "Length 10" or not mtext.has_extension_dict:
+        failures.append("text of the field: %r" % (None if mtext is None else mtext.text,))
+    else:
+        fields = mtext.get_extension_dict().get("ACAD_FIELD")
+        field = None if fields is None else fields.get("TEXT")
+        if field is None or field.dxftype() != "FIELD":
+            failures.append("field of the text: %s" % (None if field is None else field.dxftype(),))
+
+    failures += check_dimensions(writer, path[:-4] + "_dimensions.dxf")
+    failures += check_images(writer, path[:-4] + "_images.dxf")
+
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
     for failure in failures:
         print("FAILED:", failure)
     print("checked %s: %d entities" % (path, sum(counts.values())))
     return 1 if failures else 0
+
+
+# A dimension of every kind: its type, kind and measurement, and its block with the lines, the
+# arrowheads, the text and the definition points the host made for it.
+DIMENSIONS = [  # dxftype, dimtype (without flags), measurement, entities of the block
+    ("DIMENSION", 0, 10, {"LINE": 4, "MTEXT": 1, "POINT": 3, "SOLID": 2}),
+    ("DIMENSION", 1, 5, {"LINE": 4, "MTEXT": 1, "POINT": 3, "SOLID": 2}),
+    ("DIMENSION", 4, 5, {"LINE": 4, "MTEXT": 1, "POINT": 1, "SOLID": 1}),
+    ("LARGE_RADIAL_DIMENSION", 9, 12, {"LINE": 4, "MTEXT": 1, "POINT": 3, "SOLID": 1}),
+    ("DIMENSION", 3, 4, {"LINE": 2, "MTEXT": 1, "POINT": 2, "SOLID": 2}),
+    ("DIMENSION", 2, 0.7853981633974483, {"ARC": 1, "LINE": 2, "MTEXT": 1, "POINT": 5, "SOLID": 2}),
+    ("DIMENSION", 5, 1.5707963267948966, {"ARC": 1, "LINE": 2, "MTEXT": 1, "POINT": 4, "SOLID": 2}),
+    ("DIMENSION", 6, 7, {"LINE": 1, "MTEXT": 1, "POINT": 2}),
+    ("ARC_DIMENSION", 5, 3.141592653589793, {"ARC": 1, "LINE": 2, "MTEXT": 1, "POINT": 3, "SOLID": 2}),
+]
+
+
+def check_dimensions(writer, path):
+    subprocess.run([writer, "--dimensions", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the dimensions: %s" % e.message for e in doc.audit().errors]
+    dims = [e for e in doc.modelspace() if e.dxftype() in ("DIMENSION", "ARC_DIMENSION",
+                                                            "LARGE_RADIAL_DIMENSION")]
+    if len(dims) != len(DIMENSIONS):
+        return failures + ["dimensions: %d, expected %d" % (len(dims), len(DIMENSIONS))]
+    for dim, (dxftype, kind, measurement, parts) in zip(dims, DIMENSIONS):
+        name = "%s %s" % (dim.dxftype(), dim.dxf.handle)
+        seen = (dim.dxftype(), dim.dxf.dimtype & 15, round(dim.dxf.actual_measurement, 12))
+        if seen != (dxftype, kind, round(measurement, 12)):
+            failures.append("%s: %s" % (name, seen))
+        block = dim.get_geometry_block()
+        if block is None or not block.name.startswith("*D"):
+            failures.append("%s: no block" % name)
+            continue
+        counts = collections.Counter(e.dxftype() for e in block)
+        if dict(counts) != parts:
+            failures.append("%s: block %s holds %s" % (name, block.name, dict(counts)))
+        if any(e.dxf.layer != "Defpoints" for e in block.query("POINT")):
+            failures.append("%s: definition points off Defpoints" % name)
+        if dim.dxf.dimstyle != "Standard":
+            failures.append("%s: style %s" % (name, dim.dxf.dimstyle))
+    return failures
+
+
+# An image attached and clipped: its definition, the image's size, placement, clip and display values.
+def check_images(writer, path):
+    subprocess.run([writer, "--images", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the images: %s" % e.message for e in doc.audit().errors]
+    image = doc.modelspace().query("IMAGE").first
+    if image is None:
+        return failures + ["no IMAGE"]
+    seen = (tuple(image.dxf.insert), tuple(image.dxf.u_pixel), tuple(image.dxf.v_pixel),
+            tuple(image.dxf.image_size)[:2], image.dxf.brightness, image.dxf.fade, image.dxf.clipping,
+            image.dxf.clipping_boundary_type, [tuple(v) for v in image.boundary_path])
+    if seen != ((10, 20, 0), (0.2, 0, 0), (0, 0.2, 0), (200, 100), 60, 10, 1, 1,
+                [(9.5, 19.5), (109.5, 79.5)]):
+        failures.append("image: %s" % (seen,))
+    image_def = image.image_def
+    if image_def is None or not image_def.dxf.filename.endswith(".png") or tuple(
+            image_def.dxf.image_size)[:2] != (200, 100):
+        failures.append("image definition: %s" % (None if image_def is None else image_def.dxfattribs(),))
+    reactors = doc.objects.query("IMAGEDEF_REACTOR")
+    if len(reactors) != 1 or reactors.first.dxf.image_handle != image.dxf.handle:
+        failures.append("image reactors: %d" % len(reactors))
+    return failures
 
 
 if __name__ == "__main__":

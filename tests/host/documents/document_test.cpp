@@ -3,7 +3,9 @@
 #include "common/host_fixture.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +71,24 @@ TEST_F(Documents, ADrawingFileMustExistAndIsShownInWindowsForm) {
     EXPECT_STREQ(document->database()->filename(), document->fileName());
     EXPECT_FALSE(document->isNew());
     std::remove(path.c_str());
+}
+
+// A new drawing saved under a name lives in that file from then on, whoever saved its database
+// (SAVEAS or an application): the document takes the name and title and is no longer new.
+TEST_F(Documents, ADrawingSavedUnderANameTakesIt) {
+    AcApDocument* document = cadhost::newDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->isNew());
+    const std::wstring title = document->docTitle();
+    const std::string file =
+        ::testing::TempDir() + "host_document_saved_" + std::to_string(::getpid()) + ".dwg";
+    const std::wstring path = KrsWinToWindowsPath(file);
+    ASSERT_EQ(document->database()->saveAs(path.c_str()), Acad::eOk);
+    EXPECT_FALSE(document->isNew());
+    EXPECT_STREQ(document->fileName(), path.c_str());
+    EXPECT_NE(document->docTitle(), title);
+    EXPECT_EQ(path.substr(path.size() - std::wcslen(document->docTitle())), document->docTitle());
+    std::remove(file.c_str());
 }
 
 TEST_F(Documents, AFileThatIsNoDrawingOpensNothing) {

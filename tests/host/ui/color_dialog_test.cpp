@@ -56,9 +56,9 @@ TEST_F(ColorDialog, ThePromptShowsTheColoursAndTheJournalTheAnswer) {
     color.setRGB(255, 0, 0);
     EXPECT_TRUE(acedSetColorDialogTrueColor(color, false, indexColor(3), 3));
     const std::wstring& shown = cadhost::transcript();
-    EXPECT_NE(shown.find(L"Select Color (layer colour 3)"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"Select Color (layer color 3)"), std::wstring::npos);
     EXPECT_NE(shown.find(L"Color [Cancel] or index or red,green,blue <255,0,0>: "), std::wstring::npos);
-    EXPECT_NE(shown.find(L"Not a colour: x"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"Not a color: x"), std::wstring::npos);
     EXPECT_EQ(cadhost::errorCount(), 1);
     EXPECT_EQ(hostJournal({"colorDialog"}).entries(), (std::vector<std::string>{"colorDialog(3) = 9"}));
 }

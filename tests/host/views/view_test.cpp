@@ -145,7 +145,7 @@ TEST_F(CurrentView, ColoursUpdatesRedrawsAndRegenerations) {
     EXPECT_EQ(cadhost::displayCounts().regens, 1);
     AcDbEntity* entity = nullptr;
     ASSERT_EQ(acdbOpenAcDbEntity(entity, id, AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(entity->drawCount(), 1); // the regeneration drew it
+    EXPECT_EQ(entity->drawCount(), 2); // drawn when it was added, and again by the regeneration
     entity->close();
     ads_name name{};
     acdbGetAdsName(name, id);

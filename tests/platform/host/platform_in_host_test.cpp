@@ -9,6 +9,7 @@
 #include "krplatform_control.h"
 #include "krs_win.h"
 #include "platform/krplatform/platform_fixture.h"
+#include "support/host_modules_callback.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,14 @@
 
 namespace {
 
-std::vector<std::wstring> gModules;
+using krs::test::HostModules;
 
-// The host's side of the list, as a loader's callback does it.
-void hostCallback(int32_t event, const void*, HMODULE, const wchar_t*) {
-    if (event == KRS_APP_EVENT_LOAD_HOST_MODULES)
-        for (const auto& name : gModules)
-            acrxDynamicLinker()->loadModule(name.c_str(), false);
-    if (event == KRS_APP_EVENT_UNLOAD_HOST_MODULES)
-        for (auto name = gModules.rbegin(); name != gModules.rend(); ++name)
-            acrxDynamicLinker()->unloadModule(name->c_str());
+// The host's side of the list, as a loader's callback does it: its dynamic linker.
+void loadThroughHost(const std::wstring& name, bool load) {
+    if (load)
+        acrxDynamicLinker()->loadModule(name.c_str(), false);
+    else
+        acrxDynamicLinker()->unloadModule(name.c_str());
 }
 
 class PlatformInHost : public ::testing::Test {
@@ -53,16 +52,18 @@ protected:
     }
 
     HRESULT start(std::vector<std::wstring> modules) {
-        gModules = std::move(modules);
+        HostModules::names = std::move(modules);
+        HostModules::loader = loadThroughHost;
         m_records.clear();
-        for (const auto& name : gModules)
+        for (const auto& name : HostModules::names)
             m_records.push_back({name.c_str(), KRS_MODULE_HOST_APPLICATION, 0, {}});
         m_records.push_back({nullptr, 0, 0, {}});
         return krplatform::applicationManager()->LoadModules(&m_list, m_records.data(), nullptr, false,
-                                                             hostCallback, true, false);
+                                                             HostModules::callback, true, false);
     }
     void stop() {
-        krplatform::applicationManager()->ReleaseModules(m_list, m_records.data(), 0, hostCallback, 0);
+        krplatform::applicationManager()->ReleaseModules(m_list, m_records.data(), 0, HostModules::callback,
+                                                         0);
     }
 
     static krs::test::CallJournal journalOf(const std::vector<std::string>& prefixes) {
@@ -126,8 +127,9 @@ TEST_F(PlatformInHost, WithoutANativeGateTheSamplesCommandIsNotAHostCommand) {
     std::vector<std::wstring> printed;
     krplatform::setPrinter([&](const std::wstring& text) { printed.push_back(text); });
     ASSERT_EQ(start({L"PlatformSample.arx"}), S_OK);
-    EXPECT_EQ(printed, (std::vector<std::wstring>{L"The command SAMPLE is not registered (0x80004002).",
-                                                  L"Hello from the platform sample."}));
+    EXPECT_EQ(printed, (std::vector<std::wstring>{
+                           L"The command SAMPLE is not registered: not offered by the platform.",
+                           L"Hello from the platform sample."}));
     EXPECT_EQ(cadhost::runCommand(L"SAMPLE"), RTERROR);
     stop();
 }

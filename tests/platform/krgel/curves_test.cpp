@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -166,6 +168,57 @@ TEST(KrGeEllipArc3d, ParamOfPointsOnTheArc) {
         EXPECT_TRUE(arc.isOn(arc.evalPoint(t)));
     }
     EXPECT_FALSE(arc.isOn(arc.center()));
+}
+
+// The same bits: what a stream's round trip needs of an entity built again from its own data.
+bool sameBits(const KrGeVector3d& a, const KrGeVector3d& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(KrGeCircArc3d, BuiltAgainFromItsOwnDataIsTheSameBitForBit) {
+    const double offUnit = 1.0 + 7 * std::numeric_limits<double>::epsilon();
+    struct Row {
+        const char* name;
+        KrGeVector3d normal, ref;
+    };
+    const Row rows[] = {
+        {"oblique", {1, 2, 3}, {3, -1, 0.5}},
+        {"normal a few units off unit length", {0, 0, offUnit}, {1, 4.7e-72, -8.2e80}},
+        {"reference nearly along the normal", {0.3, 0.4, 1e6}, {3e-7, 4e-7, 1}},
+        {"reference along the normal", {1, 1, 1}, {-2, -2, -2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const KrGeCircArc3d arc(KrGePoint3d(1, 2, 3), row.normal, row.ref, 4, 0.5, 2);
+        // A unit vector across the normal, within rounding.
+        EXPECT_NEAR(arc.refVec().dotProduct(arc.normal()), 0.0, 8 * std::numeric_limits<double>::epsilon());
+        EXPECT_NEAR(arc.refVec().length(), 1.0, 8 * std::numeric_limits<double>::epsilon());
+        const KrGeCircArc3d again(arc.center(), arc.normal(), arc.refVec(), arc.radius(), arc.startAng(),
+                                  arc.endAng());
+        EXPECT_TRUE(sameBits(again.normal(), arc.normal()));
+        EXPECT_TRUE(sameBits(again.refVec(), arc.refVec()));
+    }
+}
+
+TEST(KrGeEllipArc3d, BuiltAgainFromItsOwnDataIsTheSameBitForBit) {
+    struct Row {
+        const char* name;
+        KrGeVector3d major, minor;
+    };
+    const Row rows[] = {
+        {"oblique", {1, 2, 3}, {3, -1, 0.5}},
+        {"minor axis nearly along the major one", {1, 1, 0}, {1, 1 + 1e-9, 0}},
+        {"huge axes", {1e300, 1e300, 0}, {-1.5e308, 1.5e308, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const KrGeEllipArc3d ellipse(KrGePoint3d(), row.major, row.minor, 5, 2, 0.5, 2);
+        EXPECT_NEAR(ellipse.minorAxis().dotProduct(ellipse.majorAxis()), 0.0,
+                    8 * std::numeric_limits<double>::epsilon());
+        const KrGeEllipArc3d again(ellipse.center(), ellipse.majorAxis(), ellipse.minorAxis(), 5, 2, 0.5, 2);
+        EXPECT_TRUE(sameBits(again.majorAxis(), ellipse.majorAxis()));
+        EXPECT_TRUE(sameBits(again.minorAxis(), ellipse.minorAxis()));
+    }
 }
 
 TEST(KrGeCurve3d, SamplePointsCoverTheInterval) {

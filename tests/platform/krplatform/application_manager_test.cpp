@@ -7,12 +7,14 @@
 #include "krcore_control.h"
 #include "krs_win.h"
 #include "platform_fixture.h"
+#include "support/host_modules_callback.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
+using krs::test::HostModules;
 using krs::test::PlatformTest;
 
 struct CallbackEvent {
@@ -21,17 +23,17 @@ struct CallbackEvent {
 };
 std::vector<CallbackEvent> gEvents;
 // The "host" of the tests: loads and unloads host application modules with LoadLibraryW.
-std::vector<std::wstring> gHostModules;
+void loadWithoutHost(const std::wstring& name, bool load) {
+    if (load)
+        LoadLibraryW(name.c_str());
+    else
+        FreeLibrary(GetModuleHandleW(name.c_str()));
+}
 
-void recordingCallback(int32_t event, const void* argument, HMODULE, const wchar_t* name) {
+void recordingCallback(int32_t event, const void* argument, HMODULE module, const wchar_t* name) {
     const auto* text = static_cast<const wchar_t*>(argument);
     gEvents.push_back({event, text ? text : (name ? name : L"")});
-    if (event == KRS_APP_EVENT_LOAD_HOST_MODULES)
-        for (const auto& module : gHostModules)
-            LoadLibraryW(module.c_str());
-    if (event == KRS_APP_EVENT_UNLOAD_HOST_MODULES)
-        for (const auto& module : gHostModules)
-            FreeLibrary(GetModuleHandleW(module.c_str()));
+    HostModules::callback(event, argument, module, name);
 }
 
 class PlatformApplicationManager : public PlatformTest {
@@ -39,7 +41,8 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         gEvents.clear();
-        gHostModules.clear();
+        HostModules::names.clear();
+        HostModules::loader = loadWithoutHost;
     }
     // A module table with its records' names kept alive.
     const KrsModuleRecord* table(std::vector<std::pair<std::wstring, int32_t>> modules) {
@@ -109,7 +112,7 @@ TEST_F(PlatformApplicationManager, AMissingModuleAndOneWithoutEntriesAreReported
 }
 
 TEST_F(PlatformApplicationManager, HostApplicationModulesAreLoadedAndUnloadedByTheCallback) {
-    gHostModules = {L"PlatformProbeB.dll"};
+    HostModules::names = {L"PlatformProbeB.dll"};
     intptr_t list = 0;
     ASSERT_EQ(manager->LoadModules(&list, table({{L"PlatformProbeA.dll", 0}, {L"PlatformProbeB.dll", 1}}),
                                    nullptr, false, recordingCallback, true, false),

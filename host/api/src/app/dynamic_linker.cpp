@@ -32,6 +32,15 @@ const char* entryPointName() {
     return cadhost::profile() == cadhost::Profile::ZWCAD ? "zcrxEntryPoint" : "acrxEntryPoint";
 }
 
+// A module made for the other host profile says so: it has that profile's entry point.
+std::wstring otherProfileHint(HMODULE handle) {
+    const bool zwcad = cadhost::profile() == cadhost::Profile::ZWCAD;
+    if (!GetProcAddress(handle, zwcad ? "acrxEntryPoint" : "zcrxEntryPoint"))
+        return {};
+    return zwcad ? L" (it is an AutoCAD module: run the host without --zwcad)"
+                 : L" (it is a ZWCAD module: run the host with --zwcad)";
+}
+
 const char* apiVersionName() {
     return cadhost::profile() == cadhost::Profile::ZWCAD ? "zcrxGetApiVersion" : "acrxGetApiVersion";
 }
@@ -191,7 +200,7 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
     }
     HMODULE handle = LoadLibraryW(name.c_str());
     if (!handle) {
-        say(printIt, L"\nCannot load " + name + L": module not found.\n");
+        say(printIt, L"\nCannot load " + name + L": " + KrsWinModuleLoadProblem() + L".\n");
         return false;
     }
     for (auto& m : modules())
@@ -209,9 +218,10 @@ bool AcRxDynamicLinker::loadModule(const ACHAR* fileName, bool printIt, bool) {
     }
     auto entry = reinterpret_cast<AcRxEntryPointFunction>(GetProcAddress(handle, entryPointName()));
     if (!entry) {
+        const std::wstring hint = otherProfileHint(handle);
         unmap(libraryEntry, handle, baseName);
         say(printIt,
-            L"\nCannot load " + name + L": it has no entry point " + widen(entryPointName()) + L".\n");
+            L"\nCannot load " + name + L": it has no entry point " + widen(entryPointName()) + hint + L".\n");
         return false;
     }
     warnOfAnotherRelease(handle, name, baseName);

@@ -61,13 +61,9 @@ AcApDocument* drawingOrFail(const wchar_t* command) {
     return document;
 }
 
-} // namespace
-
-namespace cadhost::detail {
-
 // The editor reactors hear beginSave with the name asked for, then saveComplete with the name the
 // drawing now has, or abortSave when the file was not written.
-void saveTo(AcApDocument* document, const std::wstring& typed) {
+bool saveTo(AcApDocument* document, const std::wstring& typed) {
     const std::wstring name = typedFileName(typed);
     AcDbDatabase* database = document->database();
     notifyEditor("beginSave(" + databaseName(database) + ", " + narrow(name) + ")",
@@ -77,24 +73,19 @@ void saveTo(AcApDocument* document, const std::wstring& typed) {
         const std::wstring saved = database->filename();
         notifyEditor("saveComplete(" + databaseName(database) + ", " + narrow(saved) + ")",
                      [&](AcEditorReactor* r) { r->saveComplete(database, saved.c_str()); });
-        writeLine(L"\nSaved " + saved + L".\n");
-        return;
+        writeLine(L"\nSaved " + name + L".\n");
+        return true;
     }
-    notifyEditor("abortSave(" + databaseName(database) + ")",
-                 [&](AcEditorReactor* r) { r->abortSave(database); });
-    writeLine(L"\nCannot save the drawing as " + name + L": " + fileErrorReason(status, true) + L" (error " +
-              std::to_wstring(status) + L").\n");
+    notifyEditor("abortSave(" + databaseName(database) + ")", [&](AcEditorReactor* r) { r->abortSave(database); });
+    writeLine(L"\n" + aboutFile(L"Cannot save the drawing as", name) + L": " +
+              saveFailureReason(name, status) + L".\n");
     cadhost::noteError(L"drawing not saved: " + name);
+    return false;
 }
 
-} // namespace cadhost::detail
-
-namespace {
-
-void saveAsPrompted(AcApDocument* document) {
+bool saveAsPrompted(AcApDocument* document) {
     ACHAR name[kAnswer];
-    if (acedGetString(1, L"\nSave drawing as: ", name, kAnswer) == RTNORM)
-        saveTo(document, name);
+    return acedGetString(1, L"\nSave drawing as: ", name, kAnswer) == RTNORM && saveTo(document, name);
 }
 
 void saveDrawingAs() {
@@ -102,22 +93,14 @@ void saveDrawingAs() {
         saveAsPrompted(document);
 }
 
-// A drawing never saved asks for a name (as SAVEAS); others are saved under their file name.
 void saveDrawing() {
-    AcApDocument* document = drawingOrFail(L"SAVE");
-    if (!document)
-        return;
-    if (document->isNew() && !document->database()->filename()[0]) {
-        saveAsPrompted(document);
-        return;
-    }
-    saveTo(document,
-           document->database()->filename()[0] ? document->database()->filename() : document->fileName());
+    if (AcApDocument* document = drawingOrFail(L"SAVE"))
+        saveDocument(document);
 }
 
 void closeDrawing() {
     if (AcApDocument* document = drawingOrFail(L"CLOSE"))
-        cadhost::closeDocument(document);
+        closeDocumentAsked(document);
 }
 
 void setVariable() {
@@ -196,6 +179,19 @@ void setVariable() {
 
 } // namespace
 
+namespace cadhost::detail {
+
+// A drawing never saved asks for a name (as SAVEAS); others are saved under their file name, shown as
+// the person writes paths.
+bool saveDocument(AcApDocument* document) {
+    const ACHAR* fileName = document->database()->filename();
+    if (document->isNew() && !fileName[0])
+        return saveAsPrompted(document);
+    return saveTo(document, shownPath(fileName[0] ? fileName : document->fileName()));
+}
+
+} // namespace cadhost::detail
+
 namespace cadhost {
 
 bool openDrawing(const std::wstring& typedName) {
@@ -210,14 +206,14 @@ bool openDrawing(const std::wstring& typedName) {
     else if (std::filesystem::is_directory(status))
         why = L"it is a folder";
     if (!why.empty())
-        writeLine(L"\nCannot open the drawing " + name + L": " + why + L".\n");
+        writeLine(L"\n" + aboutFile(L"Cannot open the drawing", name) + L": " + why + L".\n");
     // A file that cannot be read: openDocument says why.
     AcApDocument* document = why.empty() ? openDocument(name) : nullptr;
     if (!document) {
         noteError(L"drawing not opened: " + name);
         return false;
     }
-    writeLine(L"\nOpened the drawing " + std::wstring(document->fileName()) + L".\n");
+    writeLine(L"\nOpened the drawing " + name + L".\n");
     return true;
 }
 
@@ -257,6 +253,7 @@ void registerBuiltinCommands() {
     registerDrawCommands();
     registerUndoCommands();
     registerWorkspaceCommands();
+    registerQuitCommands();
     registerPolylineCommands();
     registerHatchCommands();
     registerStretchCommand();
@@ -264,9 +261,15 @@ void registerBuiltinCommands() {
     registerClipboardCommands();
     registerViewportClipCommand();
     registerListCommand();
+    registerGripCommand();
+    registerGroupCommand();
+    registerFieldCommands();
     registerMatchPropertiesCommand();
     registerReferenceEditCommands();
-    registerQuitCommand();
+    registerDimensionCommands();
+    registerDimstyleCommand();
+    registerImageCommands();
+    registerDrawingSettingsCommands();
     registerArxCommand();
 }
 

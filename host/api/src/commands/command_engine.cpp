@@ -21,8 +21,11 @@ struct Engine {
     std::function<std::optional<std::string>()> lineReader; // the console's standard input
     size_t linesRead = 0;
     bool idlePrompt = false; // "Command: " is shown before the idle command line reads a line
-    bool cancelled = false;  // the running command met ESC
-    int silentLevels = 0;    // nested command calls with CMDECHO off
+    bool linesShown = false; // the reader's lines are on the person's screen already
+    bool waitingForCommand = false;
+    std::wstring lastCommand;
+    bool cancelled = false; // the running command met ESC
+    int silentLevels = 0;   // nested command calls with CMDECHO off
     int errors = 0;
 };
 
@@ -66,6 +69,8 @@ int runNamed(const std::wstring& typed, bool nested) {
         return RTERROR;
     }
     Engine& e = engine();
+    if (!nested)
+        e.lastCommand = global;
     const bool outerCancelled = e.cancelled;
     e.cancelled = false;
     e.running.push_back(global);
@@ -115,7 +120,7 @@ int runTokens(const std::vector<std::wstring>& tokens, bool ok) {
         return RTNORM;
     InputSource nested;
     for (size_t i = 1; i < tokens.size(); ++i)
-        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0, {}});
+        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0, true, false, {}});
     Engine& e = engine();
     const bool silent = getShortVariable(L"CMDECHO", 1) == 0;
     e.sources.push_back(&nested);
@@ -192,6 +197,20 @@ bool isEditorReactorLive(const AcEditorReactor* reactor) {
     return std::find(live.begin(), live.end(), reactor) != live.end();
 }
 
+void fireQuitEvent(QuitEvent event) {
+    switch (event) {
+    case QuitEvent::Begin:
+        notifyEditor("beginQuit()", [](AcEditorReactor* r) { r->beginQuit(); });
+        break;
+    case QuitEvent::WillStart:
+        notifyEditor("quitWillStart()", [](AcEditorReactor* r) { r->quitWillStart(); });
+        break;
+    case QuitEvent::Aborted:
+        notifyEditor("quitAborted()", [](AcEditorReactor* r) { r->quitAborted(); });
+        break;
+    }
+}
+
 const std::vector<std::wstring>& runningCommands() {
     return engine().running;
 }
@@ -227,7 +246,9 @@ bool pullLine() {
         e.lineReader = nullptr; // the input has ended: nothing more is asked of it
         return false;
     }
-    typeScriptLine(std::move(*line), ++e.linesRead);
+    typeScriptLine(std::move(*line), ++e.linesRead, false);
+    if (e.linesShown && !e.topLevel.chunks.empty())
+        e.topLevel.chunks.back().shown = true;
     return true;
 }
 
@@ -237,6 +258,7 @@ InputItem readItem(bool blankEnds) {
     InputItem item;
     item.kind = ItemKind::Text;
     bool any = false;
+    bool quoted = false;
     for (;;) {
         if (source.chunks.empty()) {
             // A prompt that waits for an answer reads the next line of the input now.
@@ -250,7 +272,9 @@ InputItem readItem(bool blankEnds) {
             source.chunks.pop_front();
             if (any) {
                 // The device line ends what was typed before it, as Enter does.
-                source.chunks.push_front(InputChunk{{}, true, {}, 0, line});
+                InputChunk again;
+                again.device = line;
+                source.chunks.push_front(again);
                 break;
             }
             if (std::optional<InputItem> answer = runDeviceLine(line))
@@ -262,13 +286,16 @@ InputItem readItem(bool blankEnds) {
             source.chunks.pop_front();
             writeLine(L"\n" + message + L"\n");
             cadhost::noteError(message);
-            continue;
+            item.kind = ItemKind::Malformed;
+            return item;
         }
         if (chunk.read >= chunk.text.size()) {
             source.chunks.pop_front();
             continue;
         }
+        item.shown = item.shown || (chunk.read == 0 && chunk.shown);
         const wchar_t c = chunk.text[chunk.read++];
+        const bool whole = chunk.whole;
         item.echo = chunk.echo;
         if (chunk.read >= chunk.text.size())
             source.chunks.pop_front(); // read up: the command line knows its input is used up
@@ -279,8 +306,18 @@ InputItem readItem(bool blankEnds) {
         }
         if (c == L'\r')
             continue;
-        if (c == L'\n' || (blankEnds && c == L' '))
+        if (c == L'\n')
             return item;
+        if (blankEnds && !whole) {
+            // A double-quoted part keeps its blanks: "My layer" is one answer, without the quotes.
+            if (c == L'"') {
+                quoted = !quoted;
+                any = true;
+                continue;
+            }
+            if (c == L' ' && !quoted)
+                return item;
+        }
         item.text += c;
         any = true;
     }
@@ -301,14 +338,25 @@ void resetEngine() {
     e.errors = 0;
     e.lineReader = nullptr;
     e.linesRead = 0;
+    e.linesShown = false;
+    e.waitingForCommand = false;
+    e.lastCommand.clear();
     resetUndo();
     resetEditingCommands();
     resetWorkspaces();
     e.idlePrompt = false;
 }
 
+void echoAnswer(const InputItem& item) {
+    const std::wstring text = (item.echo ? item.text : std::wstring()) + L"\n";
+    if (item.shown)
+        writeShown(text);
+    else
+        writeEcho(text);
+}
+
 void appendInput(const std::wstring& text, bool echo) {
-    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}, 0, {}});
+    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}, 0, false, false, {}});
 }
 
 void appendMalformed(const std::wstring& message) {
@@ -325,8 +373,10 @@ void appendDevice(const std::wstring& line) {
 
 void prependInput(InputSource& from) {
     auto& chunks = engine().topLevel.chunks;
-    for (auto& chunk : from.chunks) // what was read of a chunk is not read again
+    for (auto& chunk : from.chunks) { // what was read of a chunk is not read again
+        chunk.shown = chunk.shown && chunk.read == 0;
         chunk.text.erase(0, std::exchange(chunk.read, 0));
+    }
     chunks.insert(chunks.begin(), from.chunks.begin(), from.chunks.end());
     from.chunks.clear();
 }
@@ -339,6 +389,18 @@ void setLineReader(std::function<std::optional<std::string>()> reader, bool idle
     engine().lineReader = std::move(reader);
     engine().idlePrompt = idlePrompt && engine().lineReader;
     engine().linesRead = 0;
+}
+
+void setTypedLinesShown(bool shown) {
+    engine().linesShown = shown;
+}
+
+std::wstring lastCommand() {
+    return engine().lastCommand;
+}
+
+bool waitingForCommand() {
+    return engine().waitingForCommand;
 }
 
 void type(const std::wstring& text) {
@@ -382,7 +444,9 @@ bool runPendingInput() {
                               !(document && hasPendingInput(document));
         if (prompted)
             writeLine(L"\nCommand: ");
+        e.waitingForCommand = true;
         InputItem item = readItem(true);
+        e.waitingForCommand = false;
         if (item.kind == ItemKind::End) {
             if (delivered > 0 || (document && hasPendingInput(document)))
                 continue; // what the messages did may have queued input
@@ -392,8 +456,10 @@ bool runPendingInput() {
             writeLine(prompted ? L"*Cancel*\n" : L"\n*Cancel*\n");
             continue;
         }
+        if (item.kind == ItemKind::Malformed)
+            continue; // said; the command line asks again
         if (prompted)
-            writeLine((item.echo ? item.text : std::wstring()) + L"\n");
+            echoAnswer(item);
         if (item.text.empty())
             continue; // Enter at an idle command line
         if (item.echo && !prompted)

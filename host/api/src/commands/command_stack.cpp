@@ -2,9 +2,11 @@
 #include "host_state.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using cadhost::detail::narrow;
 using cadhost::detail::sameName;
+using cadhost::detail::upper;
 
 struct AcEdCommand::Names {
     std::wstring group;
@@ -45,6 +47,34 @@ struct AcEdCommandStack::Impl {
             if (sameName(g->name, groupName))
                 return g.get();
         return nullptr;
+    }
+
+    // The commands by upper-case local and global name, the first in search order (most recent group
+    // first, then order of registration) under each name. Made at the first look-up after a change:
+    // a command typed runs without a search through every registered command.
+    struct Index {
+        std::unordered_map<std::wstring, AcEdCommand*> local, global;
+        bool valid = false;
+    };
+    mutable Index index;
+
+    void changed() { index.valid = false; }
+    const Index& current() const {
+        if (!index.valid) {
+            index.local.clear();
+            index.global.clear();
+            for (auto& g : groups)
+                for (auto& c : g->commands) {
+                    index.local.emplace(upper(c->localName()), c.get());
+                    index.global.emplace(upper(c->globalName()), c.get());
+                }
+            index.valid = true;
+        }
+        return index;
+    }
+    static AcEdCommand* find(const std::unordered_map<std::wstring, AcEdCommand*>& names, const ACHAR* name) {
+        auto it = names.find(upper(name));
+        return it == names.end() ? nullptr : it->second;
     }
 };
 
@@ -96,6 +126,7 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* groupName, const ACH
     group->commands.push_back(std::make_unique<AcEdCommand>(group->name.c_str(), globalName, localName, flags,
                                                             function, uiContext, functionCode,
                                                             resourceHandle));
+    impl_->changed();
     if (command)
         *command = group->commands.back().get();
     return status(Acad::eOk);
@@ -116,6 +147,7 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* groupArgument, const 
                                [&](const auto& c) { return sameName(c->globalName(), globalName); });
         if (it != list.end()) {
             list.erase(it);
+            impl_->changed();
             es = Acad::eOk;
         }
     }
@@ -135,6 +167,7 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupArgument) {
                                [&](const auto& g) { return sameName(g->name, groupName); });
         if (it != groups.end()) {
             groups.erase(it);
+            impl_->changed();
             es = Acad::eOk;
         }
     }
@@ -144,23 +177,11 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupArgument) {
 }
 
 AcEdCommand* AcEdCommandStack::lookupGlobalCmd(const ACHAR* globalName) const {
-    if (empty(globalName))
-        return nullptr;
-    for (auto& g : impl_->groups)
-        for (auto& c : g->commands)
-            if (sameName(c->globalName(), globalName))
-                return c.get();
-    return nullptr;
+    return empty(globalName) ? nullptr : Impl::find(impl_->current().global, globalName);
 }
 
 AcEdCommand* AcEdCommandStack::lookupLocalCmd(const ACHAR* localName) const {
-    if (empty(localName))
-        return nullptr;
-    for (auto& g : impl_->groups)
-        for (auto& c : g->commands)
-            if (sameName(c->localName(), localName))
-                return c.get();
-    return nullptr;
+    return empty(localName) ? nullptr : Impl::find(impl_->current().local, localName);
 }
 
 AcEdCommand* AcEdCommandStack::lookupCmd(const ACHAR* name) const {

@@ -113,24 +113,26 @@ void insertCommand() {
     if (!document)
         return;
     AcDbDatabase* db = document->database();
-    ACHAR name[kAnswer];
-    if (acedGetString(1, L"Enter block name: ", name, kAnswer) != RTNORM || !name[0])
-        return;
     AcDbObjectId block;
-    {
+    for (;;) {
+        ACHAR name[kAnswer];
+        if (acedGetString(1, L"Enter block name: ", name, kAnswer) != RTNORM || !name[0])
+            return;
         AcDbBlockTable* table = nullptr;
         if (db->getSymbolTable(table, AcDb::kForRead) != Acad::eOk)
             return refuse(L"The block table cannot be read now.");
         const Acad::ErrorStatus status = table->getAt(name, block);
         table->close();
+        if (status == Acad::eOk && name[0] != L'*')
+            break;
         // A name that is no block of the drawing may name a drawing file: it becomes the block.
         if (status != Acad::eOk && name[0] != L'*' && isDrawingFileName(name)) {
             block = insertDrawingFile(db, name);
             if (block.isNull())
                 return;
-        } else if (status != Acad::eOk || name[0] == L'*') {
-            return refuse(std::wstring(L"Block \"") + name + L"\" not found.");
+            break;
         }
+        refuse(std::wstring(L"Block \"") + name + L"\" not found."); // asked again
     }
     double position[3] = {0, 0, 0};
     if (acedGetPoint(nullptr, L"Specify insertion point: ", position) != RTNORM)
@@ -267,26 +269,8 @@ void mirrorCommand() {
                      !eraseSource);
 }
 
-// A block reference becomes the entities of its block, placed as the reference shows them.
-int explodeReference(AcDbDatabase* db, AcDbBlockReference* reference) {
-    const AcGeMatrix3d transform = reference->blockTransform();
-    auto* block = resident<AcDbBlockTableRecord>(reference->blockTableRecord());
-    if (!block)
-        return 0;
-    int made = 0;
-    for (const AcDbObjectId& id : block->entityIds()) {
-        auto* part = resident<AcDbEntity>(id);
-        if (!part || id.isErased())
-            continue;
-        auto* copy = AcDbEntity::cast(part->clone());
-        if (!copy)
-            continue;
-        copy->transformBy(transform);
-        made += addToCurrentSpace(db, copy, false);
-    }
-    return made;
-}
-
+// Each entity that explodes becomes what it explodes into (AcDbEntity::explode), in its own block: a
+// block reference the entities of its block, a polyline its lines and arcs, a multiline text its texts.
 void explodeCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
@@ -295,14 +279,24 @@ void explodeCommand() {
     AcAxDocLock lock(db);
     int exploded = 0, refused = 0;
     for (const AcDbObjectId& id : chosenObjects(document)) {
-        AcDbBlockReference* reference = nullptr;
-        if (acdbOpenObject(reference, id, AcDb::kForWrite) != Acad::eOk) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk) {
             ++refused;
             continue;
         }
-        explodeReference(db, reference);
-        reference->erase();
-        reference->close();
+        AcDbVoidPtrArray parts;
+        if (entity->explode(parts) != Acad::eOk) {
+            for (void* part : parts)
+                delete static_cast<AcDbEntity*>(part);
+            entity->close();
+            ++refused;
+            continue;
+        }
+        const AcDbObjectId block = entity->blockId();
+        for (void* part : parts)
+            addToBlock(db, block, static_cast<AcDbEntity*>(part), false);
+        entity->erase();
+        entity->close();
         ++exploded;
     }
     if (refused > 0)

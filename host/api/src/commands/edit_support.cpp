@@ -25,12 +25,16 @@ AcGePoint3d world(const double* point) {
 }
 
 bool addToCurrentSpace(AcDbDatabase* db, AcDbEntity* entity, bool defaults) {
+    return addToBlock(db, currentSpaceBlock(db), entity, defaults);
+}
+
+bool addToBlock(AcDbDatabase* db, AcDbObjectId block, AcDbEntity* entity, bool defaults) {
     if (defaults)
         entity->setDatabaseDefaults(db);
     AcAxDocLock lock(db);
     AcDbBlockTableRecord* space = nullptr;
     AcDbObjectId id;
-    if (acdbOpenObject(space, currentSpaceBlock(db), AcDb::kForWrite) != Acad::eOk ||
+    if (acdbOpenObject(space, block, AcDb::kForWrite) != Acad::eOk ||
         space->appendAcDbEntity(id, entity) != Acad::eOk) {
         delete entity;
         if (space)
@@ -66,6 +70,35 @@ AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt) {
     if (selectOnCommandLine(ids, true, nullptr, prompt) != RTNORM || ids.empty())
         return {};
     return ids.front();
+}
+
+AcDbObjectId pickOneOf(AcApDocument* document, const wchar_t* prompt, std::initializer_list<AcRxClass*> kinds,
+                       const wchar_t* refusal) {
+    for (;;) {
+        const AcDbObjectId id = pickOne(document, prompt);
+        if (id.isNull())
+            return id;
+        for (AcRxClass* kind : kinds)
+            if (id.isDerivedFrom(kind))
+                return id;
+        refuse(refusal);
+    }
+}
+
+PickedEntity::PickedEntity(const wchar_t* prompt) : document_(documentOrFail()) {
+    if (!document_)
+        return;
+    const AcDbObjectId id = pickOne(document_, prompt);
+    if (id.isNull())
+        return;
+    lock_ = std::make_unique<AcAxDocLock>(document_->database());
+    if (acdbOpenObject(entity_, id, AcDb::kForWrite) != Acad::eOk)
+        refuse(L"The object cannot be edited now.");
+}
+
+PickedEntity::~PickedEntity() {
+    if (entity_)
+        entity_->close();
 }
 
 void resetEditingCommands() {

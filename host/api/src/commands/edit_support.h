@@ -4,6 +4,8 @@
 
 #include "host_state.h"
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ AcGePoint3d world(const double* point);
 // Adds an entity to the current space (with the drawing's current layer, colour, ... unless
 // `defaults` is false); false (and said) when it cannot be added, and the entity is deleted then.
 bool addToCurrentSpace(AcDbDatabase* db, AcDbEntity* entity, bool defaults = true);
+// The same into a given block.
+bool addToBlock(AcDbDatabase* db, AcDbObjectId block, AcDbEntity* entity, bool defaults = true);
 // The objects a command works on: the pickfirst set, else those the person selects; the pickfirst set
 // is cleared.
 std::vector<AcDbObjectId> chosenObjects(AcApDocument* document);
@@ -27,6 +31,28 @@ bool chooseInDocument(AcApDocument*& document, std::vector<AcDbObjectId>& ids);
 // One object picked for a command that works on one ("Select polyline: "): its id, or null when the
 // person ended or cancelled the selection.
 AcDbObjectId pickOne(AcApDocument* document, const wchar_t* prompt);
+// pickOne until the object is of `kind` (one of `kinds`): another object is refused with `refusal` and
+// asked for again.
+AcDbObjectId pickOneOf(AcApDocument* document, const wchar_t* prompt, std::initializer_list<AcRxClass*> kinds,
+                       const wchar_t* refusal);
+// The one entity a command edits: picked (pickOne), its drawing locked and the entity open for write
+// while this holds it; empty when there is no drawing, nothing was picked or it cannot be opened (said).
+class PickedEntity {
+public:
+    explicit PickedEntity(const wchar_t* prompt);
+    ~PickedEntity();
+    PickedEntity(const PickedEntity&) = delete;
+    PickedEntity& operator=(const PickedEntity&) = delete;
+    explicit operator bool() const { return entity_ != nullptr; }
+    AcDbEntity* get() const { return entity_; }
+    AcDbEntity* operator->() const { return entity_; }
+    AcApDocument* document() const { return document_; }
+
+private:
+    AcApDocument* document_ = nullptr;
+    std::unique_ptr<AcAxDocLock> lock_;
+    AcDbEntity* entity_ = nullptr;
+};
 
 // INSERT of a drawing file: whether a typed block name names one (it ends in .dwg or .dxf, or such a
 // file exists), and the block made of it (named as the file without folder and extension; null, and
@@ -41,9 +67,15 @@ void registerTrimExtendCommands();
 void registerClipboardCommands();
 void registerViewportClipCommand();
 void registerListCommand();
+void registerGripCommand();
+void registerGroupCommand();
+void registerFieldCommands();
 void registerMatchPropertiesCommand();
 void registerReferenceEditCommands();
-void registerQuitCommand();
+void registerDimensionCommands();
+void registerDimstyleCommand();
+void registerImageCommands();
+void registerDrawingSettingsCommands();
 void resetClipboard();
 void resetMatchSettings();
 void resetReferenceEdits();

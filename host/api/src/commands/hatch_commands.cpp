@@ -306,7 +306,7 @@ bool askColorIndex(const std::wstring& prompt, int& index) {
             index = value;
             return true;
         }
-        refuse(L"A colour index is 1 to 255.");
+        refuse(L"A color index is 1 to 255.");
     }
 }
 
@@ -336,8 +336,8 @@ bool askGradient(Gradient& gradient) {
         gradient.name = typed;
         break;
     }
-    if (!askColorIndex(L"Specify the first colour index", gradient.from) ||
-        !askColorIndex(L"Specify the second colour index", gradient.to))
+    if (!askColorIndex(L"Specify the first color index", gradient.from) ||
+        !askColorIndex(L"Specify the second color index", gradient.to))
         return false;
     return askAngle(L"Specify an angle for the gradient", gradient.angle);
 }
@@ -369,12 +369,13 @@ void hatchEditCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
         return;
-    const AcDbObjectId id = pickOne(document, L"Select hatch object: ");
+    const AcDbObjectId id = pickOneOf(document, L"Select hatch object: ", {AcDbHatch::desc()},
+                                      L"The object selected is not a hatch.");
     if (id.isNull())
         return;
     AcDbHatch* hatch = nullptr;
     if (acdbOpenObject(hatch, id, AcDb::kForRead) != Acad::eOk)
-        return refuse(L"The object selected is not a hatch.");
+        return refuse(L"The hatch cannot be read now.");
     Pattern pattern{hatch->patternType(), hatch->patternName(), hatch->patternScale(), hatch->patternAngle()};
     if (pattern.type == AcDbHatch::kUserDefined)
         pattern.name = L"_USER";

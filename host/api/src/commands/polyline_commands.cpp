@@ -294,7 +294,7 @@ void editPolyline(AcApDocument* document, AcDbObjectId id) {
             polyline->setConstantWidth(width);
         } else if (chosen == L"Reverse") {
             reverse(polyline);
-            writeLine(L"Polyline direction has been reversed\n");
+            writeLine(L"Polyline direction has been reversed.\n");
         } else if (chosen == L"Undo") {
             restore(polyline, marks.back());
             polyline->setConstantWidth(marks.back().constantWidth);
@@ -312,19 +312,14 @@ void peditCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
         return;
-    AcDbObjectId id = pickOne(document, L"Select polyline: ");
+    AcDbObjectId id =
+        pickOneOf(document, L"Select polyline: ", {AcDbPolyline::desc(), AcDbLine::desc(), AcDbArc::desc()},
+                  L"The object selected is not a polyline, a line or an arc.");
     if (id.isNull())
         return;
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
-        return;
-    const bool isPolyline = AcDbPolyline::cast(entity) != nullptr;
-    const bool convertible = AcDbLine::cast(entity) || AcDbArc::cast(entity);
-    entity->close();
-    if (!isPolyline && !convertible)
-        return refuse(L"The object selected is not a polyline, a line or an arc.");
+    const bool isPolyline = id.isDerivedFrom(AcDbPolyline::desc());
     if (!isPolyline) {
-        writeLine(L"Object selected is not a polyline\n");
+        writeLine(L"Object selected is not a polyline.\n");
         acedInitGet(0, L"Yes No");
         ACHAR answer[kAnswer];
         const int rc = acedGetKword(L"Do you want to turn it into one? [Yes/No] <Yes>: ", answer, kAnswer);

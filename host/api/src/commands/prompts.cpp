@@ -130,14 +130,14 @@ int ask(const ACHAR* prompt, bool blankEnds, bool keywordsApply,
     for (;;) {
         writeEcho(prompt ? prompt : L"");
         InputItem item = readItem(blankEnds);
+        if (item.kind == ItemKind::Malformed)
+            continue; // said: the prompt asks again
         if (item.kind != ItemKind::Text) {
             writeLine(L"*Cancel*\n");
             markCancelled();
             return RTCAN;
         }
-        if (item.echo)
-            writeEcho(item.text);
-        writeEcho(L"\n");
+        echoAnswer(item);
         if (item.text.empty()) {
             if (flags & RSG_NONULL) {
                 writeLine(L"A value is required.\n");
@@ -272,6 +272,13 @@ namespace {
 int askPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result) {
     return ask(prompt, true, true, [&](const std::wstring& answer, int) {
         double point[3];
+        // A snap mode: the point is the snap point near the one asked for next.
+        if (isObjectSnapName(answer)) {
+            double pick[3];
+            if (const int rc = acedGetPoint(basePoint, L"of ", pick); rc != RTNORM)
+                return rc;
+            return objectSnapPoint(answer, pick, basePoint, result);
+        }
         if (!parsePoint(answer, basePoint, point)) {
             writeLine(L"Requires a point (x,y or x,y,z; @ for relative).\n");
             return RTREJ;

@@ -1,63 +1,65 @@
-// QUIT: the host ends. The editor reactors hear beginQuit; each open drawing is offered to be saved
-// ("Save changes to NAME? [Yes/No/Cancel] <Yes>: "); Cancel (or ESC) keeps the host running and the
-// reactors hear quitAborted; otherwise they hear quitWillStart, every drawing closes (with its close
-// events) and the host ends once the command is over: what is left of the input is not run.
-#include "commands/edit_support.h"
+// Closing drawings and quitting the host as a person does: a drawing with unsaved changes asks whether
+// to save them first. QUIT and EXIT (and the main window's close) fire the host's quit events and end
+// the run once every changed drawing is settled; cancelling any question keeps the host running.
 #include "host_state.h"
+
+#include "windows.h"
+
+#include <memory>
 
 using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 1024;
-
-// False when the person cancelled.
-bool offerToSave(AcApDocument* document) {
-    const std::wstring prompt =
-        L"\nSave changes to " + std::wstring(document->docTitle()) + L"? [Yes/No/Cancel] <Yes>: ";
-    ACHAR answer[kAnswer];
-    acedInitGet(0, L"Yes No Cancel");
-    const int rc = acedGetKword(prompt.c_str(), answer, kAnswer);
-    if (rc == RTCAN || (rc == RTNORM && std::wstring(answer) == L"Cancel"))
-        return false;
-    if (rc == RTNORM && std::wstring(answer) == L"No")
-        return true;
-    // Yes, or Enter: a drawing never saved asks for its name.
-    std::wstring name = document->database()->filename();
-    if (name.empty()) {
-        ACHAR typed[kAnswer];
-        if (acedGetString(1, L"\nSave drawing as: ", typed, kAnswer) != RTNORM)
-            return false;
-        name = typed;
-    }
-    saveTo(document, name);
-    return true;
+std::vector<AcApDocument*> openDocuments() {
+    std::vector<AcApDocument*> documents;
+    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
+    for (; it && !it->done(); it->step())
+        documents.push_back(it->document());
+    return documents;
 }
 
 void quitCommand() {
-    notifyEditor("beginQuit()", [](AcEditorReactor* r) { r->beginQuit(); });
-    std::vector<AcApDocument*> documents;
-    std::unique_ptr<AcApDocumentIterator> it(acDocManager->newAcApDocumentIterator());
-    for (; !it->done(); it->step())
-        documents.push_back(it->document());
-    for (AcApDocument* document : documents) {
-        acDocManager->setCurDocument(document);
-        if (!offerToSave(document)) {
-            notifyEditor("quitAborted()", [](AcEditorReactor* r) { r->quitAborted(); });
-            return;
-        }
-    }
-    notifyEditor("quitWillStart()", [](AcEditorReactor* r) { r->quitWillStart(); });
-    closeAllDocuments();
-    requestQuit();
+    quitHost();
 }
 
 } // namespace
 
 namespace cadhost::detail {
 
-void registerQuitCommand() {
-    addHostCommands({{L"QUIT", quitCommand}});
+bool settleUnsavedChanges(AcApDocument* document) {
+    if (!cadhost::db::hasUnsavedChanges(document->database()))
+        return true;
+    const std::wstring question = L"Save changes to " + std::wstring(document->docTitle()) + L"?";
+    switch (MessageBoxW(adsw_acadMainWnd(), question.c_str(), L"cadhost", MB_YESNOCANCEL)) {
+    case IDYES:
+        return saveDocument(document);
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool closeDocumentAsked(AcApDocument* document) {
+    return settleUnsavedChanges(document) && cadhost::closeDocument(document);
+}
+
+bool quitHost() {
+    fireQuitEvent(QuitEvent::Begin);
+    for (AcApDocument* document : openDocuments())
+        if (!settleUnsavedChanges(document)) {
+            fireQuitEvent(QuitEvent::Aborted);
+            writeLine(L"\nThe host keeps running.\n");
+            return false;
+        }
+    fireQuitEvent(QuitEvent::WillStart);
+    requestQuit();
+    return true;
+}
+
+void registerQuitCommands() {
+    addHostCommands({{L"QUIT", quitCommand}, {L"EXIT", quitCommand}});
 }
 
 } // namespace cadhost::detail

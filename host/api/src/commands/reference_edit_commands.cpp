@@ -50,12 +50,13 @@ void refEditCommand() {
     AcDbDatabase* db = document->database();
     if (auto it = sessions().open.find(db); it != sessions().open.end())
         return refuse(L"Block " + it->second.name + L" is being edited: REFCLOSE ends that first.");
-    const AcDbObjectId id = pickOne(document, L"Select reference: ");
+    const AcDbObjectId id = pickOneOf(document, L"Select reference: ", {AcDbBlockReference::desc()},
+                                      L"The object selected is not a block reference.");
     if (id.isNull())
         return;
     AcDbBlockReference* reference = nullptr;
     if (acdbOpenObject(reference, id, AcDb::kForRead) != Acad::eOk)
-        return refuse(L"The object selected is not a block reference.");
+        return refuse(L"The block reference cannot be read now.");
     Session session;
     session.block = reference->blockTableRecord();
     session.transform = reference->blockTransform();

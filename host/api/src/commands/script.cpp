@@ -50,15 +50,15 @@ void typeScript(const std::string& utf8Script) {
 
 namespace detail {
 
-void typeScriptLine(std::string line, size_t number) {
+void typeScriptLine(std::string line, size_t number, bool fromScript) {
     if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
         line.erase(0, 3); // a byte-order mark is no input
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     const std::wstring problem = problemOf(line);
     if (!problem.empty()) {
-        appendMalformed(L"Script line " + std::to_wstring(number) + L" is malformed (" + problem +
-                        L"); it was skipped.");
+        appendMalformed(std::wstring(fromScript ? L"Script line " : L"Input line ") +
+                        std::to_wstring(number) + L" is malformed (" + problem + L"); it was skipped.");
         return;
     }
     std::wstring text = widen(line);

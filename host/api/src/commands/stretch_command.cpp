@@ -1,7 +1,8 @@
 // STRETCH: moves what lies inside the crossing windows of the selection. An object wholly inside a
-// window moves; of a line or a polyline crossed by one only the ends or vertices inside move; a circle
-// or an arc moves when its centre is inside, a block reference when its insertion point is. Objects
-// chosen otherwise (picked, by handle, Last, ...) that no window touches move whole.
+// window moves; of one crossed by a window the stretch points inside move (the ends of a line, the
+// vertices of a polyline; a circle or an arc moves when its centre is inside, a block reference when
+// its insertion point is; an application's entity as its protocol says). Objects chosen otherwise
+// (picked, by handle, Last, ...) that no window touches move whole.
 #include "commands/edit_support.h"
 
 #include "selection/selection_state.h"
@@ -52,43 +53,19 @@ bool wholly(const std::vector<SelectionWindow>& windows, const AcDbEntity* entit
     return true;
 }
 
-// Stretches one entity open for write by `move`; answers whether it changed.
+// Stretches one entity open for write by `move`: wholly inside, it moves; else its stretch points
+// inside the windows move (AcDbEntity::getStretchPoints). Answers whether it changed.
 bool stretch(AcDbEntity* entity, const std::vector<SelectionWindow>& windows, const AcGeVector3d& move) {
-    const AcGeMatrix3d shift = AcGeMatrix3d::translation(move);
     if (windows.empty() || wholly(windows, entity))
-        return entity->transformBy(shift) == Acad::eOk;
-    if (auto* line = AcDbLine::cast(entity)) {
-        bool changed = false;
-        if (inside(windows, line->startPoint()))
-            changed = line->setStartPoint(line->startPoint() + move) == Acad::eOk;
-        if (inside(windows, line->endPoint()))
-            changed = (line->setEndPoint(line->endPoint() + move) == Acad::eOk) || changed;
-        return changed;
-    }
-    if (auto* polyline = AcDbPolyline::cast(entity)) {
-        // Vertices are in the polyline's plane: moved by the part of `move` in that plane.
-        bool changed = false;
-        for (unsigned int i = 0; i < polyline->numVerts(); ++i) {
-            AcGePoint3d at;
-            AcGePoint2d in;
-            if (polyline->getPointAt(i, at) != Acad::eOk || !inside(windows, at))
-                continue;
-            polyline->getPointAt(i, in);
-            changed =
-                polyline->setPointAt(i, AcGePoint2d(in.x + move.x, in.y + move.y)) == Acad::eOk || changed;
-        }
-        return changed;
-    }
-    AcGePoint3d anchor;
-    if (auto* arc = AcDbArc::cast(entity))
-        anchor = arc->center();
-    else if (auto* circle = AcDbCircle::cast(entity))
-        anchor = circle->center();
-    else if (auto* reference = AcDbBlockReference::cast(entity))
-        anchor = reference->position();
-    else
+        return entity->transformBy(AcGeMatrix3d::translation(move)) == Acad::eOk;
+    AcGePoint3dArray points;
+    if (entity->getStretchPoints(points) != Acad::eOk)
         return false;
-    return inside(windows, anchor) && entity->transformBy(shift) == Acad::eOk;
+    AcDbIntArray inWindows;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (inside(windows, points[i]))
+            inWindows.push_back(static_cast<int>(i));
+    return !inWindows.empty() && entity->moveStretchPointsAt(inWindows, move) == Acad::eOk;
 }
 
 void stretchCommand() {

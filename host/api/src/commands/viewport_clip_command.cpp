@@ -100,7 +100,8 @@ void vpclipCommand() {
         return refuse(L"VPCLIP works on a layout only.");
     AcDbObjectId id = currentViewport(db);
     if (id.isNull()) {
-        id = pickOne(document, L"Select viewport to clip: ");
+        id = pickOneOf(document, L"Select viewport to clip: ", {AcDbViewport::desc()},
+                       L"The object selected is not a viewport.");
         if (id.isNull())
             return;
     }

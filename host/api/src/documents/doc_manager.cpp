@@ -47,6 +47,18 @@ bool managed(const AcApDocument* document) {
     return false;
 }
 
+// A drawing saved under another name lives in that file from then on (SAVEAS, or an application's
+// saveAs of the document's database): its document takes the name and title, and is no longer new.
+void followSavedName(AcApDocument::Impl& impl) {
+    const ACHAR* saved = impl.database ? impl.database->filename() : nullptr;
+    if (!saved || !*saved || impl.fileName == saved)
+        return;
+    impl.fileName = saved;
+    const size_t slash = impl.fileName.find_last_of(L"\\/");
+    impl.title = slash == std::wstring::npos ? impl.fileName : impl.fileName.substr(slash + 1);
+    impl.isNew = false;
+}
+
 std::string titleOf(const AcApDocument* document) {
     return document ? narrow(document->docTitle()) : std::string("null");
 }
@@ -92,12 +104,15 @@ AcDbDatabase* AcApDocument::database() const {
     return impl_->database.get();
 }
 const ACHAR* AcApDocument::fileName() const {
+    followSavedName(*impl_);
     return impl_->fileName.c_str();
 }
 const ACHAR* AcApDocument::docTitle() const {
+    followSavedName(*impl_);
     return impl_->title.c_str();
 }
 bool AcApDocument::isNew() const {
+    followSavedName(*impl_);
     return impl_->isNew;
 }
 AcAp::DocLockMode AcApDocument::myLockMode() const {
@@ -290,7 +305,7 @@ Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* document, co
         return static_cast<Acad::ErrorStatus>(*fault);
     if (!managed(document) || !text)
         return Acad::eInvalidInput;
-    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}, 0, {}});
+    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}, 0, false, false, {}});
     if (activate && manager().active != document)
         return activateDocument(document);
     return Acad::eOk;
@@ -374,7 +389,7 @@ void takePendingInput(AcApDocument* document, InputSource& into) {
 bool queueInput(AcApDocument* document, const std::wstring& text, bool echo) {
     if (!managed(document))
         return false;
-    document->impl()->pending.chunks.push_back(InputChunk{text, echo, {}, 0, {}});
+    document->impl()->pending.chunks.push_back(InputChunk{text, echo, {}, 0, false, false, {}});
     return true;
 }
 
@@ -452,9 +467,8 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
         if (status != Acad::eOk) {
             // The reader's own reason says where the file went wrong; the status's text otherwise.
             const std::wstring why = database->readFailure();
-            writeLine(L"\nCannot read the drawing " + windows + L": " +
-                      (why.empty() ? fileErrorReason(status, false) : why) + L" (error " +
-                      std::to_wstring(status) + L").\n");
+            writeLine(L"\nCannot read the drawing " + fileName + L": " +
+                      (why.empty() ? fileErrorReason(status, false) : why) + L".\n");
             return nullptr;
         }
     }

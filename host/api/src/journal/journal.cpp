@@ -111,6 +111,7 @@ void reset() {
     detail::registerBuiltinCommands();
     detail::resetScreen();
     clearTranscript();
+    setTranscriptWriter(nullptr);
     clearJournal();
 }
 

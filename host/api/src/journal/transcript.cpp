@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 
 namespace cadhost {
 
@@ -11,7 +12,7 @@ namespace {
 struct CommandLine {
     std::wstring transcript;
     bool atLineStart = true;
-    bool toStdout = false;
+    std::function<void(const std::string&)> writer; // the console's output
 };
 CommandLine& commandLine() {
     static CommandLine& c = *new CommandLine; // lives as long as the process
@@ -27,12 +28,23 @@ void clearTranscript() {
     commandLine().atLineStart = true;
 }
 void setTranscriptToStdout(bool on) {
-    commandLine().toStdout = on;
+    if (!on) {
+        setTranscriptWriter(nullptr);
+        return;
+    }
+    setTranscriptWriter([](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    });
+}
+void setTranscriptWriter(std::function<void(const std::string&)> writer) {
+    commandLine().writer = std::move(writer);
 }
 
 namespace detail {
 
-void writeLine(const std::wstring& text) {
+namespace {
+void write(const std::wstring& text, bool toWriter) {
     CommandLine& c = commandLine();
     std::wstring_view view = text;
     // A text that begins a new line needs no second one when the line is already fresh.
@@ -42,10 +54,18 @@ void writeLine(const std::wstring& text) {
         return;
     c.transcript += view;
     c.atLineStart = view.back() == L'\n';
-    if (c.toStdout) {
-        std::fputs(narrow(std::wstring(view)).c_str(), stdout);
-        std::fflush(stdout);
-    }
+    if (toWriter && c.writer)
+        c.writer(narrow(std::wstring(view)));
+}
+} // namespace
+
+void writeLine(const std::wstring& text) {
+    write(text, true);
+}
+
+void writeShown(const std::wstring& text) {
+    if (!echoSuppressed())
+        write(text, false);
 }
 
 void writeEcho(const std::wstring& text) {

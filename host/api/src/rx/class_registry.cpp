@@ -129,9 +129,11 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDbXrecord", L"AcDbObject", L"XRECORD"},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE"},
     {L"AcDbGroup", L"AcDbObject", L"GROUP"},
+    {L"AcDbField", L"AcDbObject", L"FIELD"},
     {L"AcDbPlotSettings", L"AcDbObject", L"PLOTSETTINGS"},
     {L"AcDbLayout", L"AcDbPlotSettings", L"LAYOUT"},
     {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF"},
+    {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR"},
 };
 
 struct ClassSystem {

@@ -219,6 +219,14 @@ const std::vector<std::wstring> kSelectOptions{L"Window",   L"Crossing", L"ALL",
 
 namespace cadhost::detail {
 
+std::vector<AcDbObjectId> shownEntitiesOfCurrentSpace() {
+    return currentSpaceEntities(true);
+}
+
+} // namespace cadhost::detail
+
+namespace cadhost::detail {
+
 int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const FilterNode* filter,
                         const wchar_t* prompt, std::vector<SelectionWindow>* windows,
                         const std::vector<std::wstring>* keywords, std::wstring* keyword) {
@@ -288,7 +296,7 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
         }
         if (!understood) {
             writeLine(L"*Invalid selection*\nExpects a point, a handle or "
-                      L"Window/Crossing/ALL/Last/Previous/Add/Remove\n");
+                      L"Window/Crossing/ALL/Last/Previous/Add/Remove.\n");
             cadhost::noteError(L"selection refused: " + typed);
             continue;
         }

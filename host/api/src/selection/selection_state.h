@@ -39,6 +39,10 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
                         const wchar_t* prompt = nullptr, std::vector<SelectionWindow>* windows = nullptr,
                         const std::vector<std::wstring>* keywords = nullptr, std::wstring* keyword = nullptr);
 
+// The entities of the current space that are shown (visible, on layers neither off nor frozen), in
+// drawing order.
+std::vector<AcDbObjectId> shownEntitiesOfCurrentSpace();
+
 // Selections of the current document.
 std::vector<AcDbObjectId> pickfirstOf(AcApDocument* document);
 // The topmost shown entity of the current space whose extents, grown by the pick box, hold the point.

@@ -81,6 +81,36 @@ const bool kVariablesProvided = [] {
     return true;
 }();
 
+// LIMMIN and LIMMAX: the corners of the drawing's limits, as 2D points.
+void provideLimit(const wchar_t* name, bool lower) {
+    provideVariable(name, RTPOINT,
+                    {[lower]() -> std::optional<VariableValue> {
+                         AcDbDatabase* db = currentDrawing();
+                         if (!db)
+                             return std::nullopt;
+                         VariableValue value;
+                         value.type = RTPOINT;
+                         const AcGePoint2d p = lower ? db->limmin() : db->limmax();
+                         value.point[0] = p.x, value.point[1] = p.y;
+                         return value;
+                     },
+                     [lower](const resbuf& rb) -> std::optional<int> {
+                         AcDbDatabase* db = currentDrawing();
+                         if (rb.restype != RTPOINT && rb.restype != RT3DPOINT)
+                             return RTERROR;
+                         if (!db)
+                             return RTERROR;
+                         const AcGePoint2d p(rb.resval.rpoint[0], rb.resval.rpoint[1]);
+                         return (lower ? db->setLimmin(p) : db->setLimmax(p)) == Acad::eOk ? RTNORM : RTERROR;
+                     }});
+}
+
+const bool kLimitsProvided = [] {
+    provideLimit(L"LIMMIN", true);
+    provideLimit(L"LIMMAX", false);
+    return true;
+}();
+
 } // namespace
 
 namespace cadhost::detail {

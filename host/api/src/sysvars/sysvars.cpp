@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 using namespace cadhost::detail;
 using cadhost::record;
@@ -32,12 +33,16 @@ struct Provided {
 struct Store {
     std::vector<Variable> variables;
     std::vector<Provided> provided; // kept across resets
+    // The variables' places by upper-case name (the first of a name), extended as variables are
+    // added and made anew when the store is filled: programs read variables at every command.
+    std::unordered_map<std::wstring, size_t> places;
+    size_t placed = 0; // the variables the index covers
 
     Variable* find(const std::wstring& name) {
-        for (auto& v : variables)
-            if (sameName(v.name, name))
-                return &v;
-        return nullptr;
+        for (; placed < variables.size(); ++placed)
+            places.emplace(upper(variables[placed].name), placed);
+        const auto it = places.find(upper(name));
+        return it == places.end() ? nullptr : &variables[it->second];
     }
 };
 
@@ -98,6 +103,8 @@ void provide(Store& store, Variable& v) {
 }
 
 void fill(Store& store) {
+    store.places.clear();
+    store.placed = 0;
     store.variables = {
         shortVar(L"TILEMODE", 1),        shortVar(L"CVPORT", 2),         shortVar(L"ORTHOMODE", 0),
         shortVar(L"OSMODE", 0),          shortVar(L"CMDECHO", 1),        shortVar(L"AUTOSNAP", 63),
@@ -110,7 +117,8 @@ void fill(Store& store) {
         textVar(L"ACADVER", L"", true),  pointVar(L"LASTPOINT"),         shortVar(L"USERI1", 0),
         shortVar(L"USERI2", 0),          shortVar(L"USERI3", 0),         realVar(L"USERR1", 0.0),
         realVar(L"USERR2", 0.0),         realVar(L"USERR3", 0.0),        textVar(L"USERS1", L""),
-        textVar(L"USERS2", L""),         textVar(L"USERS3", L""),
+        textVar(L"USERS2", L""),         textVar(L"USERS3", L""),        shortVar(L"GRIPSIZE", 5),
+        shortVar(L"APERTURE", 10),       shortVar(L"LIMCHECK", 0),
     };
     // Variables of other areas that the store does not have yet: their value without a drawing.
     for (const Provided& p : store.provided)

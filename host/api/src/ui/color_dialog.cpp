@@ -79,7 +79,7 @@ std::optional<AcCmColor> colorOf(const std::wstring& answer, bool allowMetaColor
 
 bool acedSetColorDialogTrueColor(AcCmColor& color, bool allowMetaColor, const AcCmColor& layerColor,
                                  int tabs) {
-    writeLine(L"\nSelect Color (layer colour " + describe(layerColor) + L")\n");
+    writeLine(L"\nSelect Color (layer color " + describe(layerColor) + L")\n");
     const std::wstring prompt = std::wstring(L"Color [") + (allowMetaColor ? L"ByLayer/ByBlock/" : L"") +
                                 L"Cancel] or index or red,green,blue <" + describe(color) + L">: ";
     for (;;) {
@@ -98,7 +98,7 @@ bool acedSetColorDialogTrueColor(AcCmColor& color, bool allowMetaColor, const Ac
             record("colorDialog(" + std::to_string(tabs) + ") = " + narrow(describe(color)));
             return true;
         }
-        writeLine(L"\nNot a colour: " + std::wstring(answer) + L"\n");
-        cadhost::noteError(L"colour refused: " + std::wstring(answer));
+        writeLine(L"\nNot a color: " + std::wstring(answer) + L"\n");
+        cadhost::noteError(L"color refused: " + std::wstring(answer));
     }
 }

@@ -41,8 +41,9 @@ LRESULT mainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         runMenuCommand(LOWORD(wParam));
         return 0;
     case WM_CLOSE:
-        // The host closes once its command line is idle again (the console ends its run).
-        screen().quitRequested = true;
+        // As QUIT: changed drawings are settled first; the host closes once its command line is idle
+        // again (the console ends its run).
+        quitHost();
         return 0;
     case WM_DESTROY:
         if (screen().main == window) {
@@ -59,7 +60,7 @@ LRESULT documentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_CLOSE) {
         for (auto& [document, w] : screen().documents)
             if (w == window) {
-                cadhost::closeDocument(document); // destroys the window
+                closeDocumentAsked(document); // destroys the window, unless the person keeps it
                 return 0;
             }
     }

@@ -47,11 +47,13 @@ void forgetScreenObjectsOf(HMODULE module, const std::wstring& moduleName) {
     forgetContextMenusOf(module, moduleName);
     forgetHooksOf(module, moduleName);
     forgetPropertyObjectsOf(module, moduleName);
+    forgetTransientsOf(module, moduleName);
 }
 
 void resetScreen() {
     closeProperties();
     resetSelections();
+    resetGraphics();
     resetViews();
     resetLayouts();
     resetContextMenus();

@@ -116,16 +116,8 @@ void zoomScale(double factor, bool relative) {
     zoomTo(view, "scale");
 }
 
-void zoomCommand() {
-    if (!documentOrSay())
-        return;
-    wchar_t answer[kAnswer] = {};
-    if (acedGetString(0,
-                      L"Specify corner of window, enter a scale factor (nX or nXP), or\n"
-                      L"[All/Center/Extents/Previous/Scale/Window] <real time>: ",
-                      answer, kAnswer) != RTNORM ||
-        !answer[0])
-        return;
+// Zooms as the first answer says; false when the answer is none of the choices.
+bool zoomAsAnswered(const wchar_t* answer) {
     const std::wstring option =
         optionOf(answer, {L"All", L"Center", L"Extents", L"Previous", L"Scale", L"Window"});
     double first[3] = {0, 0, 0}, second[3] = {0, 0, 0};
@@ -137,7 +129,7 @@ void zoomCommand() {
         ViewState view;
         if (!takePreviousView(view)) {
             refuse(L"No previous view saved.");
-            return;
+            return true;
         }
         record("zoom(previous)");
         setCurrentViewState(view, false);
@@ -147,13 +139,13 @@ void zoomCommand() {
             zoomWindow(first, second);
     } else if (option == L"Center") {
         if (acedGetPoint(nullptr, L"Specify center point: ", first) != RTNORM)
-            return;
+            return true;
         ViewState view = currentViewState();
         const std::wstring prompt = L"Enter magnification or height <" + formatNumber(view.height) + L">: ";
         for (;;) {
             wchar_t height[kAnswer] = {};
             if (acedGetString(0, prompt.c_str(), height, kAnswer) != RTNORM)
-                return;
+                return true;
             if (!height[0])
                 break; // the height stays
             if (parseScale(height, factor, relative)) {
@@ -171,7 +163,7 @@ void zoomCommand() {
         for (;;) {
             wchar_t scale[kAnswer] = {};
             if (acedGetString(0, L"Enter a scale factor (nX or nXP): ", scale, kAnswer) != RTNORM)
-                return;
+                return true;
             if (parseScale(scale, factor, relative))
                 break;
             writeLine(L"Requires a scale factor (nX or nXP).\n");
@@ -182,21 +174,34 @@ void zoomCommand() {
         zoomScale(factor, relative);
     } else {
         // A point: the first corner of a window.
-        double* p = first;
-        std::string s = narrow(answer);
-        size_t comma = s.find(',');
-        if (comma == std::string::npos) {
-            refuse(std::wstring(L"Invalid zoom option: ") + answer);
-            return;
-        }
-        auto a = std::from_chars(s.data(), s.data() + comma, p[0]);
-        auto b = std::from_chars(s.data() + comma + 1, s.data() + s.size(), p[1]);
-        if (a.ec != std::errc() || b.ec != std::errc() || b.ptr != s.data() + s.size()) {
-            refuse(std::wstring(L"Invalid zoom option: ") + answer);
-            return;
-        }
+        const std::string s = narrow(answer);
+        const size_t comma = s.find(',');
+        if (comma == std::string::npos)
+            return false;
+        auto a = std::from_chars(s.data(), s.data() + comma, first[0]);
+        auto b = std::from_chars(s.data() + comma + 1, s.data() + s.size(), first[1]);
+        if (a.ec != std::errc() || a.ptr != s.data() + comma || b.ec != std::errc() ||
+            b.ptr != s.data() + s.size())
+            return false;
         if (acedGetPoint(first, L"Specify opposite corner: ", second) == RTNORM)
             zoomWindow(first, second);
+    }
+    return true;
+}
+
+void zoomCommand() {
+    if (!documentOrSay())
+        return;
+    for (;;) {
+        wchar_t answer[kAnswer] = {};
+        if (acedGetString(0,
+                          L"Specify corner of window, enter a scale factor (nX or nXP), or\n"
+                          L"[All/Center/Extents/Previous/Scale/Window] <real time>: ",
+                          answer, kAnswer) != RTNORM ||
+            !answer[0] || zoomAsAnswered(answer))
+            return;
+        writeLine(L"Requires a corner point, a scale factor (nX or nXP) or an option.\n");
+        cadhost::noteError(std::wstring(L"zoom option refused: ") + answer);
     }
 }
 
@@ -245,24 +250,11 @@ void regenCommand() {
         return;
     record("regen()");
     countRegen();
-    auto* block = resident<AcDbBlockTableRecord>(currentSpaceBlock(document->database()));
-    for (const AcDbObjectId& id : block ? block->entityIds() : AcDbObjectIdArray())
-        if (auto* entity = resident<AcDbEntity>(id); entity && !id.isErased())
-            entity->draw();
+    regenerateCurrentView();
 }
 
-void ucsCommand() {
-    if (!documentOrSay())
-        return;
-    wchar_t answer[kAnswer] = {};
-    if (acedGetString(0, L"Specify origin of UCS or [World] <World>: ", answer, kAnswer) != RTNORM)
-        return;
-    if (!answer[0] || optionOf(answer, {L"World"}) == L"World") {
-        acedSetCurrentUCS(AcGeMatrix3d::kIdentity);
-        return;
-    }
-    std::string s = narrow(answer);
-    double point[3] = {0, 0, 0};
+// "x,y" or "x,y,z".
+bool parseUcsOrigin(const std::string& s, double* point) {
     size_t start = 0;
     int count = 0;
     while (count < 3 && start <= s.size()) {
@@ -271,13 +263,29 @@ void ucsCommand() {
             end = s.size();
         auto r = std::from_chars(s.data() + start, s.data() + end, point[count]);
         if (r.ec != std::errc() || r.ptr != s.data() + end)
-            break;
+            return false;
         ++count;
         start = end + 1;
     }
-    if (count < 2 || start <= s.size()) {
-        refuse(std::wstring(L"Requires a point or World: ") + answer);
+    return count >= 2 && start > s.size();
+}
+
+void ucsCommand() {
+    if (!documentOrSay())
         return;
+    double point[3] = {0, 0, 0};
+    for (;;) {
+        wchar_t answer[kAnswer] = {};
+        if (acedGetString(0, L"Specify origin of UCS or [World] <World>: ", answer, kAnswer) != RTNORM)
+            return;
+        if (!answer[0] || optionOf(answer, {L"World"}) == L"World") {
+            acedSetCurrentUCS(AcGeMatrix3d::kIdentity);
+            return;
+        }
+        if (parseUcsOrigin(narrow(answer), point))
+            break;
+        writeLine(L"Requires a point (x,y or x,y,z) or World.\n");
+        cadhost::noteError(std::wstring(L"UCS origin refused: ") + answer);
     }
     acedSetCurrentUCS(currentUcs() * AcGeMatrix3d::translation(AcGeVector3d(point[0], point[1], point[2])));
 }
@@ -302,7 +310,7 @@ void layoutStatus(Acad::ErrorStatus status, const std::wstring& name) {
         refuse(L"The last layout cannot be deleted.");
         return;
     default:
-        refuse(L"Layout \"" + name + L"\" refused (error " + std::to_wstring(status) + L").");
+        refuse(L"Layout \"" + name + L"\" refused: the host's status " + std::to_wstring(status) + L".");
     }
 }
 
@@ -314,11 +322,18 @@ void layoutCommand() {
     AcDbLayoutManager* manager = acdbLayoutManager();
     std::wstring current;
     manager->getActiveLayoutName(current, true, db);
-    wchar_t answer[kAnswer] = {};
-    if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer, kAnswer) != RTNORM)
-        return;
-    const std::wstring option =
-        answer[0] ? optionOf(answer, {L"Delete", L"New", L"Rename", L"Set", L"?"}) : L"Set";
+    std::wstring option;
+    while (option.empty()) {
+        wchar_t answer[kAnswer] = {};
+        if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer, kAnswer) !=
+            RTNORM)
+            return;
+        option = answer[0] ? optionOf(answer, {L"Delete", L"New", L"Rename", L"Set", L"?"}) : L"Set";
+        if (option.empty()) {
+            writeLine(L"Requires one of the options Delete, New, Rename, Set or ?.\n");
+            cadhost::noteError(std::wstring(L"layout option refused: ") + answer);
+        }
+    }
     auto ask = [&](const std::wstring& prompt, const std::wstring& fallback) {
         wchar_t name[kAnswer] = {};
         const std::wstring shown = prompt + (fallback.empty() ? L"" : L" <" + fallback + L">") + L": ";
@@ -326,11 +341,23 @@ void layoutCommand() {
             return std::wstring(L"\x03");
         return name[0] ? std::wstring(name) : fallback;
     };
+    // A new name that no layout may carry is refused and asked again.
+    auto askNewName = [&](const std::wstring& prompt, const std::wstring& fallback) {
+        for (;;) {
+            const std::wstring name = ask(prompt, fallback);
+            if (name == L"\x03" || name.empty() || validSymbolName(name))
+                return name;
+            writeLine(L"\"" + name +
+                      L"\" cannot name a layout: a layout name has 1 to 255 characters, none of them "
+                      L"< > / \\ \" : ; ? , = ` |.\n");
+            cadhost::noteError(L"layout name refused: " + name);
+        }
+    };
     if (option == L"New") {
         int n = 1;
         while (manager->layoutExists((L"Layout" + std::to_wstring(n)).c_str(), db))
             ++n;
-        const std::wstring name = ask(L"Enter name of new layout", L"Layout" + std::to_wstring(n));
+        const std::wstring name = askNewName(L"Enter name of new layout", L"Layout" + std::to_wstring(n));
         if (name == L"\x03")
             return;
         AcDbObjectId layout, block;
@@ -347,7 +374,7 @@ void layoutCommand() {
         const std::wstring from = ask(L"Enter layout to rename", current);
         if (from == L"\x03")
             return;
-        const std::wstring to = ask(L"Enter new layout name", L"");
+        const std::wstring to = askNewName(L"Enter new layout name", L"");
         if (to == L"\x03" || to.empty())
             return;
         AcAxDocLock lock(db);
@@ -358,11 +385,9 @@ void layoutCommand() {
             return;
         AcAxDocLock lock(db);
         layoutStatus(manager->setCurrentLayout(name.c_str(), db), name);
-    } else if (option == L"?") {
+    } else {
         for (const std::wstring& name : layoutNames(db))
             writeLine(name + (sameName(name, current) ? L" (current)\n" : L"\n"));
-    } else {
-        refuse(std::wstring(L"Invalid layout option: ") + answer);
     }
 }
 
@@ -488,6 +513,7 @@ void registerScreenCommands() {
         {L"ZOOM", zoomCommand},
         {L"REDRAW", redrawCommand},
         {L"REGEN", regenCommand},
+        {L"-EXPORTVIEW", exportViewCommand},
         {L"UCS", ucsCommand},
         {L"LAYOUT", layoutCommand},
         {L"MVIEW", mviewCommand},

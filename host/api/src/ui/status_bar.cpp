@@ -4,6 +4,7 @@
 #include "ui/ui_state.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace cadhost::detail;
 
@@ -16,6 +17,8 @@ struct StatusBar {
     std::wstring label;
     int minPos = 0, maxPos = 0, pos = 0;
     std::vector<std::string> calls;
+    std::function<void(const std::wstring&, int)> watcher; // the console's progress line
+    int watchedPercent = -1;                               // what the watcher was told last
 };
 
 StatusBar& bar() {
@@ -28,13 +31,24 @@ void note(const std::string& call) {
     cadhost::record("statusBar." + call);
 }
 
+void tellWatcher(int percent) {
+    StatusBar& b = bar();
+    if (!b.watcher || percent == b.watchedPercent)
+        return;
+    b.watchedPercent = percent;
+    b.watcher(b.label, percent);
+}
+
 void show() {
     StatusBar& b = bar();
     std::wstring text;
     if (b.meter) {
         const int span = b.maxPos - b.minPos;
-        text = b.label + L" [" + std::to_wstring(span > 0 ? (b.pos - b.minPos) * 100 / span : 0) + L"%]";
+        const int percent = span > 0 ? static_cast<int>((int64_t(b.pos) - b.minPos) * 100 / span) : 0;
+        text = b.label + L" [" + std::to_wstring(percent) + L"%]";
+        tellWatcher(percent);
     } else {
+        tellWatcher(-1);
         for (AcPane* pane : b.panes)
             if (pane->IsVisible())
                 text += (text.empty() ? L"" : L" | ") + std::wstring(pane->GetText());
@@ -194,11 +208,18 @@ void resetStatusBar() {
     b.tray.clear();
     b.meter = false;
     b.calls.clear();
+    b.watcher = nullptr;
+    b.watchedPercent = -1;
     SetWindowTextW(statusBarWindow(), L"");
 }
 } // namespace cadhost::detail
 
 namespace cadhost {
+
+void setProgressWatcher(std::function<void(const std::wstring& label, int percent)> watcher) {
+    bar().watcher = std::move(watcher);
+    bar().watchedPercent = -1;
+}
 
 const std::vector<std::string>& statusBarCalls() {
     return bar().calls;

@@ -112,6 +112,17 @@ const Listed* choose(const std::vector<Listed>& items) {
     }
 }
 
+// Lists the items by number (popups nested) under a heading and lets the person choose one.
+const Listed* showAndChoose(const std::vector<Listed>& items, const std::wstring& heading) {
+    writeLine(L"\n" + heading + L":\n");
+    int number = 0;
+    for (const Listed& item : items)
+        writeLine(L"  " + std::wstring(static_cast<size_t>(item.depth) * 2, L' ') +
+                  std::to_wstring(++number) + L"  " + withoutMarks(item.text) + (item.popup ? L" >" : L"") +
+                  L"\n");
+    return choose(items);
+}
+
 } // namespace
 
 CADHOST_RX_DEFINE_MEMBERS(AcEdUIContext)
@@ -222,16 +233,24 @@ void openContextMenu(const std::vector<AcDbObjectId>& selection) {
         writeLine(L"\nThe context menu is empty.\n");
         return;
     }
-    writeLine(L"\nContext menu:\n");
-    int number = 0;
-    for (const Listed& item : items)
-        writeLine(L"  " + std::wstring(static_cast<size_t>(item.depth) * 2, L' ') +
-                  std::to_wstring(++number) + L"  " + withoutMarks(item.text) + (item.popup ? L" >" : L"") +
-                  L"\n");
-    if (const Listed* chosen = choose(items)) {
+    if (const Listed* chosen = showAndChoose(items, L"Context menu")) {
         record("onCommand(" + std::to_string(chosen->id) + ")");
         chosen->context->onCommand(chosen->id);
     }
+}
+
+bool chooseMenuItem(HMENU menu, const std::wstring& heading, UINT& id) {
+    std::vector<Listed> items;
+    list(menu, 0, nullptr, items);
+    if (items.empty()) {
+        writeLine(L"\nThe menu is empty.\n");
+        return false;
+    }
+    const Listed* chosen = showAndChoose(items, heading);
+    if (!chosen)
+        return false;
+    id = chosen->id;
+    return true;
 }
 
 void forgetContextMenusOf(HMODULE module, const std::wstring& moduleName) {

@@ -65,8 +65,22 @@ AcGeMatrix3d currentUcs();
 // Sets the current view (the previous one is remembered for ZOOM Previous); eNoDocument without one.
 Acad::ErrorStatus setCurrentViewState(const ViewState& state, bool remember = true);
 bool takePreviousView(ViewState& state);
+// The view the document window itself shows: the model's, or the paper view of the current layout
+// (also while the model is seen through one of its viewports).
+ViewState windowViewState();
+double pixelAspect(); // the width of a pixel over its height
+AcColorSettings displayColors();
 void countRedraw();
 void countRegen();
+
+// ---- graphics (graphics/) -------------------------------------------------------------------------------
+// Draws what the current document's window shows (REGEN, a new view) into the graphics journal.
+void regenerateCurrentView();
+void resetGraphics();
+// -EXPORTVIEW: the picture (SVG) of the current view to a file.
+void exportViewCommand();
+void resetTransients();
+void forgetTransientsOf(HMODULE module, const std::wstring& moduleName);
 void forgetDocumentViews(AcApDocument* document);
 void resetViews();
 
@@ -83,6 +97,9 @@ AcDbObjectId currentSpaceBlock(AcDbDatabase* db);
 // ---- user-interface registries ------------------------------------------------------------------------
 // The right click: the context menu of the objects (or the default menus), listed and chosen from.
 void openContextMenu(const std::vector<AcDbObjectId>& selection);
+// A popup menu listed under a heading (items by number, popups nested); the id of the item the person
+// chooses, false when none is.
+bool chooseMenuItem(HMENU menu, const std::wstring& heading, UINT& id);
 void forgetContextMenusOf(HMODULE module, const std::wstring& moduleName);
 void resetContextMenus();
 // The Options dialog, its extension tabs and its buttons on the command line.

@@ -367,6 +367,18 @@ int viewHeightInPixels() {
     return views().height;
 }
 
+ViewState windowViewState() {
+    return current().view->state;
+}
+
+double pixelAspect() {
+    return views().aspect;
+}
+
+AcColorSettings displayColors() {
+    return views().colors;
+}
+
 ViewState currentViewState() {
     Current c = current();
     return c.viewport ? stateOf(c.viewport) : c.view->state;
@@ -422,6 +434,7 @@ Acad::ErrorStatus setCurrentViewState(const ViewState& state, bool rememberIt) {
         c.view->state = state;
     }
     ++views().redraws;
+    regenerateCurrentView();
     return Acad::eOk;
 }
 

@@ -401,9 +401,15 @@ Acad::ErrorStatus AcDbObject::subDeepClone(AcDbObject* owner, AcDbObject*& clone
 
 Acad::ErrorStatus AcDbObject::subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                              bool isPrimary) const {
+    AcDbDatabase* ownerDb = nullptr;
+    if (auto* object = AcDbObject::cast(owner))
+        ownerDb = object->database();
+    else
+        ownerDb = AcDbDatabase::cast(owner);
     if (!idMap.impl()->dest)
-        if (auto* object = AcDbObject::cast(owner))
-            idMap.setDestDb(object->database());
+        idMap.setDestDb(ownerDb);
+    else if (ownerDb != idMap.impl()->dest)
+        return Acad::eWrongDatabase;
     return cloneInto(*this, owner, clone, idMap, isPrimary, true);
 }
 

@@ -5,6 +5,9 @@ CADHOST_RX_DEFINE_MEMBERS(AcDbIdMapping)
 CADHOST_RX_DEFINE_MEMBERS(AcDbIdMappingIter)
 
 AcDbIdMapping::AcDbIdMapping() : impl_(std::make_unique<Impl>()) {}
+AcDbIdMapping::AcDbIdMapping(AcDb::DeepCloneType context) : AcDbIdMapping() {
+    setDeepCloneContext(context);
+}
 AcDbIdMapping::~AcDbIdMapping() = default;
 
 Acad::ErrorStatus AcDbIdMapping::assign(const AcDbIdPair& pair) {

@@ -70,6 +70,15 @@ void destroyContents(Contents& contents) {
     contents.stubs.clear();
 }
 
+void noteChange(AcDbDatabase* database) {
+    if (!database->impl()->reading)
+        database->impl()->changed = true;
+}
+
+bool hasUnsavedChanges(const AcDbDatabase* database) {
+    return database && database->impl()->changed;
+}
+
 void forEachReactor(const AcDbDatabase* database, const std::function<void(AcDbDatabaseReactor*)>& call) {
     const auto reactors = database->impl()->reactors; // a reactor may remove itself
     for (AcDbDatabaseReactor* reactor : reactors)
@@ -87,6 +96,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool noDocument) : impl_(ne
     impl_->transactions = std::make_unique<AcDbTransactionManager>(this);
     if (buildDefaultDrawing)
         cadhost::db::buildDefaultDrawing(this);
+    impl_->changed = false; // a new drawing has nothing to save yet
 }
 
 AcDbDatabase::~AcDbDatabase() {
@@ -122,6 +132,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obje
     state.modified = true;
     state.dirty = false;
     id = object->objectId();
+    noteChange(this);
     noteAppended(this, object);
     forEachReactor(this, [&](AcDbDatabaseReactor* r) { r->objectAppended(this, object); });
     return Acad::eOk;
@@ -208,10 +219,44 @@ Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dicti
     return acdbOpenObject(dictionary, namedObjectsDictionaryId(), mode);
 }
 
-AcDbObjectId AcDbDatabase::layoutDictionaryId() const {
-    auto* named = objectOf<AcDbDictionary>(impl_->contents.roots.namedObjects);
+namespace {
+// An entry of the named-objects dictionary (null when there is none).
+AcDbObjectId namedEntry(const AcDbDatabase* db, const ACHAR* key) {
+    auto* named = objectOf<AcDbDictionary>(db->impl()->contents.roots.namedObjects);
     AcDbObjectId id;
     if (named)
-        named->getAt(L"ACAD_LAYOUT", id);
+        named->getAt(key, id);
     return id;
+}
+} // namespace
+
+AcDbObjectId AcDbDatabase::groupDictionaryId() const {
+    return namedEntry(this, L"ACAD_GROUP");
+}
+
+// A drawing read without the group dictionary gets one when it is asked for to write in.
+Acad::ErrorStatus AcDbDatabase::getGroupDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode) {
+    dictionary = nullptr;
+    if (groupDictionaryId().isNull() && mode == AcDb::kForWrite) {
+        HostWork work;
+        AcDbDictionary* named = nullptr;
+        if (Acad::ErrorStatus status = getNamedObjectsDictionary(named, AcDb::kForWrite); status != Acad::eOk)
+            return status;
+        auto* groups = new AcDbDictionary;
+        AcDbObjectId id;
+        const Acad::ErrorStatus status = named->setAt(L"ACAD_GROUP", groups, id);
+        named->close();
+        if (status != Acad::eOk) {
+            delete groups;
+            return status;
+        }
+        groups->close();
+    }
+    if (groupDictionaryId().isNull())
+        return Acad::eKeyNotFound;
+    return acdbOpenObject(dictionary, groupDictionaryId(), mode);
+}
+
+AcDbObjectId AcDbDatabase::layoutDictionaryId() const {
+    return namedEntry(this, L"ACAD_LAYOUT");
 }

@@ -1,6 +1,8 @@
 // Header variables of a drawing; every change is told to the database reactors.
 #include "db_internal.h"
 
+#include <cmath>
+
 using namespace cadhost::db;
 
 namespace {
@@ -10,6 +12,7 @@ Acad::ErrorStatus change(AcDbDatabase* db, const ACHAR* name, T& field, const T&
         return Acad::eInvalidInput;
     forEachReactor(db, [&](AcDbDatabaseReactor* r) { r->headerSysVarWillChange(db, name); });
     field = value;
+    noteChange(db);
     forEachReactor(db, [&](AcDbDatabaseReactor* r) { r->headerSysVarChanged(db, name, true); });
     return Acad::eOk;
 }
@@ -111,6 +114,22 @@ Acad::ErrorStatus AcDbDatabase::setExtmin(const AcGePoint3d& p) {
 }
 Acad::ErrorStatus AcDbDatabase::setExtmax(const AcGePoint3d& p) {
     return change(this, L"EXTMAX", H.extmax, p, [] { return true; });
+}
+AcGePoint2d AcDbDatabase::limmin() const {
+    return H.limmin;
+}
+AcGePoint2d AcDbDatabase::limmax() const {
+    return H.limmax;
+}
+Acad::ErrorStatus AcDbDatabase::setLimmin(const AcGePoint2d& p) {
+    const AcGePoint2d high = H.limmax;
+    return change(this, L"LIMMIN", H.limmin, p,
+                  [&] { return std::isfinite(p.x) && std::isfinite(p.y) && p.x < high.x && p.y < high.y; });
+}
+Acad::ErrorStatus AcDbDatabase::setLimmax(const AcGePoint2d& p) {
+    const AcGePoint2d low = H.limmin;
+    return change(this, L"LIMMAX", H.limmax, p,
+                  [&] { return std::isfinite(p.x) && std::isfinite(p.y) && p.x > low.x && p.y > low.y; });
 }
 #undef H
 

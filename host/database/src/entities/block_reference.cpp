@@ -81,6 +81,14 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& m) {
     rotation_ = std::atan2(along.y, along.x);
     const double k = m.scale();
     scale_ = scale_ * k;
+    // The attributes go with the reference.
+    for (const AcDbObjectId& id : attributes_.items) {
+        AcDbAttribute* attribute = nullptr;
+        if (id.isErased() || acdbOpenObject(attribute, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        attribute->transformBy(m);
+        attribute->close();
+    }
     return Acad::eOk;
 }
 // A reference with attributes says so (66), and they follow it in DXF, ended by a SEQEND.

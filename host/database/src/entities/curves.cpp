@@ -11,13 +11,6 @@ CADHOST_RX_DEFINE_MEMBERS(AcDbCircle)
 CADHOST_RX_DEFINE_MEMBERS(AcDbArc)
 CADHOST_RX_DEFINE_MEMBERS(AcDbEllipse)
 
-Acad::ErrorStatus AcDbCurve::getStartPoint(AcGePoint3d&) const {
-    return Acad::eNotApplicable;
-}
-Acad::ErrorStatus AcDbCurve::getEndPoint(AcGePoint3d&) const {
-    return Acad::eNotApplicable;
-}
-
 namespace {
 bool unit(const AcGeVector3d& v) {
     return !v.isZeroLength();

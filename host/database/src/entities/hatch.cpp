@@ -165,8 +165,10 @@ bool edgeOf(const void* pointer, int type, Edge& e) {
         return false;
     }
 }
+} // namespace
+
 // An edge as a curve of its type.
-AcGeCurve2d* curveOf(const Edge& e) {
+AcGeCurve2d* cadhost::db::curveOf(const AcDbHatch::Edge& e) {
     switch (e.type) {
     case AcDbHatch::kLine:
         return new AcGeLineSeg2d(e.a, e.b);
@@ -185,17 +187,17 @@ AcGeCurve2d* curveOf(const Edge& e) {
                     e.periodic);
         // A spline defined by fit points hands them out again (the curve through them is the same).
         if (!e.fit.empty()) {
+            // Of the edge's degree, with its end tangents when it has them.
             AcGeNurbCurve2d fitted;
             const bool tangents = !e.startTangent.isZeroLength() || !e.endTangent.isZeroLength();
-            if (tangents ? fitted.setFitData(e.fit, e.startTangent, e.endTangent)
-                         : fitted.setFitData(e.degree, e.fit))
+            if (fitted.setFitData(e.degree, e.fit) &&
+                (!tangents || fitted.setFitTangents(e.startTangent, e.endTangent)))
                 *spline = fitted;
         }
         return spline;
     }
     }
 }
-} // namespace
 
 Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcGeVoidPointerArray& edgePtrs,
                                         const AcGeIntArray& edgeTypes) {

@@ -2,6 +2,8 @@
 // sequence end.
 #include "owned.h"
 
+#include "protocol/polylines.h"
+
 using namespace cadhost::db;
 
 CADHOST_RX_DEFINE_MEMBERS(AcDbVertex)
@@ -73,14 +75,19 @@ AcDbObjectIterator* iteratorOf(const AcDbOwnedSequence& vertices) {
         return endPoint(vertices_, !closed_, point);                                                         \
     }                                                                                                        \
     Acad::ErrorStatus CLASS::subGetGeomExtents(AcDbExtents& extents) const {                                 \
+        /* The segments (arcs included); a polyline of one vertex, that vertex. */                           \
         extents = AcDbExtents();                                                                             \
+        for (const geo::Piece& piece : protocol::nativeOf(this)->edges(*this))                               \
+            piece.addExtents(extents);                                                                       \
         for (const AcDbObjectId& id : vertices_.items)                                                       \
-            if (auto* vertex = objectOf<AcDbVertex>(id); vertex && !id.isErased())                           \
+            if (auto* vertex = objectOf<AcDbVertex>(id); vertex && !id.isErased() && extents.isEmpty())      \
                 extents.addPoint(vertex->position());                                                        \
         return extents.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;                                        \
     }                                                                                                        \
-    Acad::ErrorStatus CLASS::subTransformBy(const AcGeMatrix3d&) {                                           \
-        return Acad::eNotApplicable;                                                                         \
+    Acad::ErrorStatus CLASS::subTransformBy(const AcGeMatrix3d& matrix) {                                    \
+        if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)                            \
+            return status;                                                                                   \
+        return protocol::transformOldPolyline(*this, matrix);                                                \
     }
 CADHOST_OLD_POLYLINE_FUNCTIONS(AcDb2dPolyline, AcDb2dVertex)
 CADHOST_OLD_POLYLINE_FUNCTIONS(AcDb3dPolyline, AcDb3dPolylineVertex)

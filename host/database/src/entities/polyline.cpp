@@ -1,5 +1,6 @@
 // Lightweight polylines: 2D vertices with bulges and widths in a plane.
 #include "filers/field_list.h"
+#include "protocol/polylines.h"
 
 #include <cmath>
 
@@ -138,29 +139,54 @@ Acad::ErrorStatus AcDbPolyline::getEndPoint(AcGePoint3d& point) const {
     return numVerts() ? getPointAt(closed_ ? 0 : numVerts() - 1, point) : Acad::eOutOfRange;
 }
 
+// The extents of its segments (arcs included).
 Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& e) const {
     e = AcDbExtents();
-    for (unsigned int i = 0; i < numVerts(); ++i) {
+    if (numVerts() == 1) {
         AcGePoint3d p;
-        getPointAt(i, p);
+        getPointAt(0, p);
         e.addPoint(p);
     }
+    for (const geo::Piece& piece : protocol::piecesOfVertices(protocol::verticesOf(*this)))
+        piece.addExtents(e);
     return e.isEmpty() ? Acad::eInvalidExtents : Acad::eOk;
 }
 
+// Rotations, mirrors, moves and even scales keep the polyline in a plane (a mirror turns its arcs the
+// other way); an uneven scale only one without arcs. Widths scale with it.
 Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& m) {
-    // Moves within the plane keep the polyline in plane coordinates; others are refused.
-    const AcGeVector3d t = m.translation();
-    AcGeMatrix3d linear = m;
-    linear.setTranslation(AcGeVector3d(0, 0, 0));
-    if (!linear.isEqualTo(AcGeMatrix3d::kIdentity) || !normal_.isParallelTo(AcGeVector3d::kZAxis) ||
-        normal_.z < 0)
-        return Acad::eNotApplicable;
+    const bool even = m.isUniScaledOrtho();
+    if (!even)
+        for (const Vertex& v : vertices_)
+            if (v.bulge != 0)
+                return Acad::eCannotScaleNonUniformly;
+    const AcGeVector3d n = normal_.normal(), x = geo::planeXAxis(n), y = n.crossProduct(x);
+    AcGeVector3d newNormal =
+        even ? AcGeVector3d(n).transformBy(m)
+             : AcGeVector3d(x).transformBy(m).crossProduct(AcGeVector3d(y).transformBy(m));
+    if (newNormal.isZeroLength())
+        return Acad::eInvalidInput;
     if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
         return s;
-    for (Vertex& v : vertices_)
-        v.point.set(v.point.x + t.x, v.point.y + t.y);
-    elevation_ += t.z;
+    newNormal.normalize();
+    const AcGeVector3d nx = geo::planeXAxis(newNormal), ny = newNormal.crossProduct(nx);
+    const bool mirrored = even && m.det() < 0;
+    const double scale = even ? m.scale() : 1;
+    bool first = true;
+    for (Vertex& v : vertices_) {
+        const AcGePoint3d world =
+            (AcGePoint3d::kOrigin + x * v.point.x + y * v.point.y + n * elevation_).transformBy(m);
+        v.point.set(world.asVector().dotProduct(nx), world.asVector().dotProduct(ny));
+        if (first)
+            elevation_ = world.asVector().dotProduct(newNormal), first = false;
+        if (mirrored)
+            v.bulge = -v.bulge;
+        v.startWidth *= scale, v.endWidth *= scale;
+    }
+    if (first)
+        elevation_ = (AcGePoint3d::kOrigin + n * elevation_).transformBy(m).asVector().dotProduct(newNormal);
+    constantWidth_ *= scale;
+    normal_ = newNormal;
     return Acad::eOk;
 }
 

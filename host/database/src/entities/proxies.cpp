@@ -53,15 +53,15 @@ bool carriesDwgFields(const std::vector<AcDbDxfFiler::Item>& groups) {
 
 } // namespace cadhost::db
 
-namespace {
-using Kept = AcDbProxyEntity::Kept;
-
-int hexDigit(wchar_t c) {
+int cadhost::db::hexDigit(wchar_t c) {
     return c >= L'0' && c <= L'9'   ? c - L'0'
            : c >= L'a' && c <= L'f' ? c - L'a' + 10
            : c >= L'A' && c <= L'F' ? c - L'A' + 10
                                     : -1;
 }
+
+namespace {
+using Kept = AcDbProxyEntity::Kept;
 
 // DWG values to DXF: the marker, the byte count and the bytes in chunks of 127.
 void writeCarriedDwg(AcDbDxfFiler* filer, const Kept& kept) {

@@ -7,6 +7,8 @@ namespace cadhost::db {
 
 // The kept data of a proxy (null for any other object).
 AcDbProxyEntity::Kept* keptOf(const AcDbObject* object);
+// The value of a hexadecimal digit (binary chunks are hexadecimal text in DXF), or -1.
+int hexDigit(wchar_t c);
 // True when an object's DXF groups carry the DWG values of a proxy.
 bool carriesDwgFields(const std::vector<AcDbDxfFiler::Item>& groups);
 

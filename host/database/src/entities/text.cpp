@@ -124,6 +124,7 @@ Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& m) {
     AcGeVector3d along(std::cos(rotation_), std::sin(rotation_), 0);
     along.transformBy(m);
     position_.transformBy(m);
+    alignment_.transformBy(m);
     height_ *= m.scale();
     rotation_ = std::atan2(along.y, along.x);
     return Acad::eOk;

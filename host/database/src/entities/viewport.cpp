@@ -21,37 +21,42 @@ AcGeMatrix3d acdbViewToWorld(const AcGePoint3d& target, const AcGeVector3d& dire
 }
 
 Acad::ErrorStatus AcDbViewport::setCenterPoint(const AcGePoint3d& center) {
-    return setField(this, center_, center);
+    return cadhost::db::setField(this, center_, center);
 }
 Acad::ErrorStatus AcDbViewport::setWidth(double width) {
-    return width < 0 || !std::isfinite(width) ? Acad::eInvalidInput : setField(this, width_, width);
+    return width < 0 || !std::isfinite(width) ? Acad::eInvalidInput
+                                              : cadhost::db::setField(this, width_, width);
 }
 Acad::ErrorStatus AcDbViewport::setHeight(double height) {
-    return height < 0 || !std::isfinite(height) ? Acad::eInvalidInput : setField(this, height_, height);
+    return height < 0 || !std::isfinite(height) ? Acad::eInvalidInput
+                                                : cadhost::db::setField(this, height_, height);
 }
 Acad::ErrorStatus AcDbViewport::setViewCenter(const AcGePoint2d& center) {
-    return setField(this, viewCenter_, center);
+    return cadhost::db::setField(this, viewCenter_, center);
 }
 Acad::ErrorStatus AcDbViewport::setViewHeight(double height) {
-    return height <= 0 || !std::isfinite(height) ? Acad::eInvalidInput : setField(this, viewHeight_, height);
+    return height <= 0 || !std::isfinite(height) ? Acad::eInvalidInput
+                                                 : cadhost::db::setField(this, viewHeight_, height);
 }
 Acad::ErrorStatus AcDbViewport::setViewTarget(const AcGePoint3d& target) {
-    return setField(this, target_, target);
+    return cadhost::db::setField(this, target_, target);
 }
 Acad::ErrorStatus AcDbViewport::setViewDirection(const AcGeVector3d& direction) {
-    return direction.isZeroLength() ? Acad::eInvalidInput : setField(this, direction_, direction);
+    return direction.isZeroLength() ? Acad::eInvalidInput
+                                    : cadhost::db::setField(this, direction_, direction);
 }
 Acad::ErrorStatus AcDbViewport::setTwistAngle(double angle) {
-    return setField(this, twist_, angle);
+    return cadhost::db::setField(this, twist_, angle);
 }
 Acad::ErrorStatus AcDbViewport::setPerspectiveOn() {
-    return setField(this, perspective_, true);
+    return cadhost::db::setField(this, perspective_, true);
 }
 Acad::ErrorStatus AcDbViewport::setPerspectiveOff() {
-    return setField(this, perspective_, false);
+    return cadhost::db::setField(this, perspective_, false);
 }
 Acad::ErrorStatus AcDbViewport::setLensLength(double length) {
-    return length <= 0 || !std::isfinite(length) ? Acad::eInvalidInput : setField(this, lens_, length);
+    return length <= 0 || !std::isfinite(length) ? Acad::eInvalidInput
+                                                 : cadhost::db::setField(this, lens_, length);
 }
 
 double AcDbViewport::customScale() const {
@@ -105,27 +110,27 @@ Acad::ErrorStatus AcDbViewport::setStandardScale(StandardScaleType scale) {
 }
 
 Acad::ErrorStatus AcDbViewport::setOn() {
-    return setField(this, on_, true);
+    return cadhost::db::setField(this, on_, true);
 }
 Acad::ErrorStatus AcDbViewport::setOff() {
-    return setField(this, on_, false);
+    return cadhost::db::setField(this, on_, false);
 }
 Acad::ErrorStatus AcDbViewport::setLocked() {
-    return setField(this, locked_, true);
+    return cadhost::db::setField(this, locked_, true);
 }
 Acad::ErrorStatus AcDbViewport::setUnlocked() {
-    return setField(this, locked_, false);
+    return cadhost::db::setField(this, locked_, false);
 }
 Acad::ErrorStatus AcDbViewport::setNonRectClipOn() {
-    return setField(this, clipOn_, true);
+    return cadhost::db::setField(this, clipOn_, true);
 }
 Acad::ErrorStatus AcDbViewport::setNonRectClipOff() {
-    return setField(this, clipOn_, false);
+    return cadhost::db::setField(this, clipOn_, false);
 }
 Acad::ErrorStatus AcDbViewport::setNonRectClipEntityId(AcDbObjectId entity) {
     if (!entity.isNull() && database() && entity.database() != database())
         return Acad::eWrongDatabase;
-    return setField(this, clipEntity_, entity);
+    return cadhost::db::setField(this, clipEntity_, entity);
 }
 
 int AcDbViewport::number() const {

@@ -1,6 +1,7 @@
 // The DWG filer: a typed sequence of values, and its byte form used in drawing files.
 #include "db_internal.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -227,18 +228,14 @@ Acad::ErrorStatus AcDbDwgFiler::readAcDbHandle(AcDbHandle* handle) {
 // strings a 4-byte count of UTF-8 bytes and the bytes, byte blocks a 4-byte count and the bytes,
 // ids and handles 8 bytes.
 namespace {
-void putU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void putReal(std::string& out, double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    putU64(out, v);
+// The byte form is little-endian.
+template <class T> void storeLittle(char* at, T v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &v, sizeof v);
+    } else {
+        for (size_t i = 0; i < sizeof v; ++i)
+            at[i] = static_cast<char>(v >> (8 * i));
+    }
 }
 int realsOf(Kind kind) {
     switch (kind) {
@@ -268,24 +265,21 @@ struct Reader {
             ok = false;
         return ok;
     }
-    uint64_t u64() {
-        if (!need(8))
+    template <class T> T little() {
+        if (!need(sizeof(T)))
             return 0;
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= uint64_t(data[at + size_t(i)]) << (8 * i);
-        at += 8;
+        T v = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, data + at, sizeof(T)); // the byte form is little-endian: one load
+        } else {
+            for (size_t i = 0; i < sizeof(T); ++i)
+                v |= T(data[at + i]) << (8 * i);
+        }
+        at += sizeof(T);
         return v;
     }
-    uint32_t u32() {
-        if (!need(4))
-            return 0;
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(data[at + size_t(i)]) << (8 * i);
-        at += 4;
-        return v;
-    }
+    uint64_t u64() { return little<uint64_t>(); }
+    uint32_t u32() { return little<uint32_t>(); }
 };
 } // namespace
 
@@ -296,22 +290,31 @@ std::string AcDbDwgFiler::toBytes() const {
 }
 
 void AcDbDwgFiler::appendBytes(std::string& out) const {
+    // Each item's fixed part is put together in a small buffer and appended at once.
+    char fixed[1 + 3 * 8];
     for (const Item& item : items_) {
-        out.push_back(static_cast<char>(item.kind));
+        fixed[0] = static_cast<char>(item.kind);
+        char* at = fixed + 1;
+        const auto put = [&at](auto value) {
+            storeLittle(at, value);
+            at += sizeof value;
+        };
         if (const int n = realsOf(item.kind)) {
             for (int i = 0; i < n; ++i)
-                putReal(out, item.reals[i]);
+                put(std::bit_cast<uint64_t>(item.reals[i]));
+            out.append(fixed, size_t(at - fixed));
         } else if (item.kind == Kind::String) {
             const std::string utf8 = cadhost::detail::narrow(item.text);
-            putU32(out, static_cast<uint32_t>(utf8.size()));
+            put(static_cast<uint32_t>(utf8.size()));
+            out.append(fixed, size_t(at - fixed));
             out += utf8;
         } else if (item.kind == Kind::Bytes) {
-            putU32(out, static_cast<uint32_t>(item.bytes.size()));
+            put(static_cast<uint32_t>(item.bytes.size()));
+            out.append(fixed, size_t(at - fixed));
             out.append(reinterpret_cast<const char*>(item.bytes.data()), item.bytes.size());
-        } else if (isIdKind(item.kind)) {
-            putU64(out, item.handle.value());
         } else {
-            putU64(out, static_cast<uint64_t>(item.integer));
+            put(isIdKind(item.kind) ? item.handle.value() : static_cast<uint64_t>(item.integer));
+            out.append(fixed, size_t(at - fixed));
         }
     }
 }

@@ -350,13 +350,14 @@ void readIds(AcDbDwgFiler* filer, Dwg kind, AcDbObjectIdArray& ids) {
     if (filer->readInt32(&count) != Acad::eOk || !countFits(filer, count))
         return;
     AcDbObjectIdArray read;
+    read.reserve(size_t(count)); // countFits: no more than the filer holds
     for (int32_t i = 0; i < count; ++i) {
         AcDbObjectId id;
         readId(filer, kind, id);
         read.append(id);
     }
     if (filer->filerStatus() == Acad::eOk)
-        ids = read;
+        ids = std::move(read);
 }
 
 void fileColor(AcDbDwgFiler* filer, const AcCmColor& color) {

@@ -2,6 +2,7 @@
 // sections; the object section holds one record per object with its handle, class name and length,
 // so that objects of unknown classes are kept as proxies.
 #include "file_common.h"
+#include "header_fields.h"
 
 #include "entities/proxies.h"
 
@@ -67,33 +68,17 @@ struct Cursor {
 void writeHeader(const AcDbDatabase* db, AcDbDwgFiler& f) {
     const Contents& c = db->impl()->contents;
     const Roots& r = c.roots;
-    const HeaderVars& h = c.header;
     f.writeAcDbHandle(AcDbHandle(c.handseed));
     for (AcDbObjectId id : {r.blockTable, r.layerTable, r.textStyleTable, r.linetypeTable, r.dimStyleTable,
                             r.regAppTable, r.ucsTable, r.viewTable, r.viewportTable, r.namedObjects,
                             r.modelSpace, r.paperSpace, r.byLayer, r.byBlock, r.continuous, r.layerZero})
         f.writeHardOwnershipId(id);
-    for (AcDbObjectId id : {h.clayer, h.textstyle, h.celtype, h.dimstyle})
-        f.writeHardPointerId(id);
-    f.writeInt32(h.cecolor.colorMethod());
-    f.writeInt32(h.cecolor.colorMethod() == AcCmColor::kByColor ? int32_t(h.cecolor.rgb())
-                                                                : h.cecolor.colorIndex());
-    f.writeDouble(h.celtscale);
-    f.writeDouble(h.ltscale);
-    f.writeDouble(h.textsize);
-    f.writeBool(h.orthomode);
-    f.writeBool(h.psltscale);
-    f.writeBool(h.tilemode);
-    f.writeInt32(h.celweight);
-    f.writePoint3d(h.insbase);
-    f.writePoint3d(h.extmin);
-    f.writePoint3d(h.extmax);
+    writeHeaderDwg(c.header, f);
 }
 
 Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
     Contents& c = db->impl()->contents;
     Roots& r = c.roots;
-    HeaderVars& h = c.header;
     AcDbHandle seed;
     f.readAcDbHandle(&seed);
     for (AcDbObjectId* id :
@@ -101,25 +86,9 @@ Acad::ErrorStatus readHeader(AcDbDatabase* db, AcDbDwgFiler& f) {
           &r.ucsTable, &r.viewTable, &r.viewportTable, &r.namedObjects, &r.modelSpace, &r.paperSpace,
           &r.byLayer, &r.byBlock, &r.continuous, &r.layerZero})
         f.readHardOwnershipId(id);
-    for (AcDbObjectId* id : {&h.clayer, &h.textstyle, &h.celtype, &h.dimstyle})
-        f.readHardPointerId(id);
-    int32_t method = 0, value = 0, weight = 0;
-    f.readInt32(&method);
-    f.readInt32(&value);
-    f.readDouble(&h.celtscale);
-    f.readDouble(&h.ltscale);
-    f.readDouble(&h.textsize);
-    f.readBool(&h.orthomode);
-    f.readBool(&h.psltscale);
-    f.readBool(&h.tilemode);
-    f.readInt32(&weight);
-    f.readPoint3d(&h.insbase);
-    f.readPoint3d(&h.extmin);
-    f.readPoint3d(&h.extmax);
+    readHeaderDwg(f, c.header);
     if (f.filerStatus() != Acad::eOk || seed.value() == kNoHandleAfter)
         return Acad::eDwgCorrupt;
-    h.cecolor.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
-    h.celweight = weight >= -3 && weight <= 211 ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
     if (seed.value() > c.handseed)
         c.handseed = seed.value();
     return Acad::eOk;
@@ -274,12 +243,15 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
     // A record takes at least 21 bytes: a larger count is beyond the data.
     if (!in.ok || count > (in.end - in.at) / 21)
         return Acad::eDwgCorrupt;
+    FileProgress progress(L"Reading the drawing", count, kProgressObjects);
     RecordClasses recordClasses(classes);
     AcDbDwgFiler filer(AcDb::kFileFiler, db);
     // Stubs stay where they are while the file is read: each handle is looked up in the database once.
     AcDbDwgFiler::HandleIds handleIds;
+    handleIds.reserve(size_t(count));
     filer.setHandleIds(&handleIds);
     for (uint64_t i = 0; i < count; ++i) {
+        progress.at(i);
         const AcDbHandle handle(in.number(8));
         const uint64_t flags = in.number(1);
         const uint64_t nameLength = in.number(4);
@@ -317,9 +289,12 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     const AcDbObjectIdArray ids = db->allObjectIds();
     putU32(out, static_cast<uint32_t>(ids.size()));
     uint64_t length = 4;
+    FileProgress progress(L"Saving the drawing", ids.size(), kProgressObjects);
+    size_t written = 0;
     AcDbDwgFiler filer(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
     std::map<const AcRxClass*, std::string> classNames; // the UTF-8 name of each class, made once
     for (const AcDbObjectId& id : ids) {
+        progress.at(written++);
         const AcDbObject* object = id.stub()->object;
         filer.items().clear();
         object->dwgOutFields(&filer);

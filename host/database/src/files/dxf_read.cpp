@@ -1,6 +1,8 @@
 // Reading ASCII DXF: objects are made through their classes (the native ones, those the CLASSES
 // section names, proxies for the rest), keep their handles, and find their owners by handle.
 #include "dxf_text.h"
+#include "file_common.h"
+#include "header_fields.h"
 
 #include "entities/owned.h"
 #include "entities/proxies.h"
@@ -17,7 +19,10 @@ using dxf::Item;
 // next 0 group. A section's header variables are groups of its SECTION record.
 class Records {
 public:
-    Records(std::string_view text, const dxf::Encoding& encoding) : tokens_(text, encoding) { advance(); }
+    Records(std::string_view text, const dxf::Encoding& encoding, FileProgress& progress)
+        : tokens_(text, encoding), progress_(progress) {
+        advance();
+    }
     bool more() const { return more_; }
     bool at(const wchar_t* name) const { return more_ && isRecord_ && name_ == name; }
     bool isRecord() const { return more_ && isRecord_; }
@@ -69,8 +74,10 @@ private:
             ++count;
         }
         groups_.resize(count);
+        progress_.at(tokens_.consumed());
     }
     dxf::Tokenizer tokens_;
+    FileProgress& progress_;
     Item next_;
     bool pending_ = false;
     bool more_ = false;
@@ -388,42 +395,13 @@ struct Reader {
     void resolveHeader() {
         Contents& c = db->impl()->contents;
         Roots& r = c.roots;
-        HeaderVars& h = c.header;
         r.modelSpace = findRecord(r.blockTable, L"*Model_Space");
         r.paperSpace = findRecord(r.blockTable, L"*Paper_Space");
         r.byLayer = findRecord(r.linetypeTable, L"ByLayer");
         r.byBlock = findRecord(r.linetypeTable, L"ByBlock");
         r.continuous = findRecord(r.linetypeTable, L"Continuous");
         r.layerZero = findRecord(r.layerTable, L"0");
-        auto text = [&](const wchar_t* name) {
-            return headerValue(name) ? headerValue(name)->text : std::wstring();
-        };
-        auto real = [&](const wchar_t* name, double fallback) {
-            return headerValue(name) ? headerValue(name)->reals[0] : fallback;
-        };
-        auto integer = [&](const wchar_t* name, int64_t fallback) {
-            return headerValue(name) ? headerValue(name)->integer : fallback;
-        };
-        auto point = [&](const wchar_t* name, const AcGePoint3d& fallback) {
-            const Item* v = headerValue(name);
-            return v ? AcGePoint3d(v->reals[0], v->reals[1], v->reals[2]) : fallback;
-        };
-        h.clayer = findRecord(r.layerTable, text(L"$CLAYER"));
-        h.celtype = findRecord(r.linetypeTable, text(L"$CELTYPE"));
-        h.textstyle = findRecord(r.textStyleTable, text(L"$TEXTSTYLE"));
-        h.dimstyle = findRecord(r.dimStyleTable, text(L"$DIMSTYLE"));
-        h.cecolor.setFiled(AcCmColor::kByACI, static_cast<int>(integer(L"$CECOLOR", 256)), 0);
-        h.ltscale = real(L"$LTSCALE", 1);
-        h.textsize = real(L"$TEXTSIZE", 0.2);
-        h.celtscale = real(L"$CELTSCALE", 1);
-        const int64_t weight = integer(L"$CELWEIGHT", -1);
-        h.celweight = weight >= -3 && weight <= 211 ? AcDb::LineWeight(weight) : AcDb::kLnWtByLayer;
-        h.orthomode = integer(L"$ORTHOMODE", 0) != 0;
-        h.psltscale = integer(L"$PSLTSCALE", 1) != 0;
-        h.tilemode = integer(L"$TILEMODE", 1) != 0;
-        h.insbase = point(L"$INSBASE", h.insbase);
-        h.extmin = point(L"$EXTMIN", h.extmin);
-        h.extmax = point(L"$EXTMAX", h.extmax);
+        readHeaderDxf([&](const wchar_t* name) { return headerValue(name); }, r, c.header);
         const auto tags = header.find(L"$CUSTOMPROPERTYTAG");
         const auto values = header.find(L"$CUSTOMPROPERTY");
         if (tags != header.end())
@@ -501,7 +479,8 @@ Acad::ErrorStatus readDxf(AcDbDatabase* db, std::string_view text) {
         db->impl()->readFailure = why;
         return s;
     }
-    Records records(text, encoding);
+    FileProgress progress(L"Reading the drawing", text.size(), kProgressDxfBytes);
+    Records records(text, encoding, progress);
     const Acad::ErrorStatus status = readReplacing(db, [&]() -> Acad::ErrorStatus {
         Reader reader(db, records);
         return reader.read();

@@ -340,6 +340,11 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"SOLID", L"AcDbSolid"},
         {L"3DFACE", L"AcDbFace"},
         {L"WIPEOUT", L"AcDbWipeout"},
+        {L"ARC_DIMENSION", L"AcDbArcDimension"},
+        {L"IMAGE", L"AcDbRasterImage"},
+        {L"IMAGEDEF", L"AcDbRasterImageDef"},
+        {L"IMAGEDEF_REACTOR", L"AcDbRasterImageDefReactor"},
+        {L"LARGE_RADIAL_DIMENSION", L"AcDbRadialDimensionLarge"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},
         {L"LTYPE", L"AcDbLinetypeTableRecord"},
@@ -353,6 +358,8 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"XRECORD", L"AcDbXrecord"},
         {L"SORTENTSTABLE", L"AcDbSortentsTable"},
         {L"LAYOUT", L"AcDbLayout"},
+        {L"GROUP", L"AcDbGroup"},
+        {L"FIELD", L"AcDbField"},
     };
     for (const auto& n : kNatives)
         if (dxfName == n.dxf)
@@ -361,6 +368,8 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
 }
 
 const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& groups) {
+    if (dxfName == L"DIMENSION")
+        return dimensionClassOf(groups);
     if (dxfName != L"POLYLINE" && dxfName != L"VERTEX")
         return nativeClassOf(dxfName);
     // Old-style polylines and their vertices by their subclass; meshes are kept as proxies.

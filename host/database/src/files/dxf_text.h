@@ -60,6 +60,8 @@ public:
     Acad::ErrorStatus status() const { return status_; }
     // Why reading stopped with an error, with the line ("line 12: a group code that is no number").
     const std::wstring& why() const { return why_; }
+    // Bytes of the text taken so far.
+    size_t consumed() const { return at_; }
 
 private:
     bool line(std::string_view& out);
@@ -79,5 +81,8 @@ const wchar_t* tableClassOf(const std::wstring& tableName);
 // The native class of an object of a DXF type, by its groups where the type has several (POLYLINE and
 // VERTEX: by subclass); null when the host has none.
 const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& groups);
+// The class of a DIMENSION by its subclass (a linear one by its kind: rotated or aligned); null when
+// it names none the host knows.
+const wchar_t* dimensionClassOf(const std::vector<Item>& groups);
 
 } // namespace cadhost::db::dxf

@@ -1,5 +1,7 @@
 // Writing a drawing as ASCII DXF: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS.
 #include "dxf_text.h"
+#include "file_common.h"
+#include "header_fields.h"
 
 #include "entities/owned.h"
 
@@ -8,6 +10,13 @@ namespace cadhost::db {
 namespace {
 
 using dxf::Writer;
+
+// The objects a save has written, on the progress meter (set while writeDxf runs).
+struct Saving {
+    FileProgress progress;
+    size_t written = 0;
+};
+thread_local Saving* tSaving = nullptr;
 
 void writeXData(Writer& out, const XData& xdata) {
     AcDbDxfFiler groups;
@@ -33,6 +42,8 @@ Acad::ErrorStatus writeObject(Writer& out, const AcDbObject* object, AcDbDatabas
     for (const auto& item : filer.items())
         out.item(item);
     writeXData(out, object->impl()->xdata);
+    if (tSaving)
+        tSaving->progress.at(++tSaving->written);
     return Acad::eOk;
 }
 
@@ -45,7 +56,6 @@ void endSection(Writer& out) {
 }
 
 void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
-    const HeaderVars& h = db->impl()->contents.header;
     section(out, L"HEADER");
     auto var = [&](const wchar_t* name) { out.text(9, name); };
     var(L"$ACADVER");
@@ -54,36 +64,7 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
     out.text(3, L"ANSI_1252");
     var(L"$HANDSEED");
     out.handle(5, AcDbHandle(handseed));
-    var(L"$INSBASE");
-    out.point(10, h.insbase);
-    var(L"$EXTMIN");
-    out.point(10, h.extmin);
-    var(L"$EXTMAX");
-    out.point(10, h.extmax);
-    var(L"$LTSCALE");
-    out.real(40, h.ltscale);
-    var(L"$ORTHOMODE");
-    out.integer(70, h.orthomode ? 1 : 0);
-    var(L"$TEXTSIZE");
-    out.real(40, h.textsize);
-    var(L"$CLAYER");
-    out.text(8, recordName(h.clayer).empty() ? L"0" : recordName(h.clayer));
-    var(L"$CELTYPE");
-    out.text(6, recordName(h.celtype).empty() ? L"ByLayer" : recordName(h.celtype));
-    var(L"$CECOLOR");
-    out.integer(62, h.cecolor.colorIndex());
-    var(L"$CELTSCALE");
-    out.real(40, h.celtscale);
-    var(L"$CELWEIGHT");
-    out.integer(370, h.celweight);
-    var(L"$TEXTSTYLE");
-    out.text(7, recordName(h.textstyle).empty() ? L"Standard" : recordName(h.textstyle));
-    var(L"$DIMSTYLE");
-    out.text(2, recordName(h.dimstyle).empty() ? L"Standard" : recordName(h.dimstyle));
-    var(L"$PSLTSCALE");
-    out.integer(70, h.psltscale ? 1 : 0);
-    var(L"$TILEMODE");
-    out.integer(70, h.tilemode ? 1 : 0);
+    writeHeaderDxf(db->impl()->contents.header, [&](const dxf::Item& item) { out.item(item); });
     // Custom summary entries; the standard summary fields have no DXF header variables.
     for (const auto& [key, value] : db->impl()->contents.summary.custom) {
         var(L"$CUSTOMPROPERTYTAG");
@@ -127,6 +108,11 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, in
     const AcDbObjectIdArray blocks = blockTable->recordIds();
     const uint64_t handseed = nextHandle + 2 * blocks.size();
 
+    Saving saving{{L"Saving the drawing", static_cast<size_t>(db->numberOfObjects()), kProgressObjects}};
+    tSaving = &saving;
+    struct Done {
+        ~Done() { tSaving = nullptr; }
+    } done;
     Writer out(stream);
     writeHeader(out, db, handseed);
     writeClasses(out, db);

@@ -3,6 +3,10 @@
 
 #include "entities/proxies.h"
 
+#include "status_bar.h"
+
+#include <algorithm>
+
 namespace cadhost::db {
 
 std::wstring filedClassName(const AcDbObject* object) {
@@ -199,6 +203,22 @@ Acad::ErrorStatus checkRoots(AcDbDatabase* db) {
     return Acad::eOk;
 }
 
+FileProgress::FileProgress(const wchar_t* label, size_t total, size_t threshold)
+    : total_(total), shown_(total >= threshold && total > 0) {
+    if (shown_)
+        shown_ = acedSetStatusBarProgressMeter(label, 0, 100) == 0;
+}
+
+FileProgress::~FileProgress() {
+    if (shown_)
+        acedRestoreStatusBar();
+}
+
+void FileProgress::move(size_t done) {
+    percent_ = std::min<size_t>(done * 100 / total_, 100);
+    acedSetStatusBarProgressMeterPos(static_cast<int>(percent_));
+}
+
 Acad::ErrorStatus readReplacing(AcDbDatabase* db, const std::function<Acad::ErrorStatus()>& read) {
     if (inTransaction(db))
         return Acad::eInvalidOpenState;
@@ -226,6 +246,7 @@ Acad::ErrorStatus readReplacing(AcDbDatabase* db, const std::function<Acad::Erro
         state.readers = state.notifiers = 0;
     }
     destroyContents(previous);
+    db->impl()->changed = false;
     return Acad::eOk;
 }
 

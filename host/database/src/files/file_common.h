@@ -33,6 +33,29 @@ void resolveProxy(AcDbDatabase* database, AcDbObject*& object, const std::wstrin
                   const FileClass* info);
 // The roots of a read drawing must name objects of the right classes.
 Acad::ErrorStatus checkRoots(AcDbDatabase* database);
+// How far a long read or save is, on the host's status bar progress meter (a terminal shows it as a
+// progress line): shown for a drawing of at least kProgressObjects objects (DXF text: kProgressDxfBytes
+// bytes, about as many objects), in whole percents, and taken down when the work ends.
+constexpr size_t kProgressObjects = 2000;
+constexpr size_t kProgressDxfBytes = 256 * 1024;
+class FileProgress {
+public:
+    FileProgress(const wchar_t* label, size_t total, size_t threshold);
+    ~FileProgress();
+    FileProgress(const FileProgress&) = delete;
+    FileProgress& operator=(const FileProgress&) = delete;
+    void at(size_t done) {
+        if (shown_ && done * 100 / total_ != percent_)
+            move(done);
+    }
+
+private:
+    void move(size_t done);
+    size_t total_;
+    size_t percent_ = 0;
+    bool shown_;
+};
+
 // Runs `read` on an emptied database; on failure the previous contents come back unchanged.
 Acad::ErrorStatus readReplacing(AcDbDatabase* database, const std::function<Acad::ErrorStatus()>& read);
 

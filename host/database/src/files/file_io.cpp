@@ -110,6 +110,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, void*) {
     if (status == Acad::eOk) {
         impl_->fileName = windowsName(fileName);
         impl_->lastSavedVersion = AcDb::kDHL_CURRENT;
+        impl_->changed = false;
         for (const AcDbObjectId& id : allObjectIds())
             id.stub()->object->impl()->modified = false;
     }

@@ -218,15 +218,44 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* database) {
 }
 
 Acad::ErrorStatus AcDbEntity::draw() {
-    ++props_->draws;
     cadhost::record("draw(" + cadhost::detail::narrow(isA() ? isA()->name() : L"?") + ", " +
                     cadhost::detail::narrow(objectId().handle().asText()) + ")");
+    cadhost::detail::drawEntityNow(this);
     return Acad::eOk;
 }
 int AcDbEntity::drawCount() const {
     return props_->draws;
 }
-void AcDbEntity::recordGraphicsModified(bool) {}
+void AcDbEntity::recordGraphicsModified(bool setModified) {
+    if (setModified && isWriteEnabled())
+        markGraphicsModified(this);
+}
+
+namespace cadhost::db {
+void noteDrawn(AcDbEntity* entity) {
+    ++entity->props_->draws;
+}
+} // namespace cadhost::db
+
+uint32_t AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits) {
+    if (traits) {
+        const AcCmColor& color = props_->color;
+        if (color.isByColor())
+            traits->setTrueColor(AcCmEntityColor(color.red(), color.green(), color.blue()));
+        else
+            traits->setColor(static_cast<uint16_t>(color.colorIndex()));
+        traits->setLayer(props_->layer);
+        traits->setLineType(props_->linetype);
+        traits->setLineTypeScale(props_->linetypeScale);
+        traits->setLineWeight(props_->weight);
+    }
+    return props_->visibility == AcDb::kInvisible ? kDrawableIsAnEntity | kDrawableIsInvisible
+                                                  : kDrawableIsAnEntity;
+}
+bool AcDbEntity::subWorldDraw(AcGiWorldDraw*) {
+    return true;
+}
+void AcDbEntity::subViewportDraw(AcGiViewportDraw*) {}
 
 Acad::ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents&) const {
     return Acad::eInvalidExtents;
@@ -236,6 +265,25 @@ Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) {
 }
 
 // ---- filing -------------------------------------------------------------------------------------------
+namespace {
+// An application's entity written to a drawing file leaves what it draws for when its application is
+// not there: the byte count (92) and the bytes in chunks (310). The host's own classes leave nothing.
+void writeProxyGraphics(const AcDbEntity& entity, AcDbDxfFiler* filer) {
+    const AcRxClass* cls = entity.isA();
+    if (filer->filerType() != AcDb::kFileFiler || !cls || std::wstring(cls->appName()) == L"cadhost" ||
+        !entity.isDatabaseResident())
+        return;
+    const std::string bytes = cadhost::detail::saveProxyGraphics(const_cast<AcDbEntity*>(&entity));
+    if (bytes.empty())
+        return;
+    filer->writeInt32(92, static_cast<int32_t>(bytes.size()));
+    for (size_t at = 0; at < bytes.size(); at += 127)
+        filer->writeBinaryChunk(310,
+                                std::vector<uint8_t>(bytes.begin() + long(at),
+                                                     bytes.begin() + long(std::min(bytes.size(), at + 127))));
+}
+} // namespace
+
 // A layer or linetype that a DXF file names and the drawing lacks reads as layer "0" or ByLayer;
 // a line weight that is none of the standard ones reads as ByLayer, a linetype scale that is not
 // positive as 1.
@@ -270,6 +318,7 @@ template <> const FieldList& FieldsOf<AcDbEntity>::list() {
         int16(60, 5,
               via<E>([](const E& e) { return int(e.props_->visibility); },
                      [](E& e, int v) { e.props_->visibility = v ? AcDb::kInvisible : AcDb::kVisible; })),
+        part<E>(kNotInDwg, {.dxfOut = writeProxyGraphics}),
     });
     return fields;
 }

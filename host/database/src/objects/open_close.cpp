@@ -86,7 +86,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb:
     AcDbStub* stub = id.stub();
     if (!isLiveStub(stub) || !stub->object)
         return Acad::ePermanentlyErased;
-    if (auto fault = cadhost::takeFault("acdbOpenObject"))
+    if (auto fault = graphicsOpens() == 0 ? cadhost::takeFault("acdbOpenObject") : std::nullopt)
         return static_cast<Acad::ErrorStatus>(*fault);
     if (stub->erased && !openErased)
         return Acad::eWasErased;
@@ -134,11 +134,14 @@ Acad::ErrorStatus AcDbObject::close() {
         if (Acad::ErrorStatus status = subClose(); status != Acad::eOk)
             return status;
         impl_->writer = false;
-        const bool changed = impl_->dirty;
+        const bool changed = impl_->dirty, redraw = impl_->newObject || impl_->graphicsModified;
         impl_->dirty = false;
         impl_->newObject = false;
+        impl_->graphicsModified = false;
         if (changed)
             notifyModified(this);
+        else if (auto* entity = AcDbEntity::cast(this); entity && redraw && !database()->impl()->reading)
+            cadhost::detail::entityGraphicsChanged(entity); // new, or its graphics changed: it shows again
         return Acad::eOk;
     }
     if (impl_->readers > 0) {
@@ -262,6 +265,12 @@ template <class Tell> void tellPersistent(AcDbObject* object, Tell tell) {
     const AcDbObjectIdArray reactors = object->impl()->reactors;
     object->impl()->notifying = true;
     for (const AcDbObjectId& id : reactors) {
+        // A reactor open for write is told as it is: closing a notify opening of it would close the
+        // write opening its opener still holds.
+        if (AcDbObject* open = objectOf<AcDbObject>(id); open && !id.isErased() && open->impl()->writer) {
+            tell(open);
+            continue;
+        }
         AcDbObject* reactor = nullptr;
         if (acdbOpenAcDbObject(reactor, id, AcDb::kForNotify) != Acad::eOk)
             continue;
@@ -276,26 +285,40 @@ void notifyModified(AcDbObject* object) {
     AcDbDatabase* database = object->database();
     if (!database || database->impl()->reading)
         return;
+    noteChange(database);
     tellPersistent(object, [&](AcDbObject* reactor) { reactor->modified(object); });
     forEachReactor(database, [&](AcDbDatabaseReactor* r) { r->objectModified(database, object); });
+    if (auto* entity = AcDbEntity::cast(object))
+        cadhost::detail::entityGraphicsChanged(entity);
 }
 
 void notifyErased(AcDbObject* object, bool erasing) {
     AcDbDatabase* database = object->database();
     if (!database || database->impl()->reading)
         return;
+    noteChange(database);
     tellPersistent(object, [&](AcDbObject* reactor) { reactor->erased(object, erasing); });
     forEachReactor(database, [&](AcDbDatabaseReactor* r) { r->objectErased(database, object, erasing); });
 }
 
 namespace {
 int gHostWork = 0;
-}
+int gGraphicsOpens = 0;
+} // namespace
 HostWork::HostWork() {
     ++gHostWork;
 }
 HostWork::~HostWork() {
     --gHostWork;
+}
+GraphicsOpen::GraphicsOpen() {
+    ++gGraphicsOpens;
+}
+GraphicsOpen::~GraphicsOpen() {
+    --gGraphicsOpens;
+}
+int graphicsOpens() {
+    return gGraphicsOpens;
 }
 
 Acad::ErrorStatus checkWriteLock(const AcDbDatabase* database) {

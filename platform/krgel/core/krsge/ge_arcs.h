@@ -8,12 +8,14 @@
 namespace krsge {
 
 namespace detail {
-// `end` moved by whole turns so that it is not below `start`.
+// `end` moved by whole turns so that it is not below `start`; `start` itself where the turns round to
+// below it (angles so large that a turn is below their precision).
 inline double angleNotBelow(double start, double end) {
     if (end >= start)
         return end;
     const double turns = std::ceil((start - end) / (2.0 * kGePi));
-    return end + turns * 2.0 * kGePi;
+    const double moved = end + turns * 2.0 * kGePi;
+    return moved >= start ? moved : start;
 }
 // `angle` moved by whole turns into [start, start + 2 pi).
 inline double angleFrom(double start, double angle) {
@@ -22,10 +24,33 @@ inline double angleFrom(double start, double angle) {
         a += 2.0 * kGePi;
     return start + a;
 }
-// A unit vector in the plane normal to `normal`, as close to `hint` as possible.
+// Whether a vector has a direction: finite coordinates and a length that is not zero for the tolerance.
+template <class Vector> bool hasDirection(const Vector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && !v.isZeroLength();
+}
+// The unit vector in the direction of `v`, or `fallback` when `v` has none.
+template <class Vector> Vector unitOr(const Vector& v, const Vector& fallback) {
+    return hasDirection(v) ? v.normal() : fallback;
+}
+// Whether `v` is a unit vector perpendicular to the unit vector `axis`, within rounding.
+template <class Vector> bool isUnitAcross(const Vector& v, const Vector& axis) {
+    return std::fabs(v.length() - 1.0) <= kUnitRounding && std::fabs(v.dotProduct(axis)) <= kUnitRounding;
+}
+// A unit vector in the plane normal to the unit vector `normal`, as close to `hint` as possible. A hint
+// that is such a vector already is kept as it is; otherwise it is projected into the plane, once more
+// when rounding left the first projection out of it, and the arbitrary-axis vector of the normal
+// stands in when that fails too. So the result is always such a vector, and given as the hint again it
+// is kept bit for bit.
 template <class Vector> Vector inPlaneUnit(const Vector& normal, const Vector& hint) {
-    const Vector projected = hint - normal * hint.dotProduct(normal);
-    return projected.length() > 1e-12 ? projected.normal() : normal.perpVector();
+    Vector h = boundedForProducts(hint);
+    for (int projections = 0; !isUnitAcross(h, normal); ++projections) {
+        const Vector projected = h - normal * h.dotProduct(normal);
+        const double length = projected.length();
+        if (projections == 2 || !(length > 1e-12) || !std::isfinite(length))
+            return normal.perpVector();
+        h = projected.normal();
+    }
+    return h;
 }
 } // namespace detail
 
@@ -50,13 +75,13 @@ public:
 
     // Full circle; the reference vector follows the arbitrary-axis rule.
     GeCircArc3dT& set(const Point& center, const Vector& normal, double radius) {
-        const Vector n = normal.isZeroLength() ? Vector::kZAxis : normal.normal();
+        const Vector n = detail::unitOr(normal, Vector::kZAxis);
         return set(center, n, n.perpVector(), radius, 0.0, 2.0 * kGePi);
     }
     GeCircArc3dT& set(const Point& center, const Vector& normal, const Vector& refVec, double radius,
                       double startAng, double endAng) {
         mCenter = center;
-        mNormal = normal.isZeroLength() ? Vector::kZAxis : normal.normal();
+        mNormal = detail::unitOr(normal, Vector::kZAxis);
         mRefVec = detail::inPlaneUnit(mNormal, refVec);
         mRadius = std::fabs(radius);
         mStartAng = startAng;
@@ -64,14 +89,22 @@ public:
         return *this;
     }
     // The arc from p1 through p2 to p3; false (and the arc unchanged) when the points are collinear.
+    // The centre is found from the two chords scaled by a power of two into the unit range (the
+    // construction is homogeneous, so the scale comes back out exactly) and scaled back.
     bool set(const Point& p1, const Point& p2, const Point& p3) {
-        const Vector a = p2 - p1, b = p3 - p1;
+        const Vector chordA = p2 - p1, chordB = p3 - p1;
+        const double largest =
+            std::fmax(detail::largestCoordinate(chordA), detail::largestCoordinate(chordB));
+        if (!(largest > 0.0) || !std::isfinite(largest))
+            return false;
+        const int e = detail::binaryExponent(largest);
+        const Vector a = detail::timesPowerOfTwo(chordA, -e), b = detail::timesPowerOfTwo(chordB, -e);
         const Vector n = a.crossProduct(b);
         const double n2 = n.lengthSqrd();
         if (!(n2 > 1e-24 * a.lengthSqrd() * b.lengthSqrd()) || n2 == 0.0)
             return false;
-        const Vector toCenter =
-            (b.crossProduct(n) * a.lengthSqrd() + n.crossProduct(a) * b.lengthSqrd()) / (2.0 * n2);
+        const Vector toCenter = detail::timesPowerOfTwo(
+            (b.crossProduct(n) * a.lengthSqrd() + n.crossProduct(a) * b.lengthSqrd()) / (2.0 * n2), e);
         const Point center = p1 + toCenter;
         const Vector normal = n.normal();
         const Vector ref = (p1 - center).normal();
@@ -96,7 +129,7 @@ public:
         return *this;
     }
     GeCircArc3dT& setAxes(const Vector& normal, const Vector& refVec) {
-        mNormal = normal.isZeroLength() ? Vector::kZAxis : normal.normal();
+        mNormal = detail::unitOr(normal, Vector::kZAxis);
         mRefVec = detail::inPlaneUnit(mNormal, refVec);
         return *this;
     }
@@ -122,8 +155,13 @@ public:
         const Vector v = Vector(perpVec() * mRadius).transformBy(m);
         const double lu = u.length(), lv = v.length();
         const double scale = std::fmax(lu, lv);
-        if (!(scale > 0.0) || std::fabs(lu - lv) > 1e-9 * scale ||
-            std::fabs(u.dotProduct(v)) > 1e-9 * scale * scale)
+        if (!(scale > 0.0) || !std::isfinite(scale) || std::fabs(lu - lv) > 1e-9 * scale)
+            return *this;
+        // The right angle is checked on the images scaled into the unit range, where the product
+        // cannot overflow.
+        const int e = detail::binaryExponent(scale);
+        if (std::fabs(detail::timesPowerOfTwo(u, -e).dotProduct(detail::timesPowerOfTwo(v, -e))) >
+            1e-9 * std::ldexp(scale, -e) * std::ldexp(scale, -e))
             return *this;
         mCenter.transformBy(m);
         mRadius = lu;
@@ -196,9 +234,14 @@ public:
                        double majorRadius, double minorRadius, double startAng = 0.0,
                        double endAng = 2.0 * kGePi) {
         mCenter = center;
-        mMajorAxis = majorAxis.isZeroLength() ? Vector::kXAxis : majorAxis.normal();
-        const Vector n = mMajorAxis.crossProduct(minorAxis);
-        mMinorAxis = n.isZeroLength() ? mMajorAxis.perpVector() : n.crossProduct(mMajorAxis).normal();
+        mMajorAxis = detail::unitOr(majorAxis, Vector::kXAxis);
+        // A minor axis that is a unit vector across the major one already is kept bit for bit.
+        const Vector minor = detail::boundedForProducts(minorAxis);
+        const Vector n = mMajorAxis.crossProduct(minor);
+        const Vector across = detail::hasDirection(n) ? n.crossProduct(mMajorAxis).normal() : minor;
+        mMinorAxis = detail::isUnitAcross(minor, mMajorAxis)    ? minor
+                     : detail::isUnitAcross(across, mMajorAxis) ? across
+                                                                : mMajorAxis.perpVector();
         mMajorRadius = std::fabs(majorRadius);
         mMinorRadius = std::fabs(minorRadius);
         mStartAng = startAng;
@@ -250,9 +293,16 @@ public:
         const Vector u = Vector(mMajorAxis * mMajorRadius).transformBy(m);
         const Vector v = Vector(mMinorAxis * mMinorRadius).transformBy(m);
         const double scale = std::fmax(u.length(), v.length());
-        if (!(scale > 0.0) || u.crossProduct(v).length() <= 1e-12 * scale * scale)
+        if (!(scale > 0.0) || !std::isfinite(scale))
             return *this;
-        const double t0 = 0.5 * std::atan2(2.0 * u.dotProduct(v), u.lengthSqrd() - v.lengthSqrd());
+        // The flatness and the turn to the principal axes are found on the images scaled into the unit
+        // range, where their products cannot overflow.
+        const int e = detail::binaryExponent(scale);
+        const Vector us = detail::timesPowerOfTwo(u, -e), vs = detail::timesPowerOfTwo(v, -e);
+        const double unit = std::ldexp(scale, -e);
+        if (us.crossProduct(vs).length() <= 1e-12 * unit * unit)
+            return *this;
+        const double t0 = 0.5 * std::atan2(2.0 * us.dotProduct(vs), us.lengthSqrd() - vs.lengthSqrd());
         const Vector major = u * std::cos(t0) + v * std::sin(t0);
         const Vector minor = v * std::cos(t0) - u * std::sin(t0);
         mCenter.transformBy(m);

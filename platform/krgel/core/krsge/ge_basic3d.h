@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ge_kinds.h"
+#include "ge_scale.h"
 #include "ge_tol.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ public:
     }
 
     Vector asVector() const { return {x, y, z}; }
-    double distanceTo(const GePoint3dT& p) const { return std::sqrt(distanceSqrd(p)); }
+    double distanceTo(const GePoint3dT& p) const { return detail::length3(x - p.x, y - p.y, z - p.z); }
     double distanceSqrd(const GePoint3dT& p) const {
         return (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y) + (z - p.z) * (z - p.z);
     }
@@ -109,7 +110,8 @@ public:
     GeVector3dT crossProduct(const GeVector3dT& v) const {
         return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};
     }
-    double length() const { return std::sqrt(lengthSqrd()); }
+    // Finite for every finite vector whose length is (scaled before squaring: ge_scale.h).
+    double length() const { return detail::length3(x, y, z); }
     double lengthSqrd() const { return x * x + y * y + z * z; }
     Point asPoint() const { return {x, y, z}; }
 
@@ -117,10 +119,17 @@ public:
     bool isUnitLength(const Tol& tol = GeContextT<Tag>::gTol) const {
         return std::fabs(length() - 1.0) <= tol.equalVector();
     }
-    // The unit vector in this direction; a zero-length vector is returned unchanged.
+    // The unit vector in this direction. A vector without one (of zero length, or with a coordinate that
+    // is not a finite number) is returned unchanged, and so is a unit vector (within rounding,
+    // detail::kUnitRounding).
     GeVector3dT normal(const Tol& tol = GeContextT<Tag>::gTol) const {
         const double len = length();
-        return len <= tol.equalVector() ? *this : *this / len;
+        if (std::isinf(len) && std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
+            return detail::boundedForProducts(*this).normal(tol); // a length beyond the largest double
+        if (!(len > tol.equalVector()) || !std::isfinite(len) ||
+            std::fabs(len - 1.0) <= detail::kUnitRounding)
+            return *this;
+        return *this / len;
     }
     GeVector3dT& normalize(const Tol& tol = GeContextT<Tag>::gTol) { return *this = normal(tol); }
 
@@ -143,12 +152,19 @@ public:
             return false;
         return std::fabs(normal(tol).dotProduct(v.normal(tol))) <= tol.equalVector();
     }
-    // Unsigned angle in [0, pi].
-    double angleTo(const GeVector3dT& v) const { return std::atan2(crossProduct(v).length(), dotProduct(v)); }
+    // Unsigned angle in [0, pi]. The angle does not depend on the lengths, so huge vectors are scaled
+    // down first and their products stay finite.
+    double angleTo(const GeVector3dT& v) const {
+        const GeVector3dT a = detail::boundedForProducts(*this), b = detail::boundedForProducts(v);
+        return std::atan2(a.crossProduct(b).length(), a.dotProduct(b));
+    }
     // Angle in [0, 2 pi) measured counterclockwise about the reference vector.
     double angleTo(const GeVector3dT& v, const GeVector3dT& reference) const {
         const double a = angleTo(v);
-        const double turned = crossProduct(v).dotProduct(reference) < 0.0 ? 2.0 * kGePi - a : a;
+        const GeVector3dT turn = detail::boundedForProducts(
+            detail::boundedForProducts(*this).crossProduct(detail::boundedForProducts(v)));
+        const double turned =
+            turn.dotProduct(detail::boundedForProducts(reference)) < 0.0 ? 2.0 * kGePi - a : a;
         return turned >= 2.0 * kGePi ? 0.0 : turned;
     }
     // A unit vector perpendicular to this one, chosen by the arbitrary-axis rule of drawing files: the

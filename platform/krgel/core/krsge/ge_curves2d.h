@@ -251,6 +251,10 @@ public:
         return mCurve.setFitData(lift(fitPoints), Base::to3d(startTangent), Base::to3d(endTangent),
                                  fitTolerance);
     }
+    bool setFitTangents(const Vector& startTangent, const Vector& endTangent) {
+        return mCurve.setFitTangents(Base::to3d(startTangent), Base::to3d(endTangent));
+    }
+    bool makeClosed(const Tol& tol = GeContextT<Tag>::gTol) { return mCurve.makeClosed(tol); }
     bool hasFitData() const { return mCurve.hasFitData(); }
     typename GeStatusT<Tag>::Type getFitData(PointArray& fitPoints, Tol& fitTolerance, bool& tangentsExist,
                                              Vector& startTangent, Vector& endTangent) const {

@@ -2,6 +2,8 @@
 // optional end tangents. Used to build a NURBS curve from fit data.
 #pragma once
 
+#include "ge_scale.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -109,8 +111,7 @@ inline bool interpolate(const std::vector<Vec3>& points, int degree, const Vec3*
     if (count < 2 || degree < 1)
         return false;
     auto distance = [](const Vec3& a, const Vec3& b) {
-        return std::sqrt((a.v[0] - b.v[0]) * (a.v[0] - b.v[0]) + (a.v[1] - b.v[1]) * (a.v[1] - b.v[1]) +
-                         (a.v[2] - b.v[2]) * (a.v[2] - b.v[2]));
+        return detail::length3(a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2]);
     };
     std::vector<double> chord(static_cast<size_t>(count), 0.0);
     for (int i = 1; i < count; ++i)
@@ -130,7 +131,7 @@ inline bool interpolate(const std::vector<Vec3>& points, int degree, const Vec3*
     };
     std::vector<Condition> rows;
     auto scaled = [total](const Vec3& t) {
-        const double len = std::sqrt(t.v[0] * t.v[0] + t.v[1] * t.v[1] + t.v[2] * t.v[2]);
+        const double len = detail::length3(t.v[0], t.v[1], t.v[2]);
         Vec3 s;
         for (int k = 0; k < 3; ++k)
             s.v[k] = len > 0.0 ? t.v[k] / len * total : 0.0;

@@ -46,10 +46,16 @@ protected:
     GeLinearEnt3dT(const GeLinearEnt3dT&) = default;
     GeLinearEnt3dT& operator=(const GeLinearEnt3dT&) = default;
 
-    // Parameter of the foot of the perpendicular on the infinite carrier line.
+    // Parameter of the foot of the perpendicular on the infinite carrier line. The direction is scaled
+    // by a power of two into the unit range first (and the parameter by the same power after), so its
+    // square neither overflows nor underflows.
     double footParam(const Point& p) const {
-        const double len2 = mDirection.lengthSqrd();
-        return len2 > 0.0 ? (p - mPoint).dotProduct(mDirection) / len2 : 0.0;
+        const double largest = detail::largestCoordinate(mDirection);
+        if (!(largest > 0.0) || !std::isfinite(largest))
+            return 0.0;
+        const int e = detail::binaryExponent(largest);
+        const Vector d = detail::timesPowerOfTwo(mDirection, -e);
+        return std::ldexp((p - mPoint).dotProduct(d) / d.lengthSqrd(), -e);
     }
     double distanceToLine(const Point& p) const { return evalPoint(footParam(p)).distanceTo(p); }
 

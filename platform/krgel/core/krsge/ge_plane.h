@@ -41,10 +41,16 @@ public:
         mVAxis = vAxis;
         return *this;
     }
+    // The plane a x + b y + c z + d = 0. The four coefficients are scaled together by a power of two (the
+    // plane stays the same) so that the normal's squares neither overflow nor underflow.
     GePlaneT& set(double a, double b, double c, double d) {
-        const Vector n(a, b, c);
-        const double len2 = n.lengthSqrd();
-        return len2 > 0.0 ? set(Point::kOrigin - n * (d / len2), n) : set(Point::kOrigin, Vector::kZAxis);
+        const Vector coefficients(a, b, c);
+        const double largest = detail::largestCoordinate(coefficients);
+        if (!(largest > 0.0) || !std::isfinite(largest))
+            return set(Point::kOrigin, Vector::kZAxis);
+        const int e = detail::binaryExponent(largest);
+        const Vector n = detail::timesPowerOfTwo(coefficients, -e);
+        return set(Point::kOrigin - n * (std::ldexp(d, -e) / n.lengthSqrd()), n);
     }
 
     Vector normal() const { return mUAxis.crossProduct(mVAxis).normal(); }

@@ -1,3 +1,0 @@
-#include "KrsGateOperation.h"
-
-int32_t gGateOperation = 0;

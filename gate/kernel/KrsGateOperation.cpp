@@ -1,0 +1,3 @@
+#include "kernel/KrsGateOperation.h"
+
+int32_t gGateOperation = 0;
