@@ -418,3 +418,4 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 #include "winresource.h"
 #include "winuser.h"
 #include "winver.h"
+#include "winhooks.h"

@@ -34,9 +34,9 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return PostMessageW(window, message, wParam, lParam);
 }
 
-BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-    if (!message)
-        return FALSE;
+namespace {
+
+BOOL takeMessage(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     Window* holder = nullptr;
@@ -59,6 +59,21 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     if (removeFlags & PM_REMOVE)
         holder->queue.erase(best);
     return TRUE;
+}
+
+} // namespace
+
+// A message taken from its queue passes the input hooks first (without the lock held, since hooks
+// call the surface); one a hook keeps is not handed out, and the next one is looked at.
+BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    if (!message)
+        return FALSE;
+    for (;;) {
+        if (!takeMessage(message, window, filterMin, filterMax, removeFlags))
+            return FALSE;
+        if (!(removeFlags & PM_REMOVE) || !krswin::inputHooksKeep(*message))
+            return TRUE;
+    }
 }
 
 LRESULT DispatchMessageW(const MSG* message) {

@@ -63,6 +63,10 @@ inline uintptr_t idOf(HWND window) {
 // The window of a handle (the registry's lock must be held); null when it names none.
 Window* find(HWND window);
 
+// The input hooks of a message a loop takes (hooks.cpp): the key state follows key messages, the
+// cursor mouse messages; true when a WH_MOUSE or WH_KEYBOARD hook kept the message from its window.
+bool inputHooksKeep(const MSG& message);
+
 // Tells the observer about a call (without the lock held).
 void observe(const KrsWinWindowCall& call);
 

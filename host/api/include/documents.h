@@ -8,6 +8,7 @@
 #include "windows.h"
 
 class AcDbDatabase;
+class AcEdInputPointManager;
 struct IDispatch;
 
 class AcApDocument : public AcRxObject {
@@ -22,6 +23,8 @@ public:
     // The strongest lock held and the number of locks held.
     AcAp::DocLockMode myLockMode() const;
     int lockCount() const;
+    // The document's input point manager (input_point.h), made on first use.
+    AcEdInputPointManager* inputPointManager() const;
     // The document's automation object (automation.h).
     IDispatch* GetIDispatch(bool addReference) const;
 

@@ -3,7 +3,13 @@
 #pragma once
 
 #include "ads_types.h"
+#include "db_ids.h"
+#include "host_status.h"
 #include "rx_object.h"
+
+class AcDbDatabase;
+class AcDbIdMapping;
+#include "acge.h"
 
 class AcEditorReactor : public AcRxObject {
 public:
@@ -17,6 +23,64 @@ public:
     virtual void unknownCommand(const ACHAR* commandName);
     // The pickfirst set of the current document changed.
     virtual void pickfirstModified();
+
+    // ---- the events of drawings, copies and the editor (editor_events.cpp says when each comes) ----
+    virtual void lispWillStart(const ACHAR* firstLine);
+    virtual void lispEnded();
+    virtual void lispCancelled();
+    virtual void beginDwgOpen(const ACHAR* fileName);
+    virtual void endDwgOpen(const ACHAR* fileName, AcDbDatabase* database);
+    virtual void dwgFileOpened(AcDbDatabase* database, const ACHAR* fileName);
+    virtual void initialDwgFileOpenComplete(AcDbDatabase* database);
+    virtual void databaseToBeDestroyed(AcDbDatabase* database);
+    virtual void beginSave(AcDbDatabase* database, const ACHAR* intendedName);
+    virtual void saveComplete(AcDbDatabase* database, const ACHAR* actualName);
+    virtual void abortSave(AcDbDatabase* database);
+    virtual void beginClose(AcDbDatabase* database);
+    virtual void beginDocClose(AcDbDatabase* database);
+    virtual void docCloseWillStart(AcDbDatabase* database);
+    virtual void beginInsert(AcDbDatabase* to, const ACHAR* blockName, AcDbDatabase* from);
+    virtual void otherInsert(AcDbDatabase* to, AcDbIdMapping& idMap, AcDbDatabase* from);
+    virtual void endInsert(AcDbDatabase* to);
+    virtual void abortInsert(AcDbDatabase* to);
+    virtual void beginDeepClone(AcDbDatabase* to, AcDbIdMapping& idMap);
+    virtual void beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatus* status);
+    virtual void abortDeepClone(AcDbIdMapping& idMap);
+    virtual void endDeepClone(AcDbIdMapping& idMap);
+    virtual void beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*& insertionPoint);
+    virtual void otherWblock(AcDbDatabase* to, AcDbIdMapping& idMap, AcDbDatabase* from);
+    virtual void endWblock(AcDbDatabase* to);
+    virtual void abortWblock(AcDbDatabase* to);
+    virtual void beginAttach(AcDbDatabase* to, const ACHAR* fileName, AcDbDatabase* from);
+    virtual void otherAttach(AcDbDatabase* to, AcDbDatabase* from);
+    virtual void endAttach(AcDbDatabase* to);
+    virtual void abortAttach(AcDbDatabase* from);
+    virtual void beginRestore(AcDbDatabase* to, const ACHAR* blockName, AcDbDatabase* from);
+    virtual void endRestore(AcDbDatabase* to);
+    virtual void abortRestore(AcDbDatabase* to);
+    // An external-reference subcommand on one block: activity 0 starts, 1 ended, 2 failed.
+    virtual void xrefSubcommandAttachItem(AcDbDatabase* host, int activity, const ACHAR* path);
+    virtual void xrefSubcommandBindItem(AcDbDatabase* host, int activity, AcDbObjectId blockId);
+    virtual void xrefSubcommandDetachItem(AcDbDatabase* host, int activity, AcDbObjectId blockId);
+    virtual void xrefSubcommandReloadItem(AcDbDatabase* host, int activity, AcDbObjectId blockId);
+    virtual void xrefSubcommandUnloadItem(AcDbDatabase* host, int activity, AcDbObjectId blockId);
+    // UNDO's subcommands (activity 0 starts, 1 ended); undoSubcommandNumber with the number of steps.
+    virtual void undoSubcommandAuto(int activity, bool state);
+    virtual void undoSubcommandControl(int activity, int option);
+    virtual void undoSubcommandBegin(int activity);
+    virtual void undoSubcommandEnd(int activity);
+    virtual void undoSubcommandMark(int activity);
+    virtual void undoSubcommandBack(int activity);
+    virtual void undoSubcommandNumber(int activity, int number);
+    virtual void beginQuit();
+    virtual void quitAborted();
+    virtual void quitWillStart();
+    virtual void modelessOperationWillStart(const ACHAR* context);
+    virtual void modelessOperationEnded(const ACHAR* context);
+    virtual void sysVarWillChange(const ACHAR* name);
+    virtual void sysVarChanged(const ACHAR* name, bool success);
+    virtual void layoutToBeSwitched(const ACHAR* oldLayoutName, const ACHAR* newLayoutName);
+    virtual void layoutSwitched(const ACHAR* newLayoutName);
 };
 
 class AcEditor : public AcRxObject {

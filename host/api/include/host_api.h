@@ -13,6 +13,7 @@
 #include "host_ui_library.h"
 #include "match_properties.h"
 #include "host_windows.h"
+#include "input_point.h"
 #include "layouts.h"
 #include "opm.h"
 #include "rx_linker.h"

@@ -5,7 +5,10 @@
 #include "db_all.h"
 #include "rx_object.h"
 
+#include <functional>
 #include <string>
+
+class AcEditorReactor;
 
 namespace cadhost::detail {
 
@@ -33,6 +36,15 @@ bool drawProxyGraphics(const std::string& bytes, AcGiWorldDraw* worldDraw, AcDbD
 // Gives a class the host registered itself its pseudo-constructor (the database's own classes are
 // read and cloned through their descriptors like any application's class).
 void setClassConstructor(AcRxClass* cls, AcRxPseudoConstructor constructor);
+
+// ---- events ------------------------------------------------------------------------------------------
+// Calls a reactor for an event (`event` is its journal entry): a reactor that throws does not stop the
+// host; its first throw in an event is reported on the command line, every throw in the journal.
+void callReactor(const std::string& event, const AcRxObject* reactor, const std::function<void()>& call);
+// Tells the editor reactors of an event: the journal entry, then each reactor in the order added.
+void notifyEditor(const std::string& entry, const std::function<void(AcEditorReactor*)>& call);
+// A database as journal entries name it: its document's title, its file's name, or "unnamed".
+std::string databaseName(const AcDbDatabase* database);
 
 } // namespace cadhost::detail
 

@@ -44,6 +44,7 @@ struct InputChunk {
     bool whole = false;     // one answer up to its line feed, blanks and quotes included (an argument
                             // of acedCommand)
     bool shown = false;     // a line of the console's terminal, which shows it as it is typed
+    std::wstring device;    // a device line ("@pick 1,2"): run when the input reaches it
 };
 struct InputSource {
     std::deque<InputChunk> chunks;
@@ -63,6 +64,16 @@ void echoAnswer(const InputItem& item);
 InputItem readItem(bool blankEnds);
 void appendInput(const std::wstring& text, bool echo);
 void appendMalformed(const std::wstring& message);
+void appendDevice(const std::wstring& line);
+// Device lines (input/device_lines.cpp): whether a script line is one, and what running it answers to
+// the reader (a point, Enter, ESC) or nothing (the reader reads on).
+bool isDeviceLine(const std::wstring& line);
+std::optional<InputItem> runDeviceLine(const std::wstring& line);
+// While one exists a pick answers the prompt with its point.
+struct PointPromptScope {
+    PointPromptScope();
+    ~PointPromptScope();
+};
 // One line of a script or of the console's input, typed as it is (numbered for the messages, which
 // call it a script line or an input line).
 void typeScriptLine(std::string line, size_t number, bool fromScript = true);
@@ -145,6 +156,10 @@ void undoCommandEnded();
 void resetUndo();
 void resetEngine();
 void fireEditor(const char* event, const std::wstring& commandName);
+// The editor reactors as an event starts, and whether one is still registered (an earlier reactor of
+// the same event may have removed it).
+std::vector<AcEditorReactor*> liveEditorReactors();
+bool isEditorReactorLive(const AcEditorReactor* reactor);
 const std::vector<std::wstring>& runningCommands();
 AcEdCommandStack* commandStackNamed(const std::wstring& name);
 
@@ -195,6 +210,7 @@ void resetScreen();
 int runMessageLoop();
 // True once (and then false again) after the host was asked to close (QUIT, the main window).
 bool takeQuitRequest();
+// The host ends once the running command is over (QUIT; as closing the main window does).
 void requestQuit();
 
 // ---- release -----------------------------------------------------------------------------------------

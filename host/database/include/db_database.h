@@ -4,6 +4,7 @@
 #pragma once
 
 #include "db_object.h"
+#include "db_id_mapping.h"
 
 #include <string>
 
@@ -184,14 +185,29 @@ public:
     Acad::ErrorStatus wblock(AcDbDatabase*& output, AcDbObjectId blockId);
     // insert: copies the model-space entities of `source` into this drawing, as a new block named
     // `blockName` (eDuplicateKey when a block has that name), or into model space transformed. Their
-    // layers and linetypes are found by name, and copied from the source when missing; their extended
-    // data's applications are registered. Entities that refer to other objects (block references,
-    // texts, dimensions, hatches, proxies) are not copied: eNotImplementedYet, and nothing changes.
+    // layers, linetypes, blocks and other records are found by name, and cloned from the source when
+    // missing; every other object they refer to is cloned with them (wblockCloneObjects), and their
+    // extended data's applications are registered. The editor reactors hear beginInsert, the deep
+    // clone's events with otherInsert before the translation, then endInsert (or abortInsert).
     // `source` is left as it is whatever `preserveSourceDatabase` says.
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
                              bool preserveSourceDatabase = true);
     Acad::ErrorStatus insert(const AcGeMatrix3d& transform, AcDbDatabase* source,
                              bool preserveSourceDatabase = true);
+
+    // ---- deep clone (db_id_mapping.h) ------------------------------------------------------------------
+    // Clones objects of this drawing into `owner` of this drawing (a block for entities, a dictionary,
+    // a table), with what they own; references among the clones are translated to the clones, others
+    // stay. The editor reactors hear beginDeepClone, beginDeepCloneXlation and endDeepClone (or
+    // abortDeepClone). With `deferXlation` the translation waits for a later call without it.
+    // eWrongDatabase for an id or owner of another drawing, eNullObjectId for a null owner.
+    Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                       bool deferXlation = false);
+    // Clones objects of this drawing into `owner` of another one (a block, a dictionary, or a table),
+    // with what they own and what they refer to; records of the same name are handled as `drc` says.
+    Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
+                                         AcDbIdMapping& idMap, AcDb::DuplicateRecordCloning drc,
+                                         bool deferXlation = false);
 
     struct Impl;
     Impl* impl() const { return impl_; }

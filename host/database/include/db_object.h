@@ -14,6 +14,7 @@
 class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbDictionary;
+class AcDbIdMapping;
 class AcDbField;
 
 class AcDbEntity;
@@ -176,21 +177,17 @@ public:
     // A new object of the same class with the same filed values (through a copy filer); not in a database.
     virtual AcRxObject* clone() const;
 
-    // ---- cloning into an owner ------------------------------------------------------------------------
-    // The clone (through clone()) is added to `owner` (a block record takes an entity, any other owner
-    // owns the object in its database) and the pair goes into `idMap`; a null owner leaves the clone
-    // outside any database. The clone stays open for write when it was added (close it). The host's
-    // deep clone of whole selections, with id translation, comes later.
-    Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clonedObject, AcDbIdMapping& idMap,
+    // ---- deep clone (db_id_mapping.h) ------------------------------------------------------------------
+    // A copy in `owner` (an object of this drawing) with copies of what this object owns, each noted in
+    // the map; the references are translated once every object is cloned (AcDbDatabase::
+    // deepCloneObjects). `clone` is left open for write, or null when the map holds this object already.
+    Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                 bool isPrimary = true) const;
-    // The same into another drawing: `owner` is an object of `idMap.destDb()` (or that database itself,
-    // for an object without owner).
-    Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clonedObject, AcDbIdMapping& idMap,
+    // The same into the map's destination drawing (`owner` is an object of it, or the destination
+    // database for a table or dictionary of its own): objects this one refers to by hard pointer are
+    // cloned too, symbol-table records by name as the map's duplicate-record mode says.
+    Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                   bool isPrimary = true) const;
-    virtual Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clonedObject, AcDbIdMapping& idMap,
-                                           bool isPrimary = true) const;
-    virtual Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clonedObject,
-                                             AcDbIdMapping& idMap, bool isPrimary = true) const;
 
     // ---- fields: kept in the extension dictionary's "ACAD_FIELD" dictionary under a property name ----
     // The object must be in a database and open for write. The field becomes resident (or is moved
@@ -211,6 +208,12 @@ public:
     virtual Acad::ErrorStatus subClose();
     virtual Acad::ErrorStatus subErase(bool erasing);
     virtual Acad::ErrorStatus subHandOverTo(AcDbObject* newObject);
+    // The clones: a class with references of its own (a custom object) overrides these, calls the
+    // parent's and adds what it needs to the map.
+    virtual Acad::ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                           bool isPrimary) const;
+    virtual Acad::ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                             bool isPrimary) const;
 
     struct Impl;
     Impl* impl() const { return impl_; }

@@ -107,7 +107,7 @@ TEST_F(CopyingDrawings, InsertCopiesEntitiesWithTheirLayersAndLinetypesFoundOrMa
     EXPECT_EQ(db->insert(again, L"NONE", nullptr, true), Acad::eNoDatabase);
 }
 
-TEST_F(CopyingDrawings, InsertTransformsIntoModelSpaceAndRefusesEntitiesWithOtherReferences) {
+TEST_F(CopyingDrawings, InsertTransformsIntoModelSpaceAndClonesWhatEntitiesReferTo) {
     auto source = std::make_unique<AcDbDatabase>(true, true);
     append(new AcDbPoint(AcGePoint3d(1, 1, 0)), source.get());
     AcGeMatrix3d shift;
@@ -120,10 +120,15 @@ TEST_F(CopyingDrawings, InsertTransformsIntoModelSpaceAndRefusesEntitiesWithOthe
         EXPECT_EQ(point->position(), AcGePoint3d(11, 1, 0));
     }
 
-    // A text refers to its style: not copied, and nothing of the source lands in the target.
+    // A text, which refers to its style, is cloned too.
     append(new AcDbText(AcGePoint3d(0, 0, 0), L"note"), source.get());
-    EXPECT_EQ(db->insert(shift, source.get(), true), Acad::eNotImplementedYet);
-    EXPECT_EQ(modelSpaceCount(db.get()), 1);
+    EXPECT_EQ(db->insert(shift, source.get(), true), Acad::eOk);
+    EXPECT_EQ(modelSpaceCount(db.get()), 3);
+    const AcDbObjectIdArray ids =
+        Opened<AcDbBlockTableRecord>(db->modelSpaceId(), AcDb::kForRead)->entityIds();
+    Opened<AcDbText> text(ids[2], AcDb::kForRead);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->position(), AcGePoint3d(10, 0, 0));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Writes a test drawing to a file (the form follows the name: ".dxf" as DXF, else the host's own
 // binary format): the sample drawing, with --every-class the drawing with every filed class, with
 // --geometry-classes the sample drawing with the geometry conversion's host classes, with
-// --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, or
-// with --images an image (OUT.png beside it) attached and clipped. The
+// --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, with
+// --images an image (OUT.png beside it) attached and clipped, or with --inserted a new drawing into
+// which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "dimension_drawing.h"
 #include "every_class_drawing.h"
@@ -19,9 +20,10 @@ int main(int argc, char** argv) {
     const bool groupsFields = argc == 3 && std::strcmp(argv[1], "--groups-fields") == 0;
     const bool dimensions = argc == 3 && std::strcmp(argv[1], "--dimensions") == 0;
     const bool images = argc == 3 && std::strcmp(argv[1], "--images") == 0;
-    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images) {
+    const bool inserted = argc == 3 && std::strcmp(argv[1], "--inserted") == 0;
+    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images && !inserted) {
         std::fprintf(stderr, "usage: host_dxf_sample_writer "
-                             "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images] "
+                             "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--inserted] "
                              "OUT.dxf|OUT.dwg\n");
         return 2;
     }
@@ -30,7 +32,15 @@ int main(int argc, char** argv) {
     {
         AcDbDatabase db(true, true);
         acdbHostApplicationServices()->setWorkingDatabase(&db);
-        if (everyClass)
+        if (inserted) {
+            AcDbDatabase source(true, true);
+            acdbHostApplicationServices()->setWorkingDatabase(&source);
+            krs::test::buildEveryClassDrawing(&source);
+            acdbHostApplicationServices()->setWorkingDatabase(&db);
+            AcGeMatrix3d shift;
+            shift(0, 3) = 100;
+            status = db.insert(shift, &source, true);
+        } else if (everyClass)
             krs::test::buildEveryClassDrawing(&db);
         else if (images)
             krs::test::buildImageDrawing(&db, std::string(argv[2]) + ".png");
@@ -42,7 +52,8 @@ int main(int argc, char** argv) {
             krs::test::buildGroupsFieldsDrawing(&db);
         else
             krs::test::buildSampleDrawing(&db);
-        status = db.saveAs(KrsWinFromUtf8(argv[argc - 1]).c_str());
+        if (status == Acad::eOk)
+            status = db.saveAs(KrsWinFromUtf8(argv[argc - 1]).c_str());
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     }
     krs::test::TestMarker::unregister();

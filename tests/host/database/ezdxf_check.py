@@ -78,6 +78,19 @@ def main():
         if seen != ((40, 30, 0), 60, 40, 80, (5, -2.5), 35, True, True, True, False):
             failures.append("viewport: %s" % (seen,))
 
+    # The drawing with every class inserted into a new one: every reference of the inserted entities
+    # (blocks with their attributes, layers, styles, the hatches) stays valid.
+    inserted = path[:-4] + "_inserted.dxf"
+    subprocess.run([writer, "--inserted", inserted], check=True)
+    inserted_doc = ezdxf.readfile(inserted)
+    failures += ["audit of the inserted drawing: %s" % e.message for e in inserted_doc.audit().errors]
+    references = inserted_doc.modelspace().query("INSERT")
+    if not references or not any(ref.attribs for ref in references):
+        failures.append("inserted drawing: no block reference with attributes")
+    for ref in references:
+        if inserted_doc.blocks.get(ref.dxf.name) is None:
+            failures.append("inserted drawing: block %s missing" % ref.dxf.name)
+
     # The construction lines, the filled quadrilateral, the face, the wipeout and the gradient.
     geometry_classes = path[:-4] + "_geometry_classes.dxf"
     subprocess.run([writer, "--geometry-classes", geometry_classes], check=True)

@@ -61,13 +61,22 @@ AcApDocument* drawingOrFail(const wchar_t* command) {
     return document;
 }
 
+// The editor reactors hear beginSave with the name asked for, then saveComplete with the name the
+// drawing now has, or abortSave when the file was not written.
 bool saveTo(AcApDocument* document, const std::wstring& typed) {
     const std::wstring name = typedFileName(typed);
-    const Acad::ErrorStatus status = document->database()->saveAs(name.c_str());
+    AcDbDatabase* database = document->database();
+    notifyEditor("beginSave(" + databaseName(database) + ", " + narrow(name) + ")",
+                 [&](AcEditorReactor* r) { r->beginSave(database, name.c_str()); });
+    const Acad::ErrorStatus status = database->saveAs(name.c_str());
     if (status == Acad::eOk) {
+        const std::wstring saved = database->filename();
+        notifyEditor("saveComplete(" + databaseName(database) + ", " + narrow(saved) + ")",
+                     [&](AcEditorReactor* r) { r->saveComplete(database, saved.c_str()); });
         writeLine(L"\nSaved " + name + L".\n");
         return true;
     }
+    notifyEditor("abortSave(" + databaseName(database) + ")", [&](AcEditorReactor* r) { r->abortSave(database); });
     writeLine(L"\n" + aboutFile(L"Cannot save the drawing as", name) + L": " +
               saveFailureReason(name, status) + L".\n");
     cadhost::noteError(L"drawing not saved: " + name);

@@ -120,7 +120,7 @@ int runTokens(const std::vector<std::wstring>& tokens, bool ok) {
         return RTNORM;
     InputSource nested;
     for (size_t i = 1; i < tokens.size(); ++i)
-        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0, true});
+        nested.chunks.push_back(InputChunk{tokens[i] + L"\n", true, {}, 0, true, false, {}});
     Engine& e = engine();
     const bool silent = getShortVariable(L"CMDECHO", 1) == 0;
     e.sources.push_back(&nested);
@@ -171,13 +171,8 @@ AcEditor* acedEditor() {
 namespace cadhost::detail {
 
 void fireEditor(const char* event, const std::wstring& commandName) {
-    cadhost::record(std::string(event) + "(" + narrow(commandName) + ")");
-    std::vector<AcEditorReactor*> snapshot = engine().reactors;
-    for (AcEditorReactor* r : snapshot) {
-        auto& live = engine().reactors;
-        if (std::find(live.begin(), live.end(), r) == live.end())
-            continue; // removed by an earlier reactor of this round
-        const std::string which = event;
+    const std::string which = event;
+    notifyEditor(which + "(" + narrow(commandName) + ")", [&](AcEditorReactor* r) {
         if (which == "commandWillStart")
             r->commandWillStart(commandName.c_str());
         else if (which == "commandEnded")
@@ -190,21 +185,28 @@ void fireEditor(const char* event, const std::wstring& commandName) {
             r->unknownCommand(commandName.c_str());
         else if (which == "pickfirstModified")
             r->pickfirstModified();
-    }
+    });
+}
+
+std::vector<AcEditorReactor*> liveEditorReactors() {
+    return engine().reactors;
+}
+
+bool isEditorReactorLive(const AcEditorReactor* reactor) {
+    const auto& live = engine().reactors;
+    return std::find(live.begin(), live.end(), reactor) != live.end();
 }
 
 void fireQuitEvent(QuitEvent event) {
-    // The editor reactors have no quit operations yet: the events go to the journal in the host's
-    // order, and the reactors' calls join here when the editor reactor hears them.
     switch (event) {
     case QuitEvent::Begin:
-        fireEditor("beginQuit", L"");
+        notifyEditor("beginQuit()", [](AcEditorReactor* r) { r->beginQuit(); });
         break;
     case QuitEvent::WillStart:
-        fireEditor("quitWillStart", L"");
+        notifyEditor("quitWillStart()", [](AcEditorReactor* r) { r->quitWillStart(); });
         break;
     case QuitEvent::Aborted:
-        fireEditor("quitAborted", L"");
+        notifyEditor("quitAborted()", [](AcEditorReactor* r) { r->quitAborted(); });
         break;
     }
 }
@@ -265,6 +267,20 @@ InputItem readItem(bool blankEnds) {
             break;
         }
         InputChunk& chunk = source.chunks.front();
+        if (!chunk.device.empty()) {
+            const std::wstring line = chunk.device;
+            source.chunks.pop_front();
+            if (any) {
+                // The device line ends what was typed before it, as Enter does.
+                InputChunk again;
+                again.device = line;
+                source.chunks.push_front(again);
+                break;
+            }
+            if (std::optional<InputItem> answer = runDeviceLine(line))
+                return *answer;
+            continue;
+        }
         if (!chunk.malformed.empty()) {
             const std::wstring message = chunk.malformed;
             source.chunks.pop_front();
@@ -340,12 +356,18 @@ void echoAnswer(const InputItem& item) {
 }
 
 void appendInput(const std::wstring& text, bool echo) {
-    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}, 0});
+    engine().topLevel.chunks.push_back(InputChunk{text, echo, {}, 0, false, false, {}});
 }
 
 void appendMalformed(const std::wstring& message) {
     InputChunk chunk;
     chunk.malformed = message;
+    engine().topLevel.chunks.push_back(chunk);
+}
+
+void appendDevice(const std::wstring& line) {
+    InputChunk chunk;
+    chunk.device = line;
     engine().topLevel.chunks.push_back(chunk);
 }
 

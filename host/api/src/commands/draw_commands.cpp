@@ -125,6 +125,13 @@ void insertCommand() {
         table->close();
         if (status == Acad::eOk && name[0] != L'*')
             break;
+        // A name that is no block of the drawing may name a drawing file: it becomes the block.
+        if (status != Acad::eOk && name[0] != L'*' && isDrawingFileName(name)) {
+            block = insertDrawingFile(db, name);
+            if (block.isNull())
+                return;
+            break;
+        }
         refuse(std::wstring(L"Block \"") + name + L"\" not found."); // asked again
     }
     double position[3] = {0, 0, 0};
@@ -170,16 +177,30 @@ void eraseCommand() {
 void transformObjects(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& transform,
                       bool copying) {
     AcAxDocLock lock(db);
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, copying ? AcDb::kForRead : AcDb::kForWrite) != Acad::eOk)
-            continue;
-        if (!copying) {
-            entity->transformBy(transform);
-        } else if (auto* copy = AcDbEntity::cast(entity->clone())) {
-            copy->transformBy(transform);
-            addToCurrentSpace(db, copy, false);
+    std::vector<AcDbObjectId> moved = ids;
+    if (copying) {
+        // The copies are deep clones in the current space: what the objects own (attributes, extension
+        // dictionaries) is copied with them, and references among them go to the copies.
+        AcDbIdMapping map;
+        AcDbObjectIdArray sources;
+        for (const AcDbObjectId& id : ids)
+            sources.append(id);
+        moved.clear();
+        if (db->deepCloneObjects(sources, currentSpaceBlock(db), map) != Acad::eOk) {
+            refuse(L"The objects cannot be copied now.");
+            return;
         }
+        for (AcDbIdMappingIter it(map); !it.done(); it.next()) {
+            AcDbIdPair pair;
+            if (it.getMap(pair) && pair.isPrimary() && pair.isCloned())
+                moved.push_back(pair.value());
+        }
+    }
+    for (const AcDbObjectId& id : moved) {
+        AcDbEntity* entity = nullptr;
+        if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        entity->transformBy(transform);
         entity->close();
     }
 }

@@ -54,6 +54,11 @@ private:
     AcDbEntity* entity_ = nullptr;
 };
 
+// INSERT of a drawing file: whether a typed block name names one (it ends in .dwg or .dxf, or such a
+// file exists), and the block made of it (named as the file without folder and extension; null, and
+// said, when the file cannot be read or the drawing refuses it).
+bool isDrawingFileName(const std::wstring& typed);
+AcDbObjectId insertDrawingFile(AcDbDatabase* db, const std::wstring& typed);
 // Registration of the commands of each file (group "CADHOST").
 void registerPolylineCommands();
 void registerHatchCommands();

@@ -1,6 +1,7 @@
 // Prompts answered from the command line: strings, integers, reals, points and keywords, with the
 // conditions and keywords of acedInitGet.
 #include "host_state.h"
+#include "input/input_state.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,8 @@ struct PromptState {
     std::wstring keywords;
     std::wstring lastKeyword;
 };
+
+int askPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
 
 PromptState& state() {
     static PromptState& s = *new PromptState; // lives as long as the process
@@ -246,6 +249,27 @@ int acedGetReal(const ACHAR* prompt, ads_real* result) {
 int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result) {
     if (!result)
         return RTERROR;
+    // The input-context reactors hear the prompt start and end; a pick answers it.
+    const AcGePoint3d base =
+        basePoint ? AcGePoint3d(basePoint[0], basePoint[1], basePoint[2]) : AcGePoint3d();
+    const std::wstring keywords = state().keywords;
+    const int flags = state().flags;
+    tellInputContext([&](AcEdInputContextReactor* r) {
+        r->beginGetPoint(basePoint ? &base : nullptr, prompt, flags, keywords.c_str());
+    });
+    PointPromptScope picks;
+    const int rc = askPoint(basePoint, prompt, result);
+    const AcGePoint3d answered(result[0], result[1], result[2]);
+    const std::wstring keyword = rc == RTKWORD ? state().lastKeyword : std::wstring();
+    tellInputContext([&](AcEdInputContextReactor* r) {
+        const ACHAR* word = keyword.c_str();
+        r->endGetPoint(static_cast<Acad::PromptStatus>(rc), answered, word);
+    });
+    return rc;
+}
+
+namespace {
+int askPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result) {
     return ask(prompt, true, true, [&](const std::wstring& answer, int) {
         double point[3];
         // A snap mode: the point is the snap point near the one asked for next.
@@ -265,6 +289,7 @@ int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point resul
         return RTNORM;
     });
 }
+} // namespace
 
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t resultLength) {
     if (!result || resultLength == 0)

@@ -72,6 +72,10 @@ void typeScriptLine(std::string line, size_t number, bool fromScript) {
         appendInput(L"\x03", true);
         return;
     }
+    if (first != std::wstring::npos && isDeviceLine(text.substr(first, last - first + 1))) {
+        appendDevice(text.substr(first, last - first + 1));
+        return;
+    }
     text += L'\n';
     appendInput(text, true);
 }

@@ -148,9 +148,18 @@ int askCount(const wchar_t* prompt) {
     return rc == RTNORM ? count : rc == RTNONE ? 1 : 0;
 }
 
+// The editor reactors hear UNDO's number subcommand starting and ending around the steps taken back.
+void undoSteps(int count) {
+    notifyEditor("undoSubcommandNumber(0, " + std::to_string(count) + ")",
+                 [&](AcEditorReactor* r) { r->undoSubcommandNumber(0, count); });
+    report(travel(count, true), true);
+    notifyEditor("undoSubcommandNumber(1, " + std::to_string(count) + ")",
+                 [&](AcEditorReactor* r) { r->undoSubcommandNumber(1, count); });
+}
+
 void undoCommand() {
     if (const int count = askCount(L"Enter the number of operations to undo <1>: "))
-        report(travel(count, true), true);
+        undoSteps(count);
 }
 
 void redoCommand() {
@@ -213,7 +222,7 @@ void resetUndo() {
 void registerUndoCommands() {
     addHostCommands({
         {L"UNDO", undoCommand},
-        {L"U", [] { report(travel(1, true), true); }},
+        {L"U", [] { undoSteps(1); }},
         {L"REDO", redoCommand},
         {L"MUNDO", undoCommand},
         {L"MREDO", redoCommand},

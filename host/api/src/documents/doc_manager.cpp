@@ -68,7 +68,7 @@ template <typename Call> void tell(Call call) {
     for (AcApDocManagerReactor* r : snapshot) {
         auto& live = manager().reactors;
         if (std::find(live.begin(), live.end(), r) != live.end())
-            call(r);
+            callReactor("document manager event", r, [&] { call(r); });
     }
 }
 
@@ -305,7 +305,7 @@ Acad::ErrorStatus AcApDocManager::sendStringToExecute(AcApDocument* document, co
         return static_cast<Acad::ErrorStatus>(*fault);
     if (!managed(document) || !text)
         return Acad::eInvalidInput;
-    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}, 0});
+    document->impl()->pending.chunks.push_back(InputChunk{text, echoString, {}, 0, false, false, {}});
     if (activate && manager().active != document)
         return activateDocument(document);
     return Acad::eOk;
@@ -389,7 +389,7 @@ void takePendingInput(AcApDocument* document, InputSource& into) {
 bool queueInput(AcApDocument* document, const std::wstring& text, bool echo) {
     if (!managed(document))
         return false;
-    document->impl()->pending.chunks.push_back(InputChunk{text, echo, {}, 0});
+    document->impl()->pending.chunks.push_back(InputChunk{text, echo, {}, 0, false, false, {}});
     return true;
 }
 
@@ -427,12 +427,18 @@ AcApDocument* open(const std::wstring& fileName, const std::wstring& title, bool
     m.documents.push_back(std::make_unique<AcApDocument>(impl));
     AcApDocument* document = m.documents.back().get();
     record("openDocument(" + titleOf(document) + ")");
+    AcDbDatabase* db = document->database();
+    if (!isNew)
+        notifyEditor("dwgFileOpened(" + titleOf(document) + ", " + narrow(fileName) + ")",
+                     [&](AcEditorReactor* r) { r->dwgFileOpened(db, fileName.c_str()); });
     documentWindowOpened(document);
     tell([&](AcApDocManagerReactor* r) { r->documentCreated(document); });
     const bool enabled = m.activationEnabled;
     m.activationEnabled = true; // a drawing the person opens is always shown
     acDocManager->activateDocument(document);
     m.activationEnabled = enabled;
+    notifyEditor("initialDwgFileOpenComplete(" + titleOf(document) + ")",
+                 [&](AcEditorReactor* r) { r->initialDwgFileOpenComplete(db); });
     sendToModules(AcRx::kLoadDwgMsg);
     return document;
 }
@@ -453,6 +459,9 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
     // The drawing is read before the document exists: a file that cannot be read opens nothing. An
     // empty file is a drawing never saved (a new drawing under that name).
     auto database = std::make_unique<AcDbDatabase>(true, false);
+    if (!isNew)
+        notifyEditor("beginDwgOpen(" + narrow(windows) + ")",
+                     [&](AcEditorReactor* r) { r->beginDwgOpen(windows.c_str()); });
     if (!isNew && std::filesystem::file_size(posix, error) > 0 && !error) {
         const Acad::ErrorStatus status = database->readDwgFile(windows.c_str());
         if (status != Acad::eOk) {
@@ -463,6 +472,9 @@ AcApDocument* openDocument(const std::wstring& fileName, bool isNew) {
             return nullptr;
         }
     }
+    if (!isNew)
+        notifyEditor("endDwgOpen(" + narrow(windows) + ")",
+                     [&](AcEditorReactor* r) { r->endDwgOpen(windows.c_str(), database.get()); });
     return open(windows, title, isNew, std::move(database));
 }
 
@@ -477,9 +489,15 @@ bool closeDocument(AcApDocument* document) {
     Manager& m = manager();
     if (m.current != document)
         makeCurrent(document); // applications are told with the closing drawing current
+    AcDbDatabase* db = document->database();
+    notifyEditor("beginDocClose(" + titleOf(document) + ")",
+                 [&](AcEditorReactor* r) { r->beginDocClose(db); });
     sendToModules(AcRx::kUnloadDwgMsg);
     record("closeDocument(" + titleOf(document) + ")");
     tell([&](AcApDocManagerReactor* r) { r->documentToBeDestroyed(document); });
+    notifyEditor("beginClose(" + titleOf(document) + ")", [&](AcEditorReactor* r) { r->beginClose(db); });
+    notifyEditor("databaseToBeDestroyed(" + titleOf(document) + ")",
+                 [&](AcEditorReactor* r) { r->databaseToBeDestroyed(db); });
     documentClosing(document);
     const std::wstring fileName = document->fileName();
     auto it = std::find_if(m.documents.begin(), m.documents.end(),

@@ -136,8 +136,10 @@ std::vector<AcDbObjectId> byWindow(const double* first, const double* second, bo
     return out;
 }
 
+} // namespace
+
 // The topmost shown entity whose extents, grown by the pick box, hold the point.
-AcDbObjectId pickAt(const double* point) {
+AcDbObjectId cadhost::detail::pickAt(const double* point) {
     const AcGePoint3d p = ucsToView(point);
     const double box = 3 * currentPixelSize();
     const auto candidates = currentSpaceEntities(true);
@@ -149,6 +151,8 @@ AcDbObjectId pickAt(const double* point) {
     }
     return {};
 }
+
+namespace {
 
 std::vector<AcDbObjectId> lastEntity() {
     const auto candidates = currentSpaceEntities(true);

@@ -45,6 +45,8 @@ std::vector<AcDbObjectId> shownEntitiesOfCurrentSpace();
 
 // Selections of the current document.
 std::vector<AcDbObjectId> pickfirstOf(AcApDocument* document);
+// The topmost shown entity of the current space whose extents, grown by the pick box, hold the point.
+AcDbObjectId pickAt(const double* point);
 void setPickfirst(AcApDocument* document, const std::vector<AcDbObjectId>& ids);
 void setPreviousSelection(AcApDocument* document, const std::vector<AcDbObjectId>& ids);
 void forgetDocumentSelections(AcApDocument* document);

@@ -1,5 +1,6 @@
 // The host's screen as a whole: what goes when a document closes or a module unloads, and the reset
 // of every area of the screen.
+#include "input/input_state.h"
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
 
@@ -32,6 +33,7 @@ void documentClosing(AcApDocument* document) {
     documentWindowClosing(document);
     forgetDocumentViews(document);
     forgetDocumentSelections(document);
+    forgetInputPointManager(document);
 }
 
 void layoutBecameCurrent(AcDbDatabase* db) {

@@ -1,9 +1,11 @@
 // Copying between drawings: wblock (a new drawing from this one) and insert (another drawing's model
 // space into this one). A wblock copies the whole drawing through its file form, so every object and
-// handle of the copy is this drawing's, then keeps only what was asked for. An insert copies entities
-// one by one and finds their layers and linetypes by name in this drawing.
+// handle of the copy is this drawing's, then keeps only what was asked for. An insert deep clones the
+// other drawing's model space into this one (wblockCloneObjects): records are found by name in this
+// drawing, every other object the entities refer to comes with them.
 #include "db_all.h"
 #include "db_internal.h"
+#include "editor.h"
 
 #include <memory>
 #include <set>
@@ -72,111 +74,58 @@ Acad::ErrorStatus copyIntoModelSpace(AcDbDatabase& database, const AcDbObjectIdA
 
 // ---- insert ---------------------------------------------------------------------------------------
 
-// The classes whose entities an insert copies: their only references are their layer and linetype.
-bool isCopiable(const AcDbEntity* entity) {
-    return entity->isKindOf(AcDbCurve::desc()) || entity->isKindOf(AcDbPoint::desc());
-}
-
-// The id of the record of that name in `target`'s table, copied from `sourceRecordId` when missing.
-template <class Table> AcDbObjectId recordInTarget(AcDbDatabase* target, AcDbObjectId sourceRecordId) {
-    AcDbSymbolTableRecord* sourceRecord = nullptr;
-    if (acdbOpenObject(sourceRecord, sourceRecordId, AcDb::kForRead) != Acad::eOk)
-        return {};
-    const std::wstring name = sourceRecord->getName();
-    Table* table = nullptr;
-    AcDbObjectId id;
-    if (target->getSymbolTable(table, AcDb::kForWrite) == Acad::eOk) {
-        if (table->getAt(name.c_str(), id) != Acad::eOk) {
-            auto* copy = AcDbSymbolTableRecord::cast(sourceRecord->clone());
-            if (copy && table->add(id, copy) == Acad::eOk)
-                copy->close();
-            else
-                delete copy;
-        }
-        table->close();
-    }
-    sourceRecord->close();
-    return id;
-}
-
-// A layer of `target` like the source's layer, its own linetype found the same way.
-AcDbObjectId layerInTarget(AcDbDatabase* target, AcDbObjectId sourceLayerId) {
-    AcDbLayerTableRecord* sourceLayer = nullptr;
-    if (acdbOpenObject(sourceLayer, sourceLayerId, AcDb::kForRead) != Acad::eOk)
-        return {};
-    const AcDbObjectId sourceLinetype = sourceLayer->linetypeObjectId();
-    const bool existed = [&] {
-        AcDbLayerTable* layers = nullptr;
-        if (target->getSymbolTable(layers, AcDb::kForRead) != Acad::eOk)
-            return false;
-        const bool has = layers->has(sourceLayer->getName());
-        layers->close();
-        return has;
-    }();
-    sourceLayer->close();
-    const AcDbObjectId layerId = recordInTarget<AcDbLayerTable>(target, sourceLayerId);
-    AcDbLayerTableRecord* layer = nullptr;
-    if (!existed && acdbOpenObject(layer, layerId, AcDb::kForWrite) == Acad::eOk) {
-        layer->setLinetypeObjectId(recordInTarget<AcDbLinetypeTable>(target, sourceLinetype));
-        layer->close();
-    }
-    return layerId;
-}
-
-void registerApplicationsOf(const AcDbEntity* entity, AcDbDatabase* target) {
+void registerApplicationsOf(AcDbObjectId id, AcDbDatabase* target) {
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
+        return;
     resbuf* data = entity->xData();
     for (const resbuf* item = data; item; item = item->rbnext)
         if (item->restype == 1001 && item->resval.rstring)
             acdbRegApp(item->resval.rstring, target);
     acutRelRb(data);
+    entity->close();
 }
 
-// Copies of the model-space entities of `source`, their references made `target`'s; null when one of
-// them cannot be copied.
-Acad::ErrorStatus copiesFor(AcDbDatabase* target, AcDbDatabase* source,
-                            std::vector<std::unique_ptr<AcDbEntity>>& copies) {
-    const AcDbObjectIdArray ids = entitiesOf(source->modelSpaceId());
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        const bool copiable = isCopiable(entity);
-        entity->close();
-        if (!copiable) {
-            copies.clear();
-            return Acad::eNotImplementedYet;
-        }
+// The model-space entities of `source` cloned into `blockId` of `target` with what they refer to
+// (records found by name, the others cloned), told to the editor reactors as an insert. With a
+// transform the primary clones are moved by it.
+Acad::ErrorStatus insertInto(AcDbDatabase* target, AcDbObjectId blockId, const std::wstring& blockName,
+                             AcDbDatabase* source, const AcGeMatrix3d* transform) {
+    using cadhost::detail::notifyEditor;
+    const std::string name = cadhost::detail::narrow(blockName);
+    notifyEditor("beginInsert(" + cadhost::detail::databaseName(target) + ", " + name + ")",
+                 [&](AcEditorReactor* r) { r->beginInsert(target, blockName.c_str(), source); });
+    AcDbObjectIdArray ids;
+    for (const AcDbObjectId& id : entitiesOf(source->modelSpaceId()))
+        if (!id.isErased()) // an erased entity is no part of the drawing
+            ids.append(id);
+    for (const AcDbObjectId& id : ids)
+        registerApplicationsOf(id, target);
+    AcDbIdMapping map;
+    map.setDeepCloneContext(AcDb::kDcInsert);
+    Acad::ErrorStatus status = source->wblockCloneObjects(ids, blockId, map, AcDb::kDrcIgnore, true);
+    if (status == Acad::eOk) {
+        notifyEditor("otherInsert(" + cadhost::detail::databaseName(target) + ")",
+                     [&](AcEditorReactor* r) { r->otherInsert(target, map, source); });
+        status = source->wblockCloneObjects({}, blockId, map, AcDb::kDrcIgnore, false);
     }
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenObject(entity, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(entity->clone()));
-        const AcDbObjectId layer = entity->layerId();
-        const AcDbObjectId linetype = entity->linetypeId();
-        registerApplicationsOf(entity, target);
-        entity->close();
-        if (!copy)
-            continue;
-        copy->setLayer(layerInTarget(target, layer));
-        copy->setLinetype(recordInTarget<AcDbLinetypeTable>(target, linetype));
-        copies.push_back(std::move(copy));
-    }
-    return Acad::eOk;
-}
-
-Acad::ErrorStatus appendTo(AcDbObjectId blockId, std::vector<std::unique_ptr<AcDbEntity>>& copies,
-                           const AcGeMatrix3d* transform) {
-    AcDbBlockTableRecord* block = nullptr;
-    if (Acad::ErrorStatus status = acdbOpenObject(block, blockId, AcDb::kForWrite); status != Acad::eOk)
+    if (status != Acad::eOk) {
+        notifyEditor("abortInsert(" + cadhost::detail::databaseName(target) + ")",
+                     [&](AcEditorReactor* r) { r->abortInsert(target); });
         return status;
-    for (auto& copy : copies) {
-        if (transform)
-            copy->transformBy(*transform);
-        if (block->appendAcDbEntity(copy.get()) == Acad::eOk)
-            copy.release()->close();
     }
-    block->close();
+    if (transform)
+        for (AcDbIdMappingIter it(map); !it.done(); it.next()) {
+            AcDbIdPair pair;
+            it.getMap(pair);
+            AcDbEntity* entity = nullptr;
+            if (pair.isPrimary() && acdbOpenObject(entity, pair.value(), AcDb::kForWrite) == Acad::eOk) {
+                entity->transformBy(*transform);
+                entity->close();
+            }
+        }
+    notifyEditor("endInsert(" + cadhost::detail::databaseName(target) + ")",
+                 [&](AcEditorReactor* r) { r->endInsert(target); });
     return Acad::eOk;
 }
 
@@ -265,9 +214,6 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
     blocks->close();
     if (taken)
         return Acad::eDuplicateKey;
-    std::vector<std::unique_ptr<AcDbEntity>> copies;
-    if (Acad::ErrorStatus status = copiesFor(this, source, copies); status != Acad::eOk)
-        return status;
     auto record = std::make_unique<AcDbBlockTableRecord>();
     if (Acad::ErrorStatus status = record->setName(blockName); status != Acad::eOk)
         return status;
@@ -279,15 +225,12 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
     if (added != Acad::eOk)
         return added;
     record.release()->close();
-    return appendTo(blockId, copies, nullptr);
+    return insertInto(this, blockId, blockName, source, nullptr);
 }
 
 Acad::ErrorStatus AcDbDatabase::insert(const AcGeMatrix3d& transform, AcDbDatabase* source, bool) {
     cadhost::record("insert(transformed)");
     if (Acad::ErrorStatus status = checkSource(this, source); status != Acad::eOk)
         return status;
-    std::vector<std::unique_ptr<AcDbEntity>> copies;
-    if (Acad::ErrorStatus status = copiesFor(this, source, copies); status != Acad::eOk)
-        return status;
-    return appendTo(modelSpaceId(), copies, &transform);
+    return insertInto(this, modelSpaceId(), L"*Model_Space", source, &transform);
 }

@@ -84,7 +84,7 @@ void forEachReactor(const AcDbDatabase* database, const std::function<void(AcDbD
     for (AcDbDatabaseReactor* reactor : reactors)
         if (std::find(database->impl()->reactors.begin(), database->impl()->reactors.end(), reactor) !=
             database->impl()->reactors.end())
-            call(reactor);
+            cadhost::detail::callReactor("database event", reactor, [&] { call(reactor); });
 }
 
 } // namespace cadhost::db

@@ -1,0 +1,212 @@
+// The input point manager of each document: point monitors, the point filter and input-context
+// reactors; the input point of a cursor position, filtered and then shown to the monitors.
+#include "input/input_state.h"
+#include "selection/selection_state.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+using namespace cadhost::detail;
+
+struct AcEdInputPointManager::Impl {
+    AcApDocument* document = nullptr;
+    std::vector<AcEdInputPointMonitor*> monitors;
+    AcEdInputPointFilter* filter = nullptr;
+    std::vector<AcEdInputContextReactor*> reactors;
+    int forcedPicks = 0;
+    AcGePoint3d lastPoint;
+    int history = 0;
+};
+
+namespace {
+
+std::map<const AcApDocument*, std::unique_ptr<AcEdInputPointManager>>& managers() {
+    static auto& m = *new std::map<const AcApDocument*, std::unique_ptr<AcEdInputPointManager>>;
+    return m;
+}
+
+template <class T> void forget(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+} // namespace
+
+CADHOST_RX_DEFINE_MEMBERS(AcEdInputPointManager)
+CADHOST_RX_DEFINE_MEMBERS(AcEdInputPointMonitor)
+CADHOST_RX_DEFINE_MEMBERS(AcEdInputPointFilter)
+CADHOST_RX_DEFINE_MEMBERS(AcEdInputContextReactor)
+
+AcEdInputPointManager::AcEdInputPointManager(AcApDocument* document) : impl_(new Impl) {
+    impl_->document = document;
+}
+AcEdInputPointManager::~AcEdInputPointManager() {
+    delete impl_;
+}
+
+AcEdInputPointManager* AcApDocument::inputPointManager() const {
+    auto& slot = managers()[this];
+    if (!slot)
+        slot = std::make_unique<AcEdInputPointManager>(const_cast<AcApDocument*>(this));
+    return slot.get();
+}
+
+Acad::ErrorStatus AcEdInputPointManager::addPointMonitor(AcEdInputPointMonitor* monitor) {
+    cadhost::record("addPointMonitor");
+    if (!monitor)
+        return Acad::eInvalidInput;
+    if (std::find(impl_->monitors.begin(), impl_->monitors.end(), monitor) == impl_->monitors.end())
+        impl_->monitors.push_back(monitor);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcEdInputPointManager::removePointMonitor(AcEdInputPointMonitor* monitor) {
+    cadhost::record("removePointMonitor");
+    forget(impl_->monitors, monitor);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcEdInputPointManager::registerPointFilter(AcEdInputPointFilter* filter) {
+    cadhost::record("registerPointFilter");
+    if (!filter || (impl_->filter && impl_->filter != filter))
+        return Acad::eInvalidInput;
+    impl_->filter = filter;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcEdInputPointManager::revokePointFilter() {
+    cadhost::record("revokePointFilter");
+    impl_->filter = nullptr;
+    return Acad::eOk;
+}
+AcEdInputPointFilter* AcEdInputPointManager::currentPointFilter() const {
+    return impl_->filter;
+}
+Acad::ErrorStatus AcEdInputPointManager::addInputContextReactor(AcEdInputContextReactor* reactor) {
+    cadhost::record("addInputContextReactor");
+    if (!reactor)
+        return Acad::eInvalidInput;
+    if (std::find(impl_->reactors.begin(), impl_->reactors.end(), reactor) == impl_->reactors.end())
+        impl_->reactors.push_back(reactor);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcEdInputPointManager::removeInputContextReactor(AcEdInputContextReactor* reactor) {
+    cadhost::record("removeInputContextReactor");
+    forget(impl_->reactors, reactor);
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcEdInputPointManager::turnOnForcedPick() {
+    ++impl_->forcedPicks;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcEdInputPointManager::turnOffForcedPick() {
+    if (impl_->forcedPicks == 0)
+        return Acad::eInvalidInput;
+    --impl_->forcedPicks;
+    return Acad::eOk;
+}
+int AcEdInputPointManager::forcedPickCount() const {
+    return impl_->forcedPicks;
+}
+
+// ---- the default answers ---------------------------------------------------------------------------
+
+AcEdInputPointMonitor::~AcEdInputPointMonitor() {
+    for (auto& entry : managers())
+        forget(entry.second->impl()->monitors, this);
+}
+Acad::ErrorStatus AcEdInputPointMonitor::monitorInputPoint(const AcEdInputPoint& in, AcEdInputPointMonitorResult& out) {
+    bool append = false;
+    ACHAR* tooltip = nullptr;
+    const Acad::ErrorStatus status = monitorInputPoint(
+        append, tooltip, in.drawContext(), in.document(), in.pointComputed(), in.history(), in.lastPoint(),
+        in.rawPoint(), in.grippedPoint(), in.cartesianSnappedPoint(), in.osnappedPoint(), in.osnapMask(),
+        in.pickedEntities(), in.gsSelectionMark(), in.keyPointEntities(), in.computedPoint(), in.tooltipString());
+    out.setAppendToTooltipStr(append);
+    if (tooltip)
+        out.setAdditionalTooltipString(tooltip);
+    return status;
+}
+Acad::ErrorStatus AcEdInputPointMonitor::monitorInputPoint(bool&, ACHAR*&, AcGiViewportDraw*, AcApDocument*, bool, int,
+                                                           const AcGePoint3d&, const AcGePoint3d&, const AcGePoint3d&,
+                                                           const AcGePoint3d&, const AcGePoint3d&, int,
+                                                           const AcDbObjectIdArray&, const std::vector<int64_t>&,
+                                                           const AcDbObjectIdArray&, const AcGePoint3d&, const ACHAR*) {
+    return Acad::eOk;
+}
+
+AcEdInputPointFilter::~AcEdInputPointFilter() {
+    for (auto& entry : managers())
+        if (entry.second->impl()->filter == this)
+            entry.second->impl()->filter = nullptr;
+}
+Acad::ErrorStatus AcEdInputPointFilter::processInputPoint(const AcEdInputPoint&, AcEdInputPointFilterResult&) {
+    return Acad::eOk;
+}
+
+AcEdInputContextReactor::~AcEdInputContextReactor() {
+    for (auto& entry : managers())
+        forget(entry.second->impl()->reactors, this);
+}
+void AcEdInputContextReactor::beginGetPoint(const AcGePoint3d*, const ACHAR*, int, const ACHAR*) {}
+void AcEdInputContextReactor::endGetPoint(Acad::PromptStatus, const AcGePoint3d&, const ACHAR*&) {}
+void AcEdInputContextReactor::beginGetDistance(const AcGePoint3d*, const ACHAR*, int, const ACHAR*) {}
+void AcEdInputContextReactor::endGetDistance(Acad::PromptStatus, const double&, const ACHAR*&) {}
+void AcEdInputContextReactor::beginGetAngle(const AcGePoint3d*, const ACHAR*, int, const ACHAR*) {}
+void AcEdInputContextReactor::endGetAngle(Acad::PromptStatus, const double&, const ACHAR*&) {}
+void AcEdInputContextReactor::beginEntsel(const ACHAR*, int, const ACHAR*) {}
+void AcEdInputContextReactor::endEntsel(Acad::PromptStatus, const AcDbObjectId&, const AcGePoint3d&, const ACHAR*) {}
+void AcEdInputContextReactor::beginSSGet(const ACHAR*, int, const ACHAR*) {}
+void AcEdInputContextReactor::endSSGet(Acad::PromptStatus, const AcDbObjectIdArray&) {}
+void AcEdInputContextReactor::beginDragSequence(const ACHAR*) {}
+void AcEdInputContextReactor::endDragSequence(Acad::PromptStatus, AcGePoint3d&, AcGePoint3d&) {}
+
+namespace cadhost::detail {
+
+std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw) {
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document)
+        return raw;
+    AcEdInputPointManager::Impl& m = *document->inputPointManager()->impl();
+    AcEdInputPoint::Data data;
+    data.document = document;
+    data.history = m.history++;
+    data.lastPoint = m.lastPoint;
+    data.rawPoint = data.grippedPoint = data.cartesianSnappedPoint = data.osnappedPoint = data.computedPoint = raw;
+    const double at[3] = {raw.x, raw.y, raw.z};
+    if (AcDbObjectId picked = pickAt(at); !picked.isNull()) {
+        data.pickedEntities.append(picked);
+        data.gsSelectionMark.push_back(1);
+        data.keyPointEntities.append(picked);
+    }
+    std::wstring tooltip;
+    if (AcEdInputPointFilter* filter = m.filter) {
+        AcEdInputPointFilterResult result;
+        callReactor("processInputPoint", filter, [&] { filter->processInputPoint(AcEdInputPoint(data), result); });
+        if (result.retry())
+            return std::nullopt;
+        if (result.pointChanged())
+            data.computedPoint = result.newPoint();
+        tooltip = result.newTooltipString();
+    }
+    data.tooltipString = tooltip;
+    const std::vector<AcEdInputPointMonitor*> monitors = m.monitors;
+    for (AcEdInputPointMonitor* monitor : monitors) {
+        AcEdInputPointMonitorResult result;
+        callReactor("monitorInputPoint", monitor, [&] { monitor->monitorInputPoint(AcEdInputPoint(data), result); });
+    }
+    m.lastPoint = data.computedPoint;
+    return data.computedPoint;
+}
+
+void tellInputContext(const std::function<void(AcEdInputContextReactor*)>& call) {
+    AcApDocument* document = acDocManager->curDocument();
+    if (!document)
+        return;
+    const std::vector<AcEdInputContextReactor*> reactors = document->inputPointManager()->impl()->reactors;
+    for (AcEdInputContextReactor* reactor : reactors)
+        callReactor("input context event", reactor, [&] { call(reactor); });
+}
+
+void forgetInputPointManager(const AcApDocument* document) {
+    managers().erase(document);
+}
+
+} // namespace cadhost::detail

@@ -1,0 +1,18 @@
+// What the input area shares with the command line: cursor positions through the input point manager,
+// the input-context reactors, and the device lines of scripts.
+#pragma once
+
+#include "host_state.h"
+
+#include <optional>
+
+namespace cadhost::detail {
+
+// The cursor at a drawing point: the current document's filter may move it (or ask again: nullopt),
+// then its monitors are told. Answers the computed point.
+std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw);
+// Tells the input-context reactors of the current document.
+void tellInputContext(const std::function<void(AcEdInputContextReactor*)>& call);
+void forgetInputPointManager(const AcApDocument* document);
+
+} // namespace cadhost::detail
