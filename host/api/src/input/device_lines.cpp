@@ -37,7 +37,8 @@ bool parsePoint(const std::wstring& text, AcGePoint3d& point) {
     size_t start = 0;
     while (count < 3) {
         const size_t comma = text.find(L',', start);
-        const std::wstring part = text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+        const std::wstring part =
+            text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
         wchar_t* end = nullptr;
         v[count] = std::wcstod(part.c_str(), &end);
         if (part.empty() || !end || *end || !std::isfinite(v[count]))
@@ -127,7 +128,8 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
     if (d.verb == L"@key") {
         const int key = virtualKey(d.argument);
         if (!key)
-            return refuse(line, L"names no key (Shift, Ctrl, Alt, Esc, Enter, F1 to F12, a letter or digit).");
+            return refuse(line,
+                          L"names no key (Shift, Ctrl, Alt, Esc, Enter, F1 to F12, a letter or digit).");
         post({WM_KEYDOWN, WM_KEYUP}, static_cast<WPARAM>(key), 1);
         if (key == VK_ESCAPE)
             return answer(ItemKind::Cancel, L"");
@@ -156,7 +158,8 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
         const std::optional<AcGePoint3d> at = trackPoint(point);
         if (!at)
             return refuse(line, L"was refused by the input filter.");
-        return answer(ItemKind::Text, formatNumber(at->x) + L"," + formatNumber(at->y) + L"," + formatNumber(at->z));
+        return answer(ItemKind::Text,
+                      formatNumber(at->x) + L"," + formatNumber(at->y) + L"," + formatNumber(at->z));
     }
     if (idle && pick) {
         // A pick at the idle command line selects the object under it (the pickfirst set).

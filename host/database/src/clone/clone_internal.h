@@ -9,9 +9,9 @@
 #include <vector>
 
 struct AcDbIdMapping::Impl {
-    std::vector<AcDbIdPair> pairs;                 // in the order they were made
-    std::unordered_map<AcDbStub*, size_t> index;   // key -> place in `pairs`
-    std::set<AcDbStub*> translated;                // values whose references are translated
+    std::vector<AcDbIdPair> pairs;               // in the order they were made
+    std::unordered_map<AcDbStub*, size_t> index; // key -> place in `pairs`
+    std::set<AcDbStub*> translated;              // values whose references are translated
     AcDbDatabase* orig = nullptr;
     AcDbDatabase* dest = nullptr;
     AcDb::DeepCloneType context = AcDb::kDcCopy;

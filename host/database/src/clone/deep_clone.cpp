@@ -103,8 +103,8 @@ void followHardReference(AcDbObjectId id, AcDbIdMapping& map);
 
 // Clones `source` into `owner` with its sub-objects (and, across drawings, what it refers to).
 // `name` renames a symbol-table record.
-Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& map,
-                            bool isPrimary, bool wblock, const std::wstring& name = {}) {
+Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObject*& clone,
+                            AcDbIdMapping& map, bool isPrimary, bool wblock, const std::wstring& name = {}) {
     clone = nullptr;
     AcDbIdPair known(source.objectId(), {}, false);
     if (map.compute(known) && !known.value().isNull())
@@ -157,10 +157,10 @@ Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObj
 // The destination's table of the kind of a source table.
 AcDbObjectId counterpartTable(AcDbDatabase* source, AcDbObjectId table, AcDbDatabase* dest) {
     using Getter = AcDbObjectId (AcDbDatabase::*)() const;
-    for (Getter getter : {&AcDbDatabase::blockTableId, &AcDbDatabase::layerTableId, &AcDbDatabase::textStyleTableId,
-                          &AcDbDatabase::linetypeTableId, &AcDbDatabase::dimStyleTableId,
-                          &AcDbDatabase::regAppTableId, &AcDbDatabase::UCSTableId, &AcDbDatabase::viewTableId,
-                          &AcDbDatabase::viewportTableId})
+    for (Getter getter :
+         {&AcDbDatabase::blockTableId, &AcDbDatabase::layerTableId, &AcDbDatabase::textStyleTableId,
+          &AcDbDatabase::linetypeTableId, &AcDbDatabase::dimStyleTableId, &AcDbDatabase::regAppTableId,
+          &AcDbDatabase::UCSTableId, &AcDbDatabase::viewTableId, &AcDbDatabase::viewportTableId})
         if ((source->*getter)() == table)
             return (dest->*getter)();
     return {};
@@ -208,7 +208,8 @@ std::wstring mangledName(const std::wstring& name, const AcDbIdMapping& map, AcD
 
 // Records every drawing has keep their place whatever the mode says.
 bool isFixedRecord(const std::wstring& name) {
-    for (const wchar_t* fixed : {L"*Model_Space", L"*Paper_Space", L"0", L"ByLayer", L"ByBlock", L"Continuous"})
+    for (const wchar_t* fixed :
+         {L"*Model_Space", L"*Paper_Space", L"0", L"ByLayer", L"ByBlock", L"Continuous"})
         if (cadhost::db::sameNameCi(name, fixed))
             return true;
     return false;
@@ -308,7 +309,8 @@ std::string idText(AcDbObjectId id) {
 }
 
 // The common steps of both drivers: the owner opened for write, each object cloned as primary.
-Acad::ErrorStatus cloneAll(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, AcDbIdMapping& map, bool wblock) {
+Acad::ErrorStatus cloneAll(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, AcDbIdMapping& map,
+                           bool wblock) {
     AcDbObject* owner = nullptr;
     if (Acad::ErrorStatus status = acdbOpenObject(owner, ownerId, AcDb::kForWrite); status != Acad::eOk)
         return status;
@@ -320,8 +322,8 @@ Acad::ErrorStatus cloneAll(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, A
             continue;
         }
         AcDbObject* clone = nullptr;
-        const Acad::ErrorStatus status =
-            wblock ? source->wblockClone(owner, clone, map, true) : source->deepClone(owner, clone, map, true);
+        const Acad::ErrorStatus status = wblock ? source->wblockClone(owner, clone, map, true)
+                                                : source->deepClone(owner, clone, map, true);
         if (status != Acad::eOk)
             result = status;
         if (clone)
