@@ -13,6 +13,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "result_text.h"
+#include "native_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
 #include "platform_documents.h"
@@ -114,6 +115,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     }
     registerNestedCommands(context);
     registerParameterCommand(context);
+    registerNativeServicesCommands(context);
     return S_OK;
 }
 
