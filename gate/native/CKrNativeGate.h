@@ -31,10 +31,15 @@ public:
     HRESULT RegisterCommand(krsCmd* command) override;
     // 18: the command line goes to the command registry; S_OK.
     HRESULT ExecuteCommand(const wchar_t* commandLine, bool usePrefix, void* data, bool raw) override;
+    // 24: the platform object of a work id with a reference for the caller: for a plain host entity a
+    // new host-entity wrapper, bound to it and primed; null for an unbound id, a host object that does
+    // not open, or one whose platform object another subsystem provides.
+    IKrObject* QueryObject(const krsWorkID& id) override;
+    // 41: the work id of a raw host id, made and bound when missing; E_FAIL for an invalid id.
+    HRESULT GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) override;
     // 75: nothing (S_OK) until the platform's notification 4 has asked for a rebuild.
     HRESULT BuildClassHierarchy() override;
     // Object queries and type mapping (KrsNativeIds.cpp).
-    HRESULT GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) override;
     HRESULT GetNativeIdFromId(const krsWorkID& id, intptr_t* nativeId) override;
     HRESULT FindObjectByHandle(IKrDocument* document, const uint8_t* handle, krsWorkID* id) override;
     HRESULT GetObjectHandle(const krsWorkID& id, IKrDocument** document, uint8_t* handle) override;

@@ -57,17 +57,6 @@ bool openForKindTest(const krsWorkID& id, AcDbEntity*& entity) {
 
 } // namespace
 
-HRESULT CKrNativeGate::GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) {
-    if (!id)
-        return E_POINTER;
-    *id = krsWorkID();
-    AcDbObjectId hostId;
-    hostId.setFromOldId(nativeId);
-    if (!hostId.isValid() || !gpIdsManager)
-        return E_FAIL;
-    return gpIdsManager->LookupByAcadId(hostId, *id, true) ? S_OK : E_FAIL;
-}
-
 HRESULT CKrNativeGate::GetNativeIdFromId(const krsWorkID& id, intptr_t* nativeId) {
     if (!nativeId)
         return E_POINTER;

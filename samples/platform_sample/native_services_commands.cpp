@@ -26,6 +26,21 @@ KrsStringW handleText(IKrNativeGate* gate, const krsWorkID& id) {
     return hostId.handle().asText().c_str();
 }
 
+// The handle the platform is told for an object (its document and handle record), or why not.
+KrsStringW platformHandle(IKrNativeGate* gate, const krsWorkID& id) {
+    IKrDocument* document = nullptr;
+    uint8_t record[16] = {};
+    const HRESULT hr = gate->GetObjectHandle(id, &document, record);
+    if (document)
+        document->Release();
+    if (hr != S_OK)
+        return resultText(hr);
+    uint64_t value = 0;
+    for (int i = 8; i < 16; ++i)
+        value = (value << 8) | record[i];
+    return AcDbHandle(value).asText().c_str();
+}
+
 // The work ids of a selection set: the pickfirst set, else the objects chosen at the command line.
 bool chooseObjects(IKrNativeGate* gate, krsWorkIDArray& ids) {
     ads_name set{};
@@ -85,7 +100,9 @@ void kindsCommand(void*) {
     }
     for (int i = 0; i < ids.GetSize(); ++i) {
         KrsStringW line = handleText(gate, ids[i]);
-        line += L":";
+        line += L" (handle ";
+        line += platformHandle(gate, ids[i]);
+        line += L"):";
         const wchar_t* separator = L" ";
         for (const Kind& kind : kKinds)
             if (gate->QuikKindOf(ids[i], kind.id)) {

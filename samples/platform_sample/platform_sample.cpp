@@ -16,6 +16,7 @@
 #include "native_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
+#include "wrapper_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -115,6 +116,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     }
     registerNestedCommands(context);
     registerParameterCommand(context);
+    registerWrapperCommands(context);
     registerNativeServicesCommands(context);
     return S_OK;
 }
