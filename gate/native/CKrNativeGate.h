@@ -52,6 +52,9 @@ public:
     HRESULT DoDirectDelete(const krsWorkIDArray& ids) override;
     HRESULT SetDrawOrder(const krsWorkIDArray& ids, bool top) override;
     HRESULT SortByDrawOrder(krsWorkIDArray* ids) override;
+    // Host system variables by number (KrsSystemVariables.cpp).
+    HRESULT GetSystemVariable(int32_t number, KRSVariant* value) override;
+    HRESULT SetSystemVariable(int32_t number, const KRSVariant& value) override;
     // 79: a line break, then the text as it stands (never used as a format); S_OK.
     HRESULT Message(const wchar_t* text) override;
 

@@ -7,6 +7,7 @@
 #include "IKrObjects/IKrNativeGate.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "KRSTypes/krsCmd.h"
+#include "KRSVariant.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
 
@@ -161,6 +162,27 @@ void toTopCommand(void*) {
     printDrawOrder(gate, all);
 }
 
+// SYSVAR: a host system variable set by its number, then read back.
+void sysvarCommand(void*) {
+    IKrNativeGate* gate = gpKrNativeGate;
+    int number = 0;
+    int value = 0;
+    if (!gate || acedGetInt(L"\nVariable number: ", &number) != RTNORM ||
+        acedGetInt(L"\nValue: ", &value) != RTNORM)
+        return;
+    // Number 4 (AUTOSNAP's bit 8) takes a yes/no value; the others an integer.
+    const KRSVariant written = number == 4 ? KRSVariant(value != 0) : KRSVariant(int32_t{value});
+    KRSVariant read;
+    const HRESULT set = gate->SetSystemVariable(number, written);
+    const HRESULT got = gate->GetSystemVariable(number, &read);
+    KrsStringW text;
+    text.Format(L"Variable %d: set %s, read %s, value %d", number,
+                static_cast<const wchar_t*>(resultText(set)), static_cast<const wchar_t*>(resultText(got)),
+                read.type() == kKrsVtBool ? static_cast<int>(read.getBool()) : read.getInt());
+    print(text);
+}
+
+krsCmd gSysvarCommand(sysvarCommand, L"SYSVAR");
 krsCmd gKindsCommand(kindsCommand, L"KINDS");
 krsCmd gToTopCommand(toTopCommand, L"TOTOP");
 
@@ -171,4 +193,5 @@ void registerNativeServicesCommands(IKrContext* context) {
         return;
     context->RegisterCommand(&gKindsCommand);
     context->RegisterCommand(&gToTopCommand);
+    context->RegisterCommand(&gSysvarCommand);
 }

@@ -9,6 +9,7 @@
 #include "db_entities.h"
 #include "db_symtab.h"
 #include "host_api.h"
+#include "KRSVariant.h"
 
 #include <vector>
 
@@ -212,6 +213,49 @@ TEST_F(NativeServices, ThePlatformVersionIsTheHostReleaseInTheHighWord) {
         << 16;
     EXPECT_EQ(gKrNativeGate.getPlatformVersion(), expected);
     EXPECT_EQ(gKrNativeGate.GetMainWnd(), adsw_acadMainWnd());
+}
+
+} // namespace
+} // namespace krs::test
+
+namespace krs::test {
+namespace {
+
+TEST_F(NativeServices, SystemVariablesAreReadAndWrittenByNumber) {
+    struct Case {
+        int number;
+        KRSVariant written;
+        const wchar_t* name;
+        int hostValue; // what the host variable holds afterwards (reals: its value times 10)
+    };
+    SetShortVariable(L"AUTOSNAP", 63);
+    const Case cases[] = {
+        {1, KRSVariant(int32_t{1}), L"LWDISPLAY", 1}, {2, KRSVariant(int32_t{1}), L"ORTHOMODE", 1},
+        {3, KRSVariant(int32_t{2}), L"DYNMODE", 2},   {4, KRSVariant(false), L"AUTOSNAP", 63 & ~8},
+        {5, KRSVariant(2.5), L"HPGAPTOL", 25},        {7, KRSVariant(int32_t{0}), L"PROXYNOTICE", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_EQ(gKrNativeGate.SetSystemVariable(c.number, c.written), S_OK);
+        resbuf value{};
+        ASSERT_EQ(acedGetVar(c.name, &value), RTNORM);
+        EXPECT_EQ(value.restype == RTREAL ? static_cast<int>(value.resval.rreal * 10) : value.resval.rint,
+                  c.hostValue);
+        KRSVariant read;
+        ASSERT_EQ(gKrNativeGate.GetSystemVariable(c.number, &read), S_OK);
+        if (c.written.type() == kKrsVtInt && c.number != 3)
+            EXPECT_EQ(read.getBool(), c.written.getInt() != 0);
+        else
+            EXPECT_TRUE(read == c.written);
+    }
+    // PDMODE and MEASUREMENT are read only; unknown numbers are refused.
+    KRSVariant read;
+    EXPECT_EQ(gKrNativeGate.GetSystemVariable(8, &read), S_OK);
+    EXPECT_EQ(read.type(), kKrsVtInt);
+    EXPECT_EQ(gKrNativeGate.SetSystemVariable(8, KRSVariant(int32_t{3})), E_INVALIDARG);
+    EXPECT_EQ(gKrNativeGate.SetSystemVariable(9, KRSVariant(int32_t{1})), E_INVALIDARG);
+    EXPECT_EQ(gKrNativeGate.GetSystemVariable(10, &read), E_INVALIDARG);
+    EXPECT_EQ(gKrNativeGate.SetSystemVariable(0, KRSVariant(int32_t{1})), E_INVALIDARG);
 }
 
 } // namespace
