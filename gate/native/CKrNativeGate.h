@@ -19,6 +19,8 @@ public:
     uint32_t getPlatformVersion() override;
     using IKrNativeGate::getPlatformVersion;
     HWND GetMainWnd() override;
+    // 13: a new progress meter, enabled only when no other progress object lives.
+    IKrsProgress* GetProgress() override;
     HRESULT CancelCurCommand() override;
     HRESULT GetCurrentUCS(KrGeMatrix3d* ucs) override;
     HRESULT RedrawObject(const krsWorkID& id) override;

@@ -1,6 +1,7 @@
 // The native gate's own small services: units factor, platform version, main window, cancel of the
 // running command, current UCS, redraw of an object and the window-message filter.
 #include "native/CKrNativeGate.h"
+#include "native/CKrsProgress.h"
 
 #include "documents/CIdsManager.h"
 #include "IKrObjects/IKrFormatManager.h"
@@ -14,6 +15,7 @@
 #include "winuser.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -44,6 +46,13 @@ uint32_t CKrNativeGate::getPlatformVersion() {
 
 HWND CKrNativeGate::GetMainWnd() {
     return adsw_acadMainWnd();
+}
+
+IKrsProgress* CKrNativeGate::GetProgress() {
+    auto* progress = new (std::nothrow) CKrsProgress;
+    if (progress)
+        progress->setEnabled(CKrsProgress::liveCount() == 1);
+    return progress;
 }
 
 HRESULT CKrNativeGate::CancelCurCommand() {

@@ -5,6 +5,7 @@
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrDocument.h"
 #include "IKrObjects/IKrNativeGate.h"
+#include "IKrObjects/IKrsProgress.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "KRSTypes/krsCmd.h"
 #include "KRSVariant.h"
@@ -182,6 +183,29 @@ void sysvarCommand(void*) {
     print(text);
 }
 
+// PROGRESS: a long loop reported through the gate's progress meter (the status bar shows it once the
+// loop has been changing its percentage for half a second).
+void progressCommand(void*) {
+    IKrNativeGate* gate = gpKrNativeGate;
+    IKrsProgress* progress = gate ? gate->GetProgress() : nullptr;
+    if (!progress) {
+        print(L"No progress meter.");
+        return;
+    }
+    constexpr int kSteps = 4;
+    progress->setText(L"Counting");
+    progress->setRange(0, kSteps);
+    for (int i = 1; i <= kSteps; ++i) {
+        progress->step(1);
+        KrsStringW text;
+        text.Format(L"Step %d of %d", i, kSteps);
+        print(text);
+    }
+    progress->stop();
+    progress->Release();
+}
+
+krsCmd gProgressCommand(progressCommand, L"PROGRESS");
 krsCmd gSysvarCommand(sysvarCommand, L"SYSVAR");
 krsCmd gKindsCommand(kindsCommand, L"KINDS");
 krsCmd gToTopCommand(toTopCommand, L"TOTOP");
@@ -194,4 +218,5 @@ void registerNativeServicesCommands(IKrContext* context) {
     context->RegisterCommand(&gKindsCommand);
     context->RegisterCommand(&gToTopCommand);
     context->RegisterCommand(&gSysvarCommand);
+    context->RegisterCommand(&gProgressCommand);
 }
