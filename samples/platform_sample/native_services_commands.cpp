@@ -43,12 +43,8 @@ KrsStringW platformHandle(IKrNativeGate* gate, const krsWorkID& id) {
     return AcDbHandle(value).asText().c_str();
 }
 
-// The work ids of a selection set: the pickfirst set, else the objects chosen at the command line.
-bool chooseObjects(IKrNativeGate* gate, krsWorkIDArray& ids) {
-    ads_name set{};
-    if (acedSSGet(L"_I", nullptr, nullptr, nullptr, set) != RTNORM &&
-        acedSSGet(nullptr, nullptr, nullptr, nullptr, set) != RTNORM)
-        return false;
+// The work ids of the entities of a selection set, which is freed.
+void takeIds(IKrNativeGate* gate, ads_name set, krsWorkIDArray& ids) {
     int32_t length = 0;
     acedSSLength(set, &length);
     for (int32_t i = 0; i < length; ++i) {
@@ -60,6 +56,15 @@ bool chooseObjects(IKrNativeGate* gate, krsWorkIDArray& ids) {
             ids.Add(id);
     }
     acedSSFree(set);
+}
+
+// The work ids of the pickfirst set, else of the objects chosen at the command line.
+bool chooseObjects(IKrNativeGate* gate, krsWorkIDArray& ids) {
+    ads_name set{};
+    if (acedSSGet(L"_I", nullptr, nullptr, nullptr, set) != RTNORM &&
+        acedSSGet(nullptr, nullptr, nullptr, nullptr, set) != RTNORM)
+        return false;
+    takeIds(gate, set, ids);
     return ids.GetSize() > 0;
 }
 
@@ -141,19 +146,8 @@ void toTopCommand(void*) {
     }
     krsWorkIDArray all;
     ads_name set{};
-    if (acedSSGet(L"_A", nullptr, nullptr, nullptr, set) == RTNORM) {
-        int32_t length = 0;
-        acedSSLength(set, &length);
-        for (int32_t i = 0; i < length; ++i) {
-            ads_name entity{};
-            AcDbObjectId hostId;
-            krsWorkID each;
-            if (acedSSName(set, i, entity) == RTNORM && acdbGetObjectId(hostId, entity) == Acad::eOk &&
-                gate->GetIdFromNativeId(static_cast<intptr_t>(hostId.asOldId()), &each) == S_OK)
-                all.Add(each);
-        }
-        acedSSFree(set);
-    }
+    if (acedSSGet(L"_A", nullptr, nullptr, nullptr, set) == RTNORM)
+        takeIds(gate, set, all);
     printDrawOrder(gate, all);
     krsWorkIDArray one;
     one.Add(id);
