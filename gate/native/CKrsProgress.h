@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class CKrsProgress : public IKrsProgress {
+class CKrsProgress final : public IKrsProgress {
 public:
     CKrsProgress();
     CKrsProgress(const CKrsProgress&) = delete;
