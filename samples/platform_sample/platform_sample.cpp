@@ -13,6 +13,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "result_text.h"
+#include "native_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
 #include "style_snapshots.h"
@@ -118,6 +119,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerParameterCommand(context);
     registerWrapperCommands(context);
     registerStyleSnapshotCommand(context);
+    registerNativeServicesCommands(context);
     return S_OK;
 }
 
