@@ -223,7 +223,7 @@ HRESULT CKrStyleManager::CreateTextStyle(const wchar_t* name, IKrTextStyle** sty
 // ---- dimension styles --------------------------------------------------------------------------------
 
 MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle> CKrStyleManager::getDimStyle(const wchar_t* name) {
-    if (!workingDatabase())
+    if (!workingStyleDatabase())
         return nullptr;
     const KrsStringW st = name && *name ? KrsStringW(name) : CurrentDimStyle(true);
     auto* style = new CKrDimStyle;
