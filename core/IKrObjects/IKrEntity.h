@@ -22,7 +22,12 @@ public:
     KRS_PLACEHOLDER_SLOT(IKrEntity, 3)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 4)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 5)
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 6)
+    // 6: the view's geometry is transformed (the default transforms its geometry list)
+    virtual HRESULT transformBy(const KrGeMatrix3d& transform) {
+        for (int i = 0; i < m_Geometry.GetSize(); ++i)
+            m_Geometry[i].transformBy(transform);
+        return S_OK;
+    }
     // 7: takes over properties of another view (the flags of IKrDbEntity::copyPropertiesFrom)
     virtual HRESULT copyPropertiesFrom(IKrEntity* /*from*/, uint32_t /*flags*/) { return E_NOTIMPL; }
     KRS_PLACEHOLDER_SLOT(IKrEntity, 8)

@@ -18,6 +18,10 @@ public:
     HRESULT RegisterCommand(krsCmd* command) override;
     // 18: the command line goes to the command registry; S_OK.
     HRESULT ExecuteCommand(const wchar_t* commandLine, bool usePrefix, void* data, bool raw) override;
+    // 22, 23: a work id filed out or in while a platform object files its stream in a host record
+    // (the filer collections of the entity host; E_FAIL outside such a filing).
+    HRESULT OnWriteID(const krsWorkID& id) override;
+    HRESULT OnReadID(krsWorkID* id) override;
     // 75: nothing (S_OK) until the platform's notification 4 has asked for a rebuild.
     HRESULT BuildClassHierarchy() override;
     // 79: a line break, then the text as it stands (never used as a format); S_OK.
