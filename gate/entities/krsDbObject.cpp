@@ -48,8 +48,9 @@ Acad::ErrorStatus krsDbObject::subTransformBy(const AcGeMatrix3d& matrix) {
     m_pDbObject->m_lStatus |= KRS_OBJECT_HOST_CHANGED;
     if (IKrEntity* sink = platformEntity()) {
         KrGeMatrix3d own;
-        if (sink->getBlockTransform(own) < 0) // no placement of its own: the geometry itself moves
-            sink->transformBy(transform);
+        if (sink->getBlockTransform(own) < 0) // no placement of its own: the cached geometry moves
+            for (int i = 0; i < sink->m_Geometry.GetSize(); ++i)
+                sink->m_Geometry[i].transformBy(transform);
     }
     return Acad::eOk;
 }

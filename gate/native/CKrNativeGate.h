@@ -22,6 +22,12 @@ public:
     // (the filer collections of the entity host; E_FAIL outside such a filing).
     HRESULT OnWriteID(const krsWorkID& id) override;
     HRESULT OnReadID(krsWorkID* id) override;
+    // 24: the platform object of a work id with a reference for the caller: for a plain host entity a
+    // new host-entity wrapper, bound to it and primed; null for an unbound id, a host object that does
+    // not open, or one whose platform object another subsystem provides.
+    IKrObject* QueryObject(const krsWorkID& id) override;
+    // 41: the work id of a raw host id, made and bound when missing; E_FAIL for an invalid id.
+    HRESULT GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) override;
     // 75: nothing (S_OK) until the platform's notification 4 has asked for a rebuild.
     HRESULT BuildClassHierarchy() override;
     // 79: a line break, then the text as it stands (never used as a format); S_OK.

@@ -15,6 +15,7 @@
 #include "result_text.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
+#include "wrapper_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -114,6 +115,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     }
     registerNestedCommands(context);
     registerParameterCommand(context);
+    registerWrapperCommands(context);
     return S_OK;
 }
 
