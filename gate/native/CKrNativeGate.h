@@ -33,6 +33,10 @@ public:
     HRESULT RegisterCommand(krsCmd* command) override;
     // 18: the command line goes to the command registry; S_OK.
     HRESULT ExecuteCommand(const wchar_t* commandLine, bool usePrefix, void* data, bool raw) override;
+    // 22, 23: a work id filed out or in while a platform object files its stream in a host record
+    // (the filer collections of the entity host; E_FAIL outside such a filing).
+    HRESULT OnWriteID(const krsWorkID& id) override;
+    HRESULT OnReadID(krsWorkID* id) override;
     // 24: the platform object of a work id with a reference for the caller: for a plain host entity a
     // new host-entity wrapper, bound to it and primed; null for an unbound id, a host object that does
     // not open, or one whose platform object another subsystem provides.
