@@ -2,7 +2,9 @@
 # test and benchmark program also sees the control surface of each stand-in in its LIBS.
 #
 #   krs_test(NAME <exe> LABELS <label...> SOURCES ... [LIBS ...] [ENV <VAR=value...>] [NO_MAIN]
-#            [WORKING_DIRECTORY dir])
+#            [WORKING_DIRECTORY dir] [PROCESS_PER_TEST <suite...>])
+# ctest runs each GoogleTest suite as one test (one process); the suites named in PROCESS_PER_TEST
+# run each of their tests in a process of its own.
 #
 # The 32-bit build has no prebuilt 32-bit GoogleTest, so it builds it from /usr/src/googletest.
 
@@ -18,7 +20,6 @@ if(KRS_GTEST_FROM_SOURCE OR CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
   find_package(GTest REQUIRED)
 endif()
-include(GoogleTest)
 
 # The test programs' precompiled headers, made once by a program of their own: GoogleTest and the
 # standard headers for every test program, with the host's API for those that link it.
@@ -34,8 +35,34 @@ function(_krs_test_pch out name libs)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# Each GoogleTest suite of a test program as one ctest test (cmake/KrsTestSuites.cmake lists them once
+# the program is built). A developer's KRS_TRACE must not start a debug monitor inside the tests.
+#   _krs_test_suites(<program> <working folder> <labels> <suites run a process per test> <environment...>)
+function(_krs_test_suites name workdir labels each_test)
+  string(REPLACE ";" "," each_test "${each_test}")
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  get_property(emulator TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D "EMULATOR=${emulator}"
+            -D WORKDIR=${workdir} -D TARGET=${name} -D OUTPUT=${suites} -D "EACH_TEST=${each_test}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/KrsTestSuites.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  set(env "KRS_MODULE_PATH=${KRS_MODULE_DIR}" "KRS_TRACE=" ${ARGN})
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${suites}]==])\n"
+    "  include([==[${suites}]==])\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]\n"
+    "    LABELS [==[${labels}]==] ENVIRONMENT [==[${env}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
 function(krs_test)
-  cmake_parse_arguments(K "NO_MAIN" "NAME;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(K "NO_MAIN" "NAME;WORKING_DIRECTORY" "LABELS;SOURCES;LIBS;ENV;PROCESS_PER_TEST" ${ARGN})
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock)
   krs_link_controls(${K_NAME} ${K_LIBS})
@@ -51,16 +78,7 @@ function(krs_test)
   if(NOT K_WORKING_DIRECTORY)
     set(K_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  gtest_discover_tests(${K_NAME}
-    WORKING_DIRECTORY ${K_WORKING_DIRECTORY}
-    PROPERTIES LABELS "${K_LABELS}"
-    DISCOVERY_TIMEOUT 60)
-  # The environment goes on the discovered tests afterwards: the discovery step would split a list
-  # of variables apart. A developer's KRS_TRACE must not start a debug monitor inside the tests.
-  set(env "KRS_MODULE_PATH=${KRS_MODULE_DIR}" "KRS_TRACE=" ${K_ENV})
-  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${K_NAME}_environment.cmake)
-  file(WRITE ${env_file} "if(${K_NAME}_TESTS)\n  set_tests_properties(\${${K_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+  _krs_test_suites(${K_NAME} ${K_WORKING_DIRECTORY} "${K_LABELS}" "${K_PROCESS_PER_TEST}" ${K_ENV})
 endfunction()
 
 # A plain executable run once by ctest (once-per-process behaviour: state read at load, fatal paths).
@@ -93,16 +111,32 @@ function(krs_console_scenarios)
   krs_console_runs(SCRIPT run_scenario.py FILES scr OPTION --scenario ${ARGN})
 endfunction()
 
+# The Python interpreter the console runs go through, as the file it really is: a version manager's
+# shim (pyenv) is a shell script that costs about a second of CPU per start, and every scenario
+# starts the interpreter once.
+function(krs_python_interpreter out)
+  if(NOT KRS_PYTHON3)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                    OUTPUT_VARIABLE real OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+    if(failed OR NOT EXISTS "${real}")
+      set(real ${Python3_EXECUTABLE})
+    endif()
+    set(KRS_PYTHON3 ${real} CACHE FILEPATH "The Python interpreter of the console runs")
+  endif()
+  set(${out} ${KRS_PYTHON3} PARENT_SCOPE)
+endfunction()
+
 # Runs of the console, one test per file of DIR with the extension FILES, through tests/support/SCRIPT
 # (the file named by OPTION).
 function(krs_console_runs)
   cmake_parse_arguments(K "" "SCRIPT;FILES;OPTION;DIR;PREFIX" "LABELS" ${ARGN})
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  krs_python_interpreter(python)
   file(GLOB runs CONFIGURE_DEPENDS ${K_DIR}/*.${K_FILES})
   foreach(run ${runs})
     get_filename_component(name ${run} NAME_WE)
     add_test(NAME ${K_PREFIX}_${name}
-      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/${K_SCRIPT}
+      COMMAND ${python} ${PROJECT_SOURCE_DIR}/tests/support/${K_SCRIPT}
               --cadhost $<TARGET_FILE:cadhost> --src ${PROJECT_SOURCE_DIR} --modules ${KRS_MODULE_DIR}
               ${K_OPTION} ${run} --work ${CMAKE_CURRENT_BINARY_DIR}/${K_PREFIX}/${name})
     set_tests_properties(${K_PREFIX}_${name} PROPERTIES LABELS "${K_LABELS}")

@@ -33,6 +33,9 @@ protected:
         krplatform::reset();
     }
     void TearDown() override {
+        // The documents a test gave the manager go before the host closes their drawings, so the
+        // next test of the process finds none of them.
+        gKrDocumentManager.releaseAll();
         krsUnadviseGateSettings();
         krplatform::reset();
         HostTest::TearDown();
