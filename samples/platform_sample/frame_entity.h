@@ -1,0 +1,9 @@
+// FRAME: the sample's platform type that draws (a titled frame) and the command that puts one into the
+// drawing through the gate, registered at KRSInit and taken back at KRSUnInit.
+#pragma once
+
+class IKrContext;
+class IKrObjManager;
+
+void registerFrameEntity(IKrContext* context, IKrObjManager* objects);
+void unregisterFrameEntity(IKrObjManager* objects);
