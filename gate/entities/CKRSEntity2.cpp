@@ -7,6 +7,7 @@
 #include "geometry/KrsLinetypes.h"
 #include "geometry/KrsSymbolLookups.h"
 #include "kernel/KrsEventState.h"
+#include "kernel/KrsGateModule.h"
 #include "kernel/KrsPlatformContext.h"
 
 #include "IKrObjects/IKrObjManager.h"
@@ -80,6 +81,15 @@ template <class T> void addOnce(std::vector<T>& list, const T& value) {
         list.push_back(value);
 }
 
+// A drawing that holds platform entities may be closed after the platform has stopped its modules:
+// from the first platform object on, the gate stays loaded (locked) until the host unloads everything
+// at its end, so that the entities' code outlives the drawing.
+void keepGateLoaded() {
+    static bool locked = false;
+    if (!locked && gGateModule.applicationRecord && acrxDynamicLinker())
+        locked = acrxDynamicLinker()->lockApplication(gGateModule.applicationRecord);
+}
+
 } // namespace
 
 CKRSEntity2::~CKRSEntity2() {
@@ -87,8 +97,10 @@ CKRSEntity2::~CKRSEntity2() {
 }
 
 void CKRSEntity2::attach(IKrDbObject* object) {
-    if (object)
+    if (object) {
         object->AddRef();
+        keepGateLoaded();
+    }
     if (IKrDbObject* previous = m_pDbObject) {
         m_pDbObject = nullptr;
         if (gpIdsManager && !m_ObjectHostId.isNull())

@@ -27,6 +27,8 @@ constexpr double kTitleHeight = 0.5;
 // The host's snap modes by their numbers (the platform passes them unchanged).
 constexpr int32_t kSnapEnd = 1, kSnapMid = 2, kSnapCentre = 3, kSnapInsertion = 7;
 
+void* gApplicationRecord = nullptr;
+
 void print(const wchar_t* text) {
     if (IKrContext* context = gpKrContext)
         context->PrintMessage(text, 0);
@@ -274,6 +276,8 @@ void frameCommand(void*) {
     AcDbObjectId id;
     const HRESULT hr = append(frame, nullptr, &id);
     created->Release();
+    if (SUCCEEDED(hr) && gApplicationRecord)
+        acrxDynamicLinker()->lockApplication(gApplicationRecord);
     KrsStringW text;
     if (SUCCEEDED(hr))
         text.Format(L"Frame \"%s\" is in the drawing (handle %s).", title, id.handle().asText().c_str());
@@ -289,6 +293,10 @@ krsCmd gFrameCommand(frameCommand, L"FRAME");
 void registerFrameEntity(IKrContext* context, IKrObjManager* objects) {
     objects->RegisterClass(kFrameType, createFrame, L"Titled frame", -1, 0, 0);
     context->RegisterCommand(&gFrameCommand);
+}
+
+void keepFrameModuleRecord(void* applicationRecord) {
+    gApplicationRecord = applicationRecord;
 }
 
 void unregisterFrameEntity(IKrObjManager* objects) {

@@ -7,3 +7,6 @@ class IKrObjManager;
 
 void registerFrameEntity(IKrContext* context, IKrObjManager* objects);
 void unregisterFrameEntity(IKrObjManager* objects);
+// The module's host application record: a module whose objects are in a drawing stays loaded until
+// the host's end (the drawing may close after the platform has stopped).
+void keepFrameModuleRecord(void* applicationRecord);

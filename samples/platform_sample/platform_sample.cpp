@@ -157,6 +157,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     case AcRx::kInitAppMsg:
         acrxDynamicLinker()->unlockApplication(applicationRecord);
         acrxDynamicLinker()->registerAppMDIAware(applicationRecord);
+        keepFrameModuleRecord(applicationRecord);
         acutPrintf(L"\nPlatform sample loaded.\n");
         break;
     case AcRx::kUnloadAppMsg:

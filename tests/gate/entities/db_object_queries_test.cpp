@@ -3,13 +3,14 @@
 // entity, and its DWG record (copies through it, newer versions refused and reported).
 #include "entities/krsDbObject.h"
 
+#include "IKrObjects/IKrGeometryViews.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/IKrsStream.h"
 #include "KrTypGlobals.h"
 #include "KrsGeometryInternal/KrsNamedProperty.h"
 #include "db_filer.h"
 #include "krplatform_control.h"
-#include "support/plain_db_objects.h"
+#include "line_platform_object.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +37,13 @@ public:
     KrsNamedPropertyList properties;
 };
 
-// A platform entity whose view holds one curve (a line from (1,2,0) to (7,10,0) unless told), with its
-// own extents and snap points, filing its curve's kind and points.
-class CurveObject : public krs::test::PlainDbEntity {
+// The line object with its own extents and snap points (end and middle points).
+class CurveObject : public krs::test::LinePlatformObject<RecordingView, kCurveType> {
 public:
-    CurveObject() {
-        view = new RecordingView;
-        view->m_Geometry.Add(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(1, 2, 0), KrGePoint3d(7, 10, 0))));
-        m_pStdGeometry = view;
-        view->Release();
-    }
-    const IID& getIID() override { return kCurveType; }
     static HRESULT create(IKrObject** object) {
         *object = static_cast<IKrDbObject*>(new CurveObject);
         return S_OK;
     }
-    KrsEntityGeometry& item() { return m_pStdGeometry->m_Geometry[0]; }
-
-    HRESULT update() override {
-        ++updates;
-        return S_OK;
-    }
-    HRESULT transform(const krsMatrix&) override { return S_OK; }
     HRESULT getBoundingBox(_krsBoundBlock& box) const override {
         box.m_base = KrGePoint3d(1, 2, 5);
         box.m_axisX = KrGeVector3d(6, 0, 0);
@@ -78,22 +64,6 @@ public:
         }
         return S_FALSE;
     }
-    // The line's points (the only curve these tests file).
-    HRESULT write(IKrsStream* stream) const override {
-        const KrGeLineSeg3d* line = m_pStdGeometry->m_Geometry[0].line();
-        stream->writePoint(line->startPoint());
-        return stream->writePoint(line->endPoint());
-    }
-    HRESULT read(IKrsStream* stream) override {
-        KrGePoint3d start, end;
-        if (stream->readPoint(&start) != S_OK || stream->readPoint(&end) != S_OK)
-            return E_FAIL;
-        m_pStdGeometry->m_Geometry[0] = KrsEntityGeometry(KrGeLineSeg3d(start, end));
-        return S_OK;
-    }
-
-    RecordingView* view = nullptr;
-    int updates = 0;
 };
 
 class DbObjectQueriesTest : public ::testing::Test {
@@ -292,6 +262,23 @@ TEST_F(DbObjectQueriesTest, TheReplacingEntityTakesTheIdentityAndTheOldObjectLea
         const double bits = carried.m_value.m_number;
         std::memcpy(&named, &bits, sizeof named);
         EXPECT_EQ(named, replacing.platformEntity());
+    }
+}
+
+TEST_F(DbObjectQueriesTest, AViewWithoutPlacementHasAllItsGeometryListsMoved) {
+    auto* drawn = new IKrCdEntity;
+    const KrsEntityGeometry line(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(1, 0, 0)));
+    drawn->m_Geometry.Add(line);
+    drawn->m_GeometryA.Add(line);
+    drawn->m_GeometryB.Add(line);
+    object->m_pStdGeometry = drawn;
+    drawn->Release();
+    AcGeMatrix3d shift;
+    shift.entry[1][3] = 5;
+    ASSERT_EQ(entity.subTransformBy(shift), Acad::eOk);
+    for (const krsGeomEntArray* list : {&drawn->m_Geometry, &drawn->m_GeometryA, &drawn->m_GeometryB}) {
+        SCOPED_TRACE(list == &drawn->m_Geometry ? "geometry" : list == &drawn->m_GeometryA ? "A" : "B");
+        EXPECT_EQ((*list)[0].line()->startPoint(), KrGePoint3d(0, 5, 0));
     }
 }
 
