@@ -93,10 +93,6 @@ protected:
     CurveObject* object = nullptr;
 };
 
-AcGePoint3d ac(const KrGePoint3d& p) {
-    return AcGePoint3d(p.x, p.y, p.z);
-}
-
 TEST_F(DbObjectQueriesTest, ExtentsAreThePlatformBoundingBlockAtZeroHeight) {
     AcDbExtents extents;
     ASSERT_EQ(entity.subGetGeomExtents(extents), Acad::eOk);
