@@ -112,7 +112,8 @@ public:
     KRS_PLACEHOLDER_SLOT(IKrContext, 20)
     // 21: a text by number (KRS_TEXT_...); empty for a number without text
     virtual KrsStringW GetText(int index) = 0;
-    KRS_PLACEHOLDER_SLOT(IKrContext, 22)
+    // 22: a record of a host class of the platform written by a newer version than this one reads
+    virtual void ReportUnsupportedVersion(const wchar_t* className, int32_t version) = 0;
     // 23: a new entity monitor owned by the caller, or null
     virtual IEntityMonitor* CreateEntityMonitor() = 0;
     KRS_PLACEHOLDER_SLOT(IKrContext, 24)

@@ -17,6 +17,7 @@
 #include "IKrObjects/KrsPlatformImport.h"
 #include "IKrObjects/KrsPlatformInterface.h"
 #include "KRSGeometry/KrsEntityGeometry.h"
+#include "KrGeomExtendedProp.h"
 #include "KRSTypes/KrsFailure.h"
 #include "KRSTypes/MComQIPtr.h"
 #include "KrGeL.h"
@@ -170,6 +171,8 @@ public:
     krsWorkIDArray m_reservedIDs;     // kept for the platform
     MComQIPtr<IKrObject> m_pReserved; // kept for the platform
     GUID m_GUID{};                    // setGUID/getGUID
+    // Property values handed to the object for its next read (514: the linetype scale); emptied after it.
+    KrGeomExtendedPropArray m_ExtendedProps;
 };
 
 class IKrDbEntity : public virtual IKrDbObject, public virtual IKrPropertySource {

@@ -15,6 +15,8 @@
 
 class IKrDbObject;
 class IKrsStream;
+class KrsNamedPropertyList;
+class krsWorkIDArray;
 class KRSVariant;
 struct KrPropertyInfo;
 
@@ -31,14 +33,39 @@ public:
     virtual HRESULT transformBy(const KrGeMatrix3d& /*matrix*/) { return E_NOTIMPL; }
     // 7: takes over properties of another view (the flags of IKrDbEntity::copyPropertiesFrom)
     virtual HRESULT copyPropertiesFrom(IKrEntity* /*from*/, uint32_t /*flags*/) { return E_NOTIMPL; }
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 8)
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 9)
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 10)
+    // 8: an event of the platform's own (the entity host sends 0x40000 with the property "newobject"
+    // when its host entity is replaced)
+    virtual HRESULT onSystemEvent(uint32_t /*event*/, const KrsNamedPropertyList* /*properties*/) {
+        return E_NOTIMPL;
+    }
+    // 9: the entity's curve as one variant (the first curve of its list by default), with the work ids
+    // it refers to when a list is given. E_FAIL when it has none.
+    virtual HRESULT getGeometry(KrsEntityGeometry& geometry, krsWorkIDArray* /*ids*/) {
+        for (int i = 0; i < m_Geometry.GetSize(); ++i)
+            if (m_Geometry[i].curve()) {
+                geometry = m_Geometry[i];
+                return S_OK;
+            }
+        return E_FAIL;
+    }
+    // 10: takes a changed curve (by default in place of the first curve of its list). E_FAIL when it
+    // has none.
+    virtual HRESULT setGeometry(const KrsEntityGeometry& geometry, const krsWorkIDArray* /*ids*/) {
+        for (int i = 0; i < m_Geometry.GetSize(); ++i)
+            if (m_Geometry[i].curve()) {
+                m_Geometry[i] = geometry;
+                return S_OK;
+            }
+        return E_FAIL;
+    }
     KRS_PLACEHOLDER_SLOT(IKrEntity, 11)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 12)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 13)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 14)
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 15)
+    // 15: takes named properties (flag 0x4000: properties of an old record, "OldClass")
+    virtual HRESULT setProperties(const KrsNamedPropertyList& /*properties*/, uint32_t /*flags*/) {
+        return E_NOTIMPL;
+    }
     // 16: the transform from the entity's block into the drawing
     virtual HRESULT getBlockTransform(KrGeMatrix3d& /*transform*/) { return E_NOTIMPL; }
     KRS_PLACEHOLDER_SLOT(IKrEntity, 17)

@@ -8,8 +8,9 @@
 class CBaseMatchProperties : public AcDbMatchProperties {
 public:
     // The host properties chosen in `flags` (colour, line weight, layer, linetype, linetype scale, in
-    // this order) and the visibility, always, sub-entities included. The platform properties follow
-    // through the platform entities once the entity host and the id map exist.
+    // this order) and the visibility, always, sub-entities included; then, when both entities carry
+    // platform objects with platform entities, the target's takes the source's properties and the
+    // target object updates itself.
     void copyProperties(AcDbEntity* source, AcDbEntity* target, unsigned int flags) const override;
 };
 

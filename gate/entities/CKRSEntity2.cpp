@@ -7,16 +7,20 @@
 #include "geometry/KrsLinetypes.h"
 #include "geometry/KrsSymbolLookups.h"
 #include "kernel/KrsEventState.h"
+#include "kernel/KrsGateModule.h"
 #include "kernel/KrsPlatformContext.h"
 
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/IKrsStream.h"
 #include "KRSGeometry/krsText.h"
+#include "KrsGeometryInternal/KrsNamedProperty.h"
 #include "KrTypGlobals.h"
 #include "db_filer.h"
 #include "krsStream.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,6 +30,9 @@ constexpr GUID kObjectClass16{0x0000001B, 0x0016, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0
 constexpr GUID kTableClass{0x0000001D, 0x0004, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
 constexpr int32_t kProductMode8 = 8;
 constexpr int32_t kLinetypeNameProperty = 777;
+constexpr int32_t kLinetypeScaleProperty = 514;
+// The flag of properties that come from an old record.
+constexpr uint32_t kOldRecordProperties = 0x4000;
 
 // What is left of the record after the read position: a count read from the record can name no more
 // values than that.
@@ -59,9 +66,28 @@ public:
     NotificationBracket& operator=(const NotificationBracket&) = delete;
 };
 
+// A name in the process's ANSI code page, as a wide string.
+std::wstring ansiToWide(const char* text) {
+    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(size > 0 ? size : 1, L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), size);
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
 template <class T> void addOnce(std::vector<T>& list, const T& value) {
     if (std::find(list.begin(), list.end(), value) == list.end())
         list.push_back(value);
+}
+
+// A drawing that holds platform entities may be closed after the platform has stopped its modules:
+// from the first platform object on, the gate stays loaded (locked) until the host unloads everything
+// at its end, so that the entities' code outlives the drawing.
+void keepGateLoaded() {
+    static bool locked = false;
+    if (!locked && gGateModule.applicationRecord && acrxDynamicLinker())
+        locked = acrxDynamicLinker()->lockApplication(gGateModule.applicationRecord);
 }
 
 } // namespace
@@ -71,8 +97,10 @@ CKRSEntity2::~CKRSEntity2() {
 }
 
 void CKRSEntity2::attach(IKrDbObject* object) {
-    if (object)
+    if (object) {
         object->AddRef();
+        keepGateLoaded();
+    }
     if (IKrDbObject* previous = m_pDbObject) {
         m_pDbObject = nullptr;
         if (gpIdsManager && !m_ObjectHostId.isNull())
@@ -236,6 +264,7 @@ HRESULT CKRSEntity2::readLinkBlock(AcDbDwgFiler* filer, IKrsStream* givenStream,
         }
         attach(object);
         created->Release(); // the mixin keeps its own reference
+        object->m_ExtendedProps.RemoveAll();
     }
 
     const AcDbObjectId own = objectId();
@@ -305,6 +334,7 @@ HRESULT CKRSEntity2::readLinkBlock(AcDbDwgFiler* filer, IKrsStream* givenStream,
     if (!m_pDbObject->getWorkID().isNull() && parent && !parent->isNull())
         if (IKrObjManager* objects = gpKrObjManager)
             objects->AddObject(m_pDbObject);
+    m_pDbObject->m_ExtendedProps.RemoveAll();
     m_pDbObject->m_lStatus &= ~KRS_OBJECT_LINKED;
 
     if (!givenStream && version > 1) {
@@ -324,12 +354,18 @@ HRESULT CKRSEntity2::readLinkBlock(AcDbDwgFiler* filer, IKrsStream* givenStream,
 
 // The object reads its stream inside the notification bracket, with the filing flag set; the flag and
 // the filer collections are cleared on every way out.
-HRESULT CKRSEntity2::readObjectStream(IKrsStream* stream, const GUID& /*type*/,
-                                      const char* /*legacyClassName*/) {
+HRESULT CKRSEntity2::readObjectStream(IKrsStream* stream, const GUID& type, const char* legacyClassName) {
     stream->rewind();
     try {
         NotificationBracket bracket;
         KrsFilingScope filing(false);
+        if (type == KRS_CLSID_STD_OBJECT)
+            m_pDbObject->m_ExtendedProps.setRProperty(kLinetypeScaleProperty, linetypeScale());
+        if (IKrEntity* sink = platformEntity(); sink && legacyClassName) {
+            KrsNamedPropertyList properties;
+            properties.Add(KrsNamedProperty(L"OldClass", ansiToWide(legacyClassName).c_str()));
+            sink->setProperties(properties, kOldRecordProperties);
+        }
         return m_pDbObject->read(stream) == S_OK ? S_OK : E_FAIL;
     } catch (...) {
         return KRS_E_LINK_BLOCK;

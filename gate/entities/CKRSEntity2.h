@@ -20,6 +20,8 @@
 #include <cstdint>
 
 class AcDbDwgFiler;
+class AcGiWorldDraw;
+class AcGiViewportDraw;
 class IKrsStream;
 
 // The link block's version and its status for a block it cannot read (an unsupported version, a
@@ -29,6 +31,11 @@ constexpr HRESULT KRS_E_LINK_BLOCK = static_cast<HRESULT>(0x8004BA10u);
 // The class id of the platform's standard objects, and their linetype-scale property.
 inline constexpr GUID KRS_CLSID_STD_OBJECT{
     0xEB98CA4F, 0x8D76, 0x4D9C, {0xB7, 0x92, 0xC7, 0xA5, 0x89, 0xD9, 0x3E, 0xC5}};
+
+// The world drawing's answer that the platform entity draws per viewport.
+constexpr HRESULT KRS_S_DRAW_PER_VIEWPORT = 0x4BA02;
+// The platform entity's flag of a drawing that depends on the viewport.
+constexpr int32_t KRS_SINK_VIEWPORT_DRAWING = 0x100;
 
 // Entity flags.
 constexpr uint32_t KRS_ENTITY_DBOBJECT = 0x40; // the mixin belongs to a krsDbObject
@@ -82,6 +89,15 @@ public:
     void onClose(AcDbObject* entity);
     // After the host's own erase succeeded.
     Acad::ErrorStatus onErase(bool erasing);
+    // The platform entity's primitives drawn for the host entity `owner`: S_OK, KRS_S_DRAW_PER_VIEWPORT
+    // (nothing drawn) for an entity that draws per viewport, E_FAIL without owner or platform entity.
+    HRESULT worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool numbered);
+    // S_OK; the view-dependent geometry is the platform entity's own.
+    HRESULT viewportDraw(AcDbEntity* owner, AcGiViewportDraw* viewportDraw);
+    // One new host entity per primitive that has a host form, appended to `entities` (the caller's).
+    // E_FAIL without platform entity or when no primitive has a host form.
+    HRESULT explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities) const;
+
     // The pseudo entities' transformation: the platform entity takes the matrix.
     int onTransform(const AcGeMatrix3d& transformation);
 

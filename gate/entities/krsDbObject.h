@@ -1,6 +1,8 @@
 // The platform entity host's custom entity krsDbObject (parent AcDbCurve): it carries one platform
-// object in a host drawing, through the entity mixin, and answers the host's curve and transformation
-// queries from the platform geometry. Its class is registered at initialisation and deleted at unload;
+// object in a host drawing, through the entity mixin, and answers the host's queries from the platform
+// object: drawing and explode (through the mixin), extents, object snaps, transformation, the curve
+// protocol, the hand-over to a replacing object, the notifications of objects it watches, and its
+// DWG record (the link block). Its class is registered at initialisation and deleted at unload;
 // desc() is the class every class the native gate registers for a platform type derives from (those
 // entities set m_pClass).
 #pragma once
@@ -11,6 +13,7 @@
 #include "db_entities.h"
 
 class KrsEntityGeometry;
+class krsWorkIDArray;
 
 // A transformation the host asks for that is not uniformly scaled and orthogonal.
 constexpr Acad::ErrorStatus KRS_E_CANNOT_SCALE_NON_UNIFORMLY = static_cast<Acad::ErrorStatus>(136);
@@ -32,9 +35,24 @@ public:
         AcDbObject::assertWriteEnabled(autoUndo, recordModified);
     }
 
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
+    void subViewportDraw(AcGiViewportDraw* viewportDraw) override;
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(bool erasing) override;
+    Acad::ErrorStatus subHandOverTo(AcDbObject* newObject) override;
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    void modified(const AcDbObject* object) override;
+    void erased(const AcDbObject* object, bool erasing = true) override;
+    Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override;
+    using AcDbEntity::subGetOsnapPoints;
+    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
+                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                        AcDbIntArray& geomIds) const override;
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix) override;
+    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
     // The curve protocol, from the platform entity's first curve.
     bool isClosed() const override;
@@ -48,10 +66,22 @@ public:
                                         bool extend = false) const override;
     Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, const AcGeVector3d& direction,
                                         AcGePoint3d& pointOnCurve, bool extend = false) const override;
+    Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params,
+                                     AcDbVoidPtrArray& curveSegments) const override;
+    Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points,
+                                     AcDbVoidPtrArray& curveSegments) const override;
+    Acad::ErrorStatus extend(double newParam) override;
+    Acad::ErrorStatus extend(bool extendStart, const AcGePoint3d& toPoint) override;
 
     AcRxClass* m_pClass = nullptr; // the class of a slot of the class slot pool, or null
 
 private:
-    // The curve of the platform geometry, or null (no object, no entity, no curve).
-    const KrGeCurve3d* platformCurve() const;
+    // The platform entity's curve in `geometry` (with its work ids when asked): the curve, or null
+    // after the report of a missing object, entity or curve (a refused geometry is not reported).
+    KrGeCurve3d* platformCurve(KrsEntityGeometry& geometry, int line, krsWorkIDArray* ids = nullptr) const;
+    // The changed geometry back to the platform entity: eOk when it takes it exactly (S_OK) and the
+    // object has updated itself, else eNotApplicable.
+    Acad::ErrorStatus giveBackGeometry(const KrsEntityGeometry& geometry);
 };

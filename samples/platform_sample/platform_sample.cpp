@@ -14,6 +14,7 @@
 #include "host_api.h"
 #include "result_text.h"
 #include "native_services_commands.h"
+#include "frame_entity.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
 #include "style_snapshots.h"
@@ -120,6 +121,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerWrapperCommands(context);
     registerStyleSnapshotCommand(context);
     registerNativeServicesCommands(context);
+    registerFrameEntity(context, objects);
     return S_OK;
 }
 
@@ -141,6 +143,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         for (const krsWorkID& id : gCreated)
             objects->ObjectRemoved(id);
         objects->UnregisterClass(kSampleType);
+        unregisterFrameEntity(objects);
     }
     gCreated.clear();
     forgetDocuments();
@@ -154,6 +157,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
     case AcRx::kInitAppMsg:
         acrxDynamicLinker()->unlockApplication(applicationRecord);
         acrxDynamicLinker()->registerAppMDIAware(applicationRecord);
+        keepFrameModuleRecord(applicationRecord);
         acutPrintf(L"\nPlatform sample loaded.\n");
         break;
     case AcRx::kUnloadAppMsg:

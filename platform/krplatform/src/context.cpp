@@ -168,6 +168,14 @@ KrsStringW CKrContext::GetText(int index) {
     return KrsStringW(text.c_str());
 }
 
+// Kept as a report: the platform tells the user that the drawing holds objects of a newer version.
+void CKrContext::ReportUnsupportedVersion(const wchar_t* className, int32_t version) {
+    record("ReportUnsupportedVersion(" + utf8(className ? className : L"") + ", " + std::to_string(version) +
+           ")");
+    detail::report(L"The object of class " + std::wstring(className ? className : L"") +
+                   L" has the unsupported version " + std::to_wstring(version) + L".");
+}
+
 IEntityMonitor* CKrContext::CreateEntityMonitor() {
     IEntityMonitor* monitor = monitorFactory ? monitorFactory() : nullptr;
     record(std::string("CreateEntityMonitor()") + (monitor ? "" : " = null"));

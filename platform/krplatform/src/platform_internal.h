@@ -64,6 +64,7 @@ public:
     KrsStringW GetProductString(int index) override;
     IKrSettingsNode* GetSettingsNode(const wchar_t* section) override;
     KrsStringW GetText(int index) override;
+    void ReportUnsupportedVersion(const wchar_t* className, int32_t version) override;
     IEntityMonitor* CreateEntityMonitor() override;
     IKrsProgress* CreateProgress(int32_t first, int32_t second) override;
     void LogMessage(const wchar_t* format, ...) override;

@@ -1,6 +1,6 @@
 // krsDbObject answering the host's queries from the platform geometry: the curve protocol against the
 // platform curve's own values, transformations that are refused or passed on, and the closest point
-// along a direction, which the platform geometry cannot give.
+// along a direction when it cannot be had.
 #include "entities/krsDbObject.h"
 
 #include "support/plain_db_objects.h"
@@ -19,6 +19,8 @@ public:
         view->Release();
     }
     const KrGeCurve3d& line() const { return *m_pStdGeometry->m_Geometry[0].curve(); }
+    // The object keeps no placement: the host's transformation moves its view's geometry.
+    HRESULT transform(const krsMatrix&) override { return S_OK; }
 };
 
 class DbObjectTest : public ::testing::Test {
@@ -71,7 +73,9 @@ TEST_F(DbObjectTest, TheCurveQueriesAnswerThePlatformCurvesOwnValues) {
 
 TEST_F(DbObjectTest, TheClosestPointAlongADirectionAnswersItsFailure) {
     AcGePoint3d point(9, 9, 9);
-    EXPECT_NE(entity.getClosestPointTo(AcGePoint3d(0, 10, 0), AcGeVector3d(0, 0, 1), point), Acad::eOk);
+    EXPECT_NE(entity.getClosestPointTo(AcGePoint3d(0, 10, 0), AcGeVector3d(0, 0, 0), point), Acad::eOk);
+    EXPECT_EQ(point, AcGePoint3d(0, 10, 0));
+    EXPECT_NE(entity.getClosestPointTo(AcGePoint3d(0, 10, 0), AcGeVector3d(0, 0, 1), point, true), Acad::eOk);
     EXPECT_EQ(point, AcGePoint3d(0, 10, 0));
     krsDbObject empty;
     EXPECT_NE(empty.getClosestPointTo(AcGePoint3d(1, 1, 0), AcGeVector3d(0, 0, 1), point), Acad::eOk);

@@ -8,7 +8,9 @@
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/IKrsStream.h"
 #include "KrTypGlobals.h"
+#include "KrsGeometryInternal/KrsNamedProperty.h"
 #include "db_filer.h"
+#include "krsStream.h"
 #include "krplatform_control.h"
 #include "support/plain_db_objects.h"
 
@@ -56,6 +58,38 @@ public:
         *object = static_cast<IKrDbObject*>(new FrameObject);
         return S_OK;
     }
+};
+
+// A view that keeps the properties it is handed.
+class PropertiesView : public IKrEntity {
+public:
+    HRESULT setProperties(const KrsNamedPropertyList& list, uint32_t flags) override {
+        properties = list;
+        propertyFlags = flags;
+        return S_OK;
+    }
+    KrsNamedPropertyList properties;
+    uint32_t propertyFlags = 0;
+};
+
+// A standard object converted from an old record: it notes the linetype scale pending at its read.
+class StandardObject : public FrameObject {
+public:
+    StandardObject() {
+        view = new PropertiesView;
+        m_pStdGeometry = view;
+        view->Release();
+    }
+    HRESULT read(IKrsStream*) override {
+        pendingScale = m_ExtendedProps.getRProperty(514);
+        return S_OK;
+    }
+    static HRESULT create(IKrObject** object) {
+        *object = static_cast<IKrDbObject*>(new StandardObject);
+        return S_OK;
+    }
+    PropertiesView* view = nullptr;
+    double pendingScale = 0;
 };
 
 class LinkBlockTest : public ::testing::Test {
@@ -242,6 +276,29 @@ TEST_F(LinkBlockTest, AnObjectThatRefusesErasingAnswersNotApplicable) {
     EXPECT_TRUE(frame->m_lStatus & KRS_OBJECT_HOST_CHANGED);
     EXPECT_EQ(entity.onErase(false), Acad::eOk); // unerase clears what the erase set
     EXPECT_EQ(frame->m_lStatus, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkBlockTest, AStandardObjectReadsWithTheLinetypeScaleAndAnOldRecordsClassName) {
+    gpKrObjManager->RegisterClass(KRS_CLSID_STD_OBJECT, &StandardObject::create, L"Standard", -1, 0, 0);
+    IKrsStream* stream = nullptr;
+    ASSERT_EQ(krsCreateStream(&stream, KRS_STREAM_FORMAT_DEFAULT), S_OK);
+    CKRSEntity2 entity; // a bare mixin's linetype scale is 1
+    AcDbDwgFiler filer;
+    EXPECT_EQ(entity.readLinkBlock(&filer, stream, &KRS_CLSID_STD_OBJECT, "OldWall"), S_OK);
+    stream->Release();
+    auto* object = dynamic_cast<StandardObject*>(entity.platformObject());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->pendingScale, 1.0);
+    EXPECT_EQ(object->m_ExtendedProps.GetSize(), 0); // emptied after the read
+    KrsNamedProperty oldClass;
+    ASSERT_TRUE(object->view->properties.GetProperty(L"OldClass", oldClass));
+    EXPECT_EQ(std::wstring(oldClass.m_value.m_text), L"OldWall");
+    EXPECT_EQ(object->view->propertyFlags, 0x4000u);
+    expectFilingCleared();
 }
 
 } // namespace

@@ -43,6 +43,7 @@ TEST_F(PlatformContext, OperationsSitAtTheirSlots) {
         {"GetProductString", vtableSlot(&IKrContext::GetProductString), 8},
         {"GetSettingsNode", vtableSlot(&IKrContext::GetSettingsNode), 15},
         {"GetText", vtableSlot(&IKrContext::GetText), 21},
+        {"ReportUnsupportedVersion", vtableSlot(&IKrContext::ReportUnsupportedVersion), 22},
         {"CreateEntityMonitor", vtableSlot(&IKrContext::CreateEntityMonitor), 23},
         {"CreateProgress", vtableSlot(&IKrContext::CreateProgress), 25},
         {"LogMessage", vtableSlot(&IKrContext::LogMessage), 27},
@@ -73,6 +74,7 @@ TEST_F(PlatformContext, CallsByOperationIndexAreJournaledInOrder) {
     callSlot<int32_t>(self, 2);
     callSlot<uint32_t>(self, 4);
     callSlot<IKrSettingsNode*>(self, 15, L"DIZEzovUded")->Release();
+    callSlot<void>(self, 22, L"krsDbObject", 4);
     callSlot<IEntityMonitor*>(self, 23);
     callSlot<IKrsProgress*>(self, 25, 0, 0);
     callSlot<void>(self, 34, L"Hello", 0);
@@ -85,10 +87,12 @@ TEST_F(PlatformContext, CallsByOperationIndexAreJournaledInOrder) {
     callSlot<HRESULT>(self, 43, &text);
     EXPECT_JOURNAL(platformJournal(),
                    {"GetMainWindow()", "GetProductId() = 0", "GetFlags() = 0x0",
-                    "GetSettingsNode(DIZEzovUded)", "CreateEntityMonitor() = null",
-                    "CreateProgress(0, 0) = null", "PrintMessage(Hello, 0)", "RegisterCommand(SCALE) = 0x0",
-                    "RunCommand(scale, 1, 0) = 0x0", "Advise(0, ?) = 0x0", "Unadvise(0) = 0x0",
-                    "HasComponent(std) = 1", "GetMenuSource()", "GetResourceModuleName()"});
+                    "GetSettingsNode(DIZEzovUded)", "ReportUnsupportedVersion(krsDbObject, 4)",
+                    "report(The object of class krsDbObject has the unsupported version 4.)",
+                    "CreateEntityMonitor() = null", "CreateProgress(0, 0) = null", "PrintMessage(Hello, 0)",
+                    "RegisterCommand(SCALE) = 0x0", "RunCommand(scale, 1, 0) = 0x0", "Advise(0, ?) = 0x0",
+                    "Unadvise(0) = 0x0", "HasComponent(std) = 1", "GetMenuSource()",
+                    "GetResourceModuleName()"});
     EXPECT_EQ(gate.calls, (std::vector<std::string>{"Message(Hello)", "RegisterCommand(SCALE)",
                                                     "ExecuteCommand(scale, 1, 0)"}));
 }
@@ -103,8 +107,8 @@ TEST_F(PlatformContext, TextAnswersAreJournaled) {
 }
 
 TEST_F(PlatformContext, PlaceholderSlotsReportTheirMisuse) {
-    const size_t placeholders[] = {0,  3,  5,  6,  7,  9,  10, 11, 12, 13, 14, 16, 17, 18,
-                                   19, 20, 22, 24, 26, 28, 29, 30, 31, 32, 33, 37, 40};
+    const size_t placeholders[] = {0,  3,  5,  6,  7,  9,  10, 11, 12, 13, 14, 16, 17,
+                                   18, 19, 20, 24, 26, 28, 29, 30, 31, 32, 33, 37, 40};
     for (size_t slot : placeholders) {
         SCOPED_TRACE(slot);
         monitor().Clear();
