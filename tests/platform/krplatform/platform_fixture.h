@@ -32,6 +32,9 @@ inline CallJournal platformJournalWith(const std::vector<std::string>& prefixes)
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The monitor exists before the first trace of the process: a trace client that found no
+        // monitor does not look again.
+        monitor();
         krplatform::reset();
         m_previousGate = gpKrNativeGate;
     }
