@@ -125,6 +125,17 @@ CADHOST_DECLARE_TABLE(AcDbViewportTable, AcDbViewportTableRecord)
 #define ACDB_MODEL_SPACE L"*Model_Space"
 #define ACDB_PAPER_SPACE L"*Paper_Space"
 
+namespace AcDb {
+enum XrefStatus : int {
+    kXrfNotAnXref = 0,
+    kXrfResolved = 1,
+    kXrfUnloaded = 2,
+    kXrfUnreferenced = 3,
+    kXrfFileNotFound = 4,
+    kXrfUnresolved = 5,
+};
+} // namespace AcDb
+
 class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbBlockTableRecord)
@@ -166,6 +177,14 @@ public:
     Acad::ErrorStatus setPathName(const ACHAR* path);
     AcDbDatabase* xrefDatabase(bool includeUnresolved = false) const;
     void setXrefDatabase(AcDbDatabase* database) { xrefDatabase_ = database; }
+    // Whether the reference's drawing is loaded (the host sets it as it attaches, loads, unloads or
+    // cannot find the file).
+    AcDb::XrefStatus xrefStatus() const {
+        return isFromExternalReference() ? xrefStatus_ : AcDb::kXrfNotAnXref;
+    }
+    void setXrefStatus(AcDb::XrefStatus status) { xrefStatus_ = status; }
+    bool isUnloaded() const { return xrefStatus() == AcDb::kXrfUnloaded; }
+    bool isResolved() const { return xrefStatus() == AcDb::kXrfResolved; }
 
 private:
     AcDbObjectIdArray entities_;
@@ -173,6 +192,7 @@ private:
     AcGePoint3d origin_;
     std::wstring pathName_;
     AcDbDatabase* xrefDatabase_ = nullptr;
+    AcDb::XrefStatus xrefStatus_ = AcDb::kXrfUnresolved;
 };
 
 class AcDbLayerTableRecord : public AcDbSymbolTableRecord {

@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     const bool dimensions = argc == 3 && std::strcmp(argv[1], "--dimensions") == 0;
     const bool images = argc == 3 && std::strcmp(argv[1], "--images") == 0;
     const bool inserted = argc == 3 && std::strcmp(argv[1], "--inserted") == 0;
-    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images && !inserted) {
-        std::fprintf(stderr, "usage: host_dxf_sample_writer "
-                             "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--inserted] "
-                             "OUT.dxf|OUT.dwg\n");
+    if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images &&
+        !inserted) {
+        std::fprintf(stderr,
+                     "usage: host_dxf_sample_writer "
+                     "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--inserted] "
+                     "OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();

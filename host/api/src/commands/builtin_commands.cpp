@@ -76,7 +76,8 @@ bool saveTo(AcApDocument* document, const std::wstring& typed) {
         writeLine(L"\nSaved " + name + L".\n");
         return true;
     }
-    notifyEditor("abortSave(" + databaseName(database) + ")", [&](AcEditorReactor* r) { r->abortSave(database); });
+    notifyEditor("abortSave(" + databaseName(database) + ")",
+                 [&](AcEditorReactor* r) { r->abortSave(database); });
     writeLine(L"\n" + aboutFile(L"Cannot save the drawing as", name) + L": " +
               saveFailureReason(name, status) + L".\n");
     cadhost::noteError(L"drawing not saved: " + name);
@@ -254,6 +255,7 @@ void registerBuiltinCommands() {
     registerUndoCommands();
     registerWorkspaceCommands();
     registerQuitCommands();
+    registerXrefCommands();
     registerPolylineCommands();
     registerHatchCommands();
     registerStretchCommand();

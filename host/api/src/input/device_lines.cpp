@@ -11,12 +11,19 @@
 #include "ui/ui_state.h"
 
 #include <cwctype>
+#include <functional>
+#include <utility>
 
 using namespace cadhost::detail;
 
 namespace {
 
 int pointPrompts = 0; // point prompts waiting for an answer
+
+std::function<void(const AcGePoint3d&)>& dragSample() {
+    static auto& sample = *new std::function<void(const AcGePoint3d&)>;
+    return sample;
+}
 
 struct Device {
     std::wstring verb;
@@ -37,7 +44,8 @@ bool parsePoint(const std::wstring& text, AcGePoint3d& point) {
     size_t start = 0;
     while (count < 3) {
         const size_t comma = text.find(L',', start);
-        const std::wstring part = text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+        const std::wstring part =
+            text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
         wchar_t* end = nullptr;
         v[count] = std::wcstod(part.c_str(), &end);
         if (part.empty() || !end || *end || !std::isfinite(v[count]))
@@ -89,10 +97,13 @@ LPARAM pixelOf(const AcGePoint3d& p) {
     return MAKELPARAM(static_cast<int16_t>(std::lround(p.x)), static_cast<int16_t>(std::lround(p.y)));
 }
 
+// The prompt asks again (a malformed answer).
 std::optional<InputItem> refuse(const std::wstring& line, const std::wstring& why) {
     writeLine(L"\n" + line + L" " + why + L"\n");
     cadhost::noteError(L"device line refused: " + line);
-    return std::nullopt;
+    InputItem item;
+    item.kind = ItemKind::Malformed;
+    return item;
 }
 
 InputItem answer(ItemKind kind, const std::wstring& text) {
@@ -114,6 +125,12 @@ bool isDeviceLine(const std::wstring& line) {
     return false;
 }
 
+DragScope::DragScope(std::function<void(const AcGePoint3d&)> sample)
+    : previous_(std::exchange(dragSample(), std::move(sample))) {}
+DragScope::~DragScope() {
+    dragSample() = std::move(previous_);
+}
+
 PointPromptScope::PointPromptScope() {
     ++pointPrompts;
 }
@@ -127,7 +144,8 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
     if (d.verb == L"@key") {
         const int key = virtualKey(d.argument);
         if (!key)
-            return refuse(line, L"names no key (Shift, Ctrl, Alt, Esc, Enter, F1 to F12, a letter or digit).");
+            return refuse(line,
+                          L"names no key (Shift, Ctrl, Alt, Esc, Enter, F1 to F12, a letter or digit).");
         post({WM_KEYDOWN, WM_KEYUP}, static_cast<WPARAM>(key), 1);
         if (key == VK_ESCAPE)
             return answer(ItemKind::Cancel, L"");
@@ -141,7 +159,9 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
     SetCursorPos(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
     if (d.verb == L"@move") {
         post({WM_MOUSEMOVE}, 0, pixelOf(point));
-        trackPoint(point);
+        const std::optional<AcGePoint3d> at = trackPoint(point);
+        if (at && dragSample())
+            dragSample()(*at);
         return std::nullopt;
     }
     if (d.verb == L"@rightclick") {
@@ -156,7 +176,8 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
         const std::optional<AcGePoint3d> at = trackPoint(point);
         if (!at)
             return refuse(line, L"was refused by the input filter.");
-        return answer(ItemKind::Text, formatNumber(at->x) + L"," + formatNumber(at->y) + L"," + formatNumber(at->z));
+        return answer(ItemKind::Text,
+                      formatNumber(at->x) + L"," + formatNumber(at->y) + L"," + formatNumber(at->z));
     }
     if (idle && pick) {
         // A pick at the idle command line selects the object under it (the pickfirst set).

@@ -112,23 +112,24 @@ AcEdInputPointMonitor::~AcEdInputPointMonitor() {
     for (auto& entry : managers())
         forget(entry.second->impl()->monitors, this);
 }
-Acad::ErrorStatus AcEdInputPointMonitor::monitorInputPoint(const AcEdInputPoint& in, AcEdInputPointMonitorResult& out) {
+Acad::ErrorStatus AcEdInputPointMonitor::monitorInputPoint(const AcEdInputPoint& in,
+                                                           AcEdInputPointMonitorResult& out) {
     bool append = false;
     ACHAR* tooltip = nullptr;
-    const Acad::ErrorStatus status = monitorInputPoint(
-        append, tooltip, in.drawContext(), in.document(), in.pointComputed(), in.history(), in.lastPoint(),
-        in.rawPoint(), in.grippedPoint(), in.cartesianSnappedPoint(), in.osnappedPoint(), in.osnapMask(),
-        in.pickedEntities(), in.gsSelectionMark(), in.keyPointEntities(), in.computedPoint(), in.tooltipString());
+    const Acad::ErrorStatus status =
+        monitorInputPoint(append, tooltip, in.drawContext(), in.document(), in.pointComputed(), in.history(),
+                          in.lastPoint(), in.rawPoint(), in.grippedPoint(), in.cartesianSnappedPoint(),
+                          in.osnappedPoint(), in.osnapMask(), in.pickedEntities(), in.gsSelectionMark(),
+                          in.keyPointEntities(), in.computedPoint(), in.tooltipString());
     out.setAppendToTooltipStr(append);
     if (tooltip)
         out.setAdditionalTooltipString(tooltip);
     return status;
 }
-Acad::ErrorStatus AcEdInputPointMonitor::monitorInputPoint(bool&, ACHAR*&, AcGiViewportDraw*, AcApDocument*, bool, int,
-                                                           const AcGePoint3d&, const AcGePoint3d&, const AcGePoint3d&,
-                                                           const AcGePoint3d&, const AcGePoint3d&, int,
-                                                           const AcDbObjectIdArray&, const std::vector<int64_t>&,
-                                                           const AcDbObjectIdArray&, const AcGePoint3d&, const ACHAR*) {
+Acad::ErrorStatus AcEdInputPointMonitor::monitorInputPoint(
+    bool&, ACHAR*&, AcGiViewportDraw*, AcApDocument*, bool, int, const AcGePoint3d&, const AcGePoint3d&,
+    const AcGePoint3d&, const AcGePoint3d&, const AcGePoint3d&, int, const AcDbObjectIdArray&,
+    const std::vector<int64_t>&, const AcDbObjectIdArray&, const AcGePoint3d&, const ACHAR*) {
     return Acad::eOk;
 }
 
@@ -137,7 +138,8 @@ AcEdInputPointFilter::~AcEdInputPointFilter() {
         if (entry.second->impl()->filter == this)
             entry.second->impl()->filter = nullptr;
 }
-Acad::ErrorStatus AcEdInputPointFilter::processInputPoint(const AcEdInputPoint&, AcEdInputPointFilterResult&) {
+Acad::ErrorStatus AcEdInputPointFilter::processInputPoint(const AcEdInputPoint&,
+                                                          AcEdInputPointFilterResult&) {
     return Acad::eOk;
 }
 
@@ -152,7 +154,8 @@ void AcEdInputContextReactor::endGetDistance(Acad::PromptStatus, const double&, 
 void AcEdInputContextReactor::beginGetAngle(const AcGePoint3d*, const ACHAR*, int, const ACHAR*) {}
 void AcEdInputContextReactor::endGetAngle(Acad::PromptStatus, const double&, const ACHAR*&) {}
 void AcEdInputContextReactor::beginEntsel(const ACHAR*, int, const ACHAR*) {}
-void AcEdInputContextReactor::endEntsel(Acad::PromptStatus, const AcDbObjectId&, const AcGePoint3d&, const ACHAR*) {}
+void AcEdInputContextReactor::endEntsel(Acad::PromptStatus, const AcDbObjectId&, const AcGePoint3d&,
+                                        const ACHAR*) {}
 void AcEdInputContextReactor::beginSSGet(const ACHAR*, int, const ACHAR*) {}
 void AcEdInputContextReactor::endSSGet(Acad::PromptStatus, const AcDbObjectIdArray&) {}
 void AcEdInputContextReactor::beginDragSequence(const ACHAR*) {}
@@ -169,7 +172,8 @@ std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw) {
     data.document = document;
     data.history = m.history++;
     data.lastPoint = m.lastPoint;
-    data.rawPoint = data.grippedPoint = data.cartesianSnappedPoint = data.osnappedPoint = data.computedPoint = raw;
+    data.rawPoint = data.grippedPoint = data.cartesianSnappedPoint = data.osnappedPoint = data.computedPoint =
+        raw;
     const double at[3] = {raw.x, raw.y, raw.z};
     if (AcDbObjectId picked = pickAt(at); !picked.isNull()) {
         data.pickedEntities.append(picked);
@@ -179,7 +183,8 @@ std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw) {
     std::wstring tooltip;
     if (AcEdInputPointFilter* filter = m.filter) {
         AcEdInputPointFilterResult result;
-        callReactor("processInputPoint", filter, [&] { filter->processInputPoint(AcEdInputPoint(data), result); });
+        callReactor("processInputPoint", filter,
+                    [&] { filter->processInputPoint(AcEdInputPoint(data), result); });
         if (result.retry())
             return std::nullopt;
         if (result.pointChanged())
@@ -190,7 +195,8 @@ std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw) {
     const std::vector<AcEdInputPointMonitor*> monitors = m.monitors;
     for (AcEdInputPointMonitor* monitor : monitors) {
         AcEdInputPointMonitorResult result;
-        callReactor("monitorInputPoint", monitor, [&] { monitor->monitorInputPoint(AcEdInputPoint(data), result); });
+        callReactor("monitorInputPoint", monitor,
+                    [&] { monitor->monitorInputPoint(AcEdInputPoint(data), result); });
     }
     m.lastPoint = data.computedPoint;
     return data.computedPoint;

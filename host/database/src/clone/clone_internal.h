@@ -9,15 +9,18 @@
 #include <vector>
 
 struct AcDbIdMapping::Impl {
-    std::vector<AcDbIdPair> pairs;                 // in the order they were made
-    std::unordered_map<AcDbStub*, size_t> index;   // key -> place in `pairs`
-    std::set<AcDbStub*> translated;                // values whose references are translated
+    std::vector<AcDbIdPair> pairs;               // in the order they were made
+    std::unordered_map<AcDbStub*, size_t> index; // key -> place in `pairs`
+    std::set<AcDbStub*> translated;              // values whose references are translated
     AcDbDatabase* orig = nullptr;
     AcDbDatabase* dest = nullptr;
     AcDb::DeepCloneType context = AcDb::kDcCopy;
     bool contextSet = false;
     bool began = false; // beginDeepClone told, the translation not yet done
     AcDb::DuplicateRecordCloning drc = AcDb::kDrcIgnore;
+    // An external reference's clone: its records are named as the reference's (xrefName).
+    cadhost::db::XrefNames xrefNames = cadhost::db::XrefNames::None;
+    std::wstring xrefName;
 };
 
 namespace cadhost::db {

@@ -103,8 +103,8 @@ void followHardReference(AcDbObjectId id, AcDbIdMapping& map);
 
 // Clones `source` into `owner` with its sub-objects (and, across drawings, what it refers to).
 // `name` renames a symbol-table record.
-Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& map,
-                            bool isPrimary, bool wblock, const std::wstring& name = {}) {
+Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObject*& clone,
+                            AcDbIdMapping& map, bool isPrimary, bool wblock, const std::wstring& name = {}) {
     clone = nullptr;
     AcDbIdPair known(source.objectId(), {}, false);
     if (map.compute(known) && !known.value().isNull())
@@ -157,10 +157,10 @@ Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObj
 // The destination's table of the kind of a source table.
 AcDbObjectId counterpartTable(AcDbDatabase* source, AcDbObjectId table, AcDbDatabase* dest) {
     using Getter = AcDbObjectId (AcDbDatabase::*)() const;
-    for (Getter getter : {&AcDbDatabase::blockTableId, &AcDbDatabase::layerTableId, &AcDbDatabase::textStyleTableId,
-                          &AcDbDatabase::linetypeTableId, &AcDbDatabase::dimStyleTableId,
-                          &AcDbDatabase::regAppTableId, &AcDbDatabase::UCSTableId, &AcDbDatabase::viewTableId,
-                          &AcDbDatabase::viewportTableId})
+    for (Getter getter :
+         {&AcDbDatabase::blockTableId, &AcDbDatabase::layerTableId, &AcDbDatabase::textStyleTableId,
+          &AcDbDatabase::linetypeTableId, &AcDbDatabase::dimStyleTableId, &AcDbDatabase::regAppTableId,
+          &AcDbDatabase::UCSTableId, &AcDbDatabase::viewTableId, &AcDbDatabase::viewportTableId})
         if ((source->*getter)() == table)
             return (dest->*getter)();
     return {};
@@ -194,7 +194,9 @@ std::wstring mangledName(const std::wstring& name, const AcDbIdMapping& map, AcD
         }
     }
     std::wstring prefix;
-    if (drc == AcDb::kDrcXrefMangleName && map.impl()->orig) {
+    if (!map.impl()->xrefName.empty()) {
+        prefix = map.impl()->xrefName;
+    } else if (drc == AcDb::kDrcXrefMangleName && map.impl()->orig) {
         std::wstring file = map.impl()->orig->filename();
         file = file.substr(file.find_last_of(L"\\/") + 1);
         prefix = file.substr(0, file.find_last_of(L'.'));
@@ -208,7 +210,8 @@ std::wstring mangledName(const std::wstring& name, const AcDbIdMapping& map, AcD
 
 // Records every drawing has keep their place whatever the mode says.
 bool isFixedRecord(const std::wstring& name) {
-    for (const wchar_t* fixed : {L"*Model_Space", L"*Paper_Space", L"0", L"ByLayer", L"ByBlock", L"Continuous"})
+    for (const wchar_t* fixed :
+         {L"*Model_Space", L"*Paper_Space", L"0", L"ByLayer", L"ByBlock", L"Continuous"})
         if (cadhost::db::sameNameCi(name, fixed))
             return true;
     return false;
@@ -219,10 +222,30 @@ void followRecord(const AcDbSymbolTableRecord& record, AcDbIdMapping& map) {
     const AcDbObjectId table = counterpartTable(record.database(), record.ownerId(), dest);
     if (table.isNull())
         return;
-    const std::wstring name = record.getName();
+    std::wstring name = record.getName();
+    AcDbObject* clone = nullptr;
+    if (map.impl()->xrefNames != cadhost::db::XrefNames::None && !isFixedRecord(name)) {
+        if (map.impl()->xrefNames == cadhost::db::XrefNames::Dependent) {
+            name = map.impl()->xrefName + L"|" + name;
+            // Loaded again: the record it brought before stands for it.
+            if (const AcDbObjectId known = cadhost::db::findRecord(table, name); !known.isNull()) {
+                map.assign(AcDbIdPair(record.objectId(), known, false, false, true));
+                return;
+            }
+        } else {
+            name = mangledName(name, map, table);
+        }
+        AcDbSymbolTable* destTable = nullptr;
+        if (acdbOpenObject(destTable, table, AcDb::kForWrite) != Acad::eOk)
+            return;
+        cloneInto(record, destTable, clone, map, false, true, name);
+        destTable->close();
+        if (clone)
+            clone->close();
+        return;
+    }
     const AcDbObjectId existing = cadhost::db::findRecord(table, name);
     const AcDb::DuplicateRecordCloning drc = map.impl()->drc;
-    AcDbObject* clone = nullptr;
     if (!existing.isNull()) {
         if (isFixedRecord(name) || drc == AcDb::kDrcIgnore || drc == AcDb::kDrcNotApplicable) {
             map.assign(AcDbIdPair(record.objectId(), existing, false, false, true));
@@ -308,7 +331,8 @@ std::string idText(AcDbObjectId id) {
 }
 
 // The common steps of both drivers: the owner opened for write, each object cloned as primary.
-Acad::ErrorStatus cloneAll(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, AcDbIdMapping& map, bool wblock) {
+Acad::ErrorStatus cloneAll(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, AcDbIdMapping& map,
+                           bool wblock) {
     AcDbObject* owner = nullptr;
     if (Acad::ErrorStatus status = acdbOpenObject(owner, ownerId, AcDb::kForWrite); status != Acad::eOk)
         return status;
@@ -320,8 +344,8 @@ Acad::ErrorStatus cloneAll(const AcDbObjectIdArray& ids, AcDbObjectId ownerId, A
             continue;
         }
         AcDbObject* clone = nullptr;
-        const Acad::ErrorStatus status =
-            wblock ? source->wblockClone(owner, clone, map, true) : source->deepClone(owner, clone, map, true);
+        const Acad::ErrorStatus status = wblock ? source->wblockClone(owner, clone, map, true)
+                                                : source->deepClone(owner, clone, map, true);
         if (status != Acad::eOk)
             result = status;
         if (clone)
@@ -440,6 +464,11 @@ Acad::ErrorStatus AcDbDatabase::wblockCloneObjects(const AcDbObjectIdArray& ids,
 }
 
 namespace cadhost::db {
+
+void setXrefNames(AcDbIdMapping& map, XrefNames names, const std::wstring& xrefName) {
+    map.impl()->xrefNames = names;
+    map.impl()->xrefName = xrefName;
+}
 
 Acad::ErrorStatus translateClones(AcDbIdMapping& idMap) {
     HostWork work; // the clones were made under the caller's lock; translating them is the clone's own work
