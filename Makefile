@@ -8,6 +8,9 @@ JOBS ?= $(shell nproc)
 # ccache keys paths relative to the checkout, so a fresh clone reuses what another clone compiled.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# Precompiled headers stay cacheable: ccache takes a precompiled header only with these sloppiness items
+# (the header's defines, its build time and the modification times of the files it was made from).
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: demo demo32 test deps dev bench fuzz clean format
 

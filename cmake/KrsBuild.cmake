@@ -9,9 +9,15 @@
 
 find_program(KRS_CCACHE ccache)
 if(KRS_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${KRS_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${KRS_CCACHE})
+  # ccache caches compiles that use a precompiled header only with this sloppiness (cmake/KrsCompileTime.cmake);
+  # the Makefile sets the same for its builds.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    ${KRS_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
+
+include(KrsCompileTime)
 
 set(KRS_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 file(MAKE_DIRECTORY ${KRS_MODULE_DIR})

@@ -43,7 +43,8 @@ public:
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 7)
     // 8: the manager keeps the object (one reference) under its work id
     virtual HRESULT AddObject(IKrObject* object) = 0;
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 9)
+    // 9: the manager lets go of the object (its host entity is being destroyed)
+    virtual HRESULT RemoveObject(IKrObject* object) = 0;
     // 10: the work id no longer names a live object
     virtual HRESULT ObjectRemoved(const krsWorkID& id) = 0;
     // 11: the live object of the work id (one reference for the caller), or null
@@ -63,11 +64,17 @@ public:
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 22)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 23)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 24)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 25)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 26)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 27)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 28)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 29)
+    // 25: the object of the work id was appended to a drawing
+    virtual HRESULT OnObjectAppended(const krsWorkID& id, intptr_t reserved) = 0;
+    // 26: the object's state as the host sees it (0: gone from its host object)
+    virtual HRESULT SetObjectState(const krsWorkID& id, int32_t state) = 0;
+    // 27: the object of the work id was erased
+    virtual HRESULT OnObjectErased(const krsWorkID& id, intptr_t reserved) = 0;
+    // 28: an object the first one watches changed (kind 1 modified, 2 erased, 7 block references,
+    // texts and images); `watcher` may be null
+    virtual HRESULT OnObjectModified(const krsWorkID* watcher, const krsWorkID& changed, int32_t kind) = 0;
+    // 29: the pending updates of the objects are made
+    virtual HRESULT UpdateObjects() = 0;
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 30)
     // 31: the live objects of the type, appended to the list with one reference each
     virtual HRESULT FindObjects(const wchar_t* typeName, REFGUID type, KrsArray<IKrObject*>* objects) = 0;
@@ -81,30 +88,39 @@ public:
     // 36: KRS_OBJMAN_... flags
     virtual uint32_t GetState() = 0;
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 37)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 38)
+    // 38: an interactive selection ended with these objects
+    virtual HRESULT OnSelectionEnded(const krsWorkIDArray& ids) = 0;
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 39)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 40)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 41)
     // 42: changes whenever the set of classes or live objects changes
     virtual int32_t GetChangeCounter() = 0;
-    // 43: false makes cancelling the running command do nothing
+    // 43: one slot the gate reads two ways. Cancelling the running command asks it as
+    // IsCommandCancellable (false: cancelling does nothing); the entity host asks it as
+    // KeepsExtendedProperties (false: a modified entity's pending extended properties are dropped
+    // when it closes). The platform answers true for both in normal work.
     virtual bool IsCommandCancellable() = 0;
+    bool KeepsExtendedProperties() { return IsCommandCancellable(); }
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 44)
     // 45: regenerates the platform objects (the "regen" commands pass their data twice)
     virtual HRESULT Regenerate(void* data, void* data2) = 0;
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 46)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 47)
+    // 46: the queued updates are flushed
+    virtual HRESULT FlushUpdates() = 0;
+    // 47: the host command ended (state 0x10, 0x40, 0x200 or 0)
+    virtual HRESULT OnCommandEnded(int32_t state) = 0;
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 48)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 49)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 50)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 51)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 52)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 53)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 54)
+    // 53, 54: begin and end of a notification bracket (a platform object reads its stream inside)
+    virtual HRESULT BeginNotifications() = 0;
+    virtual HRESULT EndNotifications() = 0;
     // 55: 0 lets an empty reference list be rebuilt from host reactors
     virtual int32_t IsReferenceScanSuspended() = 0;
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 56)
-    KRS_PLACEHOLDER_SLOT(IKrObjManager, 57)
+    // 56, 57: begin and end of an update bracket, inside the notification bracket
+    virtual HRESULT BeginUpdates() = 0;
+    virtual HRESULT EndUpdates() = 0;
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 58)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 59)
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 60)

@@ -18,6 +18,7 @@
 #include "IKrObjects/IKrDocParams.h"
 #include "IKrObjects/IKrDocument.h"
 #include "IKrObjects/IKrEntity.h"
+#include "IKrObjects/IKrGeometryViews.h"
 #include "IKrObjects/IKrParameterRedefinition.h"
 #include "IKrObjects/IKrPropertySource.h"
 #include "IKrObjects/IKrStyleManager.h"
@@ -46,13 +47,27 @@
 // Core interfaces. The database-object interfaces, their parts and the entity view have headers of
 // their own (IKrDbObject.h and the headers it includes); operations of the others come with the
 // documents and entity code.
-KRS_DECLARE_PLATFORM_INTERFACE(IKrCdEntity, IKrObject);
 // The transient graphics' service object; its first own operation is called once per item of a
 // graphics container.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGraphicsItemService, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrsNativeView, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrGroup, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrGeometry, IKrObject);
+// A platform group; slot 11 sets its members (work ids), the only operation the gate calls.
+class IKrGroup : public virtual IKrObject {
+    KRS_PLATFORM_INTERFACE(IKrGroup, IKrObject)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 0)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 1)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 2)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 3)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 4)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 5)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 6)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 7)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 8)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 9)
+    KRS_PLACEHOLDER_SLOT(IKrGroup, 10)
+    virtual HRESULT setMembers(const krsWorkIDArray& /*ids*/) { return E_NOTIMPL; }
+};
+KRS_DECLARE_IID(IKrGroup, IID_IKrGroup);
 // A property source with four further operations.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrPropertyCarrier, IKrPropertySource);
 
@@ -78,18 +93,8 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrSurfaceBody, IKrObject);
 // The edit interface of a service object created by class id.
 KRS_DECLARE_COM_INTERFACE(IKrEditHandler);
 
-// Host entities shown as platform entities, and geometry views.
+// Host entities shown as platform entities (the geometry views are in IKrGeometryViews.h).
 KRS_DECLARE_PLATFORM_INTERFACE(IKrAlienEntity, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrHatch, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrEllipticArc, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrSpline, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrLine, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrArc, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrPoint, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrCircle, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrPolyline, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrText, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrCurve, IKrObject);
 
 // The dynamic input of the object being dragged, and the albums of a document or object.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrDynInput, IKrObject);

@@ -196,6 +196,9 @@ public:
     // is left out. Always 0. Defined by the gate, which knows the host (a module that calls them
     // links the gate's geometry conversion).
     int32_t addFromEntities(const KrsArray<AcDbEntity*>& entities);
+    // The same with each variant's colour, line weight and linetype code taken from its entity when
+    // `withStyle` is true (the first form when false).
+    int32_t addFromEntities(const KrsArray<AcDbEntity*>& entities, bool withStyle);
     // The same from a list of untyped entity pointers.
     int32_t addFromEntities(const KrsArray<void*>& entities);
 };

@@ -1,7 +1,7 @@
 #include "documents/CDbEntityPrototype.h"
 
 #include "IKrObjects/IKrStyleManager.h"
-#include "KrQueryRecursion.h"
+#include "kernel/KrsGuardedQuery.h"
 #include "KrTypGlobals.h"
 
 CDbEntityPrototype::CDbEntityPrototype() {
@@ -43,28 +43,12 @@ HRESULT CDbEntityPrototype::QueryInterface(REFIID id, void** out) {
         AddRef();
         return S_OK;
     }
-    const void* object = static_cast<IKrObject*>(this);
-    const uint64_t key = reinterpret_cast<uintptr_t>(&implementation);
-    if (_QI_RCL_contains(object, id, key))
-        return E_NOINTERFACE;
-    HRESULT hr = E_NOINTERFACE;
-    try {
-        _QI_RCL_add(object, id, key);
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-    try {
-        hr = IKrDbEntity::QueryInterface(id, out);
+    return krsGuardedQuery(static_cast<IKrObject*>(this), id, &implementation, out, [&] {
+        HRESULT hr = IKrDbEntity::QueryInterface(id, out);
         if (FAILED(hr))
             hr = IKrCtrDriver::QueryInterface(id, out);
         if (FAILED(hr))
             hr = CDbObjectPrototype::QueryInterface(id, out);
-        if (FAILED(hr))
-            hr = E_NOINTERFACE;
-    } catch (...) {
-        *out = nullptr;
-        hr = E_UNEXPECTED;
-    }
-    _QI_RCL_remove(object, id, key);
-    return hr;
+        return FAILED(hr) ? E_NOINTERFACE : hr;
+    });
 }

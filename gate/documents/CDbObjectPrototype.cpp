@@ -5,6 +5,8 @@
 #include "IKrObjects/IKrsStream.h"
 #include "KrTypGlobals.h"
 
+#include <memory>
+
 CDbObjectPrototype::CDbObjectPrototype() {
     // Without a style manager the object follows whatever standard is current when it is asked.
     IKrStyleManager* styles = gpKrStyleManager;
@@ -64,7 +66,8 @@ HRESULT CDbObjectPrototype::writeRedefinitions(IKrsStream* stream) {
 }
 
 // A stream that ends early (or holds another kind of value) stops the reading at the value that is
-// missing: the answer is the stream's failure, and the map keeps the parameters read before it.
+// missing: the answer is the stream's failure, and the object keeps the map it had. The entries are
+// read into a map of their own that replaces the object's only when the whole record was read.
 HRESULT CDbObjectPrototype::readRedefinitions(IKrsStream* stream) {
     if (!stream)
         return E_POINTER;
@@ -74,15 +77,9 @@ HRESULT CDbObjectPrototype::readRedefinitions(IKrsStream* stream) {
         return hr;
     if (count < 0)
         return E_INVALIDARG; // not a count: the stream is damaged
-    if (count == 0) {
-        delete m_pRedefinitions;
-        m_pRedefinitions = nullptr;
-        return S_OK;
-    }
-    if (m_pRedefinitions)
-        m_pRedefinitions->RemoveAll();
-    else
-        m_pRedefinitions = new KrParamRedefinitionMap(10, true);
+    std::unique_ptr<KrParamRedefinitionMap> read;
+    if (count > 0)
+        read = std::make_unique<KrParamRedefinitionMap>(10, true);
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0;
         KRSVariant value;
@@ -91,7 +88,9 @@ HRESULT CDbObjectPrototype::readRedefinitions(IKrsStream* stream) {
             hr = stream->readVariant(&value);
         if (FAILED(hr))
             return hr;
-        m_pRedefinitions->SetAt(number, value);
+        read->SetAt(number, value);
     }
+    delete m_pRedefinitions;
+    m_pRedefinitions = read.release();
     return S_OK;
 }

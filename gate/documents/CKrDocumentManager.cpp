@@ -35,7 +35,7 @@ bool sameFileName(const wchar_t* a, const wchar_t* b) {
     return lstrcmpiW(left.c_str(), right.c_str()) == 0;
 }
 
-CKrDocument* asGateDocument(IKrDocument* document) {
+CKrDocument* asManagedDocument(IKrDocument* document) {
     if (!document)
         return nullptr;
     return static_cast<CKrDocument*>(document->getInterface(CLSID_CKrDocument));
@@ -223,7 +223,7 @@ MComQIPtr<IKrDocument, IID_IKrDocument> CKrDocumentManager::getDocumentById(cons
         return nullptr;
     MComQIPtr<IKrDocument, IID_IKrDocument> sub = createSubDocument(block.get(), main->getWorkID(), database);
     if (sub)
-        if (CKrDocument* parent = asGateDocument(main))
+        if (CKrDocument* parent = asManagedDocument(main))
             if (!contains(parent->m_SubDocIds, sub->getWorkID()))
                 parent->m_SubDocIds.Add(sub->getWorkID());
     return sub;
@@ -289,7 +289,7 @@ HRESULT CKrDocumentManager::openDrawing(IKrDocument** out, const wchar_t* path, 
                 }
                 if (status == Acad::eOk)
                     document = getDocumentByDatabase(database, true);
-                if (CKrDocument* side = asGateDocument(document)) {
+                if (CKrDocument* side = asManagedDocument(document)) {
                     side->m_bOwnsDatabase = true;
                     hr = S_OK;
                 } else {
@@ -371,7 +371,7 @@ void CKrDocumentManager::forgetDocument(const krsWorkID& id) {
         IKrDocumentsManager* manager = gpKrDocManager;
         if (manager && manager->getCurrentDocument().p == document.p)
             manager->setCurrentDocument(nullptr);
-        if (CKrDocument* gateDocument = asGateDocument(document))
+        if (CKrDocument* gateDocument = asManagedDocument(document))
             gateDocument->detachDatabase();
     }
     if (IKrObjManager* objects = gpKrObjManager)

@@ -24,7 +24,7 @@ constexpr int kListTraceColour = 25790;
 // The obliquing angle of a new text style outside product mode 2: 15 degrees.
 constexpr double kObliqueTextAngle = 0.2617993877991494;
 
-AcDbDatabase* workingDatabase() {
+AcDbDatabase* workingStyleDatabase() {
     return acdbHostApplicationServices()->workingDatabase();
 }
 
@@ -125,7 +125,7 @@ AcDbDatabase* CKrStyleManager::databaseOf(IKrDocument* document) {
 // ---- text styles ------------------------------------------------------------------------------------
 
 MComQIPtr<CKrTextStyle, CLSID_CKrTextStyle> CKrStyleManager::getTextStyle(const wchar_t* name) {
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     RETERRIF3(!pDb, E_FAIL, nullptr);
     const KrsStringW st = name && *name ? KrsStringW(name) : CurrentTextStyle(true);
     AcDbTextStyleTable* pTST = nullptr;
@@ -151,13 +151,13 @@ MComQIPtr<CKrTextStyle, CLSID_CKrTextStyle> CKrStyleManager::getTextStyle(const 
 KrsStringW CKrStyleManager::CurrentTextStyle(bool standard) {
     if (standard)
         return standardTextStyleName();
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     return pDb ? recordName(pDb->textstyle()) : KrsStringW();
 }
 
 HRESULT CKrStyleManager::getTextStyles(KrsArray<KrsStringW>& names) {
     names.RemoveAll();
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     if (!pDb)
         return E_FAIL;
     AcDbTextStyleTable* pTST = nullptr;
@@ -178,7 +178,7 @@ HRESULT CKrStyleManager::CreateTextStyle(const wchar_t* name, IKrTextStyle** sty
                     __LINE__);
         return E_INVALIDARG;
     }
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     if (!pDb)
         return E_FAIL;
     HRESULT hr = S_OK;
@@ -222,21 +222,28 @@ HRESULT CKrStyleManager::CreateTextStyle(const wchar_t* name, IKrTextStyle** sty
 
 // ---- dimension styles --------------------------------------------------------------------------------
 
-MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle> CKrStyleManager::getDimStyle(const wchar_t*) {
-    traceNotImplemented(L"getDimStyle");
-    return nullptr;
+MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle> CKrStyleManager::getDimStyle(const wchar_t* name) {
+    if (!workingStyleDatabase())
+        return nullptr;
+    const KrsStringW st = name && *name ? KrsStringW(name) : CurrentDimStyle(true);
+    auto* style = new CKrDimStyle;
+    MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle> result;
+    if (SUCCEEDED(style->fill(st)))
+        result = MComQIPtr<CKrDimStyle, CLSID_CKrDimStyle>(style);
+    style->Release();
+    return result;
 }
 
 KrsStringW CKrStyleManager::CurrentDimStyle(bool standard) {
     if (standard)
         return KrStyleManagerPrototype::CurrentDimStyle(true);
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     return pDb ? recordName(pDb->dimstyle()) : KrsStringW();
 }
 
 HRESULT CKrStyleManager::getDimStyles(KrsArray<KrsStringW>& names) {
     names.RemoveAll();
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     if (!pDb)
         return E_FAIL;
     AcDbDimStyleTable* pDimStyleTable = nullptr;
@@ -252,7 +259,7 @@ HRESULT CKrStyleManager::getDimStyles(KrsArray<KrsStringW>& names) {
 // ---- layers ------------------------------------------------------------------------------------------
 
 MComQIPtr<CKrLayer, CLSID_CKrLayer> CKrStyleManager::getLayer(const wchar_t* name) {
-    if (!workingDatabase() || !name)
+    if (!workingStyleDatabase() || !name)
         return nullptr;
     auto* layer = new CKrLayer;
     MComQIPtr<CKrLayer, CLSID_CKrLayer> result;
@@ -263,7 +270,7 @@ MComQIPtr<CKrLayer, CLSID_CKrLayer> CKrStyleManager::getLayer(const wchar_t* nam
 }
 
 KrsStringW CKrStyleManager::CurrentLayer() {
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     if (!pDb)
         return KrsStringW();
     const KrsStringW name = recordName(pDb->clayer());
@@ -271,7 +278,7 @@ KrsStringW CKrStyleManager::CurrentLayer() {
 }
 
 HRESULT CKrStyleManager::SetCurrentLayer(const wchar_t* name) {
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     RETERRIF(!pDb, E_FAIL);
     AcDbLayerTable* pLT = nullptr;
     if (pDb->getSymbolTable(pLT, AcDb::kForRead) != Acad::eOk) {
@@ -290,7 +297,7 @@ HRESULT CKrStyleManager::SetCurrentLayer(const wchar_t* name) {
 
 HRESULT CKrStyleManager::getLayers(KrsArray<KrsStringW>& names) {
     names.RemoveAll();
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = workingStyleDatabase();
     if (!pDb)
         return E_FAIL;
     AcDbLayerTable* pLT = nullptr;
@@ -380,7 +387,7 @@ void CKrStyleManager::DestroyLinetypeComboBox(HWND comboBox) {
 KrsStringW CKrStyleManager::GetLinetypeName(int32_t code, IKrDocument* document) {
     AcDbDatabase* pDb = document ? databaseOf(document) : nullptr;
     if (!pDb)
-        pDb = workingDatabase();
+        pDb = workingStyleDatabase();
     if (!pDb)
         return KrsStringW();
     switch (code) {
@@ -415,7 +422,7 @@ uint32_t CKrStyleManager::SelectColor(uint32_t color) {
                   static_cast<uint8_t>(color >> 16));
     AcCmColor layerColor;
     layerColor.setColorIndex(7);
-    if (AcDbDatabase* pDb = workingDatabase()) {
+    if (AcDbDatabase* pDb = workingStyleDatabase()) {
         AcDbLayerTableRecord* layer = nullptr;
         if (acdbOpenObject(layer, pDb->clayer(), AcDb::kForRead) == Acad::eOk && layer) {
             layerColor = layer->color();

@@ -3,9 +3,9 @@
 #include "krsStream.h"
 
 namespace {
-struct StreamHolder {
+struct IdStreamHolder {
     IKrsStream* stream = nullptr;
-    ~StreamHolder() {
+    ~IdStreamHolder() {
         if (stream)
             stream->Release();
     }
@@ -16,7 +16,7 @@ HRESULT krsReadDocumentId(IKrDocument* document, krsWorkID& id) {
     id.clear();
     if (!document)
         return E_POINTER;
-    StreamHolder holder;
+    IdStreamHolder holder;
     HRESULT hr = krsCreateStream(&holder.stream, KRS_STREAM_FORMAT_DEFAULT);
     if (FAILED(hr) || !holder.stream)
         return FAILED(hr) ? hr : E_FAIL;
@@ -35,7 +35,7 @@ HRESULT krsReadDocumentId(IKrDocument* document, krsWorkID& id) {
 HRESULT krsWriteDocumentId(IKrDocument* document, const krsWorkID& id, uint32_t flags) {
     if (!document)
         return E_POINTER;
-    StreamHolder holder;
+    IdStreamHolder holder;
     HRESULT hr = krsCreateStream(&holder.stream, flags);
     if (FAILED(hr) || !holder.stream)
         return FAILED(hr) ? hr : E_FAIL;

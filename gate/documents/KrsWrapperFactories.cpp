@@ -1,15 +1,26 @@
 #include "documents/KrsWrapperFactories.h"
 
-HRESULT krsCreateDbObjectWrapper(IKrObject** object) {
-    if (!object)
+#include "documents/CKrDbEntity.h"
+#include "documents/CKrDbObject.h"
+
+namespace {
+
+HRESULT handOut(IKrObject* created, IKrObject** object) {
+    if (!object) {
+        if (created)
+            created->Release();
         return E_POINTER;
-    *object = nullptr;
-    return E_NOTIMPL;
+    }
+    *object = created;
+    return created ? S_OK : E_OUTOFMEMORY;
+}
+
+} // namespace
+
+HRESULT krsCreateDbObjectWrapper(IKrObject** object) {
+    return handOut(object ? krsNewDbObjectWrapper() : nullptr, object);
 }
 
 HRESULT krsCreateDbEntityWrapper(IKrObject** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOTIMPL;
+    return handOut(object ? krsNewDbEntityWrapper() : nullptr, object);
 }

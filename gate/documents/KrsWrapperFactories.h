@@ -1,5 +1,7 @@
-// The host-object wrappers' factories: plain host objects (CKrDbObject) and entities (CKrDbEntity).
-// They come with the wrappers; until then each factory creates nothing and answers E_NOTIMPL.
+// The host-object wrappers' factories: plain host objects (CKrDbObject) and entities (CKrDbEntity),
+// registered with the platform object manager under the wrappers' type ids. Each answers S_OK with a
+// new wrapper (one reference, not bound to a host object yet), E_POINTER for a null out pointer and
+// E_OUTOFMEMORY with null when the wrapper could not be made.
 #pragma once
 
 #include "KRSTypes/IKrObject.h"

@@ -26,7 +26,7 @@ constexpr ApplicationName kApplicationNames[] = {{L"KRS_DIM1", "KRS_DIM1"}, {L"K
 // The hub's answers to the kernel.
 class HubServices : public KrsEventServices {
 public:
-    KrsStringW runningCommandName() override { return gEventsCaller.commandName(); }
+    const wchar_t* runningCommandName() override { return gEventsCaller.commandName().c_str(); }
     void refreshTransientGraphics() override { krsRefreshTransientGraphics(); }
 };
 
@@ -77,17 +77,16 @@ void CEventsCaller::documentToBeDestroyed(AcApDocument* document) {
 void CEventsCaller::attachDocument(AcApDocument*) {}
 void CEventsCaller::detachDocument(AcApDocument*) {}
 
-KrsStringW CEventsCaller::normalizeCommandName(const wchar_t* name) {
+void CEventsCaller::normalizeCommandName(const wchar_t* name, std::wstring& normalized) {
     const KrsStringW prefix = krsContextText(KRS_TEXT_GLOBAL_PREFIX);
     const int prefixLength = prefix.GetLength();
     const int nameLength = name ? lstrlenW(name) : 0;
-    if (prefixLength > 0 && nameLength > prefixLength &&
-        lstrcmpiW(std::wstring(name, static_cast<size_t>(prefixLength)).c_str(), prefix) == 0) {
-        KrsStringW normalized(L"kr");
-        normalized += name + prefixLength;
-        return normalized;
+    if (prefixLength > 0 && nameLength > prefixLength && krsStartsWithNoCase(name, prefix, prefixLength)) {
+        normalized.assign(L"kr");
+        normalized.append(name + prefixLength);
+        return;
     }
-    return KrsStringW(name ? name : L"");
+    normalized.assign(name ? name : L"");
 }
 
 // The id map's deferred removals take effect at every command boundary, so a binding removed during
@@ -99,7 +98,7 @@ static void flushDeferredUnbinds() {
 
 void CEventsCaller::commandWillStart(const ACHAR* commandName) {
     ++m_commandDepth;
-    m_commandName = normalizeCommandName(commandName);
+    normalizeCommandName(commandName, m_commandName);
     flushDeferredUnbinds();
 }
 
@@ -119,7 +118,7 @@ void CEventsCaller::commandFinished() {
     gCommandManager.SetCancelMark(false);
     if (m_commandDepth > 0)
         --m_commandDepth;
-    m_commandName.Empty();
+    m_commandName.clear();
     // The gate transactions left open end with the command, so none outlives a failed command.
     krsEndAllTransactions();
 }

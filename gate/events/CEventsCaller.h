@@ -12,6 +12,8 @@
 #include "host_api.h"
 #include "krstempl/KrsString.h"
 
+#include <string>
+
 class CEventsCaller : public AcApDocManagerReactor, public AcEditorReactor {
 public:
     // The faces as the host takes them.
@@ -29,10 +31,11 @@ public:
 
     // The normalised name of the command that started last, empty when none runs; the number of host
     // commands running inside each other.
-    const KrsStringW& commandName() const { return m_commandName; }
+    const std::wstring& commandName() const { return m_commandName; }
     int commandDepth() const { return m_commandDepth; }
-    // The product's global command prefix (context text 56) replaced by "kr"; other names unchanged.
-    static KrsStringW normalizeCommandName(const wchar_t* name);
+    // `name` with the product's global command prefix (context text 56) replaced by "kr"; other names
+    // unchanged. Written into `normalized`, whose storage is reused from command to command.
+    static void normalizeCommandName(const wchar_t* name, std::wstring& normalized);
 
     // AcApDocManagerReactor: a document about to be destroyed leaves the documents manager.
     void documentToBeDestroyed(AcApDocument* document) override;
@@ -50,7 +53,7 @@ private:
     struct LayoutFace : AcDbLayoutManagerReactor {};
 
     LayoutFace m_layoutFace;
-    KrsStringW m_commandName;
+    std::wstring m_commandName;
     int m_commandDepth = 0;
 };
 

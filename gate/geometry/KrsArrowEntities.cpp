@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfTurn = 3.14159265358979323846;
 constexpr double kCos10 = 0.984808;
 constexpr double kCos30 = 0.866025;
 constexpr double kCos45 = 0.707107;
@@ -43,8 +43,8 @@ AcDbEntity* krsCreateArrowEntity(const krsArrow& arrow, AcDbDatabase* database, 
         return polyline({AcGePoint3d(p.x + s / 4, p.y, p.z), AcGePoint3d(p.x - s / 4, p.y, p.z)}, 1.0, true,
                         s);
     case 4:
-        return new AcDbSolid(polar(p, phi + kPi / 2, s / kCos30 * 0.5), polar(p, phi, s),
-                             polar(p, phi - kPi / 2, s / kCos30 * 0.5));
+        return new AcDbSolid(polar(p, phi + kHalfTurn / 2, s / kCos30 * 0.5), polar(p, phi, s),
+                             polar(p, phi - kHalfTurn / 2, s / kCos30 * 0.5));
     case 6:
         return new AcDbSolid(p, polar(p, phi + 0.174533, s / kCos10), polar(p, phi, s));
     case 9:
@@ -56,8 +56,8 @@ AcDbEntity* krsCreateArrowEntity(const krsArrow& arrow, AcDbDatabase* database, 
             apex = polar(p, phi, w * 0.5 / kCos45);
             leg = (s - w * 0.5 * kCos45) / kCos45;
         }
-        return polyline({polar(apex, phi + kPi / 4, leg), apex, polar(apex, phi - kPi / 4, leg)}, 0.0, false,
-                        w);
+        return polyline({polar(apex, phi + kHalfTurn / 4, leg), apex, polar(apex, phi - kHalfTurn / 4, leg)},
+                        0.0, false, w);
     }
     case 13: {
         const double length =
@@ -66,8 +66,8 @@ AcDbEntity* krsCreateArrowEntity(const krsArrow& arrow, AcDbDatabase* database, 
         const double k = length > 0 ? w * 1.5 / length : 0.0;
         const AcGePoint3d base(p.x + arrow.direction.x * k, p.y + arrow.direction.y * k,
                                p.z + arrow.direction.z * k);
-        return polyline({polar(base, phi - kPi / 2, s / 2), polar(base, phi + kPi / 2, s / 2)}, 0.0, false,
-                        w);
+        return polyline({polar(base, phi - kHalfTurn / 2, s / 2), polar(base, phi + kHalfTurn / 2, s / 2)},
+                        0.0, false, w);
     }
     case 17:
         return polyline({polar(p, phi + 0.165806, s / kCos10), p, polar(p, phi - 0.165806, s / kCos10)}, 0.0,
@@ -75,9 +75,10 @@ AcDbEntity* krsCreateArrowEntity(const krsArrow& arrow, AcDbDatabase* database, 
     case 23: {
         const KrsDocumentScaleInfo* info = krsGetDocumentScaleInfo(database, standard);
         if (info && info->param6244)
-            phi += kPi / 2;
-        return polyline({polar(p, phi - 3 * kPi / 4, s * kCos45), polar(p, phi + kPi / 4, s * kCos45)}, 0.0,
-                        false, w);
+            phi += kHalfTurn / 2;
+        return polyline(
+            {polar(p, phi - 3 * kHalfTurn / 4, s * kCos45), polar(p, phi + kHalfTurn / 4, s * kCos45)}, 0.0,
+            false, w);
     }
     default:
         return nullptr;

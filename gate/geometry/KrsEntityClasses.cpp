@@ -51,3 +51,7 @@ bool krsIsPlatformFamilyObject(const AcRxObject* object) {
 bool krsIsPlatformManagedEntity(const AcRxObject* object) {
     return object && (isPlatformEntity(object) || isOneOf(className(object), kPseudoClasses));
 }
+
+bool krsIsPlatformEntity(const AcRxObject* object) {
+    return object && isPlatformEntity(object);
+}

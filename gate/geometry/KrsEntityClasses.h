@@ -10,3 +10,5 @@ bool krsIsPlatformFamilyObject(const AcRxObject* object);
 // Objects that already carry a platform object: the platform entity (any derived class) and exactly
 // the six pseudo entity classes (not classes derived from them).
 bool krsIsPlatformManagedEntity(const AcRxObject* object);
+// The platform entity itself: krsDbObject and every class derived from it.
+bool krsIsPlatformEntity(const AcRxObject* object);

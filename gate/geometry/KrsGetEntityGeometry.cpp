@@ -5,7 +5,9 @@
 #include "KRSGeometry/krsText.h"
 #include "KRSTypes/KrsFailure.h"
 #include "geometry/CEntCvt.h"
+#include "geometry/KrsLinetypes.h"
 #include "geometry/KrsProjectPoint.h"
+#include "kernel/KrsColors.h"
 
 #include <cmath>
 
@@ -351,6 +353,26 @@ int32_t krsGeomEntArray::addFromEntities(const KrsArray<AcDbEntity*>& entities) 
     for (int i = 0; i < entities.GetSize(); ++i) {
         KrsEntityGeometry geometry;
         if (krsGetEntityGeometry(geometry, entities[i]) == S_OK)
+            Add(geometry);
+    }
+    return 0;
+}
+
+HRESULT krsGetEntityGeometryWithStyle(KrsEntityGeometry& geometry, AcDbEntity* entity) {
+    if (!entity || krsGetEntityGeometry(geometry, entity) != S_OK)
+        return E_FAIL;
+    geometry.m_color = KrColorFromAcCmColor(entity->color());
+    geometry.m_lineWeight = KrLineWeightFromAcad(entity->lineWeight());
+    geometry.m_lineType = krsGetLinetypeCode(entity->linetypeId());
+    return S_OK;
+}
+
+int32_t krsGeomEntArray::addFromEntities(const KrsArray<AcDbEntity*>& entities, bool withStyle) {
+    if (!withStyle)
+        return addFromEntities(entities);
+    for (int i = 0; i < entities.GetSize(); ++i) {
+        KrsEntityGeometry geometry;
+        if (krsGetEntityGeometryWithStyle(geometry, entities[i]) == S_OK)
             Add(geometry);
     }
     return 0;

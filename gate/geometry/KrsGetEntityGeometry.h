@@ -13,6 +13,9 @@
 // marker, hatch, ellipse, spline, ray and infinite line. 0 for a converted entity (or the polyline
 // and hatch conversions' result); E_FAIL for any other class, the variant unchanged.
 HRESULT krsGetEntityGeometry(KrsEntityGeometry& geometry, AcDbEntity* entity);
+// The same, then the variant's colour, line weight and linetype code are the entity's (as platform
+// codes). E_FAIL when the entity does not convert.
+HRESULT krsGetEntityGeometryWithStyle(KrsEntityGeometry& geometry, AcDbEntity* entity);
 // A spline as a platform NURBS curve: through its fit points when it has them, else from its
 // definition. E_FAIL for a null spline.
 HRESULT krsSplineFromAcDbSpline(KrsEntityGeometry& splineGeometry, AcDbSpline* pS);

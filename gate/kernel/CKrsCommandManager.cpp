@@ -12,6 +12,8 @@
 #include "kernel/KrsEventServices.h"
 #include "mfc_window.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -28,10 +30,25 @@ KrsStringW upperCase(const wchar_t* text) {
     return KrsStringW(copy.c_str());
 }
 
-bool startsWithNoCase(const wchar_t* text, const wchar_t* start, int length) {
-    if (lstrlenW(text) < length)
-        return false;
-    return lstrcmpiW(std::wstring(text, static_cast<size_t>(length)).c_str(), start) == 0;
+wchar_t upperCaseOf(wchar_t c) {
+    wchar_t one[2] = {c, 0};
+    CharUpperW(one);
+    return one[0];
+}
+
+// A registry key (the name upper-cased) in `buffer` when it fits, else in `spill`.
+constexpr size_t kShortName = 64;
+std::wstring_view upperCaseKey(const wchar_t* name, wchar_t (&buffer)[kShortName], std::wstring& spill) {
+    const size_t length = name ? std::wcslen(name) : 0;
+    wchar_t* key = buffer;
+    if (length >= kShortName) {
+        spill.assign(name, length);
+        key = spill.data();
+    } else {
+        std::wmemcpy(buffer, name ? name : L"", length + 1);
+    }
+    CharUpperW(key);
+    return std::wstring_view(key, length);
 }
 
 HWND mainWindow() {
@@ -110,6 +127,16 @@ std::wstring asOneAnswer(const wchar_t* token) {
 
 } // namespace
 
+bool krsStartsWithNoCase(const wchar_t* text, const wchar_t* start, int length) {
+    if (!text || !start || length < 0 || lstrlenW(text) < length)
+        return false;
+    // As lstrcmpiW of the first `length` characters against `start`, without a copy of them.
+    for (int i = 0; i < length; ++i)
+        if (!start[i] || upperCaseOf(text[i]) != upperCaseOf(start[i]))
+            return false;
+    return start[length] == 0;
+}
+
 KrsArray<KrsStringW> krsSplitCommandLine(const wchar_t* commandLine) {
     KrsArray<KrsStringW> tokens;
     std::wstring token;
@@ -157,8 +184,8 @@ void CKrsCommandManager::Clear() {
     m_owned.RemoveAll();
     m_registered.RemoveAll();
     m_deferred.RemoveAll();
-    m_byName.RemoveAll();
-    m_runningIn.RemoveAll();
+    m_byName.clear();
+    m_runningIn.clear();
     m_currentCommand.Empty();
     m_bCancel = false;
 }
@@ -193,9 +220,9 @@ HRESULT CKrsCommandManager::RegisterCommand(krsCmd* command) {
     } else {
         hostLocal = hostGlobal;
     }
-    if (m_byName.PLookup(key))
+    if (m_byName.count(std::wstring_view(key, static_cast<size_t>(key.GetLength()))))
         return E_FAIL;
-    m_byName.SetAt(key, command);
+    m_byName.emplace(std::wstring(key, static_cast<size_t>(key.GetLength())), command);
     m_registered.Add(command);
     if (krsContextFlags() & KRS_CONTEXT_NO_HOST_FEATURES) {
         m_deferred.Add(key);
@@ -213,14 +240,18 @@ HRESULT CKrsCommandManager::RegisterCommand(krsCmd* command) {
     return S_OK;
 }
 
+// Every command dispatched looks its name up, so the look-up makes no string: the key is upper-cased on
+// the stack (a name of 64 characters or more in a string of its own).
 krsCmd* CKrsCommandManager::lookup(const wchar_t* name) const {
-    krsCmd* const* found = m_byName.PLookup(upperCase(name));
-    return found ? *found : nullptr;
+    wchar_t buffer[kShortName];
+    std::wstring spill;
+    const auto found = m_byName.find(upperCaseKey(name, buffer, spill));
+    return found != m_byName.end() ? found->second : nullptr;
 }
 
 krsCmd* CKrsCommandManager::FindCommand(const wchar_t* name, AcApDocument* /*document*/) const {
-    KrsStringW wanted(name ? name : L"");
-    if (wanted.IsEmpty())
+    const wchar_t* wanted = name ? name : L"";
+    if (!*wanted)
         if (KrsEventServices* events = krsEventServices())
             wanted = events->runningCommandName();
     if (krsCmd* command = lookup(wanted))
@@ -231,22 +262,26 @@ krsCmd* CKrsCommandManager::FindCommand(const wchar_t* name, AcApDocument* /*doc
     const int length = prefix.GetLength();
     if (length == 0)
         return nullptr;
-    if (startsWithNoCase(wanted, prefix, length) || startsWithNoCase(wanted, L"kr", length))
-        return lookup(static_cast<const wchar_t*>(wanted) + length);
+    if (krsStartsWithNoCase(wanted, prefix, length) || krsStartsWithNoCase(wanted, L"kr", length))
+        return lookup(wanted + length);
     return nullptr;
 }
 
 bool CKrsCommandManager::IsCommandRunning(AcApDocument* document) const {
-    int mark = 0;
-    return m_runningIn.Lookup(document, mark) && mark != 0;
+    return std::find(m_runningIn.begin(), m_runningIn.end(), document) != m_runningIn.end();
 }
 
+// The marks are a short list (a document or two): marking and unmarking at every command keep its
+// storage, where a map made and freed its table each time its only entry came and went.
 void CKrsCommandManager::MarkCommandRunning(AcApDocument* document) {
-    m_runningIn.SetAt(document, 1);
+    if (!IsCommandRunning(document))
+        m_runningIn.push_back(document);
 }
 
 void CKrsCommandManager::RemoveCommandMark(AcApDocument* document) {
-    m_runningIn.RemoveKey(document);
+    const auto found = std::find(m_runningIn.begin(), m_runningIn.end(), document);
+    if (found != m_runningIn.end())
+        m_runningIn.erase(found);
 }
 
 void CKrsCommandManager::RegisterDeferredCommands() {

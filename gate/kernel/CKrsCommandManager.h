@@ -14,12 +14,16 @@
 #include "KRSTypes/krsCmd.h"
 #include "host_api.h"
 #include "krstempl/KrsArray.h"
-#include "krstempl/KrsMap.h"
 #include "krstempl/KrsString.h"
 
 #include "windows.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // Bits of the descriptor's flags the registry reads.
 constexpr uint32_t KRS_CMD_IMMEDIATE_HOST_FLAGS = 0x600045;  // passed at once to the host
@@ -75,8 +79,13 @@ public:
 private:
     krsCmd* lookup(const wchar_t* name) const;
 
-    KrsMap<AcApDocument*, AcApDocument*, int, int> m_runningIn{10, true};
-    KrsMap<KrsStringW, const KrsStringW&, krsCmd*, krsCmd*> m_byName{10, true};
+    // Upper-cased global names to descriptors, looked up by a view of a name (no string per look-up).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>()(name); }
+    };
+    std::vector<AcApDocument*> m_runningIn;
+    std::unordered_map<std::wstring, krsCmd*, NameHash, std::equal_to<>> m_byName;
     KrsArray<KrsStringW> m_deferred;
     KrsArray<krsCmd*> m_registered;
     KrsArray<krsCmd*> m_owned;
@@ -87,6 +96,9 @@ private:
 // The module's registry, built at static initialisation and kept until the module unloads.
 extern CKrsCommandManager gCommandManager;
 
+// Whether `text` begins with `start` of exactly `length` characters, in any letter case (as lstrcmpiW
+// of the first `length` characters against `start`).
+bool krsStartsWithNoCase(const wchar_t* text, const wchar_t* start, int length);
 // Splits a command line at blanks, line feeds and carriage returns; a double-quoted part is one
 // token (without its quotes), blanks and all.
 KrsArray<KrsStringW> krsSplitCommandLine(const wchar_t* commandLine);

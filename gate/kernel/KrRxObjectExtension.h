@@ -14,4 +14,14 @@ public:
     static AcRxClass* rxInit();
     // Deletes the class this module made and forgets the descriptor.
     static void rxUninit();
+
+    // Curve parameters of the class's entities, for the modules that extend a class: the point at a
+    // parameter value and the parameter value at a point. Without an implementation: E_NOTIMPL.
+    virtual HRESULT getPointAtParam(const AcDbEntity* /*entity*/, double /*param*/, AcGePoint3d& /*point*/) {
+        return E_NOTIMPL;
+    }
+    virtual HRESULT getParamAtPoint(const AcDbEntity* /*entity*/, const AcGePoint3d& /*point*/,
+                                    double& /*param*/) {
+        return E_NOTIMPL;
+    }
 };

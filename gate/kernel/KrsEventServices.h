@@ -11,8 +11,9 @@
 class KrsEventServices {
 public:
     virtual ~KrsEventServices() = default;
-    // The normalised name of the host command that started last; empty when none runs.
-    virtual KrsStringW runningCommandName() = 0;
+    // The normalised name of the host command that started last; empty when none runs. Never null;
+    // valid until the next host command starts or ends (asked at every dispatch: no copy is made).
+    virtual const wchar_t* runningCommandName() = 0;
     // Redraws what the transient-graphics manager shows.
     virtual void refreshTransientGraphics() = 0;
 };

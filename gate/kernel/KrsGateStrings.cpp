@@ -15,6 +15,11 @@ KRS_DEFINE_STRING_TABLE = {
     {15, L"GOST 2.304", L"ГОСТ 2.304"},
     {18, L"Scale hatches", L"Масштабировать штриховки"},
     {20, L"Model", L"Модель"},
+    // Linetype lists: the special linetypes as they are shown.
+    {22, L"ByObject", L"По объекту"},
+    {23, L"ByLayer", L"По слою"},
+    {24, L"ByBlock", L"По блоку"},
+    {25, L"Continuous", L"Сплошная"},
     {32791, L"Standard", L"Стандарт"},
     {32796, L"Color of cursor, plane ...", L"Цвет курсора, плоскости ..."},
     {32797, L"Show invisible lines", L"Показывать невидимые линии"},

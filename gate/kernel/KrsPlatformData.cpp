@@ -219,7 +219,6 @@ HRESULT krsWriteXDataBlock(AcDbObject* object, const wchar_t* application, const
 
 HRESULT krsReadDataChunks(const resbuf* countGroup, int countCode, int chunkCode, uint32_t maxCount,
                           KrsArray<uint8_t>& bytes) {
-    bytes.RemoveAll();
     if (!countGroup || countGroup->restype != countCode || acutResbufKind(countCode) != ResbufKind::Long)
         return E_FAIL;
     const int32_t count = countGroup->resval.rlong;
@@ -237,6 +236,8 @@ HRESULT krsReadDataChunks(const resbuf* countGroup, int countCode, int chunkCode
     }
     const uint32_t total =
         available < static_cast<uint32_t>(count) ? available : static_cast<uint32_t>(count);
+    // The chain is sound: only now is the output replaced.
+    bytes.RemoveAll();
     bytes.SetSize(total);
     if (bytes.GetSize() != static_cast<int>(total))
         throw E_OUTOFMEMORY;
@@ -251,14 +252,15 @@ HRESULT krsReadDataChunks(const resbuf* countGroup, int countCode, int chunkCode
 }
 
 HRESULT krsReadXDataBlock(const AcDbObject* object, const wchar_t* application, KrsArray<uint8_t>& bytes) {
-    bytes.RemoveAll();
     if (!object)
         return E_POINTER;
     if (!application)
         return E_INVALIDARG;
     ChainOwner data{object->xData(application)};
-    if (!data.chain)
+    if (!data.chain) {
+        bytes.RemoveAll();
         return S_FALSE;
+    }
     return krsReadDataChunks(data.chain->rbnext, kXDataCountGroup, kXDataChunkGroup, KRS_XDATA_MAX_BYTES,
                              bytes);
 }
@@ -283,19 +285,24 @@ HRESULT krsWritePropertiesToXData(AcDbObject* object, const wchar_t* application
 
 HRESULT krsReadPropertiesFromXData(const AcDbObject* object, const wchar_t* application,
                                    KrsArray<KrsStringW>& names, KrsArray<KRSVariant>& values) {
-    names.RemoveAll();
-    values.RemoveAll();
+    // Read into lists of its own: the caller's are replaced only when the whole list was read.
+    KrsArray<KrsStringW> readNames;
+    KrsArray<KRSVariant> readValues;
     KrsArray<uint8_t> bytes;
     const HRESULT read = krsReadXDataBlock(object, application, bytes);
-    if (FAILED(read) || read == S_FALSE)
+    if (FAILED(read))
         return read;
-    StreamOwner stream;
-    ERRRET(krsCreateStream(&stream.stream, KRS_STREAM_FORMAT_DEFAULT));
-    ERRRET(stream.stream->load(bytes.GetData(), static_cast<uint32_t>(bytes.GetSize())));
-    int32_t major = 0, minor = 0, patch = 0;
-    ERRRET(stream.stream->readHeader(&major, &minor, &patch));
-    ERRRET(stream.stream->readStringArray(&names));
-    ERRRET(stream.stream->readVariantArray(&values));
-    ERRRET(stream.stream->endRead(0, 3));
-    return S_OK;
+    if (read == S_OK) {
+        StreamOwner stream;
+        ERRRET(krsCreateStream(&stream.stream, KRS_STREAM_FORMAT_DEFAULT));
+        ERRRET(stream.stream->load(bytes.GetData(), static_cast<uint32_t>(bytes.GetSize())));
+        int32_t major = 0, minor = 0, patch = 0;
+        ERRRET(stream.stream->readHeader(&major, &minor, &patch));
+        ERRRET(stream.stream->readStringArray(&readNames));
+        ERRRET(stream.stream->readVariantArray(&readValues));
+        ERRRET(stream.stream->endRead(0, 3));
+    }
+    names = readNames;
+    values = readValues;
+    return read;
 }

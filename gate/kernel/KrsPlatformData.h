@@ -44,9 +44,10 @@ HRESULT krsReadStreamFromDatabase(const wchar_t* name, IKrsStream* stream, AcDbD
 // without bytes, removes that application's extended data, leaving the others. E_FAIL when the host
 // refuses the data.
 HRESULT krsWriteXDataBlock(AcDbObject* object, const wchar_t* application, const void* bytes, uint32_t count);
-// The bytes of the object's extended data of `application`: S_OK, or S_FALSE when it has none. The
-// count must be a 1071 integer of at most 16000 and only 1004 chunks are read; other data is refused
-// (E_FAIL) without reading past it. A chain shorter than its count gives the bytes it holds.
+// The bytes of the object's extended data of `application`: S_OK, or S_FALSE (emptied) when it has
+// none. The count must be a 1071 integer of at most 16000 and only 1004 chunks are read; other data is
+// refused (E_FAIL, `bytes` as they were) without reading past it. A chain shorter than its count gives
+// the bytes it holds.
 HRESULT krsReadXDataBlock(const AcDbObject* object, const wchar_t* application, KrsArray<uint8_t>& bytes);
 
 // Stores the names and values as the object's extended data of `application` (the object open for
@@ -54,13 +55,14 @@ HRESULT krsReadXDataBlock(const AcDbObject* object, const wchar_t* application, 
 // list takes more than 16000 bytes; empty lists remove that application's data.
 HRESULT krsWritePropertiesToXData(AcDbObject* object, const wchar_t* application,
                                   const KrsArray<KrsStringW>& names, const KrsArray<KRSVariant>& values);
-// Reads them back: S_OK, S_FALSE when there is no data, or the first failure.
+// Reads them back: S_OK, S_FALSE (empty lists) when there is no data, or the first failure, which
+// leaves both lists as they were.
 HRESULT krsReadPropertiesFromXData(const AcDbObject* object, const wchar_t* application,
                                    KrsArray<KrsStringW>& names, KrsArray<KRSVariant>& values);
 
 // The bytes of a chunked block in a chain read from a drawing: `countGroup` must be an integer group
 // `countCode` holding 0..`maxCount`, followed only by binary groups `chunkCode`; at most the count is
-// copied and a chain that ends early gives the bytes it holds. E_FAIL (nothing read) for anything
-// else. The readers of the extended data and of the named streams use it.
+// copied and a chain that ends early gives the bytes it holds. E_FAIL for anything else, `bytes` as they
+// were. The readers of the extended data and of the named streams use it.
 HRESULT krsReadDataChunks(const resbuf* countGroup, int countCode, int chunkCode, uint32_t maxCount,
                           KrsArray<uint8_t>& bytes);

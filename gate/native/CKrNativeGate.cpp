@@ -15,6 +15,9 @@ CKrNativeGate::~CKrNativeGate() {
     gpKrNativeGate = m_pPrevGate;
     // The tab manager reference (taken by slot 15) comes with the palettes; none is held yet.
     m_pTabManager = nullptr;
+    // The host must not call back into an unloaded module.
+    if (m_pMsgFilter)
+        RemoveMessageFilter(1);
     m_pMsgFilter = nullptr;
     m_pMsgFilterContext = nullptr;
 }

@@ -14,12 +14,53 @@ public:
     CKrNativeGate(const CKrNativeGate&) = delete;
     CKrNativeGate& operator=(const CKrNativeGate&) = delete;
 
+    // The gate's own small services (KrsNativeSlots.cpp).
+    HRESULT GetUnitsFactor(double value, double* factor) override;
+    uint32_t getPlatformVersion() override;
+    using IKrNativeGate::getPlatformVersion;
+    HWND GetMainWnd() override;
+    // 13: a new progress meter, enabled only when no other progress object lives.
+    IKrsProgress* GetProgress() override;
+    HRESULT CancelCurCommand() override;
+    HRESULT GetCurrentUCS(KrGeMatrix3d* ucs) override;
+    HRESULT RedrawObject(const krsWorkID& id) override;
+    HRESULT SetMessageFilter(intptr_t* cookie, KrsMessageFilter filter, void* context) override;
+    HRESULT RemoveMessageFilter(intptr_t cookie) override;
+    KrsMessageFilter MessageFilter() const { return m_pMsgFilter; }
+    void* MessageFilterContext() const { return m_pMsgFilterContext; }
+
     // 17: the descriptor goes to the command registry.
     HRESULT RegisterCommand(krsCmd* command) override;
     // 18: the command line goes to the command registry; S_OK.
     HRESULT ExecuteCommand(const wchar_t* commandLine, bool usePrefix, void* data, bool raw) override;
+    // 22, 23: a work id filed out or in while a platform object files its stream in a host record
+    // (the filer collections of the entity host; E_FAIL outside such a filing).
+    HRESULT OnWriteID(const krsWorkID& id) override;
+    HRESULT OnReadID(krsWorkID* id) override;
+    // 24: the platform object of a work id with a reference for the caller: for a plain host entity a
+    // new host-entity wrapper, bound to it and primed; null for an unbound id, a host object that does
+    // not open, or one whose platform object another subsystem provides.
+    IKrObject* QueryObject(const krsWorkID& id) override;
+    // 41: the work id of a raw host id, made and bound when missing; E_FAIL for an invalid id.
+    HRESULT GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) override;
     // 75: nothing (S_OK) until the platform's notification 4 has asked for a rebuild.
     HRESULT BuildClassHierarchy() override;
+    // Object queries and type mapping (KrsNativeIds.cpp).
+    HRESULT GetNativeIdFromId(const krsWorkID& id, intptr_t* nativeId) override;
+    HRESULT FindObjectByHandle(IKrDocument* document, const uint8_t* handle, krsWorkID* id) override;
+    HRESULT GetObjectHandle(const krsWorkID& id, IKrDocument** document, uint8_t* handle) override;
+    HRESULT IsNotProxy(const krsWorkID& id) override;
+    bool QuikKindOf(const krsWorkID& id, REFGUID type) override;
+    using IKrNativeGate::QuikKindOf;
+    HRESULT QuikKindOf(const krsWorkID& id, const KrsArray<GUID>& types) override;
+    // Selection and draw order (KrsSelection.cpp).
+    HRESULT AddToSelectionSet(const krsWorkIDArray& ids) override;
+    HRESULT DoDirectDelete(const krsWorkIDArray& ids) override;
+    HRESULT SetDrawOrder(const krsWorkIDArray& ids, bool top) override;
+    HRESULT SortByDrawOrder(krsWorkIDArray* ids) override;
+    // Host system variables by number (KrsSystemVariables.cpp).
+    HRESULT GetSystemVariable(int32_t number, KRSVariant* value) override;
+    HRESULT SetSystemVariable(int32_t number, const KRSVariant& value) override;
     // 79: a line break, then the text as it stands (never used as a format); S_OK.
     HRESULT Message(const wchar_t* text) override;
 

@@ -10,6 +10,7 @@
 #include "kernel/KrsGateSwitches.h"
 #include "kernel/KrsPlatformContext.h"
 #include "kernel/KrsProductModes.h"
+#include "native/KrsSelection.h"
 #include "ui/KrsTabManagerServices.h"
 
 #include <array>
@@ -81,7 +82,7 @@ constexpr GateCommand kGateCommands[] = {
     {L"Free", 0, insertPhaseOnly, Stage::Main, When::Always},
     {L"Paral", 0, insertPhaseOnly, Stage::Main, When::Always},
     {L"Along", 0, insertPhaseOnly, Stage::Main, When::Always},
-    {L"EraseObj", 0, nullptr, Stage::Main, When::Always},
+    {L"EraseObj", 0, krsEraseObjCommand, Stage::Main, When::Always},
     {L"convertTable", kDefault, nullptr, Stage::Main, When::Always},
     {L"InEdit", kDefault, nullptr, Stage::Main, When::Always},
     {L"Tabs", 0, nullptr, Stage::Main, When::TabManager},

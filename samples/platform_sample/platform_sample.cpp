@@ -13,8 +13,11 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "result_text.h"
+#include "native_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
+#include "style_snapshots.h"
+#include "wrapper_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -114,6 +117,9 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     }
     registerNestedCommands(context);
     registerParameterCommand(context);
+    registerWrapperCommands(context);
+    registerStyleSnapshotCommand(context);
+    registerNativeServicesCommands(context);
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 // succeeds moves past the value, and what it read, written again, reads back the same. A read into no
 // output answers as one into an output.
 #include "fuzz_promises.h"
+#include "fuzz_stream.h"
 
 #include "IKrObjects/IKrsStream.h"
 #include "KRSVariant.h"
@@ -20,21 +21,7 @@ namespace {
 constexpr size_t kHeaderSize = 12;    // "KRSS", version, format
 constexpr size_t kItemHeaderSize = 5; // tag, payload length
 
-// A stream released at the end of the scope.
-struct Stream {
-    IKrsStream* s = nullptr;
-    Stream() {
-        FUZZ_PROMISE(krsCreateStream(&s, KRS_STREAM_FORMAT_DEFAULT) == S_OK && s, "a stream is made");
-    }
-    ~Stream() { s->Release(); }
-    Stream(const Stream&) = delete;
-    Stream& operator=(const Stream&) = delete;
-    IKrsStream* operator->() const { return s; }
-    std::vector<uint8_t> bytes() const {
-        const auto* p = static_cast<const uint8_t*>(s->getBuffer(1));
-        return p ? std::vector<uint8_t>(p, p + s->getSize()) : std::vector<uint8_t>();
-    }
-};
+using krs::fuzz::Stream;
 
 // The bytes of a stream holding one value written by `write`.
 template <class T, class Write> std::vector<uint8_t> encoded(const T& value, Write write) {

@@ -31,7 +31,7 @@ std::mutex& registryLock() {
     static std::mutex m;
     return m;
 }
-std::map<uintptr_t, LoadedModule>& registry() {
+std::map<uintptr_t, LoadedModule>& loadedModules() {
     static std::map<uintptr_t, LoadedModule> r;
     return r;
 }
@@ -377,7 +377,7 @@ HMODULE LoadLibraryW(LPCWSTR name) {
         return nullptr;
     }
     std::lock_guard lock(registryLock());
-    LoadedModule& record = registry()[base];
+    LoadedModule& record = loadedModules()[base];
     if (record.loads > 0)
         dlclose(handle); // one dlopen reference per record is enough; count loads ourselves
     else
@@ -443,14 +443,14 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR nameOrAddress, HMODULE* module) {
 
 BOOL FreeLibrary(HMODULE module) {
     std::lock_guard lock(registryLock());
-    auto it = registry().find(reinterpret_cast<uintptr_t>(module));
-    if (it == registry().end()) {
+    auto it = loadedModules().find(reinterpret_cast<uintptr_t>(module));
+    if (it == loadedModules().end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     if (--it->second.loads == 0) {
         dlclose(it->second.handle);
-        registry().erase(it);
+        loadedModules().erase(it);
     }
     return TRUE;
 }

@@ -52,7 +52,7 @@ const SystemMessage kResultMessages[] = {
 
 constexpr DWORD kAllocateBuffer = 0x100; // FORMAT_MESSAGE_ALLOCATE_BUFFER: not offered here
 
-template <size_t N> const wchar_t* find(const SystemMessage (&table)[N], DWORD code) {
+template <size_t N> const wchar_t* findMessage(const SystemMessage (&table)[N], DWORD code) {
     for (const SystemMessage& m : table)
         if (m.code == code)
             return m.text;
@@ -61,8 +61,8 @@ template <size_t N> const wchar_t* find(const SystemMessage (&table)[N], DWORD c
 
 const wchar_t* systemText(DWORD code) {
     if ((code & 0xFFFF0000u) == 0x80070000u)
-        return find(kWin32Messages, code & 0xFFFF);
-    return code & 0x80000000u ? find(kResultMessages, code) : find(kWin32Messages, code);
+        return findMessage(kWin32Messages, code & 0xFFFF);
+    return code & 0x80000000u ? findMessage(kResultMessages, code) : findMessage(kWin32Messages, code);
 }
 
 } // namespace

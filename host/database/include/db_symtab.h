@@ -266,13 +266,28 @@ public:
     }
     Acad::ErrorStatus fileName(std::wstring& name) const;
     Acad::ErrorStatus setFileName(const ACHAR* name);
+    // The text generation flags: 2 backward, 4 upside down (DXF group 71; not in the binary form).
+    uint8_t flagBits() const { return flagBits_; }
+    void setFlagBits(uint8_t flags);
+    // A TrueType font by its typeface; the font file becomes "<typeface>.ttf", which is what the
+    // drawing files keep (bold, italic, character set and pitch live in memory only). eInvalidInput
+    // for an empty typeface.
+    Acad::ErrorStatus setFont(const ACHAR* typeface, bool bold, bool italic, int charset, int pitchAndFamily);
+    // The TrueType font: the typeface set, or the one a ".ttf" font file names; eKeyNotFound for a
+    // shape font.
+    Acad::ErrorStatus font(std::wstring& typeface, bool& bold, bool& italic, int& charset,
+                           int& pitchAndFamily) const;
 
     CADHOST_FILED_FROM_LIST(AcDbTextStyleTableRecord)
 
 private:
     double size_ = 0, xScale_ = 1, oblique_ = 0;
     bool vertical_ = false;
+    uint8_t flagBits_ = 0;
     std::wstring file_ = L"txt";
+    std::wstring typeface_;
+    bool bold_ = false, italic_ = false;
+    int charset_ = 0, pitch_ = 0;
 };
 
 // The dimension variables a dimension style holds: name, setter, DXF group code and default. Sizes

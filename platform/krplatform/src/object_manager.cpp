@@ -170,6 +170,21 @@ HRESULT CKrObjManager::ObjectRemoved(const krsWorkID& id) {
     return hr;
 }
 
+// The object stays listed under its work id only while the manager holds it for a host entity:
+// letting go releases the manager's reference, as ObjectRemoved does.
+HRESULT CKrObjManager::RemoveObject(IKrObject* object) {
+    HRESULT hr = E_POINTER;
+    if (object) {
+        const krsWorkID id = object->getWorkID();
+        auto found = objectsById.find(id);
+        hr = (found != objectsById.end() && found->second->object == object && dropObject(id)) ? S_OK
+                                                                                               : S_FALSE;
+    }
+    record(std::string("RemoveObject(") + (object ? workIdText(object->getWorkID()) : "null") +
+           ") = " + hresultText(hr));
+    return hr;
+}
+
 HRESULT CKrObjManager::GetObject(IKrObject** object, const krsWorkID& id) {
     HRESULT hr = E_POINTER;
     if (object) {
@@ -243,6 +258,50 @@ HRESULT CKrObjManager::SelectObjects(krsWorkIDArray* ids, bool single, const wch
     record("SelectObjects(" + std::to_string(single) + ", " + (prompt ? utf8(prompt) : "null") +
            ") = " + hresultText(hr));
     return hr;
+}
+
+// Notifications: journaled with their arguments; the stand-in keeps no state for them.
+HRESULT CKrObjManager::OnObjectAppended(const krsWorkID& id, intptr_t) {
+    return notice("OnObjectAppended(" + workIdText(id) + ")");
+}
+HRESULT CKrObjManager::SetObjectState(const krsWorkID& id, int32_t objectState) {
+    return notice("SetObjectState(" + workIdText(id) + ", " + std::to_string(objectState) + ")");
+}
+HRESULT CKrObjManager::OnObjectErased(const krsWorkID& id, intptr_t) {
+    return notice("OnObjectErased(" + workIdText(id) + ")");
+}
+HRESULT CKrObjManager::OnObjectModified(const krsWorkID* watcher, const krsWorkID& changed, int32_t kind) {
+    return notice("OnObjectModified(" + (watcher ? workIdText(*watcher) : std::string("null")) + ", " +
+                  workIdText(changed) + ", " + std::to_string(kind) + ")");
+}
+HRESULT CKrObjManager::UpdateObjects() {
+    return notice("UpdateObjects()");
+}
+HRESULT CKrObjManager::OnSelectionEnded(const krsWorkIDArray& ids) {
+    return notice("OnSelectionEnded(" + std::to_string(ids.GetSize()) + ")");
+}
+HRESULT CKrObjManager::FlushUpdates() {
+    return notice("FlushUpdates()");
+}
+HRESULT CKrObjManager::OnCommandEnded(int32_t commandState) {
+    return notice("OnCommandEnded(" + std::to_string(commandState) + ")");
+}
+HRESULT CKrObjManager::BeginNotifications() {
+    return notice("BeginNotifications()");
+}
+HRESULT CKrObjManager::EndNotifications() {
+    return notice("EndNotifications()");
+}
+HRESULT CKrObjManager::BeginUpdates() {
+    return notice("BeginUpdates()");
+}
+HRESULT CKrObjManager::EndUpdates() {
+    return notice("EndUpdates()");
+}
+
+HRESULT CKrObjManager::notice(const std::string& call) {
+    record(call + " = " + hresultText(S_OK));
+    return S_OK;
 }
 
 uint32_t CKrObjManager::GetState() {

@@ -110,6 +110,7 @@ public:
     HRESULT UnregisterClass(REFGUID type) override;
     HRESULT CreateObject(IKrObject** object, REFGUID type, void* reserved) override;
     HRESULT AddObject(IKrObject* object) override;
+    HRESULT RemoveObject(IKrObject* object) override;
     HRESULT ObjectRemoved(const krsWorkID& id) override;
     HRESULT GetObject(IKrObject** object, const krsWorkID& id) override;
     HRESULT addToDocument(IKrObject* object, IKrDocument* document) override;
@@ -118,6 +119,18 @@ public:
     HRESULT GetObjects(krsWorkIDArray* ids, const KrObjFilter* filter) override;
     HRESULT SelectObjects(krsWorkIDArray* ids, bool single, const wchar_t* prompt, const KrObjFilter* filter,
                           intptr_t reserved1, intptr_t reserved2) override;
+    HRESULT OnObjectAppended(const krsWorkID& id, intptr_t reserved) override;
+    HRESULT SetObjectState(const krsWorkID& id, int32_t state) override;
+    HRESULT OnObjectErased(const krsWorkID& id, intptr_t reserved) override;
+    HRESULT OnObjectModified(const krsWorkID* watcher, const krsWorkID& changed, int32_t kind) override;
+    HRESULT UpdateObjects() override;
+    HRESULT OnSelectionEnded(const krsWorkIDArray& ids) override;
+    HRESULT FlushUpdates() override;
+    HRESULT OnCommandEnded(int32_t state) override;
+    HRESULT BeginNotifications() override;
+    HRESULT EndNotifications() override;
+    HRESULT BeginUpdates() override;
+    HRESULT EndUpdates() override;
     uint32_t GetState() override;
     int32_t GetChangeCounter() override;
     bool IsCommandCancellable() override;
@@ -129,6 +142,7 @@ public:
     // Configuration and state (krplatform_control.h).
     void resetAll(); // releases the live objects
     HRESULT answer(const std::string& operation, HRESULT fallback) const;
+    HRESULT notice(const std::string& call); // journals the call, S_OK
     std::map<std::string, HRESULT> answers;
     uint32_t state = 0;
     bool cancellable = true;

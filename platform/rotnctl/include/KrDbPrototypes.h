@@ -4,8 +4,8 @@
 //
 // The library's answers say whether it handled a call: S_OK (or another success) means handled;
 // E_NOTIMPL means the class's own code (a wrapper of a host object) does the work. This library
-// handles the parameter redefinitions, the object's GUID and the "Scale" and "DimScale" native
-// properties of entities; everything that concerns a host object is left to the class.
+// handles the parameter redefinitions, the object's GUID, the write access and the "Scale" and
+// "DimScale" native properties of entities; everything that concerns a host object is left to the class.
 #pragma once
 
 #include "IKrObjects/IKrObjects.h"
@@ -44,14 +44,17 @@ ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_GetRedefined(const KrParamRedef
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_MatchProperties(IKrParameterRedefinition* self,
                                                                  IKrEntity* source, uint32_t flags,
                                                                  int32_t value);
-// The operations on the host object and the object's data (not handled here: E_NOTIMPL).
+// Write access: the object is marked modified (KRS_DB_MODIFIED) under a new value of its modification
+// counter, for which the host object is to be marked again (KRS_DB_NATIVE_MARKED cleared). S_OK.
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_writeEnabled(IKrDbObject* part);
+// The operations on the host object and the object's data (not handled here: E_NOTIMPL).
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_erase(IKrDbObject* part);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_write(const IKrDbObject* part, IKrsStream* stream);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_read(IKrDbObject* part, IKrsStream* stream);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_read_version1(IKrDbObject* part, IKrsStream* stream,
                                                                int16_t major, int16_t minor);
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_update(IKrDbObject* part);
+// The platform's part of a removal (nothing kept here: S_OK); the class removes the host object.
 ROTNCTL_PROTOTYPE_API HRESULT CDbObjectPrototype_removeFromDocument(IKrDbObject* part);
 ROTNCTL_PROTOTYPE_API MComQIPtr<IKrDbObject> CDbObjectPrototype_getCopy(IKrDbObject* part,
                                                                         KrObjCopyModeEnum mode);
@@ -66,7 +69,7 @@ ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_setProperty(IKrDbEntity* part, 
                                                              krsPropertyType kind, const KRSVariant& value);
 ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_getProperty(IKrDbEntity* part, const wchar_t* name,
                                                              krsPropertyType kind, KRSVariant& value);
-// The geometry and display operations (not handled here: E_NOTIMPL; getVisibility 1.0).
+// The geometry and display operations (not handled here: E_NOTIMPL; getVisibility -1.0).
 ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_transform(IKrDbEntity* part, const krsMatrix& matrix);
 ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_getBoundingBox(const IKrDbEntity* part, _krsBoundBlock& box);
 ROTNCTL_PROTOTYPE_API HRESULT CDbEntityPrototype_getOsnapPoints(const IKrDbEntity* part, KrOsnapMode mode,

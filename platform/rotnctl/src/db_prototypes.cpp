@@ -71,8 +71,14 @@ HRESULT CDbObjectPrototype_MatchProperties(IKrParameterRedefinition*, IKrEntity*
     return E_NOTIMPL;
 }
 
-HRESULT CDbObjectPrototype_writeEnabled(IKrDbObject*) {
-    return E_NOTIMPL;
+// The object is about to change: it is marked modified under a new value of its modification
+// counter, for which the host object has not been marked yet.
+HRESULT CDbObjectPrototype_writeEnabled(IKrDbObject* part) {
+    if (!part)
+        return E_POINTER;
+    ++part->m_nModCounter;
+    part->m_lStatus = (part->m_lStatus | KRS_DB_MODIFIED) & ~KRS_DB_NATIVE_MARKED;
+    return S_OK;
 }
 
 HRESULT CDbObjectPrototype_erase(IKrDbObject*) {
@@ -95,8 +101,10 @@ HRESULT CDbObjectPrototype_update(IKrDbObject*) {
     return E_NOTIMPL;
 }
 
+// The platform's own part of a removal: this library keeps nothing of the object's document, so it is
+// done; the class removes the host object.
 HRESULT CDbObjectPrototype_removeFromDocument(IKrDbObject*) {
-    return E_NOTIMPL;
+    return S_OK;
 }
 
 MComQIPtr<IKrDbObject> CDbObjectPrototype_getCopy(IKrDbObject*, KrObjCopyModeEnum) {
@@ -174,8 +182,9 @@ HRESULT CDbEntityPrototype_setVisibility(IKrDbEntity*, double) {
     return E_NOTIMPL;
 }
 
+// Not known here (negative): the class asks its host object.
 double CDbEntityPrototype_getVisibility(const IKrDbEntity*) {
-    return 1.0;
+    return -1.0;
 }
 
 HRESULT CDbEntityPrototype_highlight(IKrDbEntity*, bool, uint32_t) {

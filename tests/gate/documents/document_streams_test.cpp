@@ -220,6 +220,49 @@ TEST_F(DocumentStreams, DocumentPropertiesAreStreamsOfOneTypedValue) {
     EXPECT_EQ(gate(main)->getProperty(L"Later", static_cast<krsPropertyType>(0x4000), value), E_FAIL);
 }
 
+// A block's property list that stops after its names (as a damaged drawing may hold): the failure is
+// answered, no names are listed, the stream read into keeps its bytes and the list is not rewritten.
+TEST_F(DocumentStreams, ADamagedBlockPropertyListIsReportedAndChangesNothing) {
+    IKrsStream* damaged = nullptr;
+    ASSERT_EQ(krsCreateStream(&damaged, KRS_STREAM_FORMAT_DEFAULT), S_OK);
+    KrsArray<KrsStringW> stored;
+    stored.Add(KrsStringW(L"Data"));
+    damaged->beginWrite(5, 0, 0);
+    damaged->writeStringArray(stored);
+    const std::string bytes = bytesOf(damaged);
+    damaged->Release();
+    auto storedBytes = [&] {
+        AcDbBlockTableRecord* record = nullptr;
+        EXPECT_EQ(acdbOpenObject(record, gate(block)->m_idTableRecord, AcDb::kForRead), Acad::eOk);
+        KrsArray<uint8_t> read;
+        EXPECT_EQ(krsReadXDataBlock(record, KRS_XDATA_APPLICATION, read), S_OK);
+        record->close();
+        return std::string(reinterpret_cast<const char*>(read.GetData()), read.GetSize());
+    };
+    {
+        AcAxDocLock lock(gate(block)->m_pDbBase);
+        AcDbBlockTableRecord* record = nullptr;
+        ASSERT_EQ(acdbOpenObject(record, gate(block)->m_idTableRecord, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(krsWriteXDataBlock(record, KRS_XDATA_APPLICATION, bytes.data(),
+                                     static_cast<uint32_t>(bytes.size())),
+                  S_OK);
+        record->close();
+    }
+    KrsArray<KrsStringW> names;
+    names.Add(KrsStringW(L"stale"));
+    EXPECT_TRUE(FAILED(block->getStreamNames(names, false)));
+    EXPECT_EQ(names.GetSize(), 0) << "no names with a failure";
+    IKrsStream* read = streamWith("kept");
+    const std::string before = bytesOf(read);
+    EXPECT_TRUE(FAILED(block->readStream(L"Data", read, false)));
+    EXPECT_EQ(bytesOf(read), before);
+    IKrsStream* written = streamWith("new");
+    EXPECT_TRUE(FAILED(block->writeStream(L"Data", written, false)));
+    EXPECT_EQ(storedBytes(), bytes) << "the damaged list is not replaced by a partial one";
+    written->Release();
+    read->Release();
+}
+
 // A drawing file whose stream record claims other sizes than its chunks hold: saved, changed in the
 // file's text, read back aside and read as a stream.
 TEST_F(DocumentStreams, ChunkChainsFromAFileAreReadOnlyAsFarAsTheyHoldBytes) {

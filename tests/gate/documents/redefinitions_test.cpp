@@ -139,40 +139,30 @@ TEST(Redefinitions, ReadingFollowsTheStream) {
          true,
          {{8, KRSVariant(L"second")}, {9, KRSVariant(2.0)}}},
         // Streams that end early: the reading stops at the missing value and answers the stream's
-        // failure; the map is as far as the reading got.
+        // failure; the object keeps the map it had (or none), whatever was read before the failure.
         {"no count", true, [](IKrsStream*) {}, KRS_E_STREAM_END, true, existing},
-        {"a count and nothing else",
-         true,
-         [](IKrsStream* s) { s->writeInt32(2); },
-         KRS_E_STREAM_END,
-         true,
-         {}},
-        {"ends after a number",
-         true,
+        {"a count and nothing else", true, [](IKrsStream* s) { s->writeInt32(2); }, KRS_E_STREAM_END, true,
+         existing},
+        {"ends after a number", true,
          [](IKrsStream* s) {
              writeEntries(s, 3, {{8, KRSVariant(L"x")}});
              s->writeInt32(9);
          },
-         KRS_E_STREAM_END,
-         true,
-         {{8, KRSVariant(L"x")}}},
+         KRS_E_STREAM_END, true, existing},
         {"fewer entries than counted",
          false,
          [](IKrsStream* s) {
              writeEntries(s, 4, {{8, KRSVariant(L"x")}});
          },
          KRS_E_STREAM_END,
-         true,
-         {{8, KRSVariant(L"x")}}},
-        {"a value of another kind where a number belongs",
-         true,
+         false,
+         {}},
+        {"a value of another kind where a number belongs", true,
          [](IKrsStream* s) {
              s->writeInt32(1);
              s->writeString(L"not a number");
          },
-         KRS_E_STREAM_TYPE,
-         true,
-         {}},
+         KRS_E_STREAM_TYPE, true, existing},
         // A negative count is no count: the stream is damaged and the object keeps what it had.
         {"a negative count", true, [](IKrsStream* s) { s->writeInt32(-1); }, E_INVALIDARG, true, existing},
     };

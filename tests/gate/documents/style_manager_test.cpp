@@ -313,10 +313,8 @@ TEST_F(StyleTest, SystemVariablesRtfAndTheSlotsOfLaterParts) {
         SCOPED_TRACE(row.text ? KrsWinToUtf8(row.text) : "null");
         EXPECT_EQ(styles()->IsRtf(row.text), row.rtf);
     }
-    // Placeholders: the dimension style snapshots and the linetype combo box are not built yet; their
-    // slots trace that they are not implemented and answer nothing until then.
-    EXPECT_FALSE(styles()->getDimStyle(L"Standard"));
-    EXPECT_TRUE(traced(L"Method IKrStyleManager::getDimStyle is not implemented"));
+    // Placeholder: the linetype combo box is not built yet; its slot traces that it is not implemented
+    // and answers nothing until then.
     EXPECT_EQ(styles()->CreateLinetypeComboBox(0, 0, 10, 10, nullptr, 1, nullptr, false), nullptr);
     styles()->DestroyLinetypeComboBox(nullptr);
 }

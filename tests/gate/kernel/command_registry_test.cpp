@@ -202,6 +202,51 @@ TEST_F(CommandLookup, FindsPrefixAndKrFormsOnlyInTheProductModesThatHaveThem) {
     }
 }
 
+TEST_F(CommandLookup, FindsNamesOfAnyLengthAndAlphabetInAnyCase) {
+    const std::wstring longest(krsCmd::kNameSize - 1, L'q');
+    krsCmd longCommand(recordRun, longest.c_str());
+    krsCmd cyrillic(recordRun, L"Плита");
+    ASSERT_EQ(gCommandManager.RegisterCommand(&longCommand), S_OK);
+    ASSERT_EQ(gCommandManager.RegisterCommand(&cyrillic), S_OK);
+    krplatform::setProductId(1);
+    krplatform::setText(KRS_TEXT_GLOBAL_PREFIX, L"kr");
+    struct Row {
+        std::wstring typed;
+        krsCmd* found;
+    };
+    const Row rows[] = {
+        {std::wstring(krsCmd::kNameSize - 1, L'Q'), &longCommand},
+        {L"kr" + longest, &longCommand},
+        {L"ПЛИТА", &cyrillic},
+        {L"krплита", &cyrillic},
+        {std::wstring(200, L'q'), nullptr},
+        {L"kr" + std::wstring(200, L'q'), nullptr},
+        {L"", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(KrsWinToUtf8(row.typed.c_str()));
+        EXPECT_EQ(gCommandManager.FindCommand(row.typed.c_str(), nullptr), row.found);
+    }
+}
+
+TEST(CommandNames, StartWithAPrefixAsTheirFirstCharactersCompareInAnyCase) {
+    struct Row {
+        const wchar_t* text;
+        const wchar_t* start;
+        int length;
+        bool starts;
+    };
+    const Row rows[] = {
+        {L"krSample", L"KR", 2, true}, {L"KRSAMPLE", L"kr", 2, true},  {L"zwLine", L"kr", 2, false},
+        {L"k", L"kr", 2, false},       {L"krSample", L"kr", 3, false}, {L"rotLine", L"ROT", 3, true},
+        {L"плита", L"ПЛ", 2, true},    {L"anything", L"", 0, true},    {nullptr, L"kr", 2, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(KrsWinToUtf8(row.text ? row.text : L"(null)") + " " + KrsWinToUtf8(row.start));
+        EXPECT_EQ(krsStartsWithNoCase(row.text, row.start, row.length), row.starts);
+    }
+}
+
 TEST_F(CommandDispatcher, RunsTheCommandWithTheSwitchTheMarkAndActivationOff) {
     krplatform::setProductId(1);
     krsCmd command(recordRun, L"Sample");

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,12 +398,87 @@ TEST_F(PlatformData, MalformedDataFromADrawingIsRefusedWithoutReadingPastIt) {
         KrsArray<uint8_t> bytes;
         EXPECT_EQ(krsReadXDataBlock(object.object, KRS_XDATA_APPLICATION, bytes), row.expected);
         EXPECT_EQ(bytes.GetSize(), row.bytes);
+        // A refusal leaves the caller's bytes as they were.
+        KrsArray<uint8_t> held;
+        held.Add(0xA5);
+        krsReadXDataBlock(object.object, KRS_XDATA_APPLICATION, held);
+        EXPECT_EQ(held.GetSize(), FAILED(row.expected) ? 1 : row.bytes);
         // The property reader passes the refusal on, or the stream's own for bytes that are no stream.
         KrsArray<KrsStringW> names;
         KrsArray<KRSVariant> values;
         EXPECT_TRUE(FAILED(krsReadPropertiesFromXData(object.object, KRS_XDATA_APPLICATION, names, values)));
         EXPECT_EQ(names.GetSize(), 0);
     }
+}
+
+TEST_F(PlatformData, AFailedPropertyListReadLeavesTheListsAsTheyWere) {
+    const KrsArray<KrsStringW> stored = namesOf({L"Width", L"Name"});
+    KrsArray<KRSVariant> storedValues;
+    storedValues.Add(KRSVariant(2.5));
+    storedValues.Add(KRSVariant(L"door"));
+    struct Row {
+        const char* what;
+        std::function<void(IKrsStream*)> fill; // the bytes stored as the property list
+        size_t cut = 0;                        // bytes taken off their end
+    };
+    const Row rows[] = {
+        {"names without values",
+         [&](IKrsStream* s) {
+             s->beginWrite(5, 0, 0);
+             s->writeStringArray(stored);
+         }},
+        {"a value of another kind where the values belong",
+         [&](IKrsStream* s) {
+             s->beginWrite(5, 0, 0);
+             s->writeStringArray(stored);
+             s->writeInt32(2);
+         }},
+        {"values cut short",
+         [&](IKrsStream* s) {
+             s->beginWrite(5, 0, 0);
+             s->writeStringArray(stored);
+             s->writeVariantArray(storedValues);
+         },
+         1},
+        {"no header",
+         [&](IKrsStream* s) {
+             s->writeStringArray(stored);
+             s->writeVariantArray(storedValues);
+         }},
+        {"a header alone", [](IKrsStream* s) { s->beginWrite(5, 0, 0); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Stream stream;
+        row.fill(stream.p);
+        std::vector<uint8_t> bytes = stream.bytes();
+        bytes.resize(bytes.size() - row.cut);
+        {
+            Opened<AcDbObject> object(point, AcDb::kForWrite);
+            ASSERT_EQ(krsWriteXDataBlock(object.object, KRS_XDATA_APPLICATION, bytes.data(),
+                                         static_cast<uint32_t>(bytes.size())),
+                      S_OK);
+        }
+        KrsArray<KrsStringW> names = namesOf({L"held"});
+        KrsArray<KRSVariant> values;
+        values.Add(KRSVariant(7));
+        EXPECT_TRUE(FAILED(readProperties(point, names, values)));
+        ASSERT_EQ(names.GetSize(), 1);
+        EXPECT_STREQ(names[0], L"held");
+        ASSERT_EQ(values.GetSize(), 1);
+        EXPECT_TRUE(values[0] == KRSVariant(7));
+    }
+    // A list that reads replaces them; no data empties them.
+    ASSERT_EQ(writeProperties(point, stored, storedValues), S_OK);
+    KrsArray<KrsStringW> names = namesOf({L"held", L"more", L"still"});
+    KrsArray<KRSVariant> values;
+    ASSERT_EQ(readProperties(point, names, values), S_OK);
+    EXPECT_EQ(names.GetSize(), 2);
+    EXPECT_EQ(values.GetSize(), 2);
+    ASSERT_EQ(writeProperties(point, KrsArray<KrsStringW>(), KrsArray<KRSVariant>()), S_OK);
+    EXPECT_EQ(readProperties(point, names, values), S_FALSE);
+    EXPECT_EQ(names.GetSize(), 0);
+    EXPECT_EQ(values.GetSize(), 0);
 }
 
 TEST_F(PlatformData, StreamRecordsWithBadSizesLoadOnlyWhatTheyHold) {
@@ -415,11 +491,12 @@ TEST_F(PlatformData, StreamRecordsWithBadSizesLoadOnlyWhatTheyHold) {
         int bytes;
     };
     const Row rows[] = {
-        {"a negative size", acutBuildList(90, -1, 310, 10, chunk, 0), E_FAIL, 0},
-        {"a size of another type", acutBuildList(300, L"10", 310, 10, chunk, 0), E_FAIL, 0},
+        // A refused record leaves the output as it was (one byte).
+        {"a negative size", acutBuildList(90, -1, 310, 10, chunk, 0), E_FAIL, 1},
+        {"a size of another type", acutBuildList(300, L"10", 310, 10, chunk, 0), E_FAIL, 1},
         {"a huge size, one chunk", acutBuildList(90, INT32_MAX, 310, 10, chunk, 0), S_OK, 10},
         {"no chunks", acutBuildList(90, 50, 0), S_OK, 0},
-        {"a chunk of another code", acutBuildList(90, 20, 310, 10, chunk, 1004, 10, chunk, 0), E_FAIL, 0},
+        {"a chunk of another code", acutBuildList(90, 20, 310, 10, chunk, 1004, 10, chunk, 0), E_FAIL, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -220,6 +220,62 @@ TEST_F(DatabaseTables, ShapeFileStylesKeepTheirFlagInBothFileForms) {
     }
 }
 
+TEST_F(DatabaseTables, TextGenerationFlagsAndTrueTypeFacesOfTextStyles) {
+    AcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(db->getSymbolTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* mirror = new AcDbTextStyleTableRecord;
+    mirror->setName(L"Mirror");
+    mirror->setFlagBits(2 | 4 | 8); // backward and upside down; other bits are not flags of the style
+    EXPECT_EQ(mirror->setFont(L"", false, false, 0, 0), Acad::eInvalidInput);
+    EXPECT_EQ(mirror->setFont(L"Verdana", true, false, 204, 34), Acad::eOk);
+    AcDbObjectId id;
+    ASSERT_EQ(table->add(id, mirror), Acad::eOk);
+    EXPECT_EQ(mirror->flagBits(), 6);
+    std::wstring file, typeface;
+    bool bold = false, italic = true;
+    int charset = 0, pitch = 0;
+    mirror->fileName(file);
+    EXPECT_EQ(file, L"Verdana.ttf");
+    ASSERT_EQ(mirror->font(typeface, bold, italic, charset, pitch), Acad::eOk);
+    EXPECT_EQ(typeface, L"Verdana");
+    EXPECT_TRUE(bold);
+    EXPECT_FALSE(italic);
+    EXPECT_EQ(charset, 204);
+    EXPECT_EQ(pitch, 34);
+    mirror->close();
+    table->close();
+    AcGiTextStyle style;
+    ASSERT_EQ(fromAcDbTextStyle(style, id), Acad::eOk);
+    EXPECT_TRUE(style.isBackward());
+    EXPECT_TRUE(style.isUpsideDown());
+    EXPECT_FALSE(style.isShapeFont());
+    // DXF keeps the flags and the face (by its font file); the binary form keeps the face.
+    std::string dwg, dxf;
+    ASSERT_EQ(db->writeDwgBytes(dwg), Acad::eOk);
+    ASSERT_EQ(db->writeDxfText(dxf), Acad::eOk);
+    for (bool fromDxf : {false, true}) {
+        SCOPED_TRACE(fromDxf ? "DXF" : "DWG");
+        AcDbDatabase copy(false, true);
+        ASSERT_EQ(fromDxf ? copy.readDxfText(dxf) : copy.readDwgBytes(dwg), Acad::eOk);
+        AcDbTextStyleTable* styles = nullptr;
+        ASSERT_EQ(copy.getSymbolTable(styles, AcDb::kForRead), Acad::eOk);
+        AcDbTextStyleTableRecord* record = nullptr;
+        ASSERT_EQ(styles->getAt(L"Mirror", record, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(record->flagBits(), fromDxf ? 6 : 0);
+        ASSERT_EQ(record->font(typeface, bold, italic, charset, pitch), Acad::eOk);
+        EXPECT_EQ(typeface, L"Verdana");
+        record->close();
+        styles->close();
+    }
+    // A shape font has no face.
+    AcDbTextStyleTableRecord* standard = nullptr;
+    ASSERT_EQ(db->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(table->getAt(L"Standard", standard, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(standard->font(typeface, bold, italic, charset, pitch), Acad::eKeyNotFound);
+    standard->close();
+    table->close();
+}
+
 TEST(SymbolNames, TheHostSaysWhichNamesItTakes) {
     struct Row {
         const wchar_t* name;

@@ -117,7 +117,8 @@ TEST_F(PlatformObjectManager, CallsByOperationIndexAreJournaledInOrder) {
 }
 
 TEST_F(PlatformObjectManager, PlaceholderSlotsReportTheirMisuse) {
-    const size_t named[] = {1, 2, 6, 8, 10, 11, 14, 16, 31, 32, 34, 36, 42, 43, 45, 55, 62, 70};
+    const size_t named[] = {1,  2,  6,  8,  9,  10, 11, 14, 16, 25, 26, 27, 28, 29, 31, 32,
+                            34, 36, 38, 42, 43, 45, 46, 47, 53, 54, 55, 56, 57, 62, 70};
     for (size_t slot = 0; slot <= 70; ++slot) {
         if (std::find(std::begin(named), std::end(named), slot) != std::end(named))
             continue;
@@ -129,6 +130,24 @@ TEST_F(PlatformObjectManager, PlaceholderSlotsReportTheirMisuse) {
         EXPECT_EQ(texts.back(),
                   L"Method IKrObjManager::slot" + std::to_wstring(slot) + L" is not implemented");
     }
+}
+
+TEST_F(PlatformObjectManager, TheEntityHostsNotificationsAreJournaled) {
+    krplatform::clearJournal();
+    const krsWorkID id;
+    EXPECT_EQ(manager->BeginNotifications(), S_OK);
+    EXPECT_EQ(manager->BeginUpdates(), S_OK);
+    EXPECT_EQ(manager->OnObjectModified(nullptr, id, 2), S_OK);
+    EXPECT_EQ(manager->EndUpdates(), S_OK);
+    EXPECT_EQ(manager->EndNotifications(), S_OK);
+    EXPECT_EQ(manager->RemoveObject(nullptr), E_POINTER);
+    const auto journal = krplatform::journal();
+    ASSERT_EQ(journal.size(), 6u);
+    EXPECT_EQ(journal[0], "BeginNotifications() = 0x0");
+    EXPECT_EQ(journal[4], "EndNotifications() = 0x0");
+    EXPECT_EQ(journal[5].rfind("RemoveObject(null)", 0), 0u);
+    // Operation 43 read either way answers the same configured value.
+    EXPECT_EQ(manager->KeepsExtendedProperties(), manager->IsCommandCancellable());
 }
 
 TEST_F(PlatformObjectManager, CreateObjectCallsTheFactoryOfTheType) {

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <cwchar>
 
 namespace {
@@ -72,7 +74,11 @@ Acad::ErrorStatus AcDbHostApplicationServices::findFile(ACHAR* found, int foundL
     for (const std::wstring& candidate : candidates) {
         if (!isFile(candidate))
             continue;
-        const std::wstring full = KrsWinToWindowsPath(KrsWinToPosixPath(candidate));
+        // A name found as given is relative to the current folder: the full name includes it.
+        std::string posix = KrsWinToPosixPath(candidate);
+        if (!posix.empty() && posix[0] != '/')
+            posix = (std::filesystem::current_path() / posix).lexically_normal().string();
+        const std::wstring full = KrsWinToWindowsPath(posix);
         if (full.size() + 1 > static_cast<size_t>(foundLength))
             return Acad::eBufferTooSmall;
         std::wmemcpy(found, full.c_str(), full.size() + 1);

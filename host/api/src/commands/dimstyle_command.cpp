@@ -9,7 +9,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 256;
+constexpr size_t kDimstyleAnswer = 256;
 
 std::wstring currentName(AcDbDatabase* db) {
     auto* style = resident<AcDbDimStyleTableRecord>(db->dimstyle());
@@ -33,9 +33,10 @@ AcDbObjectId styleNamed(AcDbDatabase* db, const wchar_t* name) {
 }
 
 void save(AcDbDatabase* db) {
-    ACHAR name[kAnswer];
+    ACHAR name[kDimstyleAnswer];
     for (;;) {
-        if (acedGetString(1, L"Enter name for new dimension style or [?]: ", name, kAnswer) != RTNORM ||
+        if (acedGetString(1, L"Enter name for new dimension style or [?]: ", name, kDimstyleAnswer) !=
+                RTNORM ||
             !name[0])
             return;
         if (std::wstring(name) != L"?")
@@ -63,10 +64,10 @@ void save(AcDbDatabase* db) {
 
 void restore(AcApDocument* document) {
     AcDbDatabase* db = document->database();
-    ACHAR name[kAnswer];
+    ACHAR name[kDimstyleAnswer];
     for (;;) {
-        if (acedGetString(1, L"Enter dimension style name, [?] or <select dimension>: ", name, kAnswer) !=
-            RTNORM)
+        if (acedGetString(1, L"Enter dimension style name, [?] or <select dimension>: ", name,
+                          kDimstyleAnswer) != RTNORM)
             return;
         if (std::wstring(name) != L"?")
             break;
@@ -133,10 +134,10 @@ void dimstyleCommand() {
     AcAxDocLock lock(db);
     writeLine(L"Current dimension style: " + currentName(db) + L"\n");
     acedInitGet(0, L"Save Restore STatus Variables Apply ?");
-    ACHAR option[kAnswer];
+    ACHAR option[kDimstyleAnswer];
     const int rc =
         acedGetKword(L"Enter a dimension style option [Save/Restore/STatus/Variables/Apply/?] <Restore>: ",
-                     option, kAnswer);
+                     option, kDimstyleAnswer);
     if (rc == RTNONE || (rc == RTNORM && !option[0]))
         return restore(document);
     if (rc != RTNORM)

@@ -14,13 +14,13 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 1024;
+constexpr size_t kDrawAnswer = 1024;
 
 // Asks for a distance: a number, or a second point whose distance from `base` is taken.
 int getDistance(const double* base, const wchar_t* prompt, double& distance) {
-    ACHAR answer[kAnswer];
+    ACHAR answer[kDrawAnswer];
     for (;;) {
-        if (acedGetString(0, prompt, answer, kAnswer) != RTNORM)
+        if (acedGetString(0, prompt, answer, kDrawAnswer) != RTNORM)
             return RTCAN;
         wchar_t* end = nullptr;
         const double value = std::wcstod(answer, &end);
@@ -115,8 +115,8 @@ void insertCommand() {
     AcDbDatabase* db = document->database();
     AcDbObjectId block;
     for (;;) {
-        ACHAR name[kAnswer];
-        if (acedGetString(1, L"Enter block name: ", name, kAnswer) != RTNORM || !name[0])
+        ACHAR name[kDrawAnswer];
+        if (acedGetString(1, L"Enter block name: ", name, kDrawAnswer) != RTNORM || !name[0])
             return;
         AcDbBlockTable* table = nullptr;
         if (db->getSymbolTable(table, AcDb::kForRead) != Acad::eOk)
@@ -260,8 +260,8 @@ void mirrorCommand() {
     if (normal.isZeroLength())
         return refuse(L"The mirror line needs two different points.");
     acedInitGet(0, L"Yes No");
-    ACHAR answer[kAnswer];
-    const int rc = acedGetKword(L"Erase source objects? [Yes/No] <No>: ", answer, kAnswer);
+    ACHAR answer[kDrawAnswer];
+    const int rc = acedGetKword(L"Erase source objects? [Yes/No] <No>: ", answer, kDrawAnswer);
     if (rc != RTNORM && rc != RTNONE)
         return;
     const bool eraseSource = rc == RTNORM && std::wstring(answer) == L"Yes";

@@ -9,7 +9,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 1024;
+constexpr size_t kDrawingSettingsAnswer = 1024;
 
 std::wstring corner(const AcGePoint2d& p) {
     const auto number = [](double v) {
@@ -22,9 +22,9 @@ std::wstring corner(const AcGePoint2d& p) {
 
 // A corner typed as "x,y"; Enter keeps `current`.
 int askCorner(const std::wstring& prompt, AcGePoint2d& value, bool allowOnOff, std::wstring& keyword) {
-    ACHAR answer[kAnswer];
+    ACHAR answer[kDrawingSettingsAnswer];
     for (;;) {
-        if (acedGetString(0, prompt.c_str(), answer, kAnswer) != RTNORM)
+        if (acedGetString(0, prompt.c_str(), answer, kDrawingSettingsAnswer) != RTNORM)
             return RTCAN;
         const std::wstring text = answer;
         if (text.empty())
@@ -94,8 +94,8 @@ void linetypeCommand() {
     AcDbDatabase* db = document->database();
     for (;;) {
         acedInitGet(0, L"? Load Set");
-        ACHAR option[kAnswer];
-        const int rc = acedGetKword(L"Enter an option [?/Load/Set]: ", option, kAnswer);
+        ACHAR option[kDrawingSettingsAnswer];
+        const int rc = acedGetKword(L"Enter an option [?/Load/Set]: ", option, kDrawingSettingsAnswer);
         if (rc != RTNORM || !option[0])
             return;
         const std::wstring chosen = option;
@@ -103,11 +103,11 @@ void linetypeCommand() {
             listLinetypes(db);
             continue;
         }
-        ACHAR name[kAnswer];
+        ACHAR name[kDrawingSettingsAnswer];
         if (acedGetString(0,
                           chosen == L"Load" ? L"Enter linetype(s) to load: "
                                             : L"Specify linetype name or [?] <ByLayer>: ",
-                          name, kAnswer) != RTNORM)
+                          name, kDrawingSettingsAnswer) != RTNORM)
             return;
         AcAxDocLock lock(db);
         if (chosen == L"Set") {
@@ -121,9 +121,9 @@ void linetypeCommand() {
             db->setCeltype(id);
             continue;
         }
-        ACHAR file[kAnswer];
+        ACHAR file[kDrawingSettingsAnswer];
         if (!name[0] || acedGetString(1, L"Enter name of linetype file to search <cadhost.lin>: ", file,
-                                      kAnswer) != RTNORM)
+                                      kDrawingSettingsAnswer) != RTNORM)
             return;
         const std::wstring fileName = file[0] ? file : L"cadhost.lin";
         switch (db->loadLineTypeFile(name, fileName.c_str())) {

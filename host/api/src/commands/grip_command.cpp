@@ -18,7 +18,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 256;
+constexpr size_t kGripAnswer = 256;
 
 // The grips of an entity: grip data (the host's to delete) or points.
 struct Grips {

@@ -10,7 +10,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 512;
+constexpr size_t kGroupAnswer = 512;
 
 // The group dictionary of the drawing, open for write (closed with the object).
 struct Groups {
@@ -24,8 +24,8 @@ struct Groups {
 
 // A group of the drawing by name, opened for write (closed by the caller); null (and said) when none.
 AcDbGroup* openGroup(AcDbDatabase* db, const wchar_t* prompt) {
-    ACHAR name[kAnswer];
-    if (acedGetString(0, prompt, name, kAnswer) != RTNORM || !name[0])
+    ACHAR name[kGroupAnswer];
+    if (acedGetString(0, prompt, name, kGroupAnswer) != RTNORM || !name[0])
         return nullptr;
     AcDbObjectId id;
     {
@@ -70,15 +70,15 @@ void listGroups(AcDbDatabase* db) {
 }
 
 void createGroup(AcDbDatabase* db) {
-    ACHAR name[kAnswer], description[kAnswer];
-    if (acedGetString(0, L"Enter a group name or [?]: ", name, kAnswer) != RTNORM || !name[0])
+    ACHAR name[kGroupAnswer], description[kGroupAnswer];
+    if (acedGetString(0, L"Enter a group name or [?]: ", name, kGroupAnswer) != RTNORM || !name[0])
         return;
     if (std::wstring(name) == L"?")
         return listGroups(db);
     const bool anonymous = std::wstring(name) == L"*";
     if (!anonymous && !validSymbolName(name))
         return refuse(std::wstring(L"Invalid group name \"") + name + L"\".");
-    if (acedGetString(1, L"Enter a group description: ", description, kAnswer) != RTNORM)
+    if (acedGetString(1, L"Enter a group description: ", description, kGroupAnswer) != RTNORM)
         return;
     const std::vector<AcDbObjectId> ids = selectObjects(nullptr);
     Groups groups(db);
@@ -143,8 +143,8 @@ void renameGroup(AcDbDatabase* db) {
         return;
     const std::wstring old = group->name();
     group->close();
-    ACHAR name[kAnswer];
-    if (acedGetString(0, L"Enter a new name for the group: ", name, kAnswer) != RTNORM || !name[0])
+    ACHAR name[kGroupAnswer];
+    if (acedGetString(0, L"Enter a new name for the group: ", name, kGroupAnswer) != RTNORM || !name[0])
         return;
     Groups groups(db);
     if (!validSymbolName(name))
@@ -171,9 +171,10 @@ void groupCommand() {
     AcDbDatabase* db = document->database();
     AcAxDocLock lock(db);
     acedInitGet(0, L"? Add Remove Explode REName Selectable Create");
-    ACHAR option[kAnswer];
-    const int rc = acedGetKword(
-        L"Enter a group option [?/Add/Remove/Explode/REName/Selectable/Create] <Create>: ", option, kAnswer);
+    ACHAR option[kGroupAnswer];
+    const int rc =
+        acedGetKword(L"Enter a group option [?/Add/Remove/Explode/REName/Selectable/Create] <Create>: ",
+                     option, kGroupAnswer);
     if (rc != RTNORM && rc != RTNONE)
         return;
     const std::wstring chosen = rc == RTNONE ? L"Create" : option;

@@ -22,7 +22,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 256;
+constexpr size_t kHatchAnswer = 256;
 
 // The patterns the host knows (the names of a pattern file it does not read): "?" lists them.
 const std::vector<std::wstring> kPatterns{L"SOLID",  L"ANGLE",  L"ANSI31", L"ANSI32", L"ANSI33", L"ANSI34",
@@ -159,10 +159,10 @@ bool askAngle(const std::wstring& prompt, double& angle) {
 // cancelled. `pattern` keeps what is not changed (Enter keeps each value).
 bool askPattern(Pattern& pattern) {
     for (;;) {
-        ACHAR answer[kAnswer];
+        ACHAR answer[kHatchAnswer];
         const std::wstring prompt =
             L"Enter a pattern name or [?/Solid/User defined] <" + pattern.name + L">: ";
-        if (acedGetString(0, prompt.c_str(), answer, kAnswer) != RTNORM)
+        if (acedGetString(0, prompt.c_str(), answer, kHatchAnswer) != RTNORM)
             return false;
         std::wstring typed = upper(answer);
         if (!typed.empty() && typed[0] == L'_')
@@ -226,8 +226,8 @@ void hatchBoundaries(const std::function<bool()>& properties, const std::functio
         if (rc == RTNONE)
             break;
         if (rc == RTKWORD) {
-            ACHAR keyword[kAnswer];
-            acedGetInput(keyword, kAnswer);
+            ACHAR keyword[kHatchAnswer];
+            acedGetInput(keyword, kHatchAnswer);
             if (std::wstring(keyword) == L"Properties") {
                 if (!properties())
                     return;
@@ -312,9 +312,9 @@ bool askColorIndex(const std::wstring& prompt, int& index) {
 
 bool askGradient(Gradient& gradient) {
     for (;;) {
-        ACHAR answer[kAnswer];
+        ACHAR answer[kHatchAnswer];
         const std::wstring prompt = L"Enter a gradient name or [?] <" + gradient.name + L">: ";
-        if (acedGetString(0, prompt.c_str(), answer, kAnswer) != RTNORM)
+        if (acedGetString(0, prompt.c_str(), answer, kHatchAnswer) != RTNORM)
             return false;
         std::wstring typed = upper(answer);
         if (!typed.empty() && typed[0] == L'_')
@@ -381,9 +381,9 @@ void hatchEditCommand() {
         pattern.name = L"_USER";
     hatch->close();
     acedInitGet(0, L"Disassociate Style Properties");
-    ACHAR option[kAnswer];
-    int rc =
-        acedGetKword(L"Enter hatch option [Disassociate/Style/Properties] <Properties>: ", option, kAnswer);
+    ACHAR option[kHatchAnswer];
+    int rc = acedGetKword(L"Enter hatch option [Disassociate/Style/Properties] <Properties>: ", option,
+                          kHatchAnswer);
     if (rc != RTNORM && rc != RTNONE)
         return;
     const std::wstring chosen = rc == RTNONE ? L"Properties" : option;
@@ -393,7 +393,7 @@ void hatchEditCommand() {
             return;
     } else if (chosen == L"Style") {
         acedInitGet(0, L"Ignore Outer Normal");
-        rc = acedGetKword(L"Enter hatching style [Ignore/Outer/Normal] <Normal>: ", option, kAnswer);
+        rc = acedGetKword(L"Enter hatching style [Ignore/Outer/Normal] <Normal>: ", option, kHatchAnswer);
         if (rc != RTNORM && rc != RTNONE)
             return;
         const std::wstring kind = rc == RTNONE ? L"Normal" : option;

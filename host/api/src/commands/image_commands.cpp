@@ -11,7 +11,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 1024;
+constexpr size_t kImageAnswer = 1024;
 
 std::wstring number(double value) {
     return formatNumber(std::round(value * 1e6) / 1e6);
@@ -37,8 +37,8 @@ std::wstring reason(Acad::ErrorStatus status) {
 }
 
 void attach(AcApDocument* document) {
-    ACHAR path[kAnswer];
-    if (acedGetString(1, L"Image file to attach: ", path, kAnswer) != RTNORM || !path[0])
+    ACHAR path[kImageAnswer];
+    if (acedGetString(1, L"Image file to attach: ", path, kImageAnswer) != RTNORM || !path[0])
         return;
     std::wstring file = path;
     if (file.size() >= 2 && file.front() == L'"' && file.back() == L'"')
@@ -105,9 +105,9 @@ void imageCommand() {
         return;
     AcDbDatabase* db = document->database();
     acedInitGet(0, L"? Detach Reload Unload Attach");
-    ACHAR option[kAnswer];
+    ACHAR option[kImageAnswer];
     const int rc =
-        acedGetKword(L"Enter image option [?/Detach/Reload/Unload/Attach] <Attach>: ", option, kAnswer);
+        acedGetKword(L"Enter image option [?/Detach/Reload/Unload/Attach] <Attach>: ", option, kImageAnswer);
     if (rc == RTNONE || (rc == RTNORM && !option[0]) || (rc == RTNORM && std::wstring(option) == L"Attach"))
         return attach(document);
     if (rc != RTNORM)
@@ -115,7 +115,7 @@ void imageCommand() {
     const std::wstring chosen = option;
     if (chosen == L"?")
         return listImages(db);
-    ACHAR name[kAnswer];
+    ACHAR name[kImageAnswer];
     if (acedGetString(1,
                       (L"Enter image to " +
                        std::wstring(chosen == L"Detach"   ? L"detach"
@@ -123,7 +123,7 @@ void imageCommand() {
                                                           : L"unload") +
                        L": ")
                           .c_str(),
-                      name, kAnswer) != RTNORM ||
+                      name, kImageAnswer) != RTNORM ||
         !name[0])
         return;
     const AcDbObjectId defId = definitionNamed(db, name);
@@ -184,9 +184,9 @@ void clipCommand() {
     if (acdbOpenObject(image, id, AcDb::kForWrite) != Acad::eOk)
         return refuse(L"The object is not an image.");
     acedInitGet(0, L"ON OFF Delete New");
-    ACHAR option[kAnswer] = L"New";
-    int rc =
-        acedGetKword(L"Enter image clipping option [ON/OFF/Delete/New boundary] <New>: ", option, kAnswer);
+    ACHAR option[kImageAnswer] = L"New";
+    int rc = acedGetKword(L"Enter image clipping option [ON/OFF/Delete/New boundary] <New>: ", option,
+                          kImageAnswer);
     std::wstring chosen = rc == RTNONE || !option[0] ? L"New" : option;
     if (rc != RTNORM && rc != RTNONE) {
         image->close();
@@ -198,7 +198,8 @@ void clipCommand() {
         image->setClipBoundaryToWholeImage();
     } else {
         acedInitGet(0, L"Polygonal Rectangular");
-        rc = acedGetKword(L"Enter clipping type [Polygonal/Rectangular] <Rectangular>: ", option, kAnswer);
+        rc = acedGetKword(L"Enter clipping type [Polygonal/Rectangular] <Rectangular>: ", option,
+                          kImageAnswer);
         const bool polygon = rc == RTNORM && std::wstring(option) == L"Polygonal";
         AcGePoint2dArray points;
         double p[3] = {0, 0, 0};

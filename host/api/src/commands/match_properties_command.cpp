@@ -12,7 +12,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 256;
+constexpr size_t kMatchPropertiesAnswer = 256;
 
 struct Property {
     const wchar_t* keyword;
@@ -45,9 +45,10 @@ void showSettings() {
 bool askSettings() {
     for (;;) {
         acedInitGet(0, L"Color LAyer LType LTScale LWeight");
-        ACHAR answer[kAnswer];
-        const int rc = acedGetKword(
-            L"Property to turn on or off [Color/LAyer/LType/LTScale/LWeight] <done>: ", answer, kAnswer);
+        ACHAR answer[kMatchPropertiesAnswer];
+        const int rc =
+            acedGetKword(L"Property to turn on or off [Color/LAyer/LType/LTScale/LWeight] <done>: ", answer,
+                         kMatchPropertiesAnswer);
         if (rc == RTNONE)
             return true;
         if (rc != RTNORM)

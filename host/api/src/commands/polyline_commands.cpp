@@ -14,7 +14,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 256;
+constexpr size_t kPolylineAnswer = 256;
 constexpr double kMeet = 1e-9; // ends this close meet
 
 // A piece that can join a polyline: its ends (in the XY plane) and the bulge from start to end.
@@ -259,10 +259,10 @@ void editPolyline(AcApDocument* document, AcDbObjectId id) {
         const bool closed = polyline->isClosed();
         polyline->close();
         acedInitGet(0, closed ? L"Open Join Width Reverse Undo eXit" : L"Close Join Width Reverse Undo eXit");
-        ACHAR option[kAnswer];
+        ACHAR option[kPolylineAnswer];
         const int rc = acedGetKword(closed ? L"Enter an option [Open/Join/Width/Reverse/Undo/eXit] <eXit>: "
                                            : L"Enter an option [Close/Join/Width/Reverse/Undo/eXit] <eXit>: ",
-                                    option, kAnswer);
+                                    option, kPolylineAnswer);
         if (rc != RTNORM || std::wstring(option) == L"eXit")
             return;
         const std::wstring chosen = option;
@@ -321,8 +321,9 @@ void peditCommand() {
     if (!isPolyline) {
         writeLine(L"Object selected is not a polyline.\n");
         acedInitGet(0, L"Yes No");
-        ACHAR answer[kAnswer];
-        const int rc = acedGetKword(L"Do you want to turn it into one? [Yes/No] <Yes>: ", answer, kAnswer);
+        ACHAR answer[kPolylineAnswer];
+        const int rc =
+            acedGetKword(L"Do you want to turn it into one? [Yes/No] <Yes>: ", answer, kPolylineAnswer);
         if (rc != RTNORM && rc != RTNONE)
             return;
         if (rc == RTNORM && std::wstring(answer) == L"No")

@@ -14,7 +14,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 256;
+constexpr size_t kReferenceEditAnswer = 256;
 
 struct Session {
     AcDbObjectId block;
@@ -142,8 +142,9 @@ void refCloseCommand() {
     if (it == sessions().open.end())
         return refuse(L"No block is being edited.");
     acedInitGet(0, L"Save Discard");
-    ACHAR answer[kAnswer];
-    const int rc = acedGetKword(L"Enter option [Save/Discard reference changes] <Save>: ", answer, kAnswer);
+    ACHAR answer[kReferenceEditAnswer];
+    const int rc =
+        acedGetKword(L"Enter option [Save/Discard reference changes] <Save>: ", answer, kReferenceEditAnswer);
     if (rc != RTNORM && rc != RTNONE)
         return;
     const bool saving = rc == RTNONE || std::wstring(answer) == L"Save";

@@ -12,7 +12,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 256;
+constexpr size_t kViewportClipAnswer = 256;
 
 // The viewport the model is seen through now (CVPORT above 1), or null.
 AcDbObjectId currentViewport(AcDbDatabase* db) {
@@ -113,10 +113,10 @@ void vpclipCommand() {
     viewport->close();
 
     acedInitGet(0, clipped ? L"Object Polygonal Delete" : L"Object Polygonal");
-    ACHAR option[kAnswer];
+    ACHAR option[kViewportClipAnswer];
     const int rc = acedGetKword(clipped ? L"Enter clipping option [Object/Polygonal/Delete] <Polygonal>: "
                                         : L"Enter clipping option [Object/Polygonal] <Polygonal>: ",
-                                option, kAnswer);
+                                option, kViewportClipAnswer);
     if (rc != RTNORM && rc != RTNONE)
         return;
     const std::wstring chosen = rc == RTNONE ? L"Polygonal" : option;

@@ -11,7 +11,7 @@ using namespace cadhost::detail;
 
 namespace {
 
-constexpr size_t kAnswer = 1024;
+constexpr size_t kWorkspaceAnswer = 1024;
 
 // The workspaces saved in this session; the host's own one first.
 std::vector<std::wstring>& workspaces() {
@@ -39,17 +39,17 @@ std::wstring currentWorkspace() {
 
 void saveWorkspace() {
     const std::wstring current = currentWorkspace();
-    ACHAR answer[kAnswer];
+    ACHAR answer[kWorkspaceAnswer];
     const std::wstring prompt = L"Save Workspace as <" + current + L">: ";
-    if (acedGetString(1, prompt.c_str(), answer, kAnswer) != RTNORM)
+    if (acedGetString(1, prompt.c_str(), answer, kWorkspaceAnswer) != RTNORM)
         return;
     const std::wstring name = answer[0] ? answer : current;
     if (saved(name)) {
         acedInitGet(0, L"Yes No");
-        ACHAR choice[kAnswer];
+        ACHAR choice[kWorkspaceAnswer];
         const std::wstring question =
             L"Workspace \"" + name + L"\" already exists. Replace it? [Yes/No] <No>: ";
-        const int rc = acedGetKword(question.c_str(), choice, kAnswer);
+        const int rc = acedGetKword(question.c_str(), choice, kWorkspaceAnswer);
         if (rc != RTNORM || !sameName(choice, L"Yes"))
             return;
     } else {

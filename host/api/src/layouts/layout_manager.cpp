@@ -31,7 +31,7 @@ Layouts& layouts() {
     return l;
 }
 
-template <typename Call> void tell(Call call) {
+template <typename Call> void tellLayoutReactors(Call call) {
     std::vector<AcDbLayoutManagerReactor*> snapshot = layouts().reactors;
     for (AcDbLayoutManagerReactor* r : snapshot)
         if (std::find(layouts().reactors.begin(), layouts().reactors.end(), r) != layouts().reactors.end())
@@ -121,7 +121,8 @@ Acad::ErrorStatus switchTo(AcDbDatabase* db, const LayoutEntry& entry) {
     if (Acad::ErrorStatus s = db->setTilemode(model); s != Acad::eOk)
         return s;
     cadhost::detail::layoutBecameCurrent(db);
-    tell([&](AcDbLayoutManagerReactor* r) { r->layoutSwitched(entry.name.c_str(), entry.layout); });
+    tellLayoutReactors(
+        [&](AcDbLayoutManagerReactor* r) { r->layoutSwitched(entry.name.c_str(), entry.layout); });
     return Acad::eOk;
 }
 
@@ -270,7 +271,7 @@ Acad::ErrorStatus AcDbLayoutManager::createLayout(const ACHAR* layoutName, AcDbO
     block->setLayoutId(layoutId);
     block->close();
     result(call, Acad::eOk);
-    tell([&](AcDbLayoutManagerReactor* r) { r->layoutCreated(layoutName, layoutId); });
+    tellLayoutReactors([&](AcDbLayoutManagerReactor* r) { r->layoutCreated(layoutName, layoutId); });
     return Acad::eOk;
 }
 
@@ -294,7 +295,8 @@ Acad::ErrorStatus AcDbLayoutManager::deleteLayout(const ACHAR* layoutName, AcDbD
             others.push_back(e);
     if (others.empty())
         return result(call, Acad::eDelLastLayout);
-    tell([&](AcDbLayoutManagerReactor* r) { r->layoutToBeRemoved(entry.name.c_str(), entry.layout); });
+    tellLayoutReactors(
+        [&](AcDbLayoutManagerReactor* r) { r->layoutToBeRemoved(entry.name.c_str(), entry.layout); });
     HostWork work;
     // Another paper-space layout takes over the active name (and becomes current if this one was).
     const LayoutEntry* next = &others.front();
@@ -324,7 +326,8 @@ Acad::ErrorStatus AcDbLayoutManager::deleteLayout(const ACHAR* layoutName, AcDbD
     }
     eraseObject(entry.layout);
     result(call, Acad::eOk);
-    tell([&](AcDbLayoutManagerReactor* r) { r->layoutRemoved(entry.name.c_str(), entry.layout); });
+    tellLayoutReactors(
+        [&](AcDbLayoutManagerReactor* r) { r->layoutRemoved(entry.name.c_str(), entry.layout); });
     return Acad::eOk;
 }
 
@@ -344,7 +347,7 @@ Acad::ErrorStatus AcDbLayoutManager::renameLayout(const ACHAR* oldName, const AC
     if (const LayoutEntry* other = findEntry(list, newName); other && other->layout != entry->layout)
         return result(call, Acad::eDuplicateKey);
     const LayoutEntry renamed = *entry;
-    tell([&](AcDbLayoutManagerReactor* r) {
+    tellLayoutReactors([&](AcDbLayoutManagerReactor* r) {
         r->layoutToBeRenamed(renamed.name.c_str(), newName, renamed.layout);
     });
     HostWork work;
@@ -357,7 +360,7 @@ Acad::ErrorStatus AcDbLayoutManager::renameLayout(const ACHAR* oldName, const AC
     dictionary.object->setName(key.c_str(), newName);
     layout.object->setLayoutName(newName);
     result(call, Acad::eOk);
-    tell([&](AcDbLayoutManagerReactor* r) {
+    tellLayoutReactors([&](AcDbLayoutManagerReactor* r) {
         r->layoutRenamed(renamed.name.c_str(), newName, renamed.layout);
     });
     return Acad::eOk;
@@ -365,7 +368,7 @@ Acad::ErrorStatus AcDbLayoutManager::renameLayout(const ACHAR* oldName, const AC
 
 void AcDbLayoutManager::updateLayoutTabs() {
     record("updateLayoutTabs()");
-    tell([](AcDbLayoutManagerReactor* r) { r->refreshLayoutTabs(); });
+    tellLayoutReactors([](AcDbLayoutManagerReactor* r) { r->refreshLayoutTabs(); });
 }
 
 Acad::ErrorStatus AcDbLayoutManager::getViewportsContainingPoint(const AcGePoint3d& point,

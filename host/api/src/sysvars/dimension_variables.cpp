@@ -11,14 +11,14 @@ using namespace cadhost::detail;
 
 namespace {
 
-AcDbDatabase* currentDrawing() {
+AcDbDatabase* dimensionsDrawing() {
     AcApDocument* document = acDocManager->curDocument();
     return document ? document->database() : nullptr;
 }
 
 // The current style of the current drawing, opened for reading or writing (closed by the caller).
 AcDbDimStyleTableRecord* currentStyle(AcDb::OpenMode mode) {
-    AcDbDatabase* db = currentDrawing();
+    AcDbDatabase* db = dimensionsDrawing();
     AcDbDimStyleTableRecord* style = nullptr;
     if (!db || acdbOpenObject(style, db->dimstyle(), mode) != Acad::eOk)
         return nullptr;
@@ -50,9 +50,9 @@ template <class Get, class Set> VariableProvider styleProvider(Get get, Set set)
                 return value;
             },
             [set](const resbuf& rb) -> std::optional<int> {
-                if (!currentDrawing())
+                if (!dimensionsDrawing())
                     return RTERROR; // the variables belong to a drawing
-                AcAxDocLock lock(currentDrawing());
+                AcAxDocLock lock(dimensionsDrawing());
                 AcDbDimStyleTableRecord* style = currentStyle(AcDb::kForWrite);
                 if (!style)
                     return RTERROR;
@@ -147,7 +147,7 @@ const bool kProvided = [] {
     // The name of the current style; -DIMSTYLE Restore makes another current.
     provideVariable(L"DIMSTYLE", RTSTR,
                     {[]() -> std::optional<VariableValue> {
-                         AcDbDatabase* db = currentDrawing();
+                         AcDbDatabase* db = dimensionsDrawing();
                          if (!db)
                              return std::nullopt;
                          VariableValue value;

@@ -30,7 +30,7 @@ const DrawingVariable kVariables[] = {
      [](AcDbDatabase& db, double v) { return db.setPsltscale(v != 0); }},
 };
 
-AcDbDatabase* currentDrawing() {
+AcDbDatabase* variablesDrawing() {
     AcApDocument* document = acDocManager->curDocument();
     return document ? document->database() : nullptr;
 }
@@ -60,7 +60,7 @@ const bool kVariablesProvided = [] {
         const DrawingVariable* variable = &v;
         provideVariable(v.name, v.range == Range::Positive ? RTREAL : RTSHORT,
                         {[variable]() -> std::optional<VariableValue> {
-                             AcDbDatabase* db = currentDrawing();
+                             AcDbDatabase* db = variablesDrawing();
                              if (!db)
                                  return std::nullopt;
                              VariableValue value;
@@ -72,7 +72,7 @@ const bool kVariablesProvided = [] {
                              const std::optional<double> value = valueOf(variable->range, rb);
                              if (!value || !inRange(variable->range, *value))
                                  return RTERROR;
-                             AcDbDatabase* db = currentDrawing();
+                             AcDbDatabase* db = variablesDrawing();
                              if (!db)
                                  return std::nullopt; // the store keeps it for the drawings to come
                              return variable->set(*db, *value) == Acad::eOk ? RTNORM : RTERROR;
@@ -85,7 +85,7 @@ const bool kVariablesProvided = [] {
 void provideLimit(const wchar_t* name, bool lower) {
     provideVariable(name, RTPOINT,
                     {[lower]() -> std::optional<VariableValue> {
-                         AcDbDatabase* db = currentDrawing();
+                         AcDbDatabase* db = variablesDrawing();
                          if (!db)
                              return std::nullopt;
                          VariableValue value;
@@ -95,7 +95,7 @@ void provideLimit(const wchar_t* name, bool lower) {
                          return value;
                      },
                      [lower](const resbuf& rb) -> std::optional<int> {
-                         AcDbDatabase* db = currentDrawing();
+                         AcDbDatabase* db = variablesDrawing();
                          if (rb.restype != RTPOINT && rb.restype != RT3DPOINT)
                              return RTERROR;
                          if (!db)

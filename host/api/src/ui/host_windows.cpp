@@ -13,7 +13,7 @@ using cadhost::record;
 
 namespace {
 
-constexpr int kWidth = 1280;
+constexpr int kScreenWidth = 1280;
 constexpr int kViewHeight = 800;
 constexpr int kStatusHeight = 24;
 
@@ -105,10 +105,11 @@ HWND adsw_acadMainWnd() {
     if (!s.main || !IsWindow(s.main)) {
         registerClasses();
         JournalPause quiet;
-        s.main = CreateWindowExW(0, L"CadhostMainFrame", L"cadhost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                 kWidth, kViewHeight + kStatusHeight, nullptr, nullptr, nullptr, nullptr);
+        s.main =
+            CreateWindowExW(0, L"CadhostMainFrame", L"cadhost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                            kScreenWidth, kViewHeight + kStatusHeight, nullptr, nullptr, nullptr, nullptr);
         s.statusBar = CreateWindowExW(0, L"CadhostStatusBar", L"", WS_CHILD | WS_VISIBLE, 0, kViewHeight,
-                                      kWidth, kStatusHeight, s.main, nullptr, nullptr, nullptr);
+                                      kScreenWidth, kStatusHeight, s.main, nullptr, nullptr, nullptr);
         SetMenu(s.main, menuBar());
     }
     return s.main;

@@ -44,7 +44,7 @@ ID_TbNew       [_Button("New", "ICON_NEW", "ICON_NEW")]^C^C_new
 ID_TbZoomExt   [_Button("Zoom Extents", "ICON_ZOOMEXT", "ICON_ZOOMEXT")]^C^C_zoom;_e
 )";
 
-struct Menus {
+struct MenuRegistry {
     std::vector<std::shared_ptr<MenuGroupDef>> groups;
     std::vector<std::shared_ptr<PopupDef>> onMenuBar;
     HMENU bar = nullptr;
@@ -53,13 +53,13 @@ struct Menus {
     std::wstring supportPath;
 };
 
-Menus& menus() {
-    static Menus& m = *new Menus; // lives as long as the process
+MenuRegistry& menuRegistry() {
+    static MenuRegistry& m = *new MenuRegistry; // lives as long as the process
     return m;
 }
 
 void fill(HMENU menu, const std::vector<MenuEntry>& items) {
-    Menus& m = menus();
+    MenuRegistry& m = menuRegistry();
     for (const MenuEntry& item : items) {
         if (item.separator) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -76,7 +76,7 @@ void fill(HMENU menu, const std::vector<MenuEntry>& items) {
 }
 
 void rebuildMenuBar() {
-    Menus& m = menus();
+    MenuRegistry& m = menuRegistry();
     HMENU old = m.bar;
     m.commands.clear();
     m.nextId = 100;
@@ -112,7 +112,7 @@ bool isFile(const std::string& path) {
 // the ".mnu" extension).
 std::string findMenuFile(const std::wstring& name) {
     std::vector<std::string> candidates{KrsWinToPosixPath(name)};
-    std::wstring folders = menus().supportPath;
+    std::wstring folders = menuRegistry().supportPath;
     size_t start = 0;
     while (start <= folders.size()) {
         size_t end = folders.find(L';', start);
@@ -137,20 +137,20 @@ std::string findMenuFile(const std::wstring& name) {
 namespace cadhost::detail {
 
 HMENU menuBar() {
-    if (!menus().bar)
+    if (!menuRegistry().bar)
         resetMenus();
-    return menus().bar;
+    return menuRegistry().bar;
 }
 
 std::vector<std::shared_ptr<MenuGroupDef>>& menuGroups() {
-    if (menus().groups.empty())
+    if (menuRegistry().groups.empty())
         resetMenus();
-    return menus().groups;
+    return menuRegistry().groups;
 }
 
 const std::vector<std::shared_ptr<PopupDef>>& popupsOnMenuBar() {
     menuBar();
-    return menus().onMenuBar;
+    return menuRegistry().onMenuBar;
 }
 
 HRESULT loadMenuGroup(const std::wstring& fileName, std::shared_ptr<MenuGroupDef>& loaded) {
@@ -177,7 +177,7 @@ bool unloadMenuGroup(const std::shared_ptr<MenuGroupDef>& group) {
     auto it = std::find(groups.begin(), groups.end(), group);
     if (it == groups.end() || it == groups.begin())
         return false; // the host's own group stays
-    auto& bar = menus().onMenuBar;
+    auto& bar = menuRegistry().onMenuBar;
     for (const auto& popup : group->popups)
         bar.erase(std::remove(bar.begin(), bar.end(), popup), bar.end());
     groups.erase(it);
@@ -186,7 +186,7 @@ bool unloadMenuGroup(const std::shared_ptr<MenuGroupDef>& group) {
 }
 
 bool insertInMenuBar(const std::shared_ptr<PopupDef>& popup, int position) {
-    auto& bar = menus().onMenuBar;
+    auto& bar = menuRegistry().onMenuBar;
     menuBar();
     if (!popup || std::find(bar.begin(), bar.end(), popup) != bar.end())
         return false;
@@ -197,7 +197,7 @@ bool insertInMenuBar(const std::shared_ptr<PopupDef>& popup, int position) {
 }
 
 bool removeFromMenuBar(const std::shared_ptr<PopupDef>& popup) {
-    auto& bar = menus().onMenuBar;
+    auto& bar = menuRegistry().onMenuBar;
     auto it = std::find(bar.begin(), bar.end(), popup);
     if (it == bar.end())
         return false;
@@ -207,8 +207,8 @@ bool removeFromMenuBar(const std::shared_ptr<PopupDef>& popup) {
 }
 
 bool runMenuCommand(UINT id) {
-    auto it = menus().commands.find(id);
-    if (it == menus().commands.end()) {
+    auto it = menuRegistry().commands.find(id);
+    if (it == menuRegistry().commands.end()) {
         record("menuCommand(" + std::to_string(id) + ") unknown");
         return false;
     }
@@ -219,11 +219,11 @@ bool runMenuCommand(UINT id) {
 }
 
 std::wstring& supportPath() {
-    return menus().supportPath;
+    return menuRegistry().supportPath;
 }
 
 void resetMenus() {
-    Menus& m = menus();
+    MenuRegistry& m = menuRegistry();
     m.groups.clear();
     auto host = std::make_shared<MenuGroupDef>();
     std::vector<std::wstring> problems;
@@ -234,7 +234,7 @@ void resetMenus() {
     wchar_t path[4096] = {};
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&menus), &self);
+                       reinterpret_cast<LPCWSTR>(&menuRegistry), &self);
     GetModuleFileNameW(self, path, 4096);
     std::wstring folder = path;
     m.supportPath = folder.substr(0, folder.find_last_of(L'\\'));

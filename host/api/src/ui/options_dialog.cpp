@@ -27,7 +27,7 @@ std::map<HWND, std::wstring>& previews() {
     return p;
 }
 
-std::wstring baseNameOf(const std::wstring& file) {
+std::wstring fileBaseNameOf(const std::wstring& file) {
     std::wstring base =
         file.substr(file.find_last_of(L"\\/") == std::wstring::npos ? 0 : file.find_last_of(L"\\/") + 1);
     const auto dot = base.rfind(L'.');
@@ -115,7 +115,7 @@ bool acedRegisterExtendedTab(const ACHAR* appName, const ACHAR* dialogName) {
         return false;
     auto& list = registrations();
     if (std::none_of(list.begin(), list.end(), [&](const Registration& r) {
-            return sameName(baseNameOf(r.app), baseNameOf(appName)) && sameName(r.dialog, dialogName);
+            return sameName(fileBaseNameOf(r.app), fileBaseNameOf(appName)) && sameName(r.dialog, dialogName);
         }))
         list.push_back({appName, dialogName});
     return true;
@@ -187,7 +187,7 @@ void runOptionsDialog() {
     for (const Registration& r : std::vector<Registration>(registrations()))
         if (sameName(r.dialog, L"OptionsDialog"))
             for (const std::wstring& name : cadhost::loadedModules())
-                if (sameName(baseNameOf(name), baseNameOf(r.app)))
+                if (sameName(fileBaseNameOf(name), fileBaseNameOf(r.app)))
                     if (ModuleRecord* module = findModule(name))
                         sendToModule(*module, AcRx::kInitDialogMsg, &extension);
     auto& tabs = extension.tabs();

@@ -392,7 +392,7 @@ void install() {
     database->addX(OPMPerInstancePropertyExtensionFactory::desc(), &registries().perInstance);
 }
 
-const bool kInstalled = (install(), true);
+const bool kPaletteInstalled = (install(), true);
 
 std::wstring valueText(const VARIANT& value) {
     switch (value.vt) {

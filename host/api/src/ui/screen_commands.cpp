@@ -13,7 +13,7 @@ using cadhost::record;
 
 namespace {
 
-constexpr size_t kAnswer = 1024;
+constexpr size_t kScreenAnswer = 1024;
 
 AcApDocument* documentOrSay() {
     AcApDocument* document = acDocManager->curDocument();
@@ -143,8 +143,8 @@ bool zoomAsAnswered(const wchar_t* answer) {
         ViewState view = currentViewState();
         const std::wstring prompt = L"Enter magnification or height <" + formatNumber(view.height) + L">: ";
         for (;;) {
-            wchar_t height[kAnswer] = {};
-            if (acedGetString(0, prompt.c_str(), height, kAnswer) != RTNORM)
+            wchar_t height[kScreenAnswer] = {};
+            if (acedGetString(0, prompt.c_str(), height, kScreenAnswer) != RTNORM)
                 return true;
             if (!height[0])
                 break; // the height stays
@@ -161,8 +161,8 @@ bool zoomAsAnswered(const wchar_t* answer) {
         zoomTo(view, "center");
     } else if (option == L"Scale") {
         for (;;) {
-            wchar_t scale[kAnswer] = {};
-            if (acedGetString(0, L"Enter a scale factor (nX or nXP): ", scale, kAnswer) != RTNORM)
+            wchar_t scale[kScreenAnswer] = {};
+            if (acedGetString(0, L"Enter a scale factor (nX or nXP): ", scale, kScreenAnswer) != RTNORM)
                 return true;
             if (parseScale(scale, factor, relative))
                 break;
@@ -193,11 +193,11 @@ void zoomCommand() {
     if (!documentOrSay())
         return;
     for (;;) {
-        wchar_t answer[kAnswer] = {};
+        wchar_t answer[kScreenAnswer] = {};
         if (acedGetString(0,
                           L"Specify corner of window, enter a scale factor (nX or nXP), or\n"
                           L"[All/Center/Extents/Previous/Scale/Window] <real time>: ",
-                          answer, kAnswer) != RTNORM ||
+                          answer, kScreenAnswer) != RTNORM ||
             !answer[0] || zoomAsAnswered(answer))
             return;
         writeLine(L"Requires a corner point, a scale factor (nX or nXP) or an option.\n");
@@ -275,8 +275,8 @@ void ucsCommand() {
         return;
     double point[3] = {0, 0, 0};
     for (;;) {
-        wchar_t answer[kAnswer] = {};
-        if (acedGetString(0, L"Specify origin of UCS or [World] <World>: ", answer, kAnswer) != RTNORM)
+        wchar_t answer[kScreenAnswer] = {};
+        if (acedGetString(0, L"Specify origin of UCS or [World] <World>: ", answer, kScreenAnswer) != RTNORM)
             return;
         if (!answer[0] || optionOf(answer, {L"World"}) == L"World") {
             acedSetCurrentUCS(AcGeMatrix3d::kIdentity);
@@ -324,9 +324,9 @@ void layoutCommand() {
     manager->getActiveLayoutName(current, true, db);
     std::wstring option;
     while (option.empty()) {
-        wchar_t answer[kAnswer] = {};
-        if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer, kAnswer) !=
-            RTNORM)
+        wchar_t answer[kScreenAnswer] = {};
+        if (acedGetString(0, L"Enter layout option [Delete/New/Rename/Set/?] <set>: ", answer,
+                          kScreenAnswer) != RTNORM)
             return;
         option = answer[0] ? optionOf(answer, {L"Delete", L"New", L"Rename", L"Set", L"?"}) : L"Set";
         if (option.empty()) {
@@ -335,9 +335,9 @@ void layoutCommand() {
         }
     }
     auto ask = [&](const std::wstring& prompt, const std::wstring& fallback) {
-        wchar_t name[kAnswer] = {};
+        wchar_t name[kScreenAnswer] = {};
         const std::wstring shown = prompt + (fallback.empty() ? L"" : L" <" + fallback + L">") + L": ";
-        if (acedGetString(1, shown.c_str(), name, kAnswer) != RTNORM)
+        if (acedGetString(1, shown.c_str(), name, kScreenAnswer) != RTNORM)
             return std::wstring(L"\x03");
         return name[0] ? std::wstring(name) : fallback;
     };
@@ -478,8 +478,8 @@ void rightClickCommand() {
 }
 
 void menuLoadCommand() {
-    wchar_t name[kAnswer] = {};
-    if (acedGetString(1, L"\nMenu file to load: ", name, kAnswer) != RTNORM || !name[0])
+    wchar_t name[kScreenAnswer] = {};
+    if (acedGetString(1, L"\nMenu file to load: ", name, kScreenAnswer) != RTNORM || !name[0])
         return;
     std::shared_ptr<MenuGroupDef> group;
     const HRESULT hr = loadMenuGroup(name, group);

@@ -134,14 +134,14 @@ AcGeMatrix3d currentUcsMatrix() {
 
 // ---- the variables of the view and the layouts ----------------------------------------------------------
 
-AcDbDatabase* currentDatabase() {
+AcDbDatabase* viewsDatabase() {
     AcApDocument* document = acDocManager->curDocument();
     return document ? document->database() : nullptr;
 }
 
 std::optional<int> setCvport(int number) {
     AcApDocument* document = acDocManager->curDocument();
-    AcDbDatabase* db = currentDatabase();
+    AcDbDatabase* db = viewsDatabase();
     if (!db)
         return std::nullopt;
     if (db->tilemode())
@@ -154,7 +154,7 @@ std::optional<int> setCvport(int number) {
 }
 
 std::optional<int> setTilemode(int value) {
-    AcDbDatabase* db = currentDatabase();
+    AcDbDatabase* db = viewsDatabase();
     if (!db)
         return std::nullopt;
     if (value != 0 && value != 1)
@@ -174,7 +174,7 @@ int integerOf(const resbuf& value, bool& ok) {
 // drawing the store's value stands.
 VariableProvider drawingInteger(int (*get)(AcDbDatabase* db), std::optional<int> (*set)(int value)) {
     return {[get]() -> std::optional<VariableValue> {
-                AcDbDatabase* db = currentDatabase();
+                AcDbDatabase* db = viewsDatabase();
                 if (!db)
                     return std::nullopt;
                 VariableValue value;
@@ -184,7 +184,7 @@ VariableProvider drawingInteger(int (*get)(AcDbDatabase* db), std::optional<int>
             [set](const resbuf& rb) -> std::optional<int> {
                 bool ok = false;
                 const int value = integerOf(rb, ok);
-                if (!currentDatabase())
+                if (!viewsDatabase())
                     return std::nullopt;
                 return ok ? set(value) : RTERROR;
             }};
@@ -198,13 +198,13 @@ int cvportOf(AcDbDatabase* db) {
     return it == numbers.end() ? 1 : it->second;
 }
 
-const bool kVariablesProvided = [] {
+const bool kViewVariablesProvided = [] {
     provideVariable(L"TILEMODE", RTSHORT,
                     drawingInteger([](AcDbDatabase* db) { return db->tilemode() ? 1 : 0; }, setTilemode));
     provideVariable(L"CVPORT", RTSHORT, drawingInteger(cvportOf, setCvport));
     provideVariable(L"CTAB", RTSTR,
                     {[]() -> std::optional<VariableValue> {
-                         AcDbDatabase* db = currentDatabase();
+                         AcDbDatabase* db = viewsDatabase();
                          if (!db)
                              return std::nullopt;
                          VariableValue value;
@@ -213,7 +213,7 @@ const bool kVariablesProvided = [] {
                          return value;
                      },
                      [](const resbuf& rb) -> std::optional<int> {
-                         AcDbDatabase* db = currentDatabase();
+                         AcDbDatabase* db = viewsDatabase();
                          if (!db || rb.restype != RTSTR || !rb.resval.rstring)
                              return db ? std::optional<int>(RTERROR) : std::nullopt;
                          return acdbLayoutManager()->setCurrentLayout(rb.resval.rstring, db) == Acad::eOk

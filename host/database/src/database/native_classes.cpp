@@ -8,12 +8,12 @@ template <class T> AcRxObject* make() {
     return new T;
 }
 
-struct Native {
+struct NativeClass {
     const wchar_t* name;
     AcRxPseudoConstructor constructor;
 };
 
-const Native kNatives[] = {
+const NativeClass kNatives[] = {
     {L"AcDbLine", make<AcDbLine>},
     {L"AcDbCircle", make<AcDbCircle>},
     {L"AcDbArc", make<AcDbArc>},
@@ -81,7 +81,7 @@ const Native kNatives[] = {
 
 // The class dictionary is built on first use; the constructors are added when the library loads.
 const bool kInstalled = [] {
-    for (const Native& native : kNatives)
+    for (const NativeClass& native : kNatives)
         if (auto* cls = AcRxClass::cast(acrxClassDictionary()->at(native.name)))
             cadhost::detail::setClassConstructor(cls, native.constructor);
     return true;

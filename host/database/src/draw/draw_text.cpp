@@ -16,7 +16,7 @@ constexpr double kDescent = 0.25;
 constexpr double kLineSpacing = 5.0 / 3.0;
 
 // The style a text draws with; the host lays out the text of a vertical style across, as any other.
-AcGiTextStyle styleOf(AcDbObjectId styleId, double height, double widthFactor, double oblique) {
+AcGiTextStyle textStyleOf(AcDbObjectId styleId, double height, double widthFactor, double oblique) {
     AcGiTextStyle style;
     fromAcDbTextStyle(style, styleId);
     style.setVertical(false);
@@ -124,7 +124,7 @@ namespace cadhost::db {
 bool drawTextOf(const AcDbText& text, AcGiWorldDraw* wd, const std::wstring& string) {
     if (string.empty())
         return true;
-    AcGiTextStyle style = styleOf(text.textStyle(), text.height(), text.widthFactor(), text.oblique());
+    AcGiTextStyle style = textStyleOf(text.textStyle(), text.height(), text.widthFactor(), text.oblique());
     const AcGeVector3d normal = text.normal().isZeroLength() ? AcGeVector3d::kZAxis : text.normal().normal();
     const AcGeMatrix3d plane = AcGeMatrix3d::planeToWorld(normal);
     AcGeVector3d along = plane * AcGeVector3d(std::cos(text.rotation()), std::sin(text.rotation()), 0);
@@ -192,7 +192,7 @@ bool AcDbAttributeDefinition::subWorldDraw(AcGiWorldDraw* wd) {
 }
 
 bool AcDbMText::subWorldDraw(AcGiWorldDraw* wd) {
-    const AcGiTextStyle style = styleOf(style_, height_, 1.0, 0.0);
+    const AcGiTextStyle style = textStyleOf(style_, height_, 1.0, 0.0);
     std::vector<std::wstring> lines;
     for (const std::wstring& paragraph : paragraphsOf(contents_))
         for (std::wstring& line : wrapped(paragraph, style, width_))

@@ -156,6 +156,13 @@ Acad::ErrorStatus fromAcDbTextStyle(AcGiTextStyle& style, const AcDbObjectId& st
     style.setXScale(record->xScale());
     style.setObliquingAngle(record->obliquingAngle());
     style.setVertical(record->isVertical());
+    style.setBackward((record->flagBits() & 2) != 0);
+    style.setUpsideDown((record->flagBits() & 4) != 0);
+    std::wstring typeface;
+    bool bold = false, italic = false;
+    int charset = 0, pitch = 0;
+    if (record->font(typeface, bold, italic, charset, pitch) == Acad::eOk)
+        style.setFont(typeface.c_str(), bold, italic, charset, pitch);
     style.setStyleName(record->getName());
     return Acad::eOk;
 }

@@ -17,7 +17,7 @@ bool unit(const AcGeVector3d& v) {
 }
 // A point on a circle of `radius` about `center` in the plane of `normal`, at `angle` from the
 // plane's x axis (the arbitrary-axis rule of drawings).
-AcGeVector3d planeXAxis(const AcGeVector3d& normal) {
+AcGeVector3d curvePlaneXAxis(const AcGeVector3d& normal) {
     const AcGeVector3d n = normal.normal();
     const AcGeVector3d world = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64)
                                    ? AcGeVector3d::kYAxis
@@ -25,7 +25,7 @@ AcGeVector3d planeXAxis(const AcGeVector3d& normal) {
     return world.crossProduct(n).normal();
 }
 AcGePoint3d onCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double angle) {
-    const AcGeVector3d x = planeXAxis(normal);
+    const AcGeVector3d x = curvePlaneXAxis(normal);
     const AcGeVector3d y = normal.normal().crossProduct(x);
     return center + x * (radius * std::cos(angle)) + y * (radius * std::sin(angle));
 }
@@ -229,7 +229,7 @@ Acad::ErrorStatus AcDbArc::subTransformBy(const AcGeMatrix3d& m) {
     normal_.transformBy(m);
     normal_.normalize();
     radius_ *= scaleOf(m);
-    const AcGeVector3d x = planeXAxis(normal_);
+    const AcGeVector3d x = curvePlaneXAxis(normal_);
     start_ = x.angleTo(a - center_, normal_);
     end_ = x.angleTo(b - center_, normal_);
     return Acad::eOk;

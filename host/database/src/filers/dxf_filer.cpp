@@ -5,7 +5,7 @@
 
 CADHOST_RX_DEFINE_MEMBERS(AcDbDxfFiler)
 
-using Form = AcDbDxfFiler::ValueForm;
+using DxfForm = AcDbDxfFiler::ValueForm;
 
 bool AcDbDxfFiler::Item::operator==(const Item& o) const {
     return code == o.code && text == o.text && std::memcmp(reals, o.reals, sizeof reals) == 0 &&
@@ -15,21 +15,21 @@ bool AcDbDxfFiler::Item::operator==(const Item& o) const {
 namespace {
 struct Range {
     int from, to;
-    Form form;
+    DxfForm form;
 };
 constexpr Range kRanges[] = {
-    {0, 9, Form::Text},         {10, 18, Form::Point},       {20, 37, Form::Real},
-    {38, 59, Form::Real},       {60, 79, Form::Integer},     {90, 99, Form::Integer},
-    {100, 102, Form::Text},     {105, 105, Form::Handle},    {110, 112, Form::Point},
-    {120, 139, Form::Real},     {140, 149, Form::Real},      {160, 179, Form::Integer},
-    {210, 210, Form::Point},    {220, 239, Form::Real},      {270, 299, Form::Integer},
-    {300, 309, Form::Text},     {310, 319, Form::Binary},    {320, 369, Form::Handle},
-    {370, 389, Form::Integer},  {390, 399, Form::Handle},    {400, 409, Form::Integer},
-    {410, 419, Form::Text},     {420, 429, Form::Integer},   {430, 439, Form::Text},
-    {440, 459, Form::Integer},  {460, 469, Form::Real},      {470, 479, Form::Text},
-    {480, 481, Form::Handle},   {999, 999, Form::Text},      {1000, 1003, Form::Text},
-    {1004, 1004, Form::Binary}, {1005, 1009, Form::Text},    {1010, 1013, Form::Point},
-    {1020, 1042, Form::Real},   {1060, 1071, Form::Integer},
+    {0, 9, DxfForm::Text},         {10, 18, DxfForm::Point},       {20, 37, DxfForm::Real},
+    {38, 59, DxfForm::Real},       {60, 79, DxfForm::Integer},     {90, 99, DxfForm::Integer},
+    {100, 102, DxfForm::Text},     {105, 105, DxfForm::Handle},    {110, 112, DxfForm::Point},
+    {120, 139, DxfForm::Real},     {140, 149, DxfForm::Real},      {160, 179, DxfForm::Integer},
+    {210, 210, DxfForm::Point},    {220, 239, DxfForm::Real},      {270, 299, DxfForm::Integer},
+    {300, 309, DxfForm::Text},     {310, 319, DxfForm::Binary},    {320, 369, DxfForm::Handle},
+    {370, 389, DxfForm::Integer},  {390, 399, DxfForm::Handle},    {400, 409, DxfForm::Integer},
+    {410, 419, DxfForm::Text},     {420, 429, DxfForm::Integer},   {430, 439, DxfForm::Text},
+    {440, 459, DxfForm::Integer},  {460, 469, DxfForm::Real},      {470, 479, DxfForm::Text},
+    {480, 481, DxfForm::Handle},   {999, 999, DxfForm::Text},      {1000, 1003, DxfForm::Text},
+    {1004, 1004, DxfForm::Binary}, {1005, 1009, DxfForm::Text},    {1010, 1013, DxfForm::Point},
+    {1020, 1042, DxfForm::Real},   {1060, 1071, DxfForm::Integer},
 };
 const Range* rangeOf(int code) {
     for (const Range& r : kRanges)
@@ -39,9 +39,9 @@ const Range* rangeOf(int code) {
 }
 } // namespace
 
-Form AcDbDxfFiler::formOf(int code) {
+DxfForm AcDbDxfFiler::formOf(int code) {
     const Range* r = rangeOf(code);
-    return r ? r->form : Form::Text;
+    return r ? r->form : DxfForm::Text;
 }
 bool AcDbDxfFiler::isValidCode(int code) {
     return rangeOf(code) != nullptr;

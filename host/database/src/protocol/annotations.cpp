@@ -95,7 +95,7 @@ public:
 
 const DimensionProtocol kDimension;
 const ImageProtocol kImage;
-const bool kRegistered =
+const bool kAnnotationsRegistered =
     registerNative(L"AcDbDimension", &kDimension) && registerNative(L"AcDbRasterImage", &kImage);
 
 } // namespace

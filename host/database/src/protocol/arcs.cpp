@@ -215,8 +215,8 @@ public:
 const CircleProtocol kCircle;
 const ArcProtocol kArc;
 const EllipseProtocol kEllipse;
-const bool kRegistered = registerNative(L"AcDbCircle", &kCircle) && registerNative(L"AcDbArc", &kArc) &&
-                         registerNative(L"AcDbEllipse", &kEllipse);
+const bool kArcsRegistered = registerNative(L"AcDbCircle", &kCircle) && registerNative(L"AcDbArc", &kArc) &&
+                             registerNative(L"AcDbEllipse", &kEllipse);
 
 } // namespace
 

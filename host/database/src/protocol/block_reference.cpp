@@ -142,7 +142,7 @@ public:
 };
 
 const BlockReferenceProtocol kBlockReference;
-const bool kRegistered = registerNative(L"AcDbBlockReference", &kBlockReference);
+const bool kBlockReferenceRegistered = registerNative(L"AcDbBlockReference", &kBlockReference);
 
 } // namespace
 

@@ -67,7 +67,8 @@ public:
 
 const ConstructionLineProtocol<AcDbRay> kRay;
 const ConstructionLineProtocol<AcDbXline> kXline;
-const bool kRegistered = registerNative(L"AcDbRay", &kRay) && registerNative(L"AcDbXline", &kXline);
+const bool kConstructionLinesRegistered =
+    registerNative(L"AcDbRay", &kRay) && registerNative(L"AcDbXline", &kXline);
 
 } // namespace
 

@@ -147,7 +147,7 @@ public:
 };
 
 const HatchProtocol kHatch;
-const bool kRegistered = registerNative(L"AcDbHatch", &kHatch);
+const bool kHatchRegistered = registerNative(L"AcDbHatch", &kHatch);
 
 } // namespace
 

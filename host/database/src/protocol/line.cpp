@@ -81,7 +81,7 @@ public:
 };
 
 const LineProtocol kLine;
-const bool kRegistered = registerNative(L"AcDbLine", &kLine);
+const bool kLineRegistered = registerNative(L"AcDbLine", &kLine);
 
 } // namespace
 

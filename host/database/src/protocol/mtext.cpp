@@ -399,7 +399,7 @@ public:
 };
 
 const MTextProtocol kMText;
-const bool kRegistered = registerNative(L"AcDbMText", &kMText);
+const bool kMtextRegistered = registerNative(L"AcDbMText", &kMText);
 
 } // namespace
 

@@ -70,7 +70,7 @@ template <class T> T* withPropertiesOf(T* entity, const AcDbEntity* like) {
 }
 
 // The angle of a point about a centre in the arbitrary-axis frame of `normal`.
-double frameAngle(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGePoint3d& p) {
+double nativeFrameAngle(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGePoint3d& p) {
     const AcGeVector3d x = geo::planeXAxis(normal), y = normal.crossProduct(x);
     return std::atan2((p - center).dotProduct(y), (p - center).dotProduct(x));
 }
@@ -91,8 +91,8 @@ AcDbCurve* ellipticalCurveOf(const geo::Piece& piece, bool closed, const AcDbEnt
         const AcGePoint3d b = piece.rate > 0 ? piece.endPoint() : piece.startPoint();
         auto* arc = new AcDbArc(piece.origin, piece.radius(), 0, 0);
         arc->setNormal(n);
-        arc->setStartAngle(frameAngle(piece.origin, n, a));
-        arc->setEndAngle(frameAngle(piece.origin, n, b));
+        arc->setStartAngle(nativeFrameAngle(piece.origin, n, a));
+        arc->setEndAngle(nativeFrameAngle(piece.origin, n, b));
         return withPropertiesOf(arc, like);
     }
     // The ellipse's parameter is the piece's angle (less a quarter turn when v is the longer axis).

@@ -10,7 +10,7 @@ namespace cadhost::db::geo {
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kTurn = 2 * kPi;
 
 double integrate(const std::function<double(double)>& f, double a, double b) {
@@ -23,7 +23,7 @@ double leastOver(const std::function<double(double)>& distance2, double lo, doub
     if (!(hi > lo))
         return lo;
     int best = 0;
-    double bestValue = kInf;
+    double bestValue = kInfinity;
     for (int i = 0; i <= samples; ++i) {
         const double value = distance2(lo + (hi - lo) * i / samples);
         if (value < bestValue)
@@ -80,7 +80,7 @@ Piece Piece::segment(const AcGePoint3d& a, const AcGePoint3d& b, double from, do
 Piece Piece::ray(const AcGePoint3d& base, const AcGeVector3d& unitDir) {
     Piece piece;
     piece.kind = kRay;
-    piece.from = 0, piece.to = kInf, piece.anchor = 0;
+    piece.from = 0, piece.to = kInfinity, piece.anchor = 0;
     piece.origin = base, piece.u = unitDir;
     return piece;
 }
@@ -88,7 +88,7 @@ Piece Piece::ray(const AcGePoint3d& base, const AcGeVector3d& unitDir) {
 Piece Piece::xline(const AcGePoint3d& base, const AcGeVector3d& unitDir) {
     Piece piece = ray(base, unitDir);
     piece.kind = kXline;
-    piece.from = -kInf;
+    piece.from = -kInfinity;
     return piece;
 }
 
@@ -391,7 +391,7 @@ double Path::length() const {
 }
 
 double Path::closestParam(const AcGePoint3d& q, bool extend, AcGePoint3d* at) const {
-    double best = startParam(), bestDistance = kInf;
+    double best = startParam(), bestDistance = kInfinity;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const bool first = i == 0 && extend && !closed, last = i + 1 == pieces.size() && extend && !closed;
         const Piece& piece = pieces[i];
@@ -410,7 +410,7 @@ double Path::closestParam(const AcGePoint3d& q, bool extend, AcGePoint3d* at) co
 double Path::closestParamAlong(const AcGePoint3d& q, const AcGeVector3d& direction, bool extend,
                                AcGePoint3d* at) const {
     const AcGeVector3d d = direction.normal();
-    double best = startParam(), bestDistance = kInf;
+    double best = startParam(), bestDistance = kInfinity;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const bool first = i == 0 && extend && !closed, last = i + 1 == pieces.size() && extend && !closed;
         const double p = pieces[i].closestParamAlong(q, d, first, last);

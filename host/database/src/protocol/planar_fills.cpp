@@ -152,8 +152,9 @@ public:
 const SolidProtocol kSolid;
 const FaceProtocol kFace;
 const WipeoutProtocol kWipeout;
-const bool kRegistered = registerNative(L"AcDbSolid", &kSolid) && registerNative(L"AcDbFace", &kFace) &&
-                         registerNative(L"AcDbWipeout", &kWipeout);
+const bool kPlanarFillsRegistered = registerNative(L"AcDbSolid", &kSolid) &&
+                                    registerNative(L"AcDbFace", &kFace) &&
+                                    registerNative(L"AcDbWipeout", &kWipeout);
 
 } // namespace
 

@@ -35,7 +35,7 @@ public:
 };
 
 const PointProtocol kPoint;
-const bool kRegistered = registerNative(L"AcDbPoint", &kPoint);
+const bool kPointRegistered = registerNative(L"AcDbPoint", &kPoint);
 
 } // namespace
 

@@ -354,9 +354,9 @@ public:
 const LightweightPolylineProtocol kPolyline;
 const OldPolylineProtocol<AcDb2dPolyline, AcDb2dVertex> k2dPolyline;
 const OldPolylineProtocol<AcDb3dPolyline, AcDb3dPolylineVertex> k3dPolyline;
-const bool kRegistered = registerNative(L"AcDbPolyline", &kPolyline) &&
-                         registerNative(L"AcDb2dPolyline", &k2dPolyline) &&
-                         registerNative(L"AcDb3dPolyline", &k3dPolyline);
+const bool kPolylinesRegistered = registerNative(L"AcDbPolyline", &kPolyline) &&
+                                  registerNative(L"AcDb2dPolyline", &k2dPolyline) &&
+                                  registerNative(L"AcDb3dPolyline", &k3dPolyline);
 
 } // namespace
 

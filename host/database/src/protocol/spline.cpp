@@ -106,7 +106,7 @@ public:
 };
 
 const SplineProtocol kSpline;
-const bool kRegistered = registerNative(L"AcDbSpline", &kSpline);
+const bool kSplineRegistered = registerNative(L"AcDbSpline", &kSpline);
 
 } // namespace
 

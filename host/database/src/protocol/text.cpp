@@ -59,7 +59,7 @@ public:
 };
 
 const TextProtocol kText;
-const bool kRegistered = registerNative(L"AcDbText", &kText);
+const bool kTextRegistered = registerNative(L"AcDbText", &kText);
 
 } // namespace
 

@@ -58,7 +58,7 @@ public:
 };
 
 const ViewportProtocol kViewport;
-const bool kRegistered = registerNative(L"AcDbViewport", &kViewport);
+const bool kViewportRegistered = registerNative(L"AcDbViewport", &kViewport);
 
 } // namespace
 

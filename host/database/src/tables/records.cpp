@@ -145,7 +145,35 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* name) {
     if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
         return s;
     file_ = name ? name : L"";
+    typeface_.clear();
     return Acad::eOk;
+}
+void AcDbTextStyleTableRecord::setFlagBits(uint8_t flags) {
+    if (assertWriteEnabled() == Acad::eOk)
+        flagBits_ = flags & 6;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const ACHAR* typeface, bool bold, bool italic,
+                                                    int charset, int pitchAndFamily) {
+    if (!typeface || !typeface[0])
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    typeface_ = typeface;
+    file_ = typeface_ + L".ttf";
+    bold_ = bold, italic_ = italic, charset_ = charset, pitch_ = pitchAndFamily;
+    return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTextStyleTableRecord::font(std::wstring& typeface, bool& bold, bool& italic,
+                                                 int& charset, int& pitchAndFamily) const {
+    if (!typeface_.empty()) {
+        typeface = typeface_;
+        bold = bold_, italic = italic_, charset = charset_, pitchAndFamily = pitch_;
+        return Acad::eOk;
+    }
+    // A font file of a TrueType face names it.
+    AcGiTextStyle style;
+    style.setFileName(file_.c_str());
+    return style.font(typeface, bold, italic, charset, pitchAndFamily);
 }
 // ---- dimension styles ------------------------------------------------------------------------------------
 #define CADHOST_DIM_SIZE_SETTER(NAME, SETTER, CODE, DEFAULT)                                                 \

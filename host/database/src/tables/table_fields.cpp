@@ -161,8 +161,8 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
     return fields;
 }
 
-// DXF has the vertical style as flag 4, a shape file as flag 1, and a last height (42) of 0.2 for a style of
-// no fixed size.
+// DXF has the vertical style as flag 4, a shape file as flag 1, the backward and upside-down flags as
+// text generation flags (71), and a last height (42) of 0.2 for a style of no fixed size.
 template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
     using T = AcDbTextStyleTableRecord;
     static const FieldList fields({
@@ -177,7 +177,9 @@ template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
         real(40, 0, &T::size_),
         real(41, 1, &T::xScale_),
         angle(50, 2, &T::oblique_),
-        constant(71, 0),
+        field(71, Dxf::Int16, kNotInDwg, Dwg::None,
+              via<T>([](const T& t) { return int(t.flagBits_); },
+                     [](T& t, int flags) { t.flagBits_ = flags & 6; })),
         field(42, Dxf::Real, kNotInDwg, Dwg::None,
               computed<T>([](const T& t) { return t.size_ > 0 ? t.size_ : 0.2; })),
         text(3, 4, &T::file_),

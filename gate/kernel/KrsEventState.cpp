@@ -1,0 +1,9 @@
+#include "kernel/KrsEventState.h"
+
+#include <algorithm>
+
+KrsEventState gKrsEventState;
+
+bool KrsEventState::isDeepCloned(const AcDbObjectId& id) const {
+    return std::find(deepCloneIds.begin(), deepCloneIds.end(), id) != deepCloneIds.end();
+}

@@ -1,0 +1,262 @@
+// The native gate's services over a drawing: ids and handles, the proxy and kind tests, the pickfirst
+// set, direct deletes, the draw order, and its small slots.
+#include "native/CKrNativeGate.h"
+#include "native/KrsSelection.h"
+
+#include "IKrObjects/KrsInterfaceIds.h"
+#include "../documents/documents_fixture.h"
+#include "db_dictionary.h"
+#include "db_entities.h"
+#include "db_symtab.h"
+#include "host_api.h"
+#include "KRSVariant.h"
+
+#include <vector>
+
+namespace krs::test {
+namespace {
+
+class NativeServices : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        // Changes to a document's drawing are made under its lock, as in a command.
+        document = cadhost::newDocument();
+        acDocManager->lockDocument(document);
+        database = document->database();
+        for (int i = 0; i < 3; ++i)
+            lines.push_back(append(new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0))));
+        for (const AcDbObjectId& id : lines)
+            workIds.Add(gpIdsManager->getKrsIdByAcadId(id, true));
+    }
+    void TearDown() override {
+        gKrsDirectErase = 0;
+        gKrsPendingDelete.RemoveAll();
+        acDocManager->unlockDocument(document);
+        DocumentsTest::TearDown();
+    }
+    AcDbObjectId append(AcDbEntity* entity) {
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, database->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        AcDbObjectId id;
+        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
+        entity->close();
+        space->close();
+        return id;
+    }
+    // The model space's entities in draw order.
+    AcDbObjectIdArray drawOrder() {
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, database->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+        AcDbSortentsTable* table = nullptr;
+        AcDbObjectIdArray order;
+        if (space->getSortentsTable(table, AcDb::kForRead, true) == Acad::eOk) {
+            table->getFullDrawOrder(order);
+            table->close();
+        }
+        space->close();
+        return order;
+    }
+    static int sortents() {
+        resbuf value{};
+        acedGetVar(L"SORTENTS", &value);
+        return value.resval.rint;
+    }
+    static uint8_t* handleRecord(AcDbObjectId id, uint8_t (&record)[16]) {
+        std::fill(std::begin(record), std::end(record), uint8_t{0});
+        uint64_t value = id.handle().value();
+        for (int i = 15; i >= 8; --i, value >>= 8)
+            record[i] = static_cast<uint8_t>(value);
+        return record;
+    }
+
+    AcApDocument* document = nullptr;
+    AcDbDatabase* database = nullptr;
+    std::vector<AcDbObjectId> lines;
+    krsWorkIDArray workIds;
+};
+
+TEST_F(NativeServices, RawHostIdsAndWorkIdsConvertBothWays) {
+    intptr_t raw = 0;
+    ASSERT_EQ(gKrNativeGate.GetNativeIdFromId(workIds[1], &raw), S_OK);
+    EXPECT_EQ(raw, static_cast<intptr_t>(lines[1].asOldId()));
+    krsWorkID back;
+    EXPECT_EQ(gKrNativeGate.GetIdFromNativeId(raw, &back), S_OK);
+    EXPECT_EQ(back, workIds[1]);
+
+    // An id that names no live object, and a work id the map does not know.
+    EXPECT_EQ(gKrNativeGate.GetIdFromNativeId(12345, &back), E_FAIL);
+    EXPECT_TRUE(back.isNull());
+    EXPECT_EQ(gKrNativeGate.GetNativeIdFromId(krsWorkID(GUID{7, 7, 7, {}}, -1), &raw), E_FAIL);
+    EXPECT_EQ(raw, 0);
+}
+
+TEST_F(NativeServices, ObjectsAreFoundByHandleOnlyInALiveGateDocument) {
+    MComQIPtr<IKrDocument, IID_IKrDocument> drawing = gKrDocumentManager.getDocumentByApDocument(document);
+    ASSERT_TRUE(drawing);
+    uint8_t record[16];
+    krsWorkID found;
+    EXPECT_EQ(gKrNativeGate.FindObjectByHandle(drawing, handleRecord(lines[2], record), &found), S_OK);
+    EXPECT_EQ(found, workIds[2]);
+
+    // The first eight bytes are ignored; a handle the drawing does not have fails.
+    record[0] = 0xFF;
+    EXPECT_EQ(gKrNativeGate.FindObjectByHandle(drawing, record, &found), S_OK);
+    record[15] ^= 0x80;
+    EXPECT_EQ(gKrNativeGate.FindObjectByHandle(drawing, record, &found), E_FAIL);
+    // A pointer that is not a live gate document is refused without being read.
+    EXPECT_EQ(gKrNativeGate.FindObjectByHandle(reinterpret_cast<IKrDocument*>(record), record, &found),
+              E_INVALIDARG);
+    EXPECT_EQ(gKrNativeGate.FindObjectByHandle(nullptr, record, &found), E_INVALIDARG);
+}
+
+TEST_F(NativeServices, ProxyAndQuickKindTestsOpenTheHostObject) {
+    EXPECT_EQ(gKrNativeGate.IsNotProxy(workIds[0]), 1);
+    EXPECT_EQ(gKrNativeGate.IsNotProxy(krsWorkID(GUID{7, 7, 7, {}}, -1)), E_FAIL);
+
+    EXPECT_TRUE(gKrNativeGate.QuikKindOf(workIds[0], IID_IKrCurve));
+    EXPECT_FALSE(gKrNativeGate.QuikKindOf(workIds[0], IID_IKrDimension));
+    KrsArray<GUID> kinds;
+    kinds.Add(IID_IKrDimension);
+    EXPECT_EQ(gKrNativeGate.QuikKindOf(workIds[0], kinds), E_FAIL);
+    kinds.Add(IID_IKrLine);
+    EXPECT_EQ(gKrNativeGate.QuikKindOf(workIds[0], kinds), S_OK);
+    // A work id of no host object and no platform object is of no kind.
+    EXPECT_FALSE(gKrNativeGate.QuikKindOf(krsWorkID(GUID{7, 7, 7, {}}, -1), IID_IKrLine));
+}
+
+TEST_F(NativeServices, DrawOrderMovesToTopAndBottomAndSortsByIt) {
+    SetShortVariable(L"SORTENTS", 0);
+    krsWorkIDArray first;
+    first.Add(workIds[0]);
+    ASSERT_EQ(gKrNativeGate.SetDrawOrder(first, true), S_OK);
+    EXPECT_EQ(sortents(), 127);
+    AcDbObjectIdArray order = drawOrder();
+    ASSERT_EQ(order.length(), 3);
+    EXPECT_EQ(order[2], lines[0]);
+
+    krsWorkIDArray sorted = workIds;
+    ASSERT_EQ(gKrNativeGate.SortByDrawOrder(&sorted), S_OK);
+    ASSERT_EQ(sorted.GetSize(), 3);
+    EXPECT_EQ(sorted[0], workIds[1]);
+    EXPECT_EQ(sorted[1], workIds[2]);
+    EXPECT_EQ(sorted[2], workIds[0]);
+
+    krsWorkIDArray last;
+    last.Add(workIds[2]);
+    ASSERT_EQ(gKrNativeGate.SetDrawOrder(last, false), S_OK);
+    EXPECT_EQ(drawOrder()[0], lines[2]);
+}
+
+TEST_F(NativeServices, EmptyListsChangeNothingNotEvenSortents) {
+    SetShortVariable(L"SORTENTS", 0);
+    krsWorkIDArray none;
+    EXPECT_EQ(gKrNativeGate.SetDrawOrder(none, true), S_FALSE);
+    EXPECT_EQ(gKrNativeGate.SortByDrawOrder(&none), S_FALSE);
+    EXPECT_EQ(sortents(), 0);
+}
+
+TEST_F(NativeServices, ObjectsGoIntoThePickfirstSetAndAnEmptyListClearsIt) {
+    krsWorkIDArray two;
+    two.Add(workIds[0]);
+    two.Add(workIds[2]);
+    ASSERT_EQ(gKrNativeGate.AddToSelectionSet(two), S_OK);
+    resbuf* grips = nullptr;
+    resbuf* pickfirst = nullptr;
+    ASSERT_EQ(acedSSGetFirst(&grips, &pickfirst), RTNORM);
+    ASSERT_NE(pickfirst, nullptr);
+    int32_t length = 0;
+    acedSSLength(pickfirst->resval.rlname, &length);
+    EXPECT_EQ(length, 2);
+    acedSSFree(pickfirst->resval.rlname);
+    acutRelRb(pickfirst);
+    if (grips) {
+        acedSSFree(grips->resval.rlname);
+        acutRelRb(grips);
+    }
+
+    krsWorkIDArray none;
+    EXPECT_EQ(gKrNativeGate.AddToSelectionSet(none), S_OK);
+    pickfirst = grips = nullptr;
+    ASSERT_EQ(acedSSGetFirst(&grips, &pickfirst), RTNORM);
+    EXPECT_EQ(pickfirst, nullptr);
+}
+
+TEST_F(NativeServices, DirectDeletesEraseAtOnceWhenSwitchedOn) {
+    gKrsDirectErase = 1;
+    krsWorkIDArray one;
+    one.Add(workIds[1]);
+    EXPECT_EQ(gKrNativeGate.DoDirectDelete(one), S_OK);
+    EXPECT_EQ(gKrsPendingDelete.GetSize(), 0);
+    AcDbEntity* entity = nullptr;
+    EXPECT_NE(acdbOpenObject(entity, lines[1], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(acdbOpenObject(entity, lines[0], AcDb::kForRead), Acad::eOk);
+    entity->close();
+}
+
+TEST_F(NativeServices, TheMessageFilterIsInstalledOnce) {
+    intptr_t cookie = 0;
+    auto filter = [](void*, void*) { return false; };
+    ASSERT_EQ(gKrNativeGate.SetMessageFilter(&cookie, filter, this), S_OK);
+    EXPECT_EQ(cookie, 1);
+    EXPECT_EQ(gKrNativeGate.SetMessageFilter(&cookie, filter, nullptr), E_ACCESSDENIED);
+    EXPECT_EQ(gKrNativeGate.MessageFilterContext(), this);
+    EXPECT_EQ(gKrNativeGate.RemoveMessageFilter(cookie), S_OK);
+    EXPECT_EQ(gKrNativeGate.SetMessageFilter(&cookie, filter, nullptr), S_OK);
+    EXPECT_EQ(gKrNativeGate.RemoveMessageFilter(cookie), S_OK);
+}
+
+TEST_F(NativeServices, ThePlatformVersionIsTheHostReleaseInTheHighWord) {
+    const AcDbHostApplicationServices* services = acdbHostApplicationServices();
+    const uint32_t expected =
+        ((static_cast<uint32_t>(services->releaseMajorVersion()) << 8) | services->releaseMinorVersion())
+        << 16;
+    EXPECT_EQ(gKrNativeGate.getPlatformVersion(), expected);
+    EXPECT_EQ(gKrNativeGate.GetMainWnd(), adsw_acadMainWnd());
+}
+
+} // namespace
+} // namespace krs::test
+
+namespace krs::test {
+namespace {
+
+TEST_F(NativeServices, SystemVariablesAreReadAndWrittenByNumber) {
+    struct Case {
+        int number;
+        KRSVariant written;
+        const wchar_t* name;
+        int hostValue; // what the host variable holds afterwards (reals: its value times 10)
+    };
+    SetShortVariable(L"AUTOSNAP", 63);
+    const Case cases[] = {
+        {1, KRSVariant(int32_t{1}), L"LWDISPLAY", 1}, {2, KRSVariant(int32_t{1}), L"ORTHOMODE", 1},
+        {3, KRSVariant(int32_t{2}), L"DYNMODE", 2},   {4, KRSVariant(false), L"AUTOSNAP", 63 & ~8},
+        {5, KRSVariant(2.5), L"HPGAPTOL", 25},        {7, KRSVariant(int32_t{0}), L"PROXYNOTICE", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_EQ(gKrNativeGate.SetSystemVariable(c.number, c.written), S_OK);
+        resbuf value{};
+        ASSERT_EQ(acedGetVar(c.name, &value), RTNORM);
+        EXPECT_EQ(value.restype == RTREAL ? static_cast<int>(value.resval.rreal * 10) : value.resval.rint,
+                  c.hostValue);
+        KRSVariant read;
+        ASSERT_EQ(gKrNativeGate.GetSystemVariable(c.number, &read), S_OK);
+        if (c.written.type() == kKrsVtInt && c.number != 3)
+            EXPECT_EQ(read.getBool(), c.written.getInt() != 0);
+        else
+            EXPECT_TRUE(read == c.written);
+    }
+    // PDMODE and MEASUREMENT are read only; unknown numbers are refused.
+    KRSVariant read;
+    EXPECT_EQ(gKrNativeGate.GetSystemVariable(8, &read), S_OK);
+    EXPECT_EQ(read.type(), kKrsVtInt);
+    EXPECT_EQ(gKrNativeGate.SetSystemVariable(8, KRSVariant(int32_t{3})), E_INVALIDARG);
+    EXPECT_EQ(gKrNativeGate.SetSystemVariable(9, KRSVariant(int32_t{1})), E_INVALIDARG);
+    EXPECT_EQ(gKrNativeGate.GetSystemVariable(10, &read), E_INVALIDARG);
+    EXPECT_EQ(gKrNativeGate.SetSystemVariable(0, KRSVariant(int32_t{1})), E_INVALIDARG);
+}
+
+} // namespace
+} // namespace krs::test
