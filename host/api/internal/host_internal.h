@@ -66,6 +66,9 @@ struct GraphicsOpen {
 void noteDrawn(AcDbEntity* entity);
 // Symbol names: valid and compared without regard to case.
 bool validSymbolName(const std::wstring& name);
+// A record's name: a valid symbol name, or for a record dependent on an external reference
+// "XREF|name" with both parts valid.
+bool validRecordName(const std::wstring& name, bool dependent);
 // The record of `name` in a table (erased records skipped), or null.
 AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
 // The resident object of an id without opening it (the host's look at what a drawing holds), or null.

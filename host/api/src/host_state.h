@@ -94,6 +94,20 @@ void setLastKeyword(const std::wstring& keyword);
 // command line, when there is none.
 bool isObjectSnapName(const std::wstring& typed);
 int objectSnapPoint(const std::wstring& typed, const double* pick, const double* last, double* result);
+// While one exists, a snap mode was typed and its pick is asked for: a pick's input point carries the
+// snap point (snapAtPick: false when the mode finds none there), as the monitors see it.
+class ObjectSnapScope {
+public:
+    ObjectSnapScope(const std::wstring& typed, const double* last);
+    ~ObjectSnapScope();
+    ObjectSnapScope(const ObjectSnapScope&) = delete;
+    ObjectSnapScope& operator=(const ObjectSnapScope&) = delete;
+
+private:
+    const void* previousSnap_;
+    const double* previousLast_;
+};
+bool snapAtPick(const AcGePoint3d& pick, AcGePoint3d& snapped, int& mask);
 
 // ---- modules ---------------------------------------------------------------------------------------
 struct ModuleRecord {

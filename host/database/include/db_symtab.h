@@ -89,10 +89,12 @@ public:
     Acad::ErrorStatus getName(std::wstring& name) const;
     Acad::ErrorStatus getName(ACHAR*& name) const; // malloc'ed copy
     const ACHAR* getName() const;
-    // eInvalidSymbolTableName for an empty name or one with <>/\":;?*|,=`; eDuplicateKey when another
-    // record of the table has it.
+    // eInvalidSymbolTableName for an empty name or one with <>/\":;?*|,=` (a dependent record's
+    // "XREF|name" has its one bar); eDuplicateKey when another record of the table has it.
     Acad::ErrorStatus setName(const ACHAR* name);
-    bool isDependent() const { return false; }
+    // Flags a record brought by an external reference has (dependent on it, resolved).
+    static constexpr int kDependentFlags = 16 | 32;
+    bool isDependent() const { return (flags_ & 16) != 0; }
     int recordFlags() const { return flags_; }
     void setRecordFlags(int flags) { flags_ = flags; }
 

@@ -35,11 +35,11 @@ protected:
     }
     AcDbObjectId addLine() {
         AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+        AcAxDocLock lock(db); // outside a command the document is locked before it is changed
         AcDbBlockTableRecord* space = nullptr;
         EXPECT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
         auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
         AcDbObjectId id;
-        AcAxDocLock lock(db);
         space->appendAcDbEntity(id, line);
         line->close();
         space->close();

@@ -82,6 +82,13 @@ protected:
     AcDbBlockTableRecord* block(const wchar_t* name) const {
         return peek<AcDbBlockTableRecord>(recordId<AcDbBlockTable>(name));
     }
+    // The entities a block shows (erased ones stay in its list until the drawing is saved).
+    static int liveEntities(const AcDbBlockTableRecord* record) {
+        int live = 0;
+        for (const AcDbObjectId& id : record->entityIds())
+            live += id.isErased() ? 0 : 1;
+        return live;
+    }
     AcDbObjectId layerId(const wchar_t* name) const { return recordId<AcDbLayerTable>(name); }
     bool hasLayer(const wchar_t* name) const { return !layerId(name).isNull(); }
 
@@ -97,8 +104,8 @@ TEST_F(ExternalReferences, AttachLoadsTheFileWithItsRecordsDependentOnTheReferen
                                 "endDeepClone"}),
                    {"xrefSubcommandAttachItem(Drawing1.dwg, 0, " + folder_.string() + "/part.dxf)",
                     "beginAttach(Drawing1.dwg, " + folder_.string() + "/part.dxf)",
-                    "beginDeepClone(Drawing1.dwg)", "endDeepClone(6)", "otherAttach(Drawing1.dwg)",
-                    "endAttach(Drawing1.dwg)",
+                    "beginDeepClone(Drawing1.dwg)", "beginDeepCloneXlation(8)", "endDeepClone(8)",
+                    "otherAttach(Drawing1.dwg)", "endAttach(Drawing1.dwg)",
                     "xrefSubcommandAttachItem(Drawing1.dwg, 1, " + folder_.string() + "/part.dxf)"});
     AcDbBlockTableRecord* part = block(L"part");
     ASSERT_TRUE(part);
@@ -106,10 +113,12 @@ TEST_F(ExternalReferences, AttachLoadsTheFileWithItsRecordsDependentOnTheReferen
     EXPECT_TRUE(part->isResolved());
     ASSERT_TRUE(part->xrefDatabase());
     EXPECT_EQ(part->xrefDatabase()->xrefBlockId(), blockId);
-    EXPECT_EQ(part->entityIds().length(), 2);
+    EXPECT_EQ(liveEntities(part), 2);
     EXPECT_TRUE(hasLayer(L"part|Walls"));
     EXPECT_FALSE(hasLayer(L"Walls"));
-    EXPECT_TRUE(block(L"part|Door"));
+    ASSERT_TRUE(block(L"part|Door"));
+    EXPECT_TRUE(block(L"part|Door")->isDependent());
+    EXPECT_TRUE(peek<AcDbLayerTableRecord>(layerId(L"part|Walls"))->isDependent());
     auto* reference = peek<AcDbBlockReference>(referenceId);
     ASSERT_TRUE(reference);
     EXPECT_EQ(reference->blockTableRecord(), blockId);
@@ -130,12 +139,12 @@ TEST_F(ExternalReferences, ReloadUnloadBindAndDetachInTheHostsOrder) {
                     "endRestore(Drawing1.dwg)",
                     "xrefSubcommandReloadItem(Drawing1.dwg, 1, " +
                         std::to_string(block(L"part")->objectId().handle().value()) + ")"});
-    EXPECT_EQ(block(L"part")->entityIds().length(), 2);
+    EXPECT_EQ(liveEntities(block(L"part")), 2);
 
     ASSERT_EQ(acedXrefUnload(L"part"), Acad::eOk);
     EXPECT_TRUE(block(L"part")->isUnloaded());
     EXPECT_FALSE(block(L"part")->xrefDatabase());
-    EXPECT_EQ(block(L"part")->entityIds().length(), 0);
+    EXPECT_EQ(liveEntities(block(L"part")), 0);
     EXPECT_EQ(acedXrefBind(L"part"), Acad::eFileNotFound); // an unloaded reference cannot be bound
     ASSERT_EQ(acedXrefReload(L"part"), Acad::eOk);
     EXPECT_TRUE(block(L"part")->isResolved());
@@ -143,7 +152,7 @@ TEST_F(ExternalReferences, ReloadUnloadBindAndDetachInTheHostsOrder) {
     // Bind: the block is the drawing's own, its records renamed "part$0$..."
     ASSERT_EQ(acedXrefBind(L"part"), Acad::eOk);
     EXPECT_FALSE(block(L"part")->isFromExternalReference());
-    EXPECT_EQ(block(L"part")->entityIds().length(), 2);
+    EXPECT_EQ(liveEntities(block(L"part")), 2);
     EXPECT_TRUE(hasLayer(L"part$0$Walls"));
     EXPECT_FALSE(hasLayer(L"part|Walls"));
     EXPECT_TRUE(block(L"part$0$Door"));
@@ -204,7 +213,7 @@ TEST_F(ExternalReferences, ADrawingWhoseReferenceIsMissingOpensWithItUnresolved)
     ASSERT_TRUE(cadhost::openDrawing(path("host.dxf")));
     db = acdbHostApplicationServices()->workingDatabase();
     EXPECT_TRUE(block(L"part")->isResolved()); // loaded again from its file
-    EXPECT_EQ(block(L"part")->entityIds().length(), 2);
+    EXPECT_EQ(liveEntities(block(L"part")), 2);
 
     std::filesystem::remove(folder_ / "part.dxf");
     cadhost::clearTranscript();
@@ -212,8 +221,26 @@ TEST_F(ExternalReferences, ADrawingWhoseReferenceIsMissingOpensWithItUnresolved)
     db = acdbHostApplicationServices()->workingDatabase();
     ASSERT_TRUE(block(L"part"));
     EXPECT_EQ(block(L"part")->xrefStatus(), AcDb::kXrfFileNotFound);
-    EXPECT_EQ(block(L"part")->entityIds().length(), 0);
+    EXPECT_EQ(liveEntities(block(L"part")), 0);
     EXPECT_NE(cadhost::transcript().find(L"was not found; the reference is unresolved"), std::wstring::npos);
+}
+
+TEST_F(ExternalReferences, TheHostsDwgKeepsTheReferencesPath) {
+    ASSERT_EQ(acedXrefAttach(path("part.dxf").c_str(), nullptr), Acad::eOk);
+    ASSERT_EQ(db->saveAs(path("host.dwg").c_str()), Acad::eOk);
+    ASSERT_TRUE(cadhost::openDrawing(path("host.dwg")));
+    db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* part = block(L"part");
+    ASSERT_TRUE(part);
+    const ACHAR* kept = L"";
+    part->pathName(kept);
+    EXPECT_EQ(std::wstring(kept), path("part.dxf"));
+    EXPECT_TRUE(part->isResolved());
+    EXPECT_EQ(liveEntities(part), 2); // the saved copy replaced by the file's
+    EXPECT_TRUE(peek<AcDbLayerTableRecord>(layerId(L"part|Walls"))->isDependent());
+    const ACHAR* none = L"x"; // a block without a path reads as before
+    block(L"*Model_Space")->pathName(none);
+    EXPECT_EQ(std::wstring(none), L"");
 }
 
 } // namespace

@@ -196,9 +196,14 @@ public:
         std::wstring picked;
         for (const AcDbObjectId& id : input.pickedEntities())
             picked += L" " + classOf(id) + L" " + handleOf(id);
+        // An object snap at the pick shows its modes and point.
+        const std::wstring snapped = input.osnapMask() == 0
+                                         ? L""
+                                         : L" osnap " + std::to_wstring(input.osnapMask()) + L" at " +
+                                               pointText(input.osnappedPoint());
         show(L"monitor raw " + pointText(input.rawPoint()) + L" computed " +
              pointText(input.computedPoint()) + L" history " + std::to_wstring(input.history()) +
-             (picked.empty() ? L"" : L" picked" + picked));
+             (picked.empty() ? L"" : L" picked" + picked) + snapped);
         output.setAdditionalTooltipString(L"probe");
         return Acad::eOk;
     }
@@ -209,7 +214,7 @@ class FilterProbe : public AcEdInputPointFilter {
 public:
     Acad::ErrorStatus processInputPoint(const AcEdInputPoint& input,
                                         AcEdInputPointFilterResult& output) override {
-        const AcGePoint3d p = input.rawPoint();
+        const AcGePoint3d p = input.computedPoint(); // the raw point, or the object snap's
         output.setNewPoint(AcGePoint3d(std::round(p.x), std::round(p.y), std::round(p.z)));
         return Acad::eOk;
     }

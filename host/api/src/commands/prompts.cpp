@@ -277,6 +277,7 @@ int askPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result) {
         // A snap mode: the point is the snap point near the one asked for next.
         if (isObjectSnapName(answer)) {
             double pick[3];
+            ObjectSnapScope snapping(answer, basePoint);
             if (const int rc = acedGetPoint(basePoint, L"of ", pick); rc != RTNORM)
                 return rc;
             return objectSnapPoint(answer, pick, basePoint, result);

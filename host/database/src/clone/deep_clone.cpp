@@ -125,8 +125,14 @@ Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObj
         return status;
     }
     object->impl()->owner.setNull();
-    if (auto* record = AcDbSymbolTableRecord::cast(object); record && !name.empty())
-        record->setName(name.c_str());
+    if (auto* record = AcDbSymbolTableRecord::cast(object); record && !name.empty()) {
+        if (map.impl()->xrefNames == cadhost::db::XrefNames::Dependent)
+            record->setRecordFlags(record->recordFlags() | AcDbSymbolTableRecord::kDependentFlags);
+        if (Acad::ErrorStatus status = record->setName(name.c_str()); status != Acad::eOk) {
+            delete object;
+            return status;
+        }
+    }
     if (Acad::ErrorStatus status = addToOwner(source, owner, object, map); status != Acad::eOk) {
         delete object;
         return status;
@@ -485,13 +491,20 @@ Acad::ErrorStatus translateClones(AcDbIdMapping& idMap) {
         AcDbDwgFiler filer(AcDb::kIdXlateFiler);
         fileMapped(*source, idMap, filer);
         std::wstring name;
+        int dependent = 0;
         auto* record = AcDbSymbolTableRecord::cast(clone);
-        if (record)
-            name = record->getName(); // a record keeps the name it was cloned under
+        if (record) { // a record keeps the name it was cloned under, and whether it is dependent
+            name = record->getName();
+            dependent = record->recordFlags() & AcDbSymbolTableRecord::kDependentFlags;
+        }
         const Acad::ErrorStatus status = clone->dwgInFields(&filer);
         clone->impl()->owner = owner;
-        if (record && name != record->getName())
-            record->setName(name.c_str());
+        if (record) {
+            record->setRecordFlags((record->recordFlags() & ~AcDbSymbolTableRecord::kDependentFlags) |
+                                   dependent);
+            if (name != record->getName())
+                record->setName(name.c_str());
+        }
         clone->close();
         if (status != Acad::eOk)
             return status;
