@@ -46,6 +46,12 @@ void showMap(AcDbIdMapping& map) {
     }
 }
 
+std::wstring pointText(const AcGePoint3d& p) {
+    wchar_t text[96];
+    std::swprintf(text, 96, L"%g,%g", p.x, p.y);
+    return text;
+}
+
 class DatabaseProbe : public AcDbDatabaseReactor {
 public:
     void objectAppended(const AcDbDatabase* db, const AcDbObject* object) override {
@@ -117,6 +123,15 @@ public:
     }
     void endInsert(AcDbDatabase* to) override { show(L"endInsert(" + nameOf(to) + L")"); }
     void abortInsert(AcDbDatabase* to) override { show(L"abortInsert(" + nameOf(to) + L")"); }
+    void beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*& insertionPoint) override {
+        show(L"beginWblock(" + nameOf(to) + L", " + nameOf(from) +
+             (insertionPoint ? L", at " + pointText(*insertionPoint) : L"") + L")");
+    }
+    void otherWblock(AcDbDatabase* to, AcDbIdMapping&, AcDbDatabase* from) override {
+        show(L"otherWblock(" + nameOf(to) + L", " + nameOf(from) + L")");
+    }
+    void endWblock(AcDbDatabase* to) override { show(L"endWblock(" + nameOf(to) + L")"); }
+    void abortWblock(AcDbDatabase* to) override { show(L"abortWblock(" + nameOf(to) + L")"); }
     void beginDeepClone(AcDbDatabase* to, AcDbIdMapping& map) override {
         show(L"beginDeepClone(" + nameOf(to) + L", context " + std::to_wstring(map.deepCloneContext()) +
              L")");
@@ -129,13 +144,6 @@ public:
         show(L"endDeepClone");
         showMap(map);
     }
-    void beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*&) override {
-        show(L"beginWblock(" + nameOf(to) + L", " + nameOf(from) + L")");
-    }
-    void otherWblock(AcDbDatabase* to, AcDbIdMapping&, AcDbDatabase* from) override {
-        show(L"otherWblock(" + nameOf(to) + L", " + nameOf(from) + L")");
-    }
-    void endWblock(AcDbDatabase* to) override { show(L"endWblock(" + nameOf(to) + L")"); }
     void beginAttach(AcDbDatabase* to, const ACHAR* file, AcDbDatabase*) override {
         show(L"beginAttach(" + nameOf(to) + L", " + tail(file) + L")");
     }
@@ -182,12 +190,6 @@ private:
 EditorProbe gEditorProbe;
 
 // ---- input: a point monitor, a filter that rounds to whole units, an input-context reactor, hooks ----
-
-std::wstring pointText(const AcGePoint3d& p) {
-    wchar_t text[96];
-    std::swprintf(text, 96, L"%g,%g", p.x, p.y);
-    return text;
-}
 
 class MonitorProbe : public AcEdInputPointMonitor {
 public:

@@ -261,6 +261,7 @@ void registerBuiltinCommands() {
     registerStretchCommand();
     registerTrimExtendCommands();
     registerClipboardCommands();
+    registerWblockCommand();
     registerViewportClipCommand();
     registerListCommand();
     registerGripCommand();

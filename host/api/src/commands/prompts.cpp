@@ -22,6 +22,19 @@ struct PromptState {
 
 int askPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
 
+// A number the prompt's flags allow (RSG_NOZERO, RSG_NONEG); else false, said.
+bool signAllowed(double value, int flags) {
+    if ((flags & RSG_NOZERO) && value == 0) {
+        writeLine(L"Value must not be zero.\n");
+        return false;
+    }
+    if ((flags & RSG_NONEG) && value < 0) {
+        writeLine(L"Value must not be negative.\n");
+        return false;
+    }
+    return true;
+}
+
 PromptState& state() {
     static PromptState& s = *new PromptState; // lives as long as the process
     return s;
@@ -213,14 +226,8 @@ int acedGetInt(const ACHAR* prompt, int* result) {
             writeLine(L"Requires an integer between -32768 and 32767.\n");
             return RTREJ;
         }
-        if ((flags & RSG_NOZERO) && value == 0) {
-            writeLine(L"Value must not be zero.\n");
+        if (!signAllowed(value, flags))
             return RTREJ;
-        }
-        if ((flags & RSG_NONEG) && value < 0) {
-            writeLine(L"Value must not be negative.\n");
-            return RTREJ;
-        }
         *result = value;
         return RTNORM;
     });
@@ -235,14 +242,8 @@ int acedGetReal(const ACHAR* prompt, ads_real* result) {
             writeLine(L"Requires a real number.\n");
             return RTREJ;
         }
-        if ((flags & RSG_NOZERO) && value == 0) {
-            writeLine(L"Value must not be zero.\n");
+        if (!signAllowed(value, flags))
             return RTREJ;
-        }
-        if ((flags & RSG_NONEG) && value < 0) {
-            writeLine(L"Value must not be negative.\n");
-            return RTREJ;
-        }
         *result = value;
         return RTNORM;
     });
@@ -375,14 +376,8 @@ int askMeasure(const ads_point basePoint, const ACHAR* prompt, ads_real* result,
                             : L"Requires a numeric distance or two points.\n");
             return RTREJ;
         }
-        if ((flags & RSG_NOZERO) && value == 0) {
-            writeLine(L"Value must not be zero.\n");
+        if (!signAllowed(value, flags))
             return RTREJ;
-        }
-        if ((flags & RSG_NONEG) && value < 0) {
-            writeLine(L"Value must not be negative.\n");
-            return RTREJ;
-        }
         *result = value;
         return RTNORM;
     });
