@@ -83,8 +83,9 @@ TEST_F(InputPrompts, DistancesAndAnglesFromNumbersAndPoints) {
             },
             row.answers);
         EXPECT_EQ(rc, row.rc);
-        if (rc == RTNORM)
+        if (rc == RTNORM) {
             EXPECT_NEAR(value, row.value, 1e-9);
+        }
         EXPECT_EQ(clean, row.clean);
     }
 }
@@ -177,10 +178,11 @@ TEST_F(InputPrompts, AJigTakesTheScriptsMovesAsSamples) {
         EXPECT_EQ(status, row.status);
         EXPECT_EQ(jig.sampleCount(), row.samples);
         EXPECT_EQ(jig.updates, row.updates);
-        if (row.distance)
+        if (row.distance) {
             EXPECT_DOUBLE_EQ(jig.value, row.value);
-        else
+        } else {
             EXPECT_TRUE(jig.point.isEqualTo(row.point));
+        }
     }
     // Outside a drag there is no cursor to sample.
     PointJig idle(false);
