@@ -123,6 +123,25 @@ int acedGetString(int allowSpaces, const ACHAR* prompt, ACHAR* result); // resul
 int acedGetInt(const ACHAR* prompt, int* result);
 int acedGetReal(const ACHAR* prompt, ads_real* result);
 int acedGetPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
+// A distance or an angle (radians; typed in degrees): a number, or a point measured from the base
+// point (without one, from a first point to a second, "Specify second point: ").
+int acedGetDist(const ads_point basePoint, const ACHAR* prompt, ads_real* result);
+int acedGetAngle(const ads_point basePoint, const ACHAR* prompt, ads_real* result);
+// One entity picked ("@pick x,y" or a point typed): its name and the point. RTERROR, said, when
+// nothing is there ("Nothing selected."); RTKWORD for a keyword of acedInitGet.
+int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point);
+// Writes a message on the command line.
+int acedPrompt(const ACHAR* message);
+// Text in the status line (box -1) or the coordinates box (-2); RTERROR for another box (the headless
+// host has no screen menu).
+int acedGrText(int box, const ACHAR* text, int highlight);
+// A point (or, with `displacement`, a vector) from one coordinate system to another: an RTSHORT 0
+// WCS, 1 UCS, 2 DCS, 3 PSDCS (the headless host's views show the world's plan: DCS and PSDCS are the
+// world), an RTENAME (the entity's ECS) or an RT3DPOINT (the ECS of that extrusion direction).
+int acedTrans(const ads_point point, const resbuf* from, const resbuf* to, int displacement,
+              ads_point result);
+// The number of the viewport under a point of the drawing's window (pixels): CVPORT, or 0 outside it.
+int acedGetWinNum(int x, int y);
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t resultLength);
 int acedGetKword(const ACHAR* prompt, ACHAR* result); // result holds 133 characters
 // The keyword of the last RTKWORD answer.

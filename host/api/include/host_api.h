@@ -22,3 +22,4 @@
 #include "status_bar.h"
 #include "ui_context.h"
 #include "views.h"
+#include "xref.h"

@@ -72,6 +72,7 @@ enum ErrorStatus : int {
     eDuplicateRecordName = 411, // the drawing has a record of the name already
     // Layouts.
     eDelLastLayout = 500, // the last paper-space layout of a drawing cannot be deleted
+    eNotAnXref = 510,     // a block that is no external reference where one is needed
 };
 } // namespace Acad
 

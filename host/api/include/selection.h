@@ -10,6 +10,7 @@ constexpr int RTPICKS = 5007; // a result buffer holding a selection set
 // Modes:
 //   nullptr        "Select objects: " on the command line (points, windows, handles, ALL, ...)
 //   ":S"           the same, ended by the first selection
+//   ":K"           the same, with the keywords of acedInitGet (":S:K" both)
 //   "_I"  / "I"    the pickfirst set
 //   "_P"  / "P"    the previous selection set
 //   "_L"  / "L"    the last entity of the current space
@@ -23,6 +24,11 @@ constexpr int RTPICKS = 5007; // a result buffer holding a selection set
 // person cancelled.
 int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const resbuf* filter,
               ads_name selection);
+// The keyword callback of acedSSGet(":K"): called with the keyword typed at "Select objects: " (a
+// keyword of acedInitGet); it answers a chain (null for nothing) of selection sets (RTPICKS) whose
+// entities join the selection and texts (RTSTR) shown on the command line, which the host frees.
+int acedSSSetKwordCallbackPtr(resbuf* (*callback)(const ACHAR*));
+int acedSSGetKwordCallbackPtr(resbuf* (**callback)(const ACHAR*));
 int acedSSFree(const ads_name selection);
 int acedSSLength(const ads_name selection, int32_t* length);
 int acedSSName(const ads_name selection, int32_t index, ads_name entity);

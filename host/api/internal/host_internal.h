@@ -66,6 +66,9 @@ struct GraphicsOpen {
 void noteDrawn(AcDbEntity* entity);
 // Symbol names: valid and compared without regard to case.
 bool validSymbolName(const std::wstring& name);
+// A record's name: a valid symbol name, or for a record dependent on an external reference
+// "XREF|name" with both parts valid.
+bool validRecordName(const std::wstring& name, bool dependent);
 // The record of `name` in a table (erased records skipped), or null.
 AcDbObjectId findRecord(AcDbObjectId table, const std::wstring& name);
 // The resident object of an id without opening it (the host's look at what a drawing holds), or null.
@@ -76,6 +79,11 @@ template <class T> T* resident(AcDbObjectId id) {
 // True when the drawing changed since it was made, read or saved (an object appended, modified or
 // erased, a header variable set): closing it asks whether to save it.
 bool hasUnsavedChanges(const AcDbDatabase* database);
+// How the records an external reference brings are named in the drawing that refers to it: as they
+// are (None; a record of the name there already is used), dependent on the reference ("XREF|name") or
+// bound ("XREF$0$name", the first number free). Records every drawing has keep their names.
+enum class XrefNames { None, Dependent, Bound };
+void setXrefNames(AcDbIdMapping& map, XrefNames names, const std::wstring& xrefName);
 // The block that is the drawing's current paper space ("*Paper_Space").
 void setPaperSpaceBlock(AcDbDatabase* database, AcDbObjectId block);
 

@@ -80,12 +80,34 @@ void typeScriptLine(std::string line, size_t number, bool fromScript = true);
 void prependInput(InputSource& from);
 void markCancelled();
 void resetPrompts();
+// The prompts' own readings (commands/prompts.cpp): the keyword an answer stands for (empty when
+// none), a point or a number as typed, the keywords of acedInitGet taken for a prompt of one's own,
+// and the keyword acedGetInput answers.
+std::wstring keywordOf(const std::wstring& typed, const std::wstring& keywords);
+bool parsePointAnswer(const std::wstring& text, const double* base, double* point);
+bool parseRealAnswer(const std::wstring& text, double& value);
+std::wstring takeInitGetKeywords();
+void setLastKeyword(const std::wstring& keyword);
 // Object snaps at point prompts (commands/object_snaps.cpp): whether a typed word names a snap mode
 // (END, MID, CEN, INT, NEA, PER, TAN, QUA, NOD, INS), and the point of that mode near a pick point
 // (UCS coordinates; the last point is where a perpendicular or tangent starts). RTREJ, said on the
 // command line, when there is none.
 bool isObjectSnapName(const std::wstring& typed);
 int objectSnapPoint(const std::wstring& typed, const double* pick, const double* last, double* result);
+// While one exists, a snap mode was typed and its pick is asked for: a pick's input point carries the
+// snap point (snapAtPick: false when the mode finds none there), as the monitors see it.
+class ObjectSnapScope {
+public:
+    ObjectSnapScope(const std::wstring& typed, const double* last);
+    ~ObjectSnapScope();
+    ObjectSnapScope(const ObjectSnapScope&) = delete;
+    ObjectSnapScope& operator=(const ObjectSnapScope&) = delete;
+
+private:
+    const void* previousSnap_;
+    const double* previousLast_;
+};
+bool snapAtPick(const AcGePoint3d& pick, AcGePoint3d& snapped, int& mask);
 
 // ---- modules ---------------------------------------------------------------------------------------
 struct ModuleRecord {
@@ -122,6 +144,8 @@ bool hasPendingInput(AcApDocument* document);
 // document the manager does not hold.
 bool queueInput(AcApDocument* document, const std::wstring& text, bool echo);
 void closeAllDocuments();
+// The drawings of a drawing's loaded external references are let go (it closes).
+void forgetReferences(const AcDbDatabase* host);
 // Why a drawing file was not read (or, `writing`, not saved), for a message.
 std::wstring fileErrorReason(Acad::ErrorStatus status, bool writing);
 // Why a drawing could not be saved under `name` (as typed): no such folder, a file in the way, no
@@ -148,6 +172,7 @@ void registerDrawCommands();
 void registerUndoCommands();
 void registerWorkspaceCommands();
 void registerQuitCommands();
+void registerXrefCommands();
 void resetWorkspaces();
 // Undo records what each command the person runs adds, erases and changes in its drawing (nested command
 // calls belong to the command that made them); UNDO, U and REDO themselves are not recorded.

@@ -89,10 +89,12 @@ public:
     Acad::ErrorStatus getName(std::wstring& name) const;
     Acad::ErrorStatus getName(ACHAR*& name) const; // malloc'ed copy
     const ACHAR* getName() const;
-    // eInvalidSymbolTableName for an empty name or one with <>/\":;?*|,=`; eDuplicateKey when another
-    // record of the table has it.
+    // eInvalidSymbolTableName for an empty name or one with <>/\":;?*|,=` (a dependent record's
+    // "XREF|name" has its one bar); eDuplicateKey when another record of the table has it.
     Acad::ErrorStatus setName(const ACHAR* name);
-    bool isDependent() const { return false; }
+    // Flags a record brought by an external reference has (dependent on it, resolved).
+    static constexpr int kDependentFlags = 16 | 32;
+    bool isDependent() const { return (flags_ & 16) != 0; }
     int recordFlags() const { return flags_; }
     void setRecordFlags(int flags) { flags_ = flags; }
 
@@ -124,6 +126,17 @@ CADHOST_DECLARE_TABLE(AcDbViewportTable, AcDbViewportTableRecord)
 
 #define ACDB_MODEL_SPACE L"*Model_Space"
 #define ACDB_PAPER_SPACE L"*Paper_Space"
+
+namespace AcDb {
+enum XrefStatus : int {
+    kXrfNotAnXref = 0,
+    kXrfResolved = 1,
+    kXrfUnloaded = 2,
+    kXrfUnreferenced = 3,
+    kXrfFileNotFound = 4,
+    kXrfUnresolved = 5,
+};
+} // namespace AcDb
 
 class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
 public:
@@ -166,6 +179,14 @@ public:
     Acad::ErrorStatus setPathName(const ACHAR* path);
     AcDbDatabase* xrefDatabase(bool includeUnresolved = false) const;
     void setXrefDatabase(AcDbDatabase* database) { xrefDatabase_ = database; }
+    // Whether the reference's drawing is loaded (the host sets it as it attaches, loads, unloads or
+    // cannot find the file).
+    AcDb::XrefStatus xrefStatus() const {
+        return isFromExternalReference() ? xrefStatus_ : AcDb::kXrfNotAnXref;
+    }
+    void setXrefStatus(AcDb::XrefStatus status) { xrefStatus_ = status; }
+    bool isUnloaded() const { return xrefStatus() == AcDb::kXrfUnloaded; }
+    bool isResolved() const { return xrefStatus() == AcDb::kXrfResolved; }
 
 private:
     AcDbObjectIdArray entities_;
@@ -173,6 +194,7 @@ private:
     AcGePoint3d origin_;
     std::wstring pathName_;
     AcDbDatabase* xrefDatabase_ = nullptr;
+    AcDb::XrefStatus xrefStatus_ = AcDb::kXrfUnresolved;
 };
 
 class AcDbLayerTableRecord : public AcDbSymbolTableRecord {

@@ -46,6 +46,12 @@ void showMap(AcDbIdMapping& map) {
     }
 }
 
+std::wstring pointText(const AcGePoint3d& p) {
+    wchar_t text[96];
+    std::swprintf(text, 96, L"%g,%g", p.x, p.y);
+    return text;
+}
+
 class DatabaseProbe : public AcDbDatabaseReactor {
 public:
     void objectAppended(const AcDbDatabase* db, const AcDbObject* object) override {
@@ -117,6 +123,15 @@ public:
     }
     void endInsert(AcDbDatabase* to) override { show(L"endInsert(" + nameOf(to) + L")"); }
     void abortInsert(AcDbDatabase* to) override { show(L"abortInsert(" + nameOf(to) + L")"); }
+    void beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*& insertionPoint) override {
+        show(L"beginWblock(" + nameOf(to) + L", " + nameOf(from) +
+             (insertionPoint ? L", at " + pointText(*insertionPoint) : L"") + L")");
+    }
+    void otherWblock(AcDbDatabase* to, AcDbIdMapping&, AcDbDatabase* from) override {
+        show(L"otherWblock(" + nameOf(to) + L", " + nameOf(from) + L")");
+    }
+    void endWblock(AcDbDatabase* to) override { show(L"endWblock(" + nameOf(to) + L")"); }
+    void abortWblock(AcDbDatabase* to) override { show(L"abortWblock(" + nameOf(to) + L")"); }
     void beginDeepClone(AcDbDatabase* to, AcDbIdMapping& map) override {
         show(L"beginDeepClone(" + nameOf(to) + L", context " + std::to_wstring(map.deepCloneContext()) +
              L")");
@@ -129,13 +144,6 @@ public:
         show(L"endDeepClone");
         showMap(map);
     }
-    void beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*&) override {
-        show(L"beginWblock(" + nameOf(to) + L", " + nameOf(from) + L")");
-    }
-    void otherWblock(AcDbDatabase* to, AcDbIdMapping&, AcDbDatabase* from) override {
-        show(L"otherWblock(" + nameOf(to) + L", " + nameOf(from) + L")");
-    }
-    void endWblock(AcDbDatabase* to) override { show(L"endWblock(" + nameOf(to) + L")"); }
     void beginAttach(AcDbDatabase* to, const ACHAR* file, AcDbDatabase*) override {
         show(L"beginAttach(" + nameOf(to) + L", " + tail(file) + L")");
     }
@@ -183,12 +191,6 @@ EditorProbe gEditorProbe;
 
 // ---- input: a point monitor, a filter that rounds to whole units, an input-context reactor, hooks ----
 
-std::wstring pointText(const AcGePoint3d& p) {
-    wchar_t text[96];
-    std::swprintf(text, 96, L"%g,%g", p.x, p.y);
-    return text;
-}
-
 class MonitorProbe : public AcEdInputPointMonitor {
 public:
     Acad::ErrorStatus monitorInputPoint(const AcEdInputPoint& input,
@@ -196,9 +198,14 @@ public:
         std::wstring picked;
         for (const AcDbObjectId& id : input.pickedEntities())
             picked += L" " + classOf(id) + L" " + handleOf(id);
+        // An object snap at the pick shows its modes and point.
+        const std::wstring snapped = input.osnapMask() == 0
+                                         ? L""
+                                         : L" osnap " + std::to_wstring(input.osnapMask()) + L" at " +
+                                               pointText(input.osnappedPoint());
         show(L"monitor raw " + pointText(input.rawPoint()) + L" computed " +
              pointText(input.computedPoint()) + L" history " + std::to_wstring(input.history()) +
-             (picked.empty() ? L"" : L" picked" + picked));
+             (picked.empty() ? L"" : L" picked" + picked) + snapped);
         output.setAdditionalTooltipString(L"probe");
         return Acad::eOk;
     }
@@ -209,7 +216,7 @@ class FilterProbe : public AcEdInputPointFilter {
 public:
     Acad::ErrorStatus processInputPoint(const AcEdInputPoint& input,
                                         AcEdInputPointFilterResult& output) override {
-        const AcGePoint3d p = input.rawPoint();
+        const AcGePoint3d p = input.computedPoint(); // the raw point, or the object snap's
         output.setNewPoint(AcGePoint3d(std::round(p.x), std::round(p.y), std::round(p.z)));
         return Acad::eOk;
     }

@@ -167,6 +167,46 @@ TEST_F(DeepClone, IntoAnotherDrawingClonesReferredRecordsByName) {
         EXPECT_EQ(it->objectId().database(), &target);
 }
 
+// A dimension's block is its own: a clone, in the same drawing or another, draws from a block of its
+// own in its drawing, never the source's.
+TEST_F(DeepClone, ADimensionsCloneHasABlockOfItsOwn) {
+    const AcDbObjectId dimension = append(
+        new AcDbRotatedDimension(0, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(5, 3, 0)));
+    AcDbObjectId sourceBlock;
+    {
+        Opened<AcDbDimension> source(dimension, AcDb::kForRead);
+        sourceBlock = source->dimBlockId();
+    }
+    ASSERT_FALSE(sourceBlock.isNull());
+    AcDbDatabase target(true, true);
+    struct Row {
+        const char* name;
+        AcDbDatabase* into;
+    };
+    for (const Row& row : {Row{"within the drawing", db.get()}, Row{"into another drawing", &target}}) {
+        SCOPED_TRACE(row.name);
+        AcDbIdMapping map;
+        const Acad::ErrorStatus status =
+            row.into == db.get()
+                ? db->deepCloneObjects({dimension}, db->modelSpaceId(), map)
+                : db->wblockCloneObjects({dimension}, target.modelSpaceId(), map, AcDb::kDrcIgnore);
+        ASSERT_EQ(status, Acad::eOk);
+        AcDbIdPair pair(dimension, {}, false);
+        ASSERT_TRUE(map.compute(pair) && pair.isCloned() && pair.isPrimary());
+        Opened<AcDbRotatedDimension> copy(pair.value(), AcDb::kForRead);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->dimLinePoint(), AcGePoint3d(5, 3, 0));
+        const AcDbObjectId block = copy->dimBlockId();
+        ASSERT_FALSE(block.isNull());
+        EXPECT_NE(block, sourceBlock);
+        EXPECT_EQ(block.database(), row.into);
+        Opened<AcDbBlockTableRecord> record(block, AcDb::kForRead);
+        EXPECT_TRUE(record->hasEntities());
+        for (const AcDbObjectId& id : record->entityIds())
+            EXPECT_EQ(id.database(), row.into);
+    }
+}
+
 TEST_F(DeepClone, DuplicateRecordModesNameOrReuseTheTargetsRecord) {
     const Sample s = buildSample(db.get());
     struct Row {

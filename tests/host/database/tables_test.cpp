@@ -56,16 +56,23 @@ TEST_F(DatabaseTables, AddingRecords) {
             const char* name;
             const ACHAR* layer;
             Acad::ErrorStatus expected;
+            bool dependent = false; // brought by an external reference
         };
         const Row rows[] = {
             {"new layer", L"Walls", Acad::eOk},
             {"same name other case", L"WALLS", Acad::eDuplicateKey},
             {"invalid character", L"a<b", Acad::eInvalidSymbolTableName},
             {"second new layer", L"Doors", Acad::eOk},
+            {"a bar is the reference's", L"part|Walls", Acad::eInvalidSymbolTableName},
+            {"dependent with a bad part", L"part|a<b", Acad::eInvalidSymbolTableName, true},
+            {"dependent with two bars", L"a|b|c", Acad::eInvalidSymbolTableName, true},
+            {"dependent", L"part|Walls", Acad::eOk, true},
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
             auto* record = new AcDbLayerTableRecord;
+            if (row.dependent)
+                record->setRecordFlags(AcDbSymbolTableRecord::kDependentFlags);
             const Acad::ErrorStatus named = record->setName(row.layer);
             const Acad::ErrorStatus added = named == Acad::eOk ? layers->add(record) : named;
             EXPECT_EQ(added, row.expected);
@@ -79,7 +86,8 @@ TEST_F(DatabaseTables, AddingRecords) {
         EXPECT_EQ(layers->add(wrongKind), Acad::eNotThatKindOfClass);
         delete wrongKind;
     }
-    EXPECT_EQ(namesOf<AcDbLayerTable>(db.get()), (std::vector<std::wstring>{L"0", L"Walls", L"Doors"}));
+    EXPECT_EQ(namesOf<AcDbLayerTable>(db.get()),
+              (std::vector<std::wstring>{L"0", L"Walls", L"Doors", L"part|Walls"}));
 }
 
 TEST_F(DatabaseTables, IteratorsSkipErasedOnlyWhenAsked) {

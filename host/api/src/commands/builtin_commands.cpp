@@ -255,11 +255,13 @@ void registerBuiltinCommands() {
     registerUndoCommands();
     registerWorkspaceCommands();
     registerQuitCommands();
+    registerXrefCommands();
     registerPolylineCommands();
     registerHatchCommands();
     registerStretchCommand();
     registerTrimExtendCommands();
     registerClipboardCommands();
+    registerWblockCommand();
     registerViewportClipCommand();
     registerListCommand();
     registerGripCommand();

@@ -65,6 +65,7 @@ void registerHatchCommands();
 void registerStretchCommand();
 void registerTrimExtendCommands();
 void registerClipboardCommands();
+void registerWblockCommand();
 void registerViewportClipCommand();
 void registerListCommand();
 void registerGripCommand();

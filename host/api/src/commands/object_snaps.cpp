@@ -91,18 +91,10 @@ std::vector<std::unique_ptr<Candidate>> near(const AcGePoint3d& pick, double ape
     return found;
 }
 
-} // namespace
-
-namespace cadhost::detail {
-
-bool isObjectSnapName(const std::wstring& typed) {
-    return snapNamed(typed) != nullptr;
-}
-
-int objectSnapPoint(const std::wstring& typed, const double* pickUcs, const double* lastUcs, double* result) {
-    const SnapName* snap = snapNamed(typed);
-    if (!snap || !acDocManager->curDocument())
-        return RTREJ;
+// The snap point of a mode nearest to a pick (UCS coordinates), quietly: false when there is none.
+bool snapPointNear(const SnapName& snap, const double* pickUcs, const double* lastUcs, double* result) {
+    if (!acDocManager->curDocument())
+        return false;
     const AcGeMatrix3d ucs = currentUcs(), toView = currentViewFrame().inverse();
     const AcGePoint3d pick = ucs * AcGePoint3d(pickUcs[0], pickUcs[1], pickUcs[2]);
     const AcGePoint3d last = lastUcs ? ucs * AcGePoint3d(lastUcs[0], lastUcs[1], lastUcs[2]) : pick;
@@ -115,8 +107,8 @@ int objectSnapPoint(const std::wstring& typed, const double* pickUcs, const doub
     for (size_t i = 0; i < candidates.size(); ++i) {
         const AcDbEntity* entity = candidates[i]->entity;
         AcDbIntArray geomIds;
-        entity->getOsnapPoints(snap->mode, 0, pick, last, toView, points, geomIds);
-        if (snap->mode != AcDb::kOsModeIntersec)
+        entity->getOsnapPoints(snap.mode, 0, pick, last, toView, points, geomIds);
+        if (snap.mode != AcDb::kOsModeIntersec)
             continue;
         for (size_t j = i + 1; j < candidates.size(); ++j)
             entity->intersectWith(candidates[j]->entity, AcDb::kOnBothOperands, points);
@@ -125,18 +117,66 @@ int objectSnapPoint(const std::wstring& typed, const double* pickUcs, const doub
     const AcGePoint3d* best = nullptr;
     for (const AcGePoint3d& p : points) {
         const double d = viewDistance(p, pick, toView);
-        if ((snap->mode != AcDb::kOsModeIntersec || d <= aperture) &&
+        if ((snap.mode != AcDb::kOsModeIntersec || d <= aperture) &&
             (!best || d < viewDistance(*best, pick, toView)))
             best = &p;
     }
-    if (!best) {
+    if (!best)
+        return false;
+    const AcGePoint3d inUcs = ucs.inverse() * *best;
+    result[0] = inUcs.x, result[1] = inUcs.y, result[2] = inUcs.z;
+    return true;
+}
+
+// The snap mode typed at the point prompt a pick answers now ("of "), with its last point.
+struct PendingSnap {
+    const SnapName* snap = nullptr;
+    const double* last = nullptr;
+};
+PendingSnap& pendingSnap() {
+    static PendingSnap pending;
+    return pending;
+}
+
+} // namespace
+
+namespace cadhost::detail {
+
+bool isObjectSnapName(const std::wstring& typed) {
+    return snapNamed(typed) != nullptr;
+}
+
+int objectSnapPoint(const std::wstring& typed, const double* pickUcs, const double* lastUcs, double* result) {
+    const SnapName* snap = snapNamed(typed);
+    if (!snap || !acDocManager->curDocument())
+        return RTREJ;
+    if (!snapPointNear(*snap, pickUcs, lastUcs, result)) {
         writeLine(std::wstring(L"No ") + snap->said + L" found for the object snap.\n");
         return RTREJ;
     }
-    const AcGePoint3d inUcs = ucs.inverse() * *best;
-    result[0] = inUcs.x, result[1] = inUcs.y, result[2] = inUcs.z;
     cadhost::record("objectSnap(" + narrow(snap->name) + ")");
     return RTNORM;
+}
+
+ObjectSnapScope::ObjectSnapScope(const std::wstring& typed, const double* last)
+    : previousSnap_(pendingSnap().snap), previousLast_(pendingSnap().last) {
+    pendingSnap() = {snapNamed(typed), last};
+}
+ObjectSnapScope::~ObjectSnapScope() {
+    pendingSnap() = {static_cast<const SnapName*>(previousSnap_), previousLast_};
+}
+
+bool snapAtPick(const AcGePoint3d& pick, AcGePoint3d& snapped, int& mask) {
+    const PendingSnap pending = pendingSnap();
+    if (!pending.snap)
+        return false;
+    const double at[3] = {pick.x, pick.y, pick.z};
+    double result[3];
+    if (!snapPointNear(*pending.snap, at, pending.last, result))
+        return false;
+    snapped.set(result[0], result[1], result[2]);
+    mask = pending.snap->mode;
+    return true;
 }
 
 } // namespace cadhost::detail

@@ -2,11 +2,13 @@
 // conditions and keywords of acedInitGet.
 #include "host_state.h"
 #include "input/input_state.h"
+#include "selection/selection_state.h"
 
 #include <charconv>
 #include <cmath>
 #include <cwchar>
 #include <functional>
+#include <numbers>
 
 using namespace cadhost::detail;
 
@@ -19,6 +21,19 @@ struct PromptState {
 };
 
 int askPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result);
+
+// A number the prompt's flags allow (RSG_NOZERO, RSG_NONEG); else false, said.
+bool signAllowed(double value, int flags) {
+    if ((flags & RSG_NOZERO) && value == 0) {
+        writeLine(L"Value must not be zero.\n");
+        return false;
+    }
+    if ((flags & RSG_NONEG) && value < 0) {
+        writeLine(L"Value must not be negative.\n");
+        return false;
+    }
+    return true;
+}
 
 PromptState& state() {
     static PromptState& s = *new PromptState; // lives as long as the process
@@ -211,14 +226,8 @@ int acedGetInt(const ACHAR* prompt, int* result) {
             writeLine(L"Requires an integer between -32768 and 32767.\n");
             return RTREJ;
         }
-        if ((flags & RSG_NOZERO) && value == 0) {
-            writeLine(L"Value must not be zero.\n");
+        if (!signAllowed(value, flags))
             return RTREJ;
-        }
-        if ((flags & RSG_NONEG) && value < 0) {
-            writeLine(L"Value must not be negative.\n");
-            return RTREJ;
-        }
         *result = value;
         return RTNORM;
     });
@@ -233,14 +242,8 @@ int acedGetReal(const ACHAR* prompt, ads_real* result) {
             writeLine(L"Requires a real number.\n");
             return RTREJ;
         }
-        if ((flags & RSG_NOZERO) && value == 0) {
-            writeLine(L"Value must not be zero.\n");
+        if (!signAllowed(value, flags))
             return RTREJ;
-        }
-        if ((flags & RSG_NONEG) && value < 0) {
-            writeLine(L"Value must not be negative.\n");
-            return RTREJ;
-        }
         *result = value;
         return RTNORM;
     });
@@ -275,6 +278,7 @@ int askPoint(const ads_point basePoint, const ACHAR* prompt, ads_point result) {
         // A snap mode: the point is the snap point near the one asked for next.
         if (isObjectSnapName(answer)) {
             double pick[3];
+            ObjectSnapScope snapping(answer, basePoint);
             if (const int rc = acedGetPoint(basePoint, L"of ", pick); rc != RTNORM)
                 return rc;
             return objectSnapPoint(answer, pick, basePoint, result);
@@ -326,4 +330,166 @@ namespace cadhost::detail {
 void resetPrompts() {
     state() = PromptState{};
 }
+} // namespace cadhost::detail
+
+namespace {
+
+// The events of a prompt for the input-context reactors: the flags and keywords of acedInitGet as the
+// prompt starts.
+struct PromptConditions {
+    int flags = state().flags;
+    std::wstring keywords = state().keywords;
+    std::wstring keyword(int rc) const { return rc == RTKWORD ? state().lastKeyword : std::wstring(); }
+};
+
+double distanceOf(const double* a, const double* b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+double angleOf(const double* from, const double* to) {
+    const double angle = std::atan2(to[1] - from[1], to[0] - from[0]);
+    return angle < 0 ? angle + 2 * std::numbers::pi : angle;
+}
+
+// A distance or an angle: a number typed, or a point (picked or typed) measured from the base point,
+// or from a first point to a second one asked for when there is no base point.
+int askMeasure(const ads_point basePoint, const ACHAR* prompt, ads_real* result, bool angle) {
+    PointPromptScope picks;
+    return ask(prompt, true, true, [&](const std::wstring& answer, int flags) {
+        double value = 0;
+        double point[3];
+        if (parseReal(answer, value)) {
+            if (angle)
+                value = value * std::numbers::pi / 180;
+        } else if (parsePoint(answer, basePoint, point)) {
+            double second[3];
+            const double* from = basePoint;
+            if (!basePoint) {
+                if (const int rc = askPoint(point, L"Specify second point: ", second); rc != RTNORM)
+                    return rc;
+                from = point;
+            }
+            const double* to = basePoint ? point : second;
+            value = angle ? angleOf(from, to) : distanceOf(from, to);
+        } else {
+            writeLine(angle ? L"Requires a numeric angle or a second point.\n"
+                            : L"Requires a numeric distance or two points.\n");
+            return RTREJ;
+        }
+        if (!signAllowed(value, flags))
+            return RTREJ;
+        *result = value;
+        return RTNORM;
+    });
+}
+
+AcGePoint3d asPoint(const ads_point point) {
+    return point ? AcGePoint3d(point[0], point[1], point[2]) : AcGePoint3d();
+}
+
+} // namespace
+
+namespace {
+
+// acedGetDist and acedGetAngle with their input-context events.
+int measurePrompt(const ads_point basePoint, const ACHAR* prompt, ads_real* result, bool angle) {
+    if (!result)
+        return RTERROR;
+    const PromptConditions conditions;
+    const AcGePoint3d base = asPoint(basePoint);
+    const AcGePoint3d* at = basePoint ? &base : nullptr;
+    tellInputContext([&](AcEdInputContextReactor* r) {
+        if (angle)
+            r->beginGetAngle(at, prompt, conditions.flags, conditions.keywords.c_str());
+        else
+            r->beginGetDistance(at, prompt, conditions.flags, conditions.keywords.c_str());
+    });
+    const int rc = askMeasure(basePoint, prompt, result, angle);
+    const double value = rc == RTNORM ? *result : 0.0;
+    const std::wstring keyword = conditions.keyword(rc);
+    tellInputContext([&](AcEdInputContextReactor* r) {
+        const ACHAR* word = keyword.c_str();
+        if (angle)
+            r->endGetAngle(static_cast<Acad::PromptStatus>(rc), value, word);
+        else
+            r->endGetDistance(static_cast<Acad::PromptStatus>(rc), value, word);
+    });
+    return rc;
+}
+
+} // namespace
+
+int acedGetDist(const ads_point basePoint, const ACHAR* prompt, ads_real* result) {
+    return measurePrompt(basePoint, prompt, result, false);
+}
+
+int acedGetAngle(const ads_point basePoint, const ACHAR* prompt, ads_real* result) {
+    return measurePrompt(basePoint, prompt, result, true);
+}
+
+int acedEntSel(const ACHAR* prompt, ads_name entity, ads_point point) {
+    if (!entity || !point)
+        return RTERROR;
+    const PromptConditions conditions;
+    const ACHAR* shown = prompt ? prompt : L"\nSelect object: ";
+    tellInputContext([&](AcEdInputContextReactor* r) {
+        r->beginEntsel(shown, conditions.flags, conditions.keywords.c_str());
+    });
+    AcDbObjectId found;
+    int rc = RTERROR;
+    {
+        PointPromptScope picks;
+        rc = ask(shown, true, true, [&](const std::wstring& answer, int) {
+            double at[3];
+            if (!parsePoint(answer, nullptr, at)) {
+                writeLine(L"Requires a point (a pick) or a keyword.\n");
+                return RTREJ;
+            }
+            found = pickAt(at);
+            std::copy(at, at + 3, point);
+            if (found.isNull()) {
+                writeLine(L"Nothing selected.\n");
+                return RTERROR;
+            }
+            return RTNORM;
+        });
+    }
+    ads_name name = {0, 0};
+    if (rc == RTNORM && acdbGetAdsName(name, found) != Acad::eOk)
+        rc = RTERROR;
+    entity[0] = name[0];
+    entity[1] = name[1];
+    const AcGePoint3d picked = asPoint(point);
+    const std::wstring keyword = conditions.keyword(rc);
+    tellInputContext([&](AcEdInputContextReactor* r) {
+        r->endEntsel(static_cast<Acad::PromptStatus>(rc), found, picked, keyword.c_str());
+    });
+    return rc;
+}
+
+namespace cadhost::detail {
+
+std::wstring keywordOf(const std::wstring& typed, const std::wstring& keywords) {
+    return matchKeyword(typed, keywords);
+}
+
+bool parsePointAnswer(const std::wstring& text, const double* base, double* point) {
+    return parsePoint(text, base, point);
+}
+
+bool parseRealAnswer(const std::wstring& text, double& value) {
+    return parseReal(text, value);
+}
+
+std::wstring takeInitGetKeywords() {
+    std::wstring keywords = state().keywords;
+    state().keywords.clear();
+    state().flags = 0;
+    return keywords;
+}
+
+void setLastKeyword(const std::wstring& keyword) {
+    state().lastKeyword = keyword;
+}
+
 } // namespace cadhost::detail

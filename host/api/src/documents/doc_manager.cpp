@@ -1,6 +1,7 @@
 // The document manager: documents in opening order, the current and the active one, nested document
 // locks, activation switching, queued command strings, the resource-handle stack and reactors.
 #include "host_state.h"
+#include "xref.h"
 #include "ui/ui_state.h"
 
 #include "krs_win.h"
@@ -428,9 +429,12 @@ AcApDocument* open(const std::wstring& fileName, const std::wstring& title, bool
     AcApDocument* document = m.documents.back().get();
     record("openDocument(" + titleOf(document) + ")");
     AcDbDatabase* db = document->database();
-    if (!isNew)
+    if (!isNew) {
         notifyEditor("dwgFileOpened(" + titleOf(document) + ", " + narrow(fileName) + ")",
                      [&](AcEditorReactor* r) { r->dwgFileOpened(db, fileName.c_str()); });
+        // Its external references are loaded; a missing file leaves one unresolved, and says so.
+        acedXrefResolve(db, false);
+    }
     documentWindowOpened(document);
     tell([&](AcApDocManagerReactor* r) { r->documentCreated(document); });
     const bool enabled = m.activationEnabled;
@@ -499,6 +503,7 @@ bool closeDocument(AcApDocument* document) {
     notifyEditor("databaseToBeDestroyed(" + titleOf(document) + ")",
                  [&](AcEditorReactor* r) { r->databaseToBeDestroyed(db); });
     documentClosing(document);
+    forgetReferences(db);
     const std::wstring fileName = document->fileName();
     auto it = std::find_if(m.documents.begin(), m.documents.end(),
                            [&](const auto& d) { return d.get() == document; });

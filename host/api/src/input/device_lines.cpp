@@ -11,12 +11,19 @@
 #include "ui/ui_state.h"
 
 #include <cwctype>
+#include <functional>
+#include <utility>
 
 using namespace cadhost::detail;
 
 namespace {
 
 int pointPrompts = 0; // point prompts waiting for an answer
+
+std::function<void(const AcGePoint3d&)>& dragSample() {
+    static auto& sample = *new std::function<void(const AcGePoint3d&)>;
+    return sample;
+}
 
 struct Device {
     std::wstring verb;
@@ -90,10 +97,13 @@ LPARAM pixelOf(const AcGePoint3d& p) {
     return MAKELPARAM(static_cast<int16_t>(std::lround(p.x)), static_cast<int16_t>(std::lround(p.y)));
 }
 
+// The prompt asks again (a malformed answer).
 std::optional<InputItem> refuse(const std::wstring& line, const std::wstring& why) {
     writeLine(L"\n" + line + L" " + why + L"\n");
     cadhost::noteError(L"device line refused: " + line);
-    return std::nullopt;
+    InputItem item;
+    item.kind = ItemKind::Malformed;
+    return item;
 }
 
 InputItem answer(ItemKind kind, const std::wstring& text) {
@@ -113,6 +123,12 @@ bool isDeviceLine(const std::wstring& line) {
         if (verb == known)
             return true;
     return false;
+}
+
+DragScope::DragScope(std::function<void(const AcGePoint3d&)> sample)
+    : previous_(std::exchange(dragSample(), std::move(sample))) {}
+DragScope::~DragScope() {
+    dragSample() = std::move(previous_);
 }
 
 PointPromptScope::PointPromptScope() {
@@ -143,7 +159,9 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
     SetCursorPos(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
     if (d.verb == L"@move") {
         post({WM_MOUSEMOVE}, 0, pixelOf(point));
-        trackPoint(point);
+        const std::optional<AcGePoint3d> at = trackPoint(point);
+        if (at && dragSample())
+            dragSample()(*at);
         return std::nullopt;
     }
     if (d.verb == L"@rightclick") {

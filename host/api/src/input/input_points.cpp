@@ -174,6 +174,9 @@ std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw) {
     data.lastPoint = m.lastPoint;
     data.rawPoint = data.grippedPoint = data.cartesianSnappedPoint = data.osnappedPoint = data.computedPoint =
         raw;
+    // A snap mode typed before the pick: the input point is its snap point, found by the entities.
+    if (snapAtPick(raw, data.osnappedPoint, data.osnapMask))
+        data.computedPoint = data.osnappedPoint;
     const double at[3] = {raw.x, raw.y, raw.z};
     if (AcDbObjectId picked = pickAt(at); !picked.isNull()) {
         data.pickedEntities.append(picked);

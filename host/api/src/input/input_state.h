@@ -14,5 +14,15 @@ std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw);
 // Tells the input-context reactors of the current document.
 void tellInputContext(const std::function<void(AcEdInputContextReactor*)>& call);
 void forgetInputPointManager(const AcApDocument* document);
+// While one exists (a jig drags), each cursor move ("@move x,y") is a sample of the drag.
+struct DragScope {
+    explicit DragScope(std::function<void(const AcGePoint3d&)> sample);
+    ~DragScope();
+    DragScope(const DragScope&) = delete;
+    DragScope& operator=(const DragScope&) = delete;
+
+private:
+    std::function<void(const AcGePoint3d&)> previous_;
+};
 
 } // namespace cadhost::detail

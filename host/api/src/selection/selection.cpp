@@ -242,6 +242,7 @@ int selectOnCommandLine(std::vector<AcDbObjectId>& chosen, bool single, const Fi
     };
     bool removing = false;
     AcApDocument* document = acDocManager->curDocument();
+    PointPromptScope picks; // a pick ("@pick x,y") selects at its point
     for (;;) {
         wchar_t answer[256] = {};
         if (acedGetString(0,
@@ -355,8 +356,78 @@ void resetSelections() {
 
 } // namespace cadhost::detail
 
+namespace {
+
+resbuf* (*&keywordCallback())(const ACHAR*) {
+    static resbuf* (*callback)(const ACHAR*) = nullptr;
+    return callback;
+}
+
+// Selection on the command line where a keyword of acedInitGet calls the keyword callback: the
+// selection set it answers joins the selection, a text it answers is shown; selecting goes on.
+int selectWithKeywords(std::vector<AcDbObjectId>& ids, bool single, const FilterNode* filter) {
+    const std::wstring initGet = takeInitGetKeywords();
+    std::vector<std::wstring> keywords;
+    for (size_t start = 0; start < initGet.size();) {
+        size_t end = initGet.find(L' ', start);
+        if (end == std::wstring::npos)
+            end = initGet.size();
+        if (end > start)
+            keywords.push_back(initGet.substr(start, end - start));
+        start = end + 1;
+    }
+    ids.clear();
+    for (;;) {
+        std::vector<AcDbObjectId> chosen;
+        std::wstring keyword;
+        const int rc = selectOnCommandLine(chosen, single, filter, nullptr, nullptr, &keywords, &keyword);
+        for (const AcDbObjectId& id : chosen)
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        if (rc != RTKWORD)
+            return rc;
+        setLastKeyword(keyword);
+        record("keywordCallback(" + narrow(keyword) + ")");
+        resbuf* answer = keywordCallback() ? keywordCallback()(keyword.c_str()) : nullptr;
+        for (const resbuf* rb = answer; rb; rb = rb->rbnext) {
+            if (rb->restype == RTPICKS) {
+                int32_t length = 0;
+                acedSSLength(rb->resval.rlname, &length);
+                for (int32_t i = 0; i < length; ++i) {
+                    ads_name entity;
+                    AcDbObjectId id;
+                    if (acedSSName(rb->resval.rlname, i, entity) == RTNORM &&
+                        acdbGetObjectId(id, entity) == Acad::eOk &&
+                        std::find(ids.begin(), ids.end(), id) == ids.end())
+                        ids.push_back(id);
+                }
+            } else if (rb->restype == RTSTR && rb->resval.rstring) {
+                writeLine(std::wstring(rb->resval.rstring) + L"\n");
+            }
+        }
+        if (answer)
+            acutRelRb(answer);
+        if (single && !ids.empty())
+            return RTNORM;
+    }
+}
+
+} // namespace
+
 // ---- the host API
 // -------------------------------------------------------------------------------------------
+
+int acedSSSetKwordCallbackPtr(resbuf* (*callback)(const ACHAR*)) {
+    keywordCallback() = callback;
+    return RTNORM;
+}
+
+int acedSSGetKwordCallbackPtr(resbuf* (**callback)(const ACHAR*)) {
+    if (!callback)
+        return RTERROR;
+    *callback = keywordCallback();
+    return RTNORM;
+}
 
 int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const resbuf* filter,
               ads_name selection) {
@@ -380,11 +451,18 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
     AcApDocument* document = acDocManager->curDocument();
     std::vector<AcDbObjectId> ids;
     bool remember = true;
-    if (m.empty() || m == L":S") {
+    // ":K" (with ":S" or alone): the keywords of acedInitGet are answered by the keyword callback.
+    const bool withKeywords = m == L":K" || m == L":S:K" || m == L":K:S";
+    if (m.empty() || m == L":S" || withKeywords) {
         if (!document)
             return done(RTERROR, 0);
-        if (selectOnCommandLine(ids, m == L":S", useFilter) == RTCAN)
+        const bool single = m.find(L":S") != std::wstring::npos;
+        if (!withKeywords) {
+            if (selectOnCommandLine(ids, single, useFilter) == RTCAN)
+                return done(RTCAN, 0);
+        } else if (selectWithKeywords(ids, single, useFilter) == RTCAN) {
             return done(RTCAN, 0);
+        }
     } else if (m == L"X") {
         ids = filtered(drawingEntities(acdbHostApplicationServices()->workingDatabase()), useFilter);
     } else if (m == L"I") {

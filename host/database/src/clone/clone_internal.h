@@ -18,6 +18,9 @@ struct AcDbIdMapping::Impl {
     bool contextSet = false;
     bool began = false; // beginDeepClone told, the translation not yet done
     AcDb::DuplicateRecordCloning drc = AcDb::kDrcIgnore;
+    // An external reference's clone: its records are named as the reference's (xrefName).
+    cadhost::db::XrefNames xrefNames = cadhost::db::XrefNames::None;
+    std::wstring xrefName;
 };
 
 namespace cadhost::db {

@@ -125,8 +125,14 @@ Acad::ErrorStatus cloneInto(const AcDbObject& source, AcRxObject* owner, AcDbObj
         return status;
     }
     object->impl()->owner.setNull();
-    if (auto* record = AcDbSymbolTableRecord::cast(object); record && !name.empty())
-        record->setName(name.c_str());
+    if (auto* record = AcDbSymbolTableRecord::cast(object); record && !name.empty()) {
+        if (map.impl()->xrefNames == cadhost::db::XrefNames::Dependent)
+            record->setRecordFlags(record->recordFlags() | AcDbSymbolTableRecord::kDependentFlags);
+        if (Acad::ErrorStatus status = record->setName(name.c_str()); status != Acad::eOk) {
+            delete object;
+            return status;
+        }
+    }
     if (Acad::ErrorStatus status = addToOwner(source, owner, object, map); status != Acad::eOk) {
         delete object;
         return status;
@@ -194,7 +200,9 @@ std::wstring mangledName(const std::wstring& name, const AcDbIdMapping& map, AcD
         }
     }
     std::wstring prefix;
-    if (drc == AcDb::kDrcXrefMangleName && map.impl()->orig) {
+    if (!map.impl()->xrefName.empty()) {
+        prefix = map.impl()->xrefName;
+    } else if (drc == AcDb::kDrcXrefMangleName && map.impl()->orig) {
         std::wstring file = map.impl()->orig->filename();
         file = file.substr(file.find_last_of(L"\\/") + 1);
         prefix = file.substr(0, file.find_last_of(L'.'));
@@ -220,10 +228,30 @@ void followRecord(const AcDbSymbolTableRecord& record, AcDbIdMapping& map) {
     const AcDbObjectId table = counterpartTable(record.database(), record.ownerId(), dest);
     if (table.isNull())
         return;
-    const std::wstring name = record.getName();
+    std::wstring name = record.getName();
+    AcDbObject* clone = nullptr;
+    if (map.impl()->xrefNames != cadhost::db::XrefNames::None && !isFixedRecord(name)) {
+        if (map.impl()->xrefNames == cadhost::db::XrefNames::Dependent) {
+            name = map.impl()->xrefName + L"|" + name;
+            // Loaded again: the record it brought before stands for it.
+            if (const AcDbObjectId known = cadhost::db::findRecord(table, name); !known.isNull()) {
+                map.assign(AcDbIdPair(record.objectId(), known, false, false, true));
+                return;
+            }
+        } else {
+            name = mangledName(name, map, table);
+        }
+        AcDbSymbolTable* destTable = nullptr;
+        if (acdbOpenObject(destTable, table, AcDb::kForWrite) != Acad::eOk)
+            return;
+        cloneInto(record, destTable, clone, map, false, true, name);
+        destTable->close();
+        if (clone)
+            clone->close();
+        return;
+    }
     const AcDbObjectId existing = cadhost::db::findRecord(table, name);
     const AcDb::DuplicateRecordCloning drc = map.impl()->drc;
-    AcDbObject* clone = nullptr;
     if (!existing.isNull()) {
         if (isFixedRecord(name) || drc == AcDb::kDrcIgnore || drc == AcDb::kDrcNotApplicable) {
             map.assign(AcDbIdPair(record.objectId(), existing, false, false, true));
@@ -443,6 +471,11 @@ Acad::ErrorStatus AcDbDatabase::wblockCloneObjects(const AcDbObjectIdArray& ids,
 
 namespace cadhost::db {
 
+void setXrefNames(AcDbIdMapping& map, XrefNames names, const std::wstring& xrefName) {
+    map.impl()->xrefNames = names;
+    map.impl()->xrefName = xrefName;
+}
+
 Acad::ErrorStatus translateClones(AcDbIdMapping& idMap) {
     HostWork work; // the clones were made under the caller's lock; translating them is the clone's own work
     AcDbIdMapping::Impl& state = *idMap.impl();
@@ -458,13 +491,20 @@ Acad::ErrorStatus translateClones(AcDbIdMapping& idMap) {
         AcDbDwgFiler filer(AcDb::kIdXlateFiler);
         fileMapped(*source, idMap, filer);
         std::wstring name;
+        int dependent = 0;
         auto* record = AcDbSymbolTableRecord::cast(clone);
-        if (record)
-            name = record->getName(); // a record keeps the name it was cloned under
+        if (record) { // a record keeps the name it was cloned under, and whether it is dependent
+            name = record->getName();
+            dependent = record->recordFlags() & AcDbSymbolTableRecord::kDependentFlags;
+        }
         const Acad::ErrorStatus status = clone->dwgInFields(&filer);
         clone->impl()->owner = owner;
-        if (record && name != record->getName())
-            record->setName(name.c_str());
+        if (record) {
+            record->setRecordFlags((record->recordFlags() & ~AcDbSymbolTableRecord::kDependentFlags) |
+                                   dependent);
+            if (name != record->getName())
+                record->setName(name.c_str());
+        }
         clone->close();
         if (status != Acad::eOk)
             return status;

@@ -341,6 +341,7 @@ struct Reader {
             AcDbObjectId block;
             std::wstring name;
             AcGePoint3d origin;
+            std::wstring path;
             for (const Item& g : takeRecord()) {
                 if (g.code == 330) {
                     AcDbObjectId id;
@@ -351,6 +352,8 @@ struct Reader {
                     name = g.text;
                 } else if (g.code == 10) {
                     origin.set(g.reals[0], g.reals[1], g.reals[2]);
+                } else if (g.code == 1) {
+                    path = g.text;
                 }
             }
             if (block.isNull())
@@ -360,6 +363,8 @@ struct Reader {
                 return Acad::eBadDxfFile;
             record->impl()->writer = true;
             record->setOrigin(origin);
+            if (!path.empty())
+                record->setPathName(path.c_str());
             record->impl()->writer = false;
             if (Acad::ErrorStatus s = readEntities(block); s != Acad::eOk)
                 return s;

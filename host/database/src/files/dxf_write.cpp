@@ -172,11 +172,15 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, in
         out.text(8, L"0");
         out.text(100, L"AcDbBlockBegin");
         out.text(2, block->getName());
-        out.integer(70, 0);
+        // An external reference's block names its file (flag 4).
+        const ACHAR* path = L"";
+        block->pathName(path);
+        out.integer(70, block->isFromExternalReference() ? 4 : 0);
         out.point(10, block->origin());
         out.text(3, block->getName());
-        out.text(1, L"");
-        if (id != r.modelSpace)
+        out.text(1, path);
+        // What an external reference shows comes from its file when the drawing is opened.
+        if (id != r.modelSpace && !block->isFromExternalReference())
             if (Acad::ErrorStatus s = writeEntities(block); s != Acad::eOk)
                 return s;
         out.text(0, L"ENDBLK");

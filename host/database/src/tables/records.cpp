@@ -30,7 +30,7 @@ const ACHAR* AcDbSymbolTableRecord::getName() const {
     return name_.c_str();
 }
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
-    if (!name || !validSymbolName(name))
+    if (!name || !validRecordName(name, isDependent()))
         return Acad::eInvalidSymbolTableName;
     if (Acad::ErrorStatus status = assertWriteEnabled(); status != Acad::eOk)
         return status;

@@ -22,6 +22,14 @@ bool validSymbolName(const std::wstring& name) {
     return true;
 }
 
+bool validRecordName(const std::wstring& name, bool dependent) {
+    if (validSymbolName(name))
+        return true;
+    const size_t bar = name.find(L'|');
+    return dependent && bar != std::wstring::npos && validSymbolName(name.substr(0, bar)) &&
+           validSymbolName(name.substr(bar + 1));
+}
+
 std::wstring recordName(AcDbObjectId record) {
     auto* r = objectOf<AcDbSymbolTableRecord>(record);
     return r ? r->getName() : L"";
@@ -83,7 +91,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
         return Acad::eAlreadyInDb;
     if (!record->isKindOf(recordClass()))
         return Acad::eNotThatKindOfClass;
-    if (!validSymbolName(record->getName()))
+    if (!validRecordName(record->getName(), record->isDependent()))
         return Acad::eInvalidSymbolTableName;
     if (has(record->getName()))
         return Acad::eDuplicateKey;

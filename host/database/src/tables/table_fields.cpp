@@ -63,6 +63,18 @@ template <> const FieldList& FieldsOf<AcDbBlockTableRecord>::list() {
         part<B>(2,
                 {.dwgOut = [](const B& b, AcDbDwgFiler* f) { fileIds(f, Dwg::HardOwnership, b.entities_); },
                  .dwgIn = [](B& b, AcDbDwgFiler* f) { readIds(f, Dwg::HardOwnership, b.entities_); }}),
+        // An external reference's path last, filed by a reference only: other blocks read as before.
+        part<B>(3, {.dwgOut =
+                        [](const B& b, AcDbDwgFiler* f) {
+                            if (!b.pathName_.empty())
+                                f->writeString(b.pathName_);
+                        },
+                    .dwgIn =
+                        [](B& b, AcDbDwgFiler* f) {
+                            b.pathName_.clear();
+                            if (!f->atEnd())
+                                f->readString(b.pathName_);
+                        }}),
     });
     return fields;
 }

@@ -1,0 +1,445 @@
+// External references. A reference is a block record with the path of its file; loading it reads the
+// file into a database the host keeps (the block's xrefDatabase) and clones that drawing's model space
+// into the block through wblockCloneObjects, its records named "XREF|name" as dependent symbols.
+// Binding clones it once more as the drawing's own (bind: "XREF$0$name"; insert: merged by name).
+#include "host_state.h"
+#include "ui/ui_state.h"
+#include "xref.h"
+
+#include "krs_win.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace cadhost::detail;
+using cadhost::db::XrefNames;
+
+namespace {
+
+struct Loaded {
+    AcDbDatabase* host = nullptr;
+    std::unique_ptr<AcDbDatabase> drawing;
+};
+
+// The drawings of loaded references, by their block.
+std::map<AcDbStub*, Loaded>& loaded() {
+    static auto& drawings = *new std::map<AcDbStub*, Loaded>;
+    return drawings;
+}
+
+std::set<AcDbStub*>& lockedBlocks() {
+    static auto& locked = *new std::set<AcDbStub*>;
+    return locked;
+}
+
+AcDbDatabase* hostOf(AcDbDatabase* database) {
+    return database ? database : acdbHostApplicationServices()->workingDatabase();
+}
+
+std::wstring stemOf(const std::wstring& path) {
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    return name.substr(0, name.find_last_of(L'.'));
+}
+
+// The file of a reference: its path as it stands, else beside the drawing that refers to it; empty
+// when neither exists.
+std::wstring referenceFile(const std::wstring& path, const AcDbDatabase* host) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(KrsWinToPosixPath(path), error))
+        return path;
+    const std::wstring hostFile = host->filename();
+    const size_t slash = hostFile.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) {
+        const std::wstring beside =
+            hostFile.substr(0, slash + 1) + path.substr(path.find_last_of(L"\\/") + 1);
+        if (std::filesystem::is_regular_file(KrsWinToPosixPath(beside), error))
+            return beside;
+    }
+    return {};
+}
+
+std::string said(const std::wstring& text) {
+    return narrow(text);
+}
+
+void say(bool quiet, const std::wstring& message) {
+    if (!quiet)
+        writeLine(L"\n" + message + L"\n");
+}
+
+AcDbObjectId referenceBlock(AcDbDatabase* host, const ACHAR* name) {
+    if (!host || !name)
+        return {};
+    const AcDbObjectId block = cadhost::db::findRecord(host->blockTableId(), name);
+    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
+    return record && record->isFromExternalReference() ? block : AcDbObjectId();
+}
+
+void eraseObject(AcDbObjectId id) {
+    AcDbObject* object = nullptr;
+    if (acdbOpenObject(object, id, AcDb::kForWrite) == Acad::eOk) {
+        object->erase();
+        object->close();
+    }
+}
+
+void eraseEntitiesOf(AcDbObjectId block) {
+    if (auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block))
+        for (const AcDbObjectId& id : record->entityIds())
+            eraseObject(id);
+}
+
+// Sets what the block record keeps of its reference.
+void setReference(AcDbObjectId block, AcDbDatabase* drawing, AcDb::XrefStatus status,
+                  const wchar_t* path = nullptr) {
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, block, AcDb::kForWrite) != Acad::eOk)
+        return;
+    record->setXrefDatabase(drawing);
+    record->setXrefStatus(status);
+    if (path)
+        record->setPathName(path);
+    record->close();
+}
+
+void dropDrawing(AcDbObjectId block) {
+    loaded().erase(block.stub());
+}
+
+// The records the reference brought ("NAME|..."), erased from every table.
+void eraseDependentRecords(AcDbDatabase* host, const std::wstring& name) {
+    const std::wstring prefix = upper(name + L"|");
+    for (AcDbObjectId table : {host->blockTableId(), host->layerTableId(), host->textStyleTableId(),
+                               host->linetypeTableId(), host->dimStyleTableId()}) {
+        AcDbSymbolTable* symbols = nullptr;
+        if (acdbOpenObject(symbols, table, AcDb::kForRead) != Acad::eOk)
+            continue;
+        std::vector<AcDbObjectId> dependent;
+        for (const AcDbObjectId& id : symbols->recordIds())
+            if (auto* record = cadhost::db::resident<AcDbSymbolTableRecord>(id);
+                record && !id.isErased() && upper(record->getName()).starts_with(prefix))
+                dependent.push_back(id);
+        symbols->close();
+        for (const AcDbObjectId& id : dependent) {
+            eraseEntitiesOf(id);
+            eraseObject(id);
+        }
+    }
+}
+
+// Reads the reference's file and clones its model space into the block; `restore` tells the editor
+// reactors of a reload (beginRestore) instead of an attach.
+Acad::ErrorStatus load(AcDbDatabase* host, AcDbObjectId block, bool restore, bool quiet) {
+    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
+    const std::wstring name = record->getName();
+    const ACHAR* pathText = L"";
+    record->pathName(pathText);
+    const std::wstring path = pathText;
+    const std::wstring file = referenceFile(path, host);
+    if (file.empty()) {
+        setReference(block, nullptr, AcDb::kXrfFileNotFound);
+        say(quiet, L"Reference \"" + name + L"\": the file " + path +
+                       L" was not found; the reference is unresolved.");
+        return Acad::eFileNotFound;
+    }
+    auto drawing = std::make_unique<AcDbDatabase>(false, true);
+    if (Acad::ErrorStatus status = drawing->readDwgFile(file.c_str()); status != Acad::eOk) {
+        setReference(block, nullptr, AcDb::kXrfUnresolved);
+        say(quiet, L"Reference \"" + name + L"\": the file " + path + L" cannot be read (" +
+                       fileErrorReason(status, false) + L"); the reference is unresolved.");
+        return status;
+    }
+    AcDbDatabase* from = drawing.get();
+    const std::string hostName = databaseName(host);
+    if (restore)
+        notifyEditor("beginRestore(" + hostName + ", " + said(path) + ")",
+                     [&](AcEditorReactor* r) { r->beginRestore(host, path.c_str(), from); });
+    else
+        notifyEditor("beginAttach(" + hostName + ", " + said(path) + ")",
+                     [&](AcEditorReactor* r) { r->beginAttach(host, path.c_str(), from); });
+    eraseEntitiesOf(block);
+    dropDrawing(block);
+    AcDbIdMapping map(AcDb::kDcSymTableMerge);
+    cadhost::db::setXrefNames(map, XrefNames::Dependent, name);
+    AcDbObjectIdArray ids;
+    if (auto* space = cadhost::db::resident<AcDbBlockTableRecord>(from->modelSpaceId()))
+        ids = space->entityIds();
+    const Acad::ErrorStatus status = from->wblockCloneObjects(ids, block, map, AcDb::kDrcIgnore);
+    if (status != Acad::eOk) {
+        if (restore)
+            notifyEditor("abortRestore(" + hostName + ")",
+                         [&](AcEditorReactor* r) { r->abortRestore(host); });
+        else
+            notifyEditor("abortAttach(" + hostName + ")", [&](AcEditorReactor* r) { r->abortAttach(from); });
+        setReference(block, nullptr, AcDb::kXrfUnresolved);
+        return status;
+    }
+    if (restore) {
+        notifyEditor("endRestore(" + hostName + ")", [&](AcEditorReactor* r) { r->endRestore(host); });
+    } else {
+        notifyEditor("otherAttach(" + hostName + ")",
+                     [&](AcEditorReactor* r) { r->otherAttach(host, from); });
+        notifyEditor("endAttach(" + hostName + ")", [&](AcEditorReactor* r) { r->endAttach(host); });
+    }
+    from->setXrefBlockId(block);
+    setReference(block, from, AcDb::kXrfResolved);
+    loaded()[block.stub()] = Loaded{host, std::move(drawing)};
+    return Acad::eOk;
+}
+
+// The events around one reference's subcommand: activity 0 before, 1 after.
+template <class Call>
+void tellItem(const char* event, AcDbDatabase* host, int activity, const std::string& item, Call call) {
+    notifyEditor(std::string(event) + "(" + databaseName(host) + ", " + std::to_string(activity) + ", " +
+                     item + ")",
+                 [&](AcEditorReactor* r) { call(r, activity); });
+}
+
+std::string idText(AcDbObjectId id) {
+    return std::to_string(id.handle().value());
+}
+
+Acad::ErrorStatus lockedRefusal(AcDbObjectId block, const std::wstring& name, bool quiet) {
+    if (!lockedBlocks().contains(block.stub()))
+        return Acad::eOk;
+    say(quiet, L"Reference \"" + name + L"\" is locked by an application.");
+    return Acad::eFileAccessErr;
+}
+
+// The reference a subcommand names, not locked: eNoDatabase, eKeyNotFound or eFileAccessErr else.
+Acad::ErrorStatus namedReference(const ACHAR* name, bool quiet, AcDbDatabase*& host, AcDbObjectId& block) {
+    block = referenceBlock(host, name);
+    if (block.isNull())
+        return host ? Acad::eKeyNotFound : Acad::eNoDatabase;
+    return lockedRefusal(block, name, quiet);
+}
+
+} // namespace
+
+Acad::ErrorStatus acedXrefAttach(const ACHAR* path, const ACHAR* blockName, AcDbObjectId* blockId,
+                                 AcDbObjectId* referenceId, const AcGePoint3d* insertPoint,
+                                 const AcGeVector3d* scale, const double* rotation, bool quiet,
+                                 AcDbDatabase* hostDb) {
+    AcDbDatabase* host = hostOf(hostDb);
+    if (!host)
+        return Acad::eNoDatabase;
+    if (!path || !*path)
+        return Acad::eInvalidInput;
+    cadhost::db::HostWork work;
+    const std::wstring name = blockName && *blockName ? std::wstring(blockName) : stemOf(path);
+    if (!cadhost::db::validSymbolName(name) || name.find(L'|') != std::wstring::npos)
+        return Acad::eInvalidSymbolTableName;
+    tellItem("xrefSubcommandAttachItem", host, 0, said(path),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandAttachItem(host, a, path); });
+    AcDbObjectId block = cadhost::db::findRecord(host->blockTableId(), name);
+    bool made = false;
+    if (!block.isNull()) {
+        // A block of the name: another reference to the same file only.
+        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
+        const ACHAR* known = L"";
+        if (record)
+            record->pathName(known);
+        if (!record || !record->isFromExternalReference() || !sameName(known, path)) {
+            say(quiet, L"The drawing has a block \"" + name + L"\" already.");
+            return Acad::eDuplicateKey;
+        }
+    } else {
+        AcDbBlockTable* table = nullptr;
+        if (Acad::ErrorStatus s = host->getSymbolTable(table, AcDb::kForWrite); s != Acad::eOk)
+            return s;
+        auto* record = new AcDbBlockTableRecord;
+        record->setName(name.c_str());
+        record->setPathName(path);
+        const Acad::ErrorStatus added = table->add(block, record);
+        table->close();
+        if (added != Acad::eOk) {
+            delete record;
+            return added;
+        }
+        record->close();
+        made = true;
+    }
+    say(quiet, L"Attach Xref \"" + name + L"\": " + path);
+    if (made || !cadhost::db::resident<AcDbBlockTableRecord>(block)->isResolved()) {
+        if (Acad::ErrorStatus status = load(host, block, false, quiet); status != Acad::eOk) {
+            if (made)
+                eraseObject(block);
+            return status;
+        }
+        say(quiet, L"\"" + name + L"\" loaded.");
+    }
+    auto* reference = new AcDbBlockReference(insertPoint ? *insertPoint : AcGePoint3d(), block);
+    if (scale)
+        reference->setScaleFactors(*scale);
+    if (rotation)
+        reference->setRotation(*rotation);
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId reference_;
+    if (acdbOpenObject(space, currentSpaceBlock(host), AcDb::kForWrite) == Acad::eOk) {
+        reference->setDatabaseDefaults(host);
+        space->appendAcDbEntity(reference_, reference);
+        reference->close();
+        space->close();
+    } else {
+        delete reference;
+    }
+    tellItem("xrefSubcommandAttachItem", host, 1, said(path),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandAttachItem(host, a, path); });
+    if (blockId)
+        *blockId = block;
+    if (referenceId)
+        *referenceId = reference_;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus acedXrefReload(const ACHAR* name, bool quiet, AcDbDatabase* hostDb) {
+    AcDbDatabase* host = hostOf(hostDb);
+    AcDbObjectId block;
+    if (Acad::ErrorStatus s = namedReference(name, quiet, host, block); s != Acad::eOk)
+        return s;
+    cadhost::db::HostWork work;
+    tellItem("xrefSubcommandReloadItem", host, 0, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandReloadItem(host, a, block); });
+    const Acad::ErrorStatus status = load(host, block, true, quiet);
+    if (status == Acad::eOk)
+        say(quiet, L"\"" + std::wstring(name) + L"\" reloaded.");
+    tellItem("xrefSubcommandReloadItem", host, 1, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandReloadItem(host, a, block); });
+    return status;
+}
+
+Acad::ErrorStatus acedXrefUnload(const ACHAR* name, bool quiet, AcDbDatabase* hostDb) {
+    AcDbDatabase* host = hostOf(hostDb);
+    AcDbObjectId block;
+    if (Acad::ErrorStatus s = namedReference(name, quiet, host, block); s != Acad::eOk)
+        return s;
+    cadhost::db::HostWork work;
+    tellItem("xrefSubcommandUnloadItem", host, 0, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandUnloadItem(host, a, block); });
+    eraseEntitiesOf(block);
+    setReference(block, nullptr, AcDb::kXrfUnloaded);
+    dropDrawing(block);
+    say(quiet, L"\"" + std::wstring(name) + L"\" unloaded.");
+    tellItem("xrefSubcommandUnloadItem", host, 1, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandUnloadItem(host, a, block); });
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus acedXrefDetach(const ACHAR* name, bool quiet, AcDbDatabase* hostDb) {
+    AcDbDatabase* host = hostOf(hostDb);
+    AcDbObjectId block;
+    if (Acad::ErrorStatus s = namedReference(name, quiet, host, block); s != Acad::eOk)
+        return s;
+    cadhost::db::HostWork work;
+    tellItem("xrefSubcommandDetachItem", host, 0, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandDetachItem(host, a, block); });
+    // Its references in every block of the drawing go with it.
+    AcDbBlockTable* table = nullptr;
+    if (host->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
+        const AcDbObjectIdArray blocks = table->recordIds();
+        table->close();
+        for (const AcDbObjectId& owner : blocks)
+            if (auto* record = cadhost::db::resident<AcDbBlockTableRecord>(owner))
+                for (const AcDbObjectId& id : record->entityIds())
+                    if (auto* reference = cadhost::db::resident<AcDbBlockReference>(id);
+                        reference && reference->blockTableRecord() == block)
+                        eraseObject(id);
+    }
+    eraseEntitiesOf(block);
+    dropDrawing(block);
+    eraseObject(block);
+    eraseDependentRecords(host, name);
+    say(quiet, L"\"" + std::wstring(name) + L"\" detached.");
+    tellItem("xrefSubcommandDetachItem", host, 1, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandDetachItem(host, a, block); });
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus acedXrefBind(const ACHAR* name, bool insertBind, bool quiet, AcDbDatabase* hostDb) {
+    AcDbDatabase* host = hostOf(hostDb);
+    AcDbObjectId block;
+    if (Acad::ErrorStatus s = namedReference(name, quiet, host, block); s != Acad::eOk)
+        return s;
+    auto it = loaded().find(block.stub());
+    if (it == loaded().end()) {
+        say(quiet, L"Reference \"" + std::wstring(name) + L"\" is not loaded; it cannot be bound.");
+        return Acad::eFileNotFound;
+    }
+    cadhost::db::HostWork work;
+    tellItem("xrefSubcommandBindItem", host, 0, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandBindItem(host, a, block); });
+    AcDbDatabase* from = it->second.drawing.get();
+    // The block's entities and the records they used are made again as the drawing's own.
+    eraseEntitiesOf(block);
+    eraseDependentRecords(host, name);
+    AcDbIdMapping map(insertBind ? AcDb::kDcXrefInsert : AcDb::kDcXrefBind);
+    cadhost::db::setXrefNames(map, insertBind ? XrefNames::None : XrefNames::Bound, insertBind ? L"" : name);
+    AcDbObjectIdArray ids;
+    if (auto* space = cadhost::db::resident<AcDbBlockTableRecord>(from->modelSpaceId()))
+        ids = space->entityIds();
+    const Acad::ErrorStatus status =
+        from->wblockCloneObjects(ids, block, map, insertBind ? AcDb::kDrcIgnore : AcDb::kDrcXrefMangleName);
+    if (status == Acad::eOk) {
+        setReference(block, nullptr, AcDb::kXrfNotAnXref, L"");
+        dropDrawing(block);
+        say(quiet, L"\"" + std::wstring(name) + L"\" bound.");
+    }
+    tellItem("xrefSubcommandBindItem", host, 1, idText(block),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandBindItem(host, a, block); });
+    return status;
+}
+
+Acad::ErrorStatus acedXrefResolve(AcDbDatabase* hostDb, bool quiet) {
+    AcDbDatabase* host = hostOf(hostDb);
+    if (!host)
+        return Acad::eNoDatabase;
+    cadhost::db::HostWork work;
+    AcDbBlockTable* table = nullptr;
+    if (Acad::ErrorStatus s = host->getSymbolTable(table, AcDb::kForRead); s != Acad::eOk)
+        return s;
+    const AcDbObjectIdArray blocks = table->recordIds();
+    table->close();
+    Acad::ErrorStatus result = Acad::eOk;
+    for (const AcDbObjectId& id : blocks) {
+        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(id);
+        if (!record || id.isErased() || !record->isFromExternalReference() || record->isResolved() ||
+            record->isUnloaded())
+            continue;
+        if (Acad::ErrorStatus status = load(host, id, false, quiet); status != Acad::eOk)
+            result = status;
+    }
+    return result;
+}
+
+AcEdXrefFileLock::~AcEdXrefFileLock() {
+    releaseXrefFileLock();
+}
+
+Acad::ErrorStatus AcEdXrefFileLock::lockFile(int& status, const AcDbObjectId& xrefBlockId) {
+    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(xrefBlockId);
+    if (!record || !record->isFromExternalReference())
+        return Acad::eNotAnXref;
+    releaseXrefFileLock();
+    block_ = xrefBlockId;
+    lockedBlocks().insert(block_.stub());
+    status = Acad::eOk;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcEdXrefFileLock::releaseXrefFileLock() {
+    if (!block_.isNull())
+        lockedBlocks().erase(block_.stub());
+    block_ = AcDbObjectId();
+    return Acad::eOk;
+}
+
+namespace cadhost::detail {
+
+void forgetReferences(const AcDbDatabase* host) {
+    for (auto it = loaded().begin(); it != loaded().end();)
+        it = it->second.host == host ? loaded().erase(it) : std::next(it);
+}
+
+} // namespace cadhost::detail
