@@ -12,6 +12,7 @@
 #include "db_group.h"
 #include "db_id_mapping.h"
 #include "db_image.h"
+#include "db_solids.h"
 #include "db_ids.h"
 #include "db_object.h"
 #include "db_protocol.h"

@@ -152,6 +152,7 @@ def main():
 
     failures += check_dimensions(writer, path[:-4] + "_dimensions.dxf")
     failures += check_images(writer, path[:-4] + "_images.dxf")
+    failures += check_solids(writer, path[:-4] + "_solids.dxf")
 
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
@@ -224,6 +225,26 @@ def check_images(writer, path):
     reactors = doc.objects.query("IMAGEDEF_REACTOR")
     if len(reactors) != 1 or reactors.first.dxf.image_handle != image.dxf.handle:
         failures.append("image reactors: %d" % len(reactors))
+    return failures
+
+
+# A region and two solids: their types, and their modeler data deciphered as the host's own record.
+def check_solids(writer, path):
+    subprocess.run([writer, "--solids", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the solids: %s" % e.message for e in doc.audit().errors]
+    bodies = [e for e in doc.modelspace() if e.dxftype() in ("REGION", "3DSOLID")]
+    if [e.dxftype() for e in bodies] != ["REGION", "3DSOLID", "3DSOLID"]:
+        return failures + ["regions and solids: %s" % [e.dxftype() for e in bodies]]
+    headers = [e.acis_data[0] if e.acis_data else None for e in bodies]
+    if headers != ["cadhost-region 1", "cadhost-solid 1", "cadhost-solid 1"]:
+        failures.append("modeler data: %s" % headers)
+    frame = bodies[0].acis_data[1] if len(bodies[0].acis_data) > 1 else ""
+    if not frame.startswith("frame "):
+        failures.append("region frame: %r" % frame)
+    facets = [line for line in bodies[1].acis_data if line.startswith("facet ")]
+    if not facets:
+        failures.append("no facets in the solid")
     return failures
 
 

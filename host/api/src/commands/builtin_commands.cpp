@@ -270,6 +270,7 @@ void registerBuiltinCommands() {
     registerDimensionCommands();
     registerDimstyleCommand();
     registerImageCommands();
+    registerSolidCommands();
     registerDrawingSettingsCommands();
     registerArxCommand();
 }

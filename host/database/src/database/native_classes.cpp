@@ -50,6 +50,8 @@ const NativeClass kNatives[] = {
     {L"AcDbRasterImage", make<AcDbRasterImage>},
     {L"AcDbRasterImageDef", make<AcDbRasterImageDef>},
     {L"AcDbRasterImageDefReactor", make<AcDbRasterImageDefReactor>},
+    {L"AcDbRegion", make<AcDbRegion>},
+    {L"AcDb3dSolid", make<AcDb3dSolid>},
     {L"AcDbProxyEntity", make<AcDbProxyEntity>},
     {L"AcDbProxyObject", make<AcDbProxyObject>},
     {L"AcDbBlockTable", make<AcDbBlockTable>},

@@ -344,6 +344,8 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"IMAGE", L"AcDbRasterImage"},
         {L"IMAGEDEF", L"AcDbRasterImageDef"},
         {L"IMAGEDEF_REACTOR", L"AcDbRasterImageDefReactor"},
+        {L"REGION", L"AcDbRegion"},
+        {L"3DSOLID", L"AcDb3dSolid"},
         {L"LARGE_RADIAL_DIMENSION", L"AcDbRadialDimensionLarge"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},
