@@ -16,6 +16,7 @@
 #include "db_ids.h"
 #include "db_object.h"
 #include "db_protocol.h"
+#include "db_shape.h"
 #include "db_summary.h"
 #include "db_symtab.h"
 #include "db_transaction.h"

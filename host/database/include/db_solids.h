@@ -48,7 +48,8 @@ public:
     // polylines; open ones joined end to end), new and the caller's, appended to `regions`. The curves
     // of a loop must lie in one plane. eInvalidInput when no closed loop is found or a curve is not
     // one (the array is then left as it was).
-    static Acad::ErrorStatus createFromCurves(const AcDbVoidPtrArray& curveSegments, AcDbVoidPtrArray& regions);
+    static Acad::ErrorStatus createFromCurves(const AcDbVoidPtrArray& curveSegments,
+                                              AcDbVoidPtrArray& regions);
 
     bool isNull() const;
     Acad::ErrorStatus getArea(double& area) const;
@@ -58,11 +59,11 @@ public:
     // The area properties in the plane of `xAxis` and `yAxis` at `origin` (in the region's plane):
     // moments of inertia about the axes through `origin`, the product of inertia, principal moments
     // and axes through the centroid, radii of gyration and the extents, all in that frame.
-    Acad::ErrorStatus getAreaProp(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis,
-                                  double& perimeter, double& area, AcGePoint2d& centroid, double momInertia[2],
-                                  double& prodInertia, double prinMoments[2], AcGeVector2d prinAxes[2],
-                                  double radiiGyration[2], AcGePoint2d& extentsLow,
-                                  AcGePoint2d& extentsHigh) const;
+    Acad::ErrorStatus getAreaProp(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
+                                  const AcGeVector3d& yAxis, double& perimeter, double& area,
+                                  AcGePoint2d& centroid, double momInertia[2], double& prodInertia,
+                                  double prinMoments[2], AcGeVector2d prinAxes[2], double radiiGyration[2],
+                                  AcGePoint2d& extentsLow, AcGePoint2d& extentsHigh) const;
     // The boundary's loops as points (arcs sampled) in the drawing.
     void getLoops(std::vector<AcGePoint3dArray>& loops) const;
 

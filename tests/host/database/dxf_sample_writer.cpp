@@ -2,8 +2,8 @@
 // binary format): the sample drawing, with --every-class the drawing with every filed class, with
 // --geometry-classes the sample drawing with the geometry conversion's host classes, with
 // --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, with
-// --images an image (OUT.png beside it) attached and clipped, with --solids a region and solids, or with --inserted a new drawing into
-// which the drawing with every filed class is inserted (a deep clone). The
+// --images an image (OUT.png beside it) attached and clipped, with --solids a region and solids, or with
+// --inserted a new drawing into which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "dimension_drawing.h"
 #include "every_class_drawing.h"
@@ -25,10 +25,11 @@ int main(int argc, char** argv) {
     const bool solids = argc == 3 && std::strcmp(argv[1], "--solids") == 0;
     if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images &&
         !inserted && !solids) {
-        std::fprintf(stderr,
-                     "usage: host_dxf_sample_writer "
-                     "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--solids|--inserted] "
-                     "OUT.dxf|OUT.dwg\n");
+        std::fprintf(
+            stderr,
+            "usage: host_dxf_sample_writer "
+            "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--solids|--inserted] "
+            "OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();

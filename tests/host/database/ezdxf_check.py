@@ -228,7 +228,8 @@ def check_images(writer, path):
     return failures
 
 
-# A region and two solids: their types, and their modeler data deciphered as the host's own record.
+# A region, two solids and a shape: their types, the modeler data deciphered as the host's own record,
+# the shape's name, place and size.
 def check_solids(writer, path):
     subprocess.run([writer, "--solids", path], check=True)
     doc = ezdxf.readfile(path)
@@ -245,6 +246,10 @@ def check_solids(writer, path):
     facets = [line for line in bodies[1].acis_data if line.startswith("facet ")]
     if not facets:
         failures.append("no facets in the solid")
+    shape = doc.modelspace().query("SHAPE").first
+    if shape is None or (shape.dxf.name, tuple(shape.dxf.insert), shape.dxf.size, round(shape.dxf.rotation, 9)) != (
+            "BOX", (30, 0, 0), 2.5, round(0.5 * 180 / 3.141592653589793, 9)):
+        failures.append("shape: %s" % (None if shape is None else shape.dxfattribs(),))
     return failures
 
 

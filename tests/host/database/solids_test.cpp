@@ -46,7 +46,8 @@ double volumeOf(const AcDb3dSolid& solid) {
     AcGePoint3d centroid;
     AcGeVector3d axes[3];
     AcDbExtents extents;
-    EXPECT_EQ(solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents), Acad::eOk);
+    EXPECT_EQ(solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents),
+              Acad::eOk);
     return volume;
 }
 
@@ -59,12 +60,16 @@ TEST_F(Regions, AreaAndPerimeterOfLoopsOfEveryKindOfCurve) {
         {"closed polyline", {rectangle(0, 0, 4, 3)}, 12, 14},
         {"circle", {new AcDbCircle(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, 2)}, 4 * kPi, 4 * kPi},
         {"lines joined end to end in any direction",
-         {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0)), new AcDbLine(AcGePoint3d(0, 3, 0), AcGePoint3d(4, 0, 0)),
+         {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0)),
+          new AcDbLine(AcGePoint3d(0, 3, 0), AcGePoint3d(4, 0, 0)),
           new AcDbLine(AcGePoint3d(0, 3, 0), AcGePoint3d(0, 0, 0))},
-         6, 12},
+         6,
+         12},
         {"a half disc: an arc and its chord",
-         {new AcDbArc(AcGePoint3d(0, 0, 0), 1, 0, kPi), new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0))},
-         kPi / 2, kPi + 2},
+         {new AcDbArc(AcGePoint3d(0, 0, 0), 1, 0, kPi),
+          new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0))},
+         kPi / 2,
+         kPi + 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,9 +84,11 @@ TEST_F(Regions, AreaAndPerimeterOfLoopsOfEveryKindOfCurve) {
 }
 
 TEST_F(Regions, CurvesThatCloseNoLoopOrLeaveThePlaneAreRefused) {
-    EXPECT_TRUE(regionsOf({new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))}, Acad::eInvalidInput).empty());
+    EXPECT_TRUE(
+        regionsOf({new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))}, Acad::eInvalidInput).empty());
     auto* skew = new AcDb3dPolyline;
-    for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(1, 1, 1), AcGePoint3d(0, 1, 0)})
+    for (const AcGePoint3d& p :
+         {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(1, 1, 1), AcGePoint3d(0, 1, 0)})
         skew->appendVertex(new AcDb3dPolylineVertex(p));
     skew->makeClosed();
     EXPECT_TRUE(regionsOf({skew}, Acad::eInvalidInput).empty());
@@ -95,8 +102,9 @@ TEST_F(Regions, AreaPropertiesOfARectangleInTheWorldFrame) {
     double perimeter, area, moments[2], product, principal[2], radii[2];
     AcGePoint2d centroid, low, high;
     AcGeVector2d axes[2];
-    ASSERT_EQ(regions[0]->getAreaProp(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, perimeter,
-                                      area, centroid, moments, product, principal, axes, radii, low, high),
+    ASSERT_EQ(regions[0]->getAreaProp(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
+                                      perimeter, area, centroid, moments, product, principal, axes, radii,
+                                      low, high),
               Acad::eOk);
     EXPECT_NEAR(area, 12, 1e-9);
     EXPECT_NEAR(centroid.x, 3, 1e-9);
@@ -110,8 +118,9 @@ TEST_F(Regions, AreaPropertiesOfARectangleInTheWorldFrame) {
     EXPECT_EQ(low, AcGePoint2d(1, 2));
     EXPECT_EQ(high, AcGePoint2d(5, 5));
     // A frame off the region's plane is refused.
-    EXPECT_EQ(regions[0]->getAreaProp(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis, perimeter,
-                                      area, centroid, moments, product, principal, axes, radii, low, high),
+    EXPECT_EQ(regions[0]->getAreaProp(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kZAxis,
+                                      perimeter, area, centroid, moments, product, principal, axes, radii,
+                                      low, high),
               Acad::eInvalidInput);
 }
 
@@ -159,9 +168,13 @@ TEST_F(Solids3d, PrimitivesHaveTheirExactVolumesAndFaces) {
     } cases[] = {
         {"box", [](AcDb3dSolid& s) { return s.createBox(2, 3, 4); }, 24, std::vector(6, AcBrSurface::kPlane)},
         {"sphere", [](AcDb3dSolid& s) { return s.createSphere(2); }, 32 * kPi / 3, {AcBrSurface::kSphere}},
-        {"cylinder", [](AcDb3dSolid& s) { return s.createFrustum(3, 2, 2, 2); }, 12 * kPi,
+        {"cylinder",
+         [](AcDb3dSolid& s) { return s.createFrustum(3, 2, 2, 2); },
+         12 * kPi,
          {AcBrSurface::kCylinder, AcBrSurface::kPlane, AcBrSurface::kPlane}},
-        {"cone", [](AcDb3dSolid& s) { return s.createFrustum(3, 2, 2, 0); }, 4 * kPi,
+        {"cone",
+         [](AcDb3dSolid& s) { return s.createFrustum(3, 2, 2, 0); },
+         4 * kPi,
          {AcBrSurface::kCone, AcBrSurface::kPlane}},
         {"torus", [](AcDb3dSolid& s) { return s.createTorus(3, 1); }, 6 * kPi * kPi, {AcBrSurface::kTorus}},
     };
@@ -312,7 +325,8 @@ TEST_F(Solids3d, AHoleThroughABoxHasAnInnerLoop) {
 TEST_F(Solids3d, TransformKeepsTheVolumeOrRefusesShearing) {
     AcDb3dSolid box;
     box.createBox(1, 2, 3);
-    EXPECT_EQ(box.transformBy(AcGeMatrix3d::scaling(2) * AcGeMatrix3d::rotation(0.3, AcGeVector3d::kZAxis)), Acad::eOk);
+    EXPECT_EQ(box.transformBy(AcGeMatrix3d::scaling(2) * AcGeMatrix3d::rotation(0.3, AcGeVector3d::kZAxis)),
+              Acad::eOk);
     EXPECT_NEAR(volumeOf(box), 48, 1e-9);
     AcGeMatrix3d stretch;
     stretch.entry[0][0] = 2;

@@ -152,7 +152,8 @@ void boxCommand() {
         delete box;
         return refuse(L"The box needs a length, a width and a height.");
     }
-    box->transformBy(AcGeMatrix3d::translation(AcGeVector3d((a.x + b.x) / 2, (a.y + b.y) / 2, a.z + height / 2)));
+    box->transformBy(
+        AcGeMatrix3d::translation(AcGeVector3d((a.x + b.x) / 2, (a.y + b.y) / 2, a.z + height / 2)));
     AcAxDocLock lock(document->database());
     addToCurrentSpace(document->database(), box);
 }
@@ -267,7 +268,8 @@ void massPropCommand() {
             double volume = 0, moments[3], products[3], principal[3], radii[3];
             AcGePoint3d c;
             AcGeVector3d axes[3];
-            if (solid->getMassProp(volume, c, moments, products, principal, axes, radii, extents) == Acad::eOk) {
+            if (solid->getMassProp(volume, c, moments, products, principal, axes, radii, extents) ==
+                Acad::eOk) {
                 writeLine(L"----------------   SOLIDS   ----------------\n");
                 writeLine(L"Volume:        " + number(volume) + L"\n");
                 listExtents(extents, true);
@@ -287,18 +289,19 @@ void massPropCommand() {
                 plane.getCoordSystem(origin, u, v);
                 // In world coordinates when the region lies parallel to the XY plane.
                 if (plane.normal().isParallelTo(AcGeVector3d::kZAxis))
-                    u = AcGeVector3d::kXAxis, v = plane.normal().z > 0 ? AcGeVector3d::kYAxis : -AcGeVector3d::kYAxis,
+                    u = AcGeVector3d::kXAxis,
+                    v = plane.normal().z > 0 ? AcGeVector3d::kYAxis : -AcGeVector3d::kYAxis,
                     origin.set(0, 0, origin.z);
             }
-            if (region->getAreaProp(origin, u.normal(), v.normal(), perimeter, area, centroid, moments, product,
-                                    principal, axes, radii, low, high) == Acad::eOk) {
+            if (region->getAreaProp(origin, u.normal(), v.normal(), perimeter, area, centroid, moments,
+                                    product, principal, axes, radii, low, high) == Acad::eOk) {
                 writeLine(L"----------------   REGIONS   ----------------\n");
                 writeLine(L"Area:          " + number(area) + L"\n");
                 writeLine(L"Perimeter:     " + number(perimeter) + L"\n");
                 writeLine(L"Bounding box:  X: " + number(low.x) + L" -- " + number(high.x) + L"\n");
                 writeLine(L"               Y: " + number(low.y) + L" -- " + number(high.y) + L"\n");
-                writeLine(L"Centroid:      X: " + number(centroid.x) + L"\n               Y: " + number(centroid.y) +
-                          L"\n");
+                writeLine(L"Centroid:      X: " + number(centroid.x) + L"\n               Y: " +
+                          number(centroid.y) + L"\n");
                 writeLine(L"Moments of inertia: X: " + number(moments[0]) + L"\n                    Y: " +
                           number(moments[1]) + L"\n");
                 writeLine(L"Product of inertia: XY: " + number(product) + L"\n");

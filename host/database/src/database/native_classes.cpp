@@ -52,6 +52,7 @@ const NativeClass kNatives[] = {
     {L"AcDbRasterImageDefReactor", make<AcDbRasterImageDefReactor>},
     {L"AcDbRegion", make<AcDbRegion>},
     {L"AcDb3dSolid", make<AcDb3dSolid>},
+    {L"AcDbShape", make<AcDbShape>},
     {L"AcDbProxyEntity", make<AcDbProxyEntity>},
     {L"AcDbProxyObject", make<AcDbProxyObject>},
     {L"AcDbBlockTable", make<AcDbBlockTable>},

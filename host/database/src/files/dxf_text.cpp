@@ -346,6 +346,7 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"IMAGEDEF_REACTOR", L"AcDbRasterImageDefReactor"},
         {L"REGION", L"AcDbRegion"},
         {L"3DSOLID", L"AcDb3dSolid"},
+        {L"SHAPE", L"AcDbShape"},
         {L"LARGE_RADIAL_DIMENSION", L"AcDbRadialDimensionLarge"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},

@@ -57,8 +57,8 @@ public:
         AcGePoint3d centroid;
         AcGeVector3d axes[3];
         AcDbExtents extents;
-        if (static_cast<const AcDb3dSolid&>(entity).getMassProp(volume, centroid, moments, products, principal,
-                                                                 axes, radii, extents) != Acad::eOk)
+        if (static_cast<const AcDb3dSolid&>(entity).getMassProp(volume, centroid, moments, products,
+                                                                principal, axes, radii, extents) != Acad::eOk)
             return listLine(L"  empty, or not modelled by this host (its data is kept)");
         listLine(L"  volume " + number(volume) + L"  centroid " + pointText(centroid));
     }
@@ -66,7 +66,8 @@ public:
 
 const RegionProtocol kRegion;
 const Solid3dProtocol kSolid3d;
-const bool kSolidsRegistered = registerNative(L"AcDbRegion", &kRegion) && registerNative(L"AcDb3dSolid", &kSolid3d);
+const bool kSolidsRegistered =
+    registerNative(L"AcDbRegion", &kRegion) && registerNative(L"AcDb3dSolid", &kSolid3d);
 
 } // namespace
 } // namespace cadhost::db::protocol

@@ -155,7 +155,8 @@ Acad::ErrorStatus AcBrLoopEdgeTraverser::getEdge(AcBrEdge& edge) const {
 Acad::ErrorStatus AcBrLoopEdgeTraverser::getEdgeOrientToLoop(bool& sameDirection) const {
     if (done())
         return Acad::eOutOfRange;
-    sameDirection = topology_->faces[size_t(owner_ >> 16)].loops[size_t(owner_ & 0xFFFF)].edges[size_t(at_)].forward;
+    sameDirection =
+        topology_->faces[size_t(owner_ >> 16)].loops[size_t(owner_ & 0xFFFF)].edges[size_t(at_)].forward;
     return Acad::eOk;
 }
 

@@ -47,7 +47,8 @@ bool onCircle(const std::vector<AcGePoint3d>& points) {
         return false;
     // The circumcentre of a, b and c.
     const AcGePoint3d centre =
-        a + (n.crossProduct(ab) * ac.dotProduct(ac) + ac.crossProduct(n) * ab.dotProduct(ab)) / (2 * n.dotProduct(n));
+        a + (n.crossProduct(ab) * ac.dotProduct(ac) + ac.crossProduct(n) * ab.dotProduct(ab)) /
+                (2 * n.dotProduct(n));
     const double r = centre.distanceTo(a);
     for (const AcGePoint3d& p : points)
         if (std::fabs(centre.distanceTo(p) - r) > 1e-6 * std::max(1.0, r) ||
@@ -174,8 +175,8 @@ Topology topologyOf(const SolidShape& solid) {
     }
     auto owns = [&](int a, int b, int face) {
         auto found = owners.find({a, b});
-        return found != owners.end() && std::find(found->second.begin(), found->second.end(), face) !=
-                                            found->second.end();
+        return found != owners.end() &&
+               std::find(found->second.begin(), found->second.end(), face) != found->second.end();
     };
     auto neighbour = [&](int a, int b, int face) {
         auto found = owners.find({b, a});
@@ -224,7 +225,8 @@ Topology topologyOf(const SolidShape& solid) {
                     start = i;
                     break;
                 }
-            const bool closed = std::all_of(across.begin(), across.end(), [&](int f) { return f == across[0]; });
+            const bool closed =
+                std::all_of(across.begin(), across.end(), [&](int f) { return f == across[0]; });
             Topology::Loop loop;
             for (size_t k = 0; k < n;) {
                 const size_t i = (start + k) % n;
@@ -240,7 +242,8 @@ Topology topologyOf(const SolidShape& solid) {
                 key.erase(std::unique(key.begin(), key.end()), key.end());
                 const int other = across[i];
                 auto [found, added] = edgeIds.emplace(
-                    std::make_tuple(std::min(int(face), other), std::max(int(face), other), key), int(t.edges.size()));
+                    std::make_tuple(std::min(int(face), other), std::max(int(face), other), key),
+                    int(t.edges.size()));
                 if (added) {
                     Topology::Edge edge;
                     for (int id : run)

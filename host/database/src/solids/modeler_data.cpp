@@ -57,8 +57,8 @@ std::string decipher(const std::string& text) {
     return out;
 }
 
-void writeModelerDxf(AcDbDxfFiler* filer, const AcDbModelerGeometryData& data, const std::vector<std::string>& record,
-                     bool modelled) {
+void writeModelerDxf(AcDbDxfFiler* filer, const AcDbModelerGeometryData& data,
+                     const std::vector<std::string>& record, bool modelled) {
     filer->writeInt16(70, int16_t(data.version));
     if (!modelled) {
         for (const auto& [code, text] : data.foreign)
@@ -98,8 +98,8 @@ std::vector<std::string> readModelerDxf(DxfGroups& groups, AcDbModelerGeometryDa
     return lines;
 }
 
-void writeModelerDwg(AcDbDwgFiler* filer, const AcDbModelerGeometryData& data, const std::vector<std::string>& record,
-                     bool modelled) {
+void writeModelerDwg(AcDbDwgFiler* filer, const AcDbModelerGeometryData& data,
+                     const std::vector<std::string>& record, bool modelled) {
     filer->writeInt32(data.version);
     filer->writeBool(modelled);
     if (modelled) {

@@ -9,12 +9,12 @@
 namespace cadhost::db::solids {
 
 // `record`: the host's record lines (the object is modelled), else the data as read is written.
-void writeModelerDxf(AcDbDxfFiler* filer, const AcDbModelerGeometryData& data, const std::vector<std::string>& record,
-                     bool modelled);
+void writeModelerDxf(AcDbDxfFiler* filer, const AcDbModelerGeometryData& data,
+                     const std::vector<std::string>& record, bool modelled);
 // Takes groups 70, 1 and 3 into `data.foreign` and answers the deciphered lines.
 std::vector<std::string> readModelerDxf(DxfGroups& groups, AcDbModelerGeometryData& data);
-void writeModelerDwg(AcDbDwgFiler* filer, const AcDbModelerGeometryData& data, const std::vector<std::string>& record,
-                     bool modelled);
+void writeModelerDwg(AcDbDwgFiler* filer, const AcDbModelerGeometryData& data,
+                     const std::vector<std::string>& record, bool modelled);
 // The record lines when the object was modelled (true), else the data as read goes to data.foreign.
 bool readModelerDwg(AcDbDwgFiler* filer, AcDbModelerGeometryData& data, std::vector<std::string>& record);
 

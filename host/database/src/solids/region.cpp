@@ -6,7 +6,22 @@
 #include <numbers>
 
 using namespace cadhost::db;
-using namespace cadhost::db::solids;
+using cadhost::db::solids::AreaIntegrals;
+using cadhost::db::solids::areaIntegrals;
+using cadhost::db::solids::Frame;
+using cadhost::db::solids::kArcStep;
+using cadhost::db::solids::Loop2;
+using cadhost::db::solids::loopArea;
+using cadhost::db::solids::loopLength;
+using cadhost::db::solids::loopPoints;
+using cadhost::db::solids::readModelerDwg;
+using cadhost::db::solids::readModelerDxf;
+using cadhost::db::solids::readRegionRecord;
+using cadhost::db::solids::regionRecord;
+using cadhost::db::solids::RegionShape;
+using cadhost::db::solids::transformRegion;
+using cadhost::db::solids::writeModelerDwg;
+using cadhost::db::solids::writeModelerDxf;
 
 CADHOST_RX_DEFINE_MEMBERS(AcDbRegion)
 
@@ -15,7 +30,7 @@ AcDbRegion::~AcDbRegion() = default;
 
 namespace {
 
-constexpr double kJoin = 1e-6;
+constexpr double kRegionJoin = 1e-6;
 
 // A piece of a curve in space: a line, or an arc of `bulge` about `normal`.
 struct CurvePiece {
@@ -42,7 +57,8 @@ bool piecesOf(const AcDbCurve& curve, CurveChain& chain, bool& closed) {
         AcGePoint3d a, b;
         circle->getPointAtParam(0, a);
         circle->getPointAtParam(std::numbers::pi, b);
-        chain = {arcPiece(a, b, std::numbers::pi, circle->normal()), arcPiece(b, a, std::numbers::pi, circle->normal())};
+        chain = {arcPiece(a, b, std::numbers::pi, circle->normal()),
+                 arcPiece(b, a, std::numbers::pi, circle->normal())};
         closed = true;
         return circle->radius() > 0;
     }
@@ -86,8 +102,8 @@ bool piecesOf(const AcDbCurve& curve, CurveChain& chain, bool& closed) {
     return !chain.empty();
 }
 
-bool joins(const AcGePoint3d& a, const AcGePoint3d& b) {
-    return a.distanceTo(b) <= kJoin;
+bool regionEndsJoin(const AcGePoint3d& a, const AcGePoint3d& b) {
+    return a.distanceTo(b) <= kRegionJoin;
 }
 
 // Open chains joined end to end into closed ones; what does not close is left out.
@@ -96,7 +112,7 @@ void joinChains(std::vector<CurveChain>& open, std::vector<CurveChain>& closed) 
         CurveChain chain = std::move(open.back());
         open.pop_back();
         bool grew = true;
-        while (grew && !joins(chain.back().b, chain.front().a)) {
+        while (grew && !regionEndsJoin(chain.back().b, chain.front().a)) {
             grew = false;
             for (size_t i = 0; i < open.size() && !grew; ++i) {
                 for (bool flip : {false, true}) {
@@ -106,7 +122,7 @@ void joinChains(std::vector<CurveChain>& open, std::vector<CurveChain>& closed) 
                         for (CurvePiece& p : next)
                             p = p.reversed();
                     }
-                    if (joins(next.front().a, chain.back().b)) {
+                    if (regionEndsJoin(next.front().a, chain.back().b)) {
                         chain.insert(chain.end(), next.begin(), next.end());
                         open.erase(open.begin() + long(i));
                         grew = true;
@@ -115,13 +131,13 @@ void joinChains(std::vector<CurveChain>& open, std::vector<CurveChain>& closed) 
                 }
             }
         }
-        if (joins(chain.back().b, chain.front().a))
+        if (regionEndsJoin(chain.back().b, chain.front().a))
             closed.push_back(std::move(chain));
     }
 }
 
 // A closed chain as a region's loop in a frame of its plane; false when it is not planar.
-bool regionOf(const CurveChain& chain, RegionShape& region) {
+bool regionOfChain(const CurveChain& chain, RegionShape& region) {
     AcGeVector3d normal(0, 0, 0);
     for (const CurvePiece& p : chain)
         if (p.bulge != 0)
@@ -141,7 +157,7 @@ bool regionOf(const CurveChain& chain, RegionShape& region) {
     Loop2 loop;
     for (const CurvePiece& p : chain) {
         const double off = (p.a - f.origin).dotProduct(normal);
-        if (std::fabs(off) > kJoin * std::max(1.0, p.a.distanceTo(f.origin)))
+        if (std::fabs(off) > kRegionJoin * std::max(1.0, p.a.distanceTo(f.origin)))
             return false;
         if (p.bulge != 0 && !p.normal.isParallelTo(normal))
             return false;
@@ -179,7 +195,7 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
     std::vector<RegionShape> shapes;
     for (const CurveChain& chain : closed) {
         RegionShape shape;
-        if (!regionOf(chain, shape))
+        if (!regionOfChain(chain, shape))
             return Acad::eInvalidInput;
         shapes.push_back(std::move(shape));
     }
@@ -233,8 +249,9 @@ Acad::ErrorStatus AcDbRegion::getPlane(AcGePlane& plane) const {
 Acad::ErrorStatus AcDbRegion::getAreaProp(const AcGePoint3d& origin, const AcGeVector3d& xAxis,
                                           const AcGeVector3d& yAxis, double& perimeter, double& area,
                                           AcGePoint2d& centroid, double momInertia[2], double& prodInertia,
-                                          double prinMoments[2], AcGeVector2d prinAxes[2], double radiiGyration[2],
-                                          AcGePoint2d& extentsLow, AcGePoint2d& extentsHigh) const {
+                                          double prinMoments[2], AcGeVector2d prinAxes[2],
+                                          double radiiGyration[2], AcGePoint2d& extentsLow,
+                                          AcGePoint2d& extentsHigh) const {
     if (isNull())
         return Acad::eNotApplicable;
     if (xAxis.isZeroLength() || yAxis.isZeroLength() || !xAxis.isPerpendicularTo(yAxis))
@@ -243,7 +260,8 @@ Acad::ErrorStatus AcDbRegion::getAreaProp(const AcGePoint3d& origin, const AcGeV
     // The frame must lie in the region's plane.
     const AcGeVector3d n = shape_->frame.normal();
     if (!axes.normal().isParallelTo(n) ||
-        std::fabs((origin - shape_->frame.origin).dotProduct(n)) > kJoin * std::max(1.0, origin.distanceTo(shape_->frame.origin)))
+        std::fabs((origin - shape_->frame.origin).dotProduct(n)) >
+            kRegionJoin * std::max(1.0, origin.distanceTo(shape_->frame.origin)))
         return Acad::eInvalidInput;
     const AreaIntegrals a = areaIntegrals(*shape_, axes);
     perimeter = a.perimeter, area = a.area;
@@ -320,7 +338,10 @@ template <> const FieldList& FieldsOf<AcDbRegion>::list() {
     using R = AcDbRegion;
     static const FieldList fields({
         marker(L"AcDbModelerGeometry"),
-        part<R>(0, {.dwgOut = [](const R& r, AcDbDwgFiler* f) { writeModelerDwg(f, r.data_, regionRecordOf(r.shape()), r.shape_ != nullptr); },
+        part<R>(0, {.dwgOut =
+                        [](const R& r, AcDbDwgFiler* f) {
+                            writeModelerDwg(f, r.data_, regionRecordOf(r.shape()), r.shape_ != nullptr);
+                        },
                     .dwgIn =
                         [](R& r, AcDbDwgFiler* f) {
                             std::vector<std::string> lines;
@@ -330,7 +351,10 @@ template <> const FieldList& FieldsOf<AcDbRegion>::list() {
                             else
                                 r.shape_.reset();
                         },
-                    .dxfOut = [](const R& r, AcDbDxfFiler* f) { writeModelerDxf(f, r.data_, regionRecordOf(r.shape()), r.shape_ != nullptr); },
+                    .dxfOut =
+                        [](const R& r, AcDbDxfFiler* f) {
+                            writeModelerDxf(f, r.data_, regionRecordOf(r.shape()), r.shape_ != nullptr);
+                        },
                     .dxfIn =
                         [](R& r, DxfGroups& groups, AcDbDxfFiler*) {
                             RegionShape shape;

@@ -33,10 +33,12 @@ bool isArc(const AcGePoint2d& a, const AcGePoint2d& b, double bulge) {
 }
 
 // Eight-point Gauss-Legendre nodes and weights on [-1, 1].
-constexpr double kNodes[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290, -0.1834346424956498,
-                              0.1834346424956498,  0.5255324099163290,  0.7966664774136267,  0.9602898564975363};
-constexpr double kWeights[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873, 0.3626837833783620,
-                                0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+constexpr double kNodes[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
+                              -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
+                              0.7966664774136267,  0.9602898564975363};
+constexpr double kWeights[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873,
+                                0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
+                                0.2223810344533745, 0.1012285362903763};
 
 } // namespace
 
@@ -127,11 +129,14 @@ AreaIntegrals areaIntegrals(const RegionShape& region, const Frame& axes) {
     for (const Loop2& loop : region.loops) {
         out.perimeter += loopLength(loop);
         for (size_t i = 0; i < loop.size(); ++i) {
-            const AcGePoint2d a(loop[i].x, loop[i].y), b(loop[(i + 1) % loop.size()].x, loop[(i + 1) % loop.size()].y);
+            const AcGePoint2d a(loop[i].x, loop[i].y),
+                b(loop[(i + 1) % loop.size()].x, loop[(i + 1) % loop.size()].y);
             if (!isArc(a, b, loop[i].bulge)) {
                 const AcGePoint3d pa = f.at(a.x, a.y), pb = f.at(b.x, b.y);
                 extend(pa);
-                integrate([&](double t, AcGePoint3d& p, AcGeVector3d& d) { p = pa + (pb - pa) * t, d = pb - pa; }, 0, 1);
+                integrate(
+                    [&](double t, AcGePoint3d& p, AcGeVector3d& d) { p = pa + (pb - pa) * t, d = pb - pa; },
+                    0, 1);
                 continue;
             }
             const ArcOf arc = arcOf(a, b, loop[i].bulge);

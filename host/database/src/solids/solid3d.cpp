@@ -5,7 +5,26 @@
 #include <cmath>
 
 using namespace cadhost::db;
-using namespace cadhost::db::solids;
+using cadhost::db::solids::BoolOp;
+using cadhost::db::solids::combine;
+using cadhost::db::solids::extrudeRegion;
+using cadhost::db::solids::Facet;
+using cadhost::db::solids::makeBox;
+using cadhost::db::solids::makeFrustum;
+using cadhost::db::solids::makeSphere;
+using cadhost::db::solids::makeTorus;
+using cadhost::db::solids::readModelerDwg;
+using cadhost::db::solids::readModelerDxf;
+using cadhost::db::solids::readSolidRecord;
+using cadhost::db::solids::SolidIntegrals;
+using cadhost::db::solids::solidIntegrals;
+using cadhost::db::solids::solidRecord;
+using cadhost::db::solids::SolidShape;
+using cadhost::db::solids::Topology;
+using cadhost::db::solids::topologyOf;
+using cadhost::db::solids::transformSolid;
+using cadhost::db::solids::writeModelerDwg;
+using cadhost::db::solids::writeModelerDxf;
 
 CADHOST_RX_DEFINE_MEMBERS(AcDb3dSolid)
 
@@ -14,12 +33,12 @@ AcDb3dSolid::~AcDb3dSolid() = default;
 
 namespace {
 
-bool sizeOk(double v) {
+bool solidSizeOk(double v) {
     return std::isfinite(v) && v > 0;
 }
 
 // A matrix that keeps shapes: a rotation, mirror, uniform scale and translation.
-bool keepsShapes(const AcGeMatrix3d& m) {
+bool keepsSolidShapes(const AcGeMatrix3d& m) {
     AcGeVector3d axes[3] = {AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), AcGeVector3d(0, 0, 1)};
     for (AcGeVector3d& a : axes)
         a.transformBy(m);
@@ -27,7 +46,8 @@ bool keepsShapes(const AcGeMatrix3d& m) {
     if (s < 1e-12)
         return false;
     for (int i = 0; i < 3; ++i)
-        if (std::fabs(axes[i].length() - s) > 1e-9 * s || std::fabs(axes[i].dotProduct(axes[(i + 1) % 3])) > 1e-9 * s * s)
+        if (std::fabs(axes[i].length() - s) > 1e-9 * s ||
+            std::fabs(axes[i].dotProduct(axes[(i + 1) % 3])) > 1e-9 * s * s)
             return false;
     return true;
 }
@@ -81,17 +101,18 @@ Acad::ErrorStatus AcDb3dSolid::take(SolidShape shape) {
 }
 
 Acad::ErrorStatus AcDb3dSolid::createBox(double x, double y, double z) {
-    if (!sizeOk(x) || !sizeOk(y) || !sizeOk(z))
+    if (!solidSizeOk(x) || !solidSizeOk(y) || !solidSizeOk(z))
         return Acad::eInvalidInput;
     return take(makeBox(x, y, z));
 }
 Acad::ErrorStatus AcDb3dSolid::createSphere(double radius) {
-    if (!sizeOk(radius))
+    if (!solidSizeOk(radius))
         return Acad::eInvalidInput;
     return take(makeSphere(radius));
 }
-Acad::ErrorStatus AcDb3dSolid::createFrustum(double height, double xRadius, double yRadius, double topXRadius) {
-    if (!sizeOk(height) || !sizeOk(xRadius) || !std::isfinite(topXRadius) || topXRadius < 0)
+Acad::ErrorStatus AcDb3dSolid::createFrustum(double height, double xRadius, double yRadius,
+                                             double topXRadius) {
+    if (!solidSizeOk(height) || !solidSizeOk(xRadius) || !std::isfinite(topXRadius) || topXRadius < 0)
         return Acad::eInvalidInput;
     if (yRadius != xRadius) // elliptical frustums are not modelled
         return Acad::eNotImplementedYet;
@@ -100,7 +121,7 @@ Acad::ErrorStatus AcDb3dSolid::createFrustum(double height, double xRadius, doub
     return take(std::move(shape));
 }
 Acad::ErrorStatus AcDb3dSolid::createTorus(double majorRadius, double minorRadius) {
-    if (!sizeOk(majorRadius) || !sizeOk(minorRadius) || minorRadius >= majorRadius)
+    if (!solidSizeOk(majorRadius) || !solidSizeOk(minorRadius) || minorRadius >= majorRadius)
         return Acad::eInvalidInput;
     return take(makeTorus(majorRadius, minorRadius));
 }
@@ -118,7 +139,8 @@ Acad::ErrorStatus AcDb3dSolid::extrude(const AcDbRegion* region, double height, 
 Acad::ErrorStatus AcDb3dSolid::booleanOper(AcDb::BoolOperType operation, AcDb3dSolid* solid) {
     if (!solid || solid == this)
         return Acad::eInvalidInput;
-    if (operation != AcDb::kBoolUnite && operation != AcDb::kBoolIntersect && operation != AcDb::kBoolSubtract)
+    if (operation != AcDb::kBoolUnite && operation != AcDb::kBoolIntersect &&
+        operation != AcDb::kBoolSubtract)
         return Acad::eInvalidInput;
     if (!shape() || !solid->shape())
         return Acad::eNotApplicable;
@@ -140,8 +162,9 @@ bool AcDb3dSolid::isNull() const {
 }
 
 Acad::ErrorStatus AcDb3dSolid::getMassProp(double& volume, AcGePoint3d& centroid, double momInertia[3],
-                                           double prodInertia[3], double prinMoments[3], AcGeVector3d prinAxes[3],
-                                           double radiiGyration[3], AcDbExtents& extents) const {
+                                           double prodInertia[3], double prinMoments[3],
+                                           AcGeVector3d prinAxes[3], double radiiGyration[3],
+                                           AcDbExtents& extents) const {
     if (isNull())
         return Acad::eNotApplicable;
     const SolidIntegrals in = solidIntegrals(*shape_);
@@ -156,7 +179,8 @@ Acad::ErrorStatus AcDb3dSolid::getMassProp(double& volume, AcGePoint3d& centroid
         return solidIntegrals(plain).volume;
     }();
     const AcGePoint3d c = centroid;
-    const double cxx = xx - meshVolume * c.x * c.x, cyy = yy - meshVolume * c.y * c.y, czz = zz - meshVolume * c.z * c.z;
+    const double cxx = xx - meshVolume * c.x * c.x, cyy = yy - meshVolume * c.y * c.y,
+                 czz = zz - meshVolume * c.z * c.z;
     const double cxy = in.second[3] - meshVolume * c.x * c.y, cyz = in.second[4] - meshVolume * c.y * c.z,
                  czx = in.second[5] - meshVolume * c.z * c.x;
     double tensor[3][3] = {{cyy + czz, -cxy, -czx}, {-cxy, czz + cxx, -cyz}, {-czx, -cyz, cxx + cyy}};
@@ -201,7 +225,7 @@ Acad::ErrorStatus AcDb3dSolid::subTransformBy(const AcGeMatrix3d& m) {
         return s;
     if (!shape_)
         return Acad::eNotApplicable; // another modeler's data is kept as it is
-    if (!keepsShapes(m))
+    if (!keepsSolidShapes(m))
         return Acad::eCannotScaleNonUniformly;
     transformSolid(*shape_, m);
     return Acad::eOk;

@@ -47,7 +47,8 @@ bool planeOf(const std::vector<AcGePoint3d>& points, CutPlane& plane) {
 enum CutSide { kCoplanar = 0, kFront = 1, kBack = 2, kSpanning = 3 };
 
 void split(const CutPlane& plane, const CutPolygon& polygon, std::vector<CutPolygon>& coplanarFront,
-           std::vector<CutPolygon>& coplanarBack, std::vector<CutPolygon>& front, std::vector<CutPolygon>& back) {
+           std::vector<CutPolygon>& coplanarBack, std::vector<CutPolygon>& front,
+           std::vector<CutPolygon>& back) {
     int whole = 0;
     std::vector<int> sides;
     sides.reserve(polygon.points.size());
@@ -82,7 +83,8 @@ void split(const CutPlane& plane, const CutPolygon& polygon, std::vector<CutPoly
         if (si != kFront)
             b.points.push_back(vi);
         if ((si | sj) == kSpanning) {
-            const double t = (plane.w - plane.normal.dotProduct(vi.asVector())) / plane.normal.dotProduct(vj - vi);
+            const double t =
+                (plane.w - plane.normal.dotProduct(vi.asVector())) / plane.normal.dotProduct(vj - vi);
             const AcGePoint3d cut = vi + (vj - vi) * t;
             f.points.push_back(cut);
             b.points.push_back(cut);

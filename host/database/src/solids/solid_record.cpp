@@ -92,8 +92,9 @@ std::vector<std::string> solidRecord(const SolidShape& solid) {
     if (solid.exact)
         lines.push_back("mass" + numberText({solid.exact->volume}) + pointText(solid.exact->centroid));
     for (const Surface& s : solid.faces)
-        lines.push_back("face " + std::to_string(int(s.kind)) + (s.reversed ? " 1" : " 0") + pointText(s.origin) +
-                        vectorText(s.axis) + vectorText(s.ref) + numberText({s.r1, s.r2, s.h1, s.h2, s.a1, s.a2}));
+        lines.push_back("face " + std::to_string(int(s.kind)) + (s.reversed ? " 1" : " 0") +
+                        pointText(s.origin) + vectorText(s.axis) + vectorText(s.ref) +
+                        numberText({s.r1, s.r2, s.h1, s.h2, s.a1, s.a2}));
     for (const Facet& facet : solid.facets) {
         std::string line = "facet " + std::to_string(facet.face) + " " + std::to_string(facet.points.size());
         for (const AcGePoint3d& p : facet.points)
@@ -128,7 +129,8 @@ bool readSolidRecord(const std::vector<std::string>& lines, SolidShape& out) {
             continue;
         }
         size_t face = 0, count = 0;
-        if (word != "facet" || !(in >> face >> count) || face >= solid.faces.size() || count < 3 || count > 4096)
+        if (word != "facet" || !(in >> face >> count) || face >= solid.faces.size() || count < 3 ||
+            count > 4096)
             return false;
         Facet facet{int(face), {}};
         for (size_t k = 0; k < count; ++k) {

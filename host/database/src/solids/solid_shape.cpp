@@ -30,7 +30,8 @@ std::vector<std::array<int, 3>> triangulate(const std::vector<AcGePoint2d>& poin
         ++guard;
         bool clipped = false;
         for (size_t i = 0; i < left.size() && !clipped; ++i) {
-            const int a = left[(i + left.size() - 1) % left.size()], b = left[i], c = left[(i + 1) % left.size()];
+            const int a = left[(i + left.size() - 1) % left.size()], b = left[i],
+                      c = left[(i + 1) % left.size()];
             if (cross2(points[a], points[b], points[c]) <= 1e-14)
                 continue; // a reflex or flat corner
             bool empty = true;
@@ -90,15 +91,18 @@ void extrudeLoop(SolidShape& solid, const Frame& f, const Loop2& loop, double he
     const int bottom = addFace(solid, planeSurface(f.origin, down ? f.normal() : -f.normal(), f.x));
     const int top = addFace(solid, planeSurface(f.origin + up, down ? -f.normal() : f.normal(), f.x));
     for (const auto& t : triangles) {
-        addFacet(solid, bottom, {f.at(points[t[2]].x, points[t[2]].y), f.at(points[t[1]].x, points[t[1]].y),
-                                 f.at(points[t[0]].x, points[t[0]].y)});
-        addFacet(solid, top, {f.at(points[t[0]].x, points[t[0]].y) + up, f.at(points[t[1]].x, points[t[1]].y) + up,
-                              f.at(points[t[2]].x, points[t[2]].y) + up});
+        addFacet(solid, bottom,
+                 {f.at(points[t[2]].x, points[t[2]].y), f.at(points[t[1]].x, points[t[1]].y),
+                  f.at(points[t[0]].x, points[t[0]].y)});
+        addFacet(solid, top,
+                 {f.at(points[t[0]].x, points[t[0]].y) + up, f.at(points[t[1]].x, points[t[1]].y) + up,
+                  f.at(points[t[2]].x, points[t[2]].y) + up});
     }
     const double lo = std::min(0.0, height), hi = std::max(0.0, height);
     for (size_t i = 0; i < loop.size(); ++i) {
         const size_t n = down ? loop.size() - 1 - i : i;
-        const AcGePoint2d a(loop[n].x, loop[n].y), b(loop[(n + 1) % loop.size()].x, loop[(n + 1) % loop.size()].y);
+        const AcGePoint2d a(loop[n].x, loop[n].y),
+            b(loop[(n + 1) % loop.size()].x, loop[(n + 1) % loop.size()].y);
         std::vector<AcGePoint2d> run;
         segmentPoints(a, b, loop[n].bulge, kArcStep, run);
         run.push_back(b);
@@ -115,7 +119,8 @@ void extrudeLoop(SolidShape& solid, const Frame& f, const Loop2& loop, double he
             const double sweep = 4 * std::atan(bulge), c = a.distanceTo(b);
             const double radius = c / (2 * std::sin(std::fabs(sweep) / 2));
             const AcGeVector2d chord = b - a;
-            const AcGePoint2d centre = a + chord * 0.5 + AcGeVector2d(-chord.y / c, chord.x / c) * (c / 2 / std::tan(sweep / 2));
+            const AcGePoint2d centre =
+                a + chord * 0.5 + AcGeVector2d(-chord.y / c, chord.x / c) * (c / 2 / std::tan(sweep / 2));
             side.kind = SurfaceKind::Cylinder;
             side.origin = f.at(centre.x, centre.y);
             side.axis = f.normal();
@@ -146,7 +151,8 @@ void revolve(SolidShape& solid, const std::vector<std::vector<AcGePoint2d>>& pro
         const auto& run = profile[piece];
         for (size_t i = 0; i + 1 < run.size(); ++i)
             for (int k = 0; k < steps; ++k)
-                addFacet(solid, face, {at(run[i], k), at(run[i], k + 1), at(run[i + 1], k + 1), at(run[i + 1], k)});
+                addFacet(solid, face,
+                         {at(run[i], k), at(run[i], k + 1), at(run[i + 1], k + 1), at(run[i + 1], k)});
     }
 }
 
