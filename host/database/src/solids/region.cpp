@@ -46,7 +46,7 @@ CurvePiece arcPiece(const AcGePoint3d& a, const AcGePoint3d& b, double sweep, co
 }
 
 // The pieces of a curve, and whether it closes on itself; false for a curve the host cannot read.
-bool piecesOf(const AcDbCurve& curve, CurveChain& chain, bool& closed) {
+bool curvePiecesOf(const AcDbCurve& curve, CurveChain& chain, bool& closed) {
     chain.clear();
     closed = false;
     if (auto* line = AcDbLine::cast(&curve)) {
@@ -187,7 +187,7 @@ Acad::ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curves, A
         auto* curve = AcDbCurve::cast(static_cast<AcRxObject*>(item));
         CurveChain chain;
         bool isClosed = false;
-        if (!curve || !piecesOf(*curve, chain, isClosed))
+        if (!curve || !curvePiecesOf(*curve, chain, isClosed))
             return Acad::eInvalidInput;
         (isClosed ? closed : open).push_back(std::move(chain));
     }
