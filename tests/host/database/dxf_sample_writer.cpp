@@ -2,14 +2,15 @@
 // binary format): the sample drawing, with --every-class the drawing with every filed class, with
 // --geometry-classes the sample drawing with the geometry conversion's host classes, with
 // --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, with
-// --images an image (OUT.png beside it) attached and clipped, or with --inserted a new drawing into
-// which the drawing with every filed class is inserted (a deep clone). The
+// --images an image (OUT.png beside it) attached and clipped, with --solids a region and solids, or with
+// --inserted a new drawing into which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "dimension_drawing.h"
 #include "every_class_drawing.h"
 #include "image_drawing.h"
 #include "geometry_classes_drawing.h"
 #include "groups_fields_drawing.h"
+#include "solids_drawing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,12 +22,14 @@ int main(int argc, char** argv) {
     const bool dimensions = argc == 3 && std::strcmp(argv[1], "--dimensions") == 0;
     const bool images = argc == 3 && std::strcmp(argv[1], "--images") == 0;
     const bool inserted = argc == 3 && std::strcmp(argv[1], "--inserted") == 0;
+    const bool solids = argc == 3 && std::strcmp(argv[1], "--solids") == 0;
     if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images &&
-        !inserted) {
-        std::fprintf(stderr,
-                     "usage: host_dxf_sample_writer "
-                     "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--inserted] "
-                     "OUT.dxf|OUT.dwg\n");
+        !inserted && !solids) {
+        std::fprintf(
+            stderr,
+            "usage: host_dxf_sample_writer "
+            "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--solids|--inserted] "
+            "OUT.dxf|OUT.dwg\n");
         return 2;
     }
     cadhost::reset();
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
             krs::test::buildEveryClassDrawing(&db);
         else if (images)
             krs::test::buildImageDrawing(&db, std::string(argv[2]) + ".png");
+        else if (solids)
+            krs::test::buildSolidsDrawing(&db);
         else if (dimensions)
             krs::test::buildDimensionDrawing(&db);
         else if (geometryClasses)

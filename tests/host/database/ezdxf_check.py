@@ -152,6 +152,7 @@ def main():
 
     failures += check_dimensions(writer, path[:-4] + "_dimensions.dxf")
     failures += check_images(writer, path[:-4] + "_images.dxf")
+    failures += check_solids(writer, path[:-4] + "_solids.dxf")
 
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
@@ -224,6 +225,31 @@ def check_images(writer, path):
     reactors = doc.objects.query("IMAGEDEF_REACTOR")
     if len(reactors) != 1 or reactors.first.dxf.image_handle != image.dxf.handle:
         failures.append("image reactors: %d" % len(reactors))
+    return failures
+
+
+# A region, two solids and a shape: their types, the modeler data deciphered as the host's own record,
+# the shape's name, place and size.
+def check_solids(writer, path):
+    subprocess.run([writer, "--solids", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the solids: %s" % e.message for e in doc.audit().errors]
+    bodies = [e for e in doc.modelspace() if e.dxftype() in ("REGION", "3DSOLID")]
+    if [e.dxftype() for e in bodies] != ["REGION", "3DSOLID", "3DSOLID"]:
+        return failures + ["regions and solids: %s" % [e.dxftype() for e in bodies]]
+    headers = [e.acis_data[0] if e.acis_data else None for e in bodies]
+    if headers != ["cadhost-region 1", "cadhost-solid 1", "cadhost-solid 1"]:
+        failures.append("modeler data: %s" % headers)
+    frame = bodies[0].acis_data[1] if len(bodies[0].acis_data) > 1 else ""
+    if not frame.startswith("frame "):
+        failures.append("region frame: %r" % frame)
+    facets = [line for line in bodies[1].acis_data if line.startswith("facet ")]
+    if not facets:
+        failures.append("no facets in the solid")
+    shape = doc.modelspace().query("SHAPE").first
+    if shape is None or (shape.dxf.name, tuple(shape.dxf.insert), shape.dxf.size, round(shape.dxf.rotation, 9)) != (
+            "BOX", (30, 0, 0), 2.5, round(0.5 * 180 / 3.141592653589793, 9)):
+        failures.append("shape: %s" % (None if shape is None else shape.dxfattribs(),))
     return failures
 
 

@@ -92,6 +92,13 @@ def build(release):
     mesh = msp.add_polyface()
     mesh.append_face([(0, 0, 0), (1, 0, 0), (1, 1, 0)])
     msp.add_polymesh((2, 2)).set_mesh_vertex((1, 1), (1, 1, 1))
+    msp.add_shape("ARROW", (7, 8), 1.5, dxfattribs={"rotation": 20, "xscale": 0.75})
+    if release < "R2013":
+        # Another modeler's data, which the host keeps as it came (SAT text, lines as the library
+        # writes them; from R2013 on the data is binary, in a section of its own).
+        sat = ["700 0 1 0", "@8 acis 21 ASM 0 0", "1 9.9999999999999995e-07 1e-10", "body $-1 -1 $-1 $1 #"]
+        msp.add_3dsolid().sat = sat
+        msp.add_region().sat = sat
     doc.layout("Layout1").add_circle((100, 100), 50)
     xrecord = doc.rootdict.add_xrecord("SAMPLE_DATA")
     xrecord.reset([(1, "extension data"), (70, 3), (40, 1.25)])
@@ -175,6 +182,8 @@ def entity_details(e):
         d["attribs"] = [(a.dxf.tag, a.dxf.text, list(a.dxf.insert), a.dxf.height) for a in e.attribs]
     elif kind == "MTEXT":
         d["text"] = e.text
+    elif kind in ("3DSOLID", "REGION"):
+        d["modeler data"] = e.tostring()
     if e.xdata is not None:
         d["xdata"] = {app: [(t.code, t.value) for t in e.get_xdata(app)] for app in e.xdata.data}
     return d

@@ -76,6 +76,7 @@ void registerReferenceEditCommands();
 void registerDimensionCommands();
 void registerDimstyleCommand();
 void registerImageCommands();
+void registerSolidCommands();
 void registerDrawingSettingsCommands();
 void resetClipboard();
 void resetMatchSettings();
