@@ -31,7 +31,8 @@ public:
     virtual HRESULT transformBy(const KrGeMatrix3d& /*matrix*/) { return E_NOTIMPL; }
     // 7: takes over properties of another view (the flags of IKrDbEntity::copyPropertiesFrom)
     virtual HRESULT copyPropertiesFrom(IKrEntity* /*from*/, uint32_t /*flags*/) { return E_NOTIMPL; }
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 8)
+    // 8: the entity edited from a point (the mode: 0, 512 from a click or the tab, ...)
+    virtual HRESULT onEdit(const KrGePoint3d& /*point*/, int32_t /*mode*/) { return E_NOTIMPL; }
     KRS_PLACEHOLDER_SLOT(IKrEntity, 9)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 10)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 11)
