@@ -14,6 +14,7 @@
 #include "host_api.h"
 #include "result_text.h"
 #include "native_services_commands.h"
+#include "ui_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
 #include "style_snapshots.h"
@@ -120,6 +121,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerWrapperCommands(context);
     registerStyleSnapshotCommand(context);
     registerNativeServicesCommands(context);
+    registerUiServicesCommands(context);
     return S_OK;
 }
 
