@@ -6,6 +6,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "kernel/CKrsCommandManager.h"
+#include "kernel/KrsSystemVariableAccess.h"
 #include "kernel/KrsTextJoin.h"
 
 #include <algorithm>
@@ -26,39 +27,23 @@ void dropPendingZoom() {
     gPendingZoom = nullptr;
 }
 
-short readShort(const wchar_t* name) {
-    resbuf value{};
-    if (acedGetVar(name, &value) != RTNORM)
-        return 0;
-    return value.restype == RTLONG ? static_cast<short>(value.resval.rlong) : value.resval.rint;
-}
-
-void writeShort(const wchar_t* name, short number) {
-    if (readShort(name) == number)
-        return;
-    resbuf value{};
-    value.restype = RTSHORT;
-    value.resval.rint = number;
-    acedSetVar(name, &value);
-}
-
 // CMDECHO and AUTOSNAP at 0 while the zoom runs; AUTOSNAP, then CMDECHO back afterwards.
 class QuietZoom {
 public:
-    QuietZoom() : m_echo(readShort(L"CMDECHO")), m_snap(readShort(L"AUTOSNAP")) {
-        writeShort(L"CMDECHO", 0);
-        writeShort(L"AUTOSNAP", 0);
+    QuietZoom() : m_echo(krsReadSysVarInt(L"CMDECHO")), m_snap(krsReadSysVarInt(L"AUTOSNAP")) {
+        krsWriteSysVarInt(L"CMDECHO", 0);
+        krsWriteSysVarInt(L"AUTOSNAP", 0);
     }
     ~QuietZoom() {
-        writeShort(L"AUTOSNAP", m_snap);
-        writeShort(L"CMDECHO", m_echo);
+        krsWriteSysVarInt(L"AUTOSNAP", m_snap);
+        krsWriteSysVarInt(L"CMDECHO", m_echo);
     }
     QuietZoom(const QuietZoom&) = delete;
     QuietZoom& operator=(const QuietZoom&) = delete;
 
 private:
-    short m_echo;
-    short m_snap;
+    int m_echo;
+    int m_snap;
 };
 
 bool platformCommandRuns() {
@@ -267,7 +252,7 @@ uint32_t CKrsNativeView::getBlackWhiteColor() {
     AcColorSettings colors{};
     if (!acedGetCurrentColors(&colors))
         return 0;
-    const bool paperSpace = readShort(L"TILEMODE") == 0 && readShort(L"CVPORT") == 1;
+    const bool paperSpace = krsReadSysVarInt(L"TILEMODE") == 0 && krsReadSysVarInt(L"CVPORT") == 1;
     const DWORD background = paperSpace ? colors.dwGfxLayoutBkColor : colors.dwGfxModelBkColor;
     return ~background & 0xFFFFFFu;
 }
