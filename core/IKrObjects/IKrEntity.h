@@ -58,7 +58,8 @@ public:
             }
         return E_FAIL;
     }
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 11)
+    // 11: the entity edited from a point (the mode: 0, 512 from a click or the tab, ...)
+    virtual HRESULT onEdit(const KrGePoint3d& /*point*/, int32_t /*mode*/) { return E_NOTIMPL; }
     KRS_PLACEHOLDER_SLOT(IKrEntity, 12)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 13)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 14)

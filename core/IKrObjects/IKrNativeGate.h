@@ -24,6 +24,7 @@
 class krsCmd;
 class KRSVariant;
 class IKrDocument;
+class IKrPropertySource;
 class IEntityMonitor;    // the entity monitor of the host-events subsystem
 class IKrsProgress;      // the progress object of the gate core
 class IKrGraphics;       // the transient-graphics object of the host-events subsystem
@@ -236,7 +237,7 @@ public:
     // 38: a viewport and its clip contour scaled
     virtual HRESULT ScaleViewport(void* /*data*/) { return E_NOTIMPL; }
     // 39: distance from a point to a platform hatch
-    virtual double GetDistanceToHatch(const krsWorkID& /*hatch*/, const KrGePoint3d& /*point*/) {
+    virtual double GetDistanceToHatch(const krsHatch& /*hatch*/, const KrGePoint3d& /*point*/) {
         return 1.7e307;
     }
     // 40: the object's graphics redrawn
@@ -275,13 +276,15 @@ public:
     // 50: ACI to platform colour
     virtual uint32_t ACIToColor(int32_t /*aci*/) { return 0; }
     // 51: command properties in the Properties palette
-    virtual HRESULT AddDynamicProperties(void* /*source*/) { return E_NOTIMPL; }
+    virtual HRESULT AddDynamicProperties(IKrPropertySource* /*source*/) { return E_NOTIMPL; }
     // 52: refresh of those properties
     virtual HRESULT UpdateNativeProperties(const wchar_t* /*name*/) { return E_NOTIMPL; }
     // 53: slot 52 with no name
     virtual HRESULT UpdateAllNativeProperties() { return UpdateNativeProperties(nullptr); }
-    // 54: a product toolbar shown or hidden
-    virtual HRESULT ShowToolbar(const wchar_t* /*name*/, bool /*show*/) { return E_NOTIMPL; }
+    // 54: a product toolbar shown or hidden, matched by its name or its tag string, floated when asked
+    virtual HRESULT ShowToolbar(const wchar_t* /*name*/, bool /*show*/, bool /*byName*/, bool /*floating*/) {
+        return E_NOTIMPL;
+    }
     // 55: objects moved to the top or bottom of the draw order
     virtual HRESULT SetDrawOrder(const krsWorkIDArray& /*ids*/, bool /*top*/) { return E_NOTIMPL; }
     // 56: work ids sorted by draw order
@@ -296,9 +299,9 @@ public:
             *second = 0xC0C0C0;
         return S_OK;
     }
-    // 59: a button added to the custom toolbar
-    virtual HRESULT AddToolbarButton(const wchar_t* /*toolbar*/, const wchar_t* /*button*/,
-                                     const wchar_t* /*command*/) {
+    // 59: a button that runs a command added to a product toolbar (null: the custom toolbar)
+    virtual HRESULT AddToolbarButton(const wchar_t* /*buttonName*/, const wchar_t* /*command*/,
+                                     bool /*withPrefix*/, const wchar_t* /*toolbarName*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"AddToolbarButton");
         return E_NOTIMPL;
     }

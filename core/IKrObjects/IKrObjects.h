@@ -23,6 +23,7 @@
 #include "IKrObjects/IKrPropertySource.h"
 #include "IKrObjects/IKrStyleManager.h"
 #include "IKrObjects/IKrTextConverter.h"
+#include "IKrObjects/IKrsNativeView.h"
 #include "IKrObjects/IKrsStream.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "IKrObjects/KrsPlatformInterface.h"
@@ -50,7 +51,6 @@
 // The transient graphics' service object; its first own operation is called once per item of a
 // graphics container.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrGraphicsItemService, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrsNativeView, IKrObject);
 // A platform group; slot 11 sets its members (work ids), the only operation the gate calls.
 class IKrGroup : public virtual IKrObject {
     KRS_PLATFORM_INTERFACE(IKrGroup, IKrObject)

@@ -10,6 +10,7 @@
 #include "kernel/KrsGateProfile.h"
 #include "kernel/KrsHostObjectOpen.h"
 #include "kernel/KrsHostWrappers.h"
+#include "kernel/CKrsNativeView.h"
 #include "db_database.h"
 #include "db_dictionary.h"
 #include "db_summary.h"
@@ -542,9 +543,10 @@ HRESULT CKrDocument::bindXrefs(const krsWorkIDArray&, bool) {
     return notYet(L"bindXrefs");
 }
 HRESULT CKrDocument::getView(IKrsNativeView** view) {
-    if (view)
-        *view = nullptr;
-    return notYet(L"getView");
+    if (!view)
+        return E_POINTER;
+    *view = krsNewNativeView();
+    return *view ? S_OK : E_OUTOFMEMORY;
 }
 HRESULT CKrDocument::addObject(IKrObject*) {
     return notYet(L"addObject");

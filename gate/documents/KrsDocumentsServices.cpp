@@ -22,17 +22,18 @@ public:
         return params ? &m_params : nullptr;
     }
 
-    // The active document's native view gives the matrix; the views come with the native views, so
-    // until then an active document has no view.
-    ViewMatrixStatus activeViewMatrix(KrGeMatrix3d&) override {
+    // The active document's native view gives its world-to-window matrix.
+    ViewMatrixStatus activeViewMatrix(KrGeMatrix3d& matrix) override {
         IKrDocumentsManager* documents = gpKrDocManager;
         MComQIPtr<IKrDocument, IID_IKrDocument> active = documents ? documents->getActiveDocument() : nullptr;
         if (!active)
             return kNoActiveDocument;
         IKrsNativeView* view = nullptr;
-        if (SUCCEEDED(active->getView(&view)) && view)
-            view->Release();
-        return kNoView;
+        if (FAILED(active->getView(&view)) || !view)
+            return kNoView;
+        view->getWorldToDC(matrix);
+        view->Release();
+        return kViewMatrixOk;
     }
 
     void loadStandardLinetypes(AcDbDatabase* database, int32_t index) override {

@@ -9,6 +9,8 @@ KRS_DEFINE_STRING_TABLE = {
     {2, L"To show the toolbar \"Direction\" automatically",
      L"Показывать панель \"Направление\" автоматически"},
     {3, L"Scale texts", L"Масштабировать тексты"},
+    // The toolbar that takes the platform's buttons when the caller names none.
+    {7, L"Custom toolbar", L"Пользовательская панель"},
     {4, L"Scale dimensions", L"Масштабировать размеры"},
     {5, L"Unplotted layer", L"Непечатаемый слой"},
     {13, L"Show %s toolbar for viewports", L"Показывать панель %s для видовых экранов"},

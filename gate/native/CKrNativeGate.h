@@ -58,6 +58,22 @@ public:
     HRESULT DoDirectDelete(const krsWorkIDArray& ids) override;
     HRESULT SetDrawOrder(const krsWorkIDArray& ids, bool top) override;
     HRESULT SortByDrawOrder(krsWorkIDArray* ids) override;
+    // Toolbars and editing from the tab (KrsNativeToolbars.cpp).
+    // 6: the object and point become the tab's choice, the running command is cancelled and
+    // "EditFromTab" runs; S_OK.
+    HRESULT DirectEdit(const krsWorkID& id, const KrGePoint3d& point) override;
+    // 54: KrShowToolbar's answer.
+    HRESULT ShowToolbar(const wchar_t* name, bool show, bool byName, bool floating) override;
+    // 59: the command line "vqAddToolbarButton" with the toolbar, button and command parts quoted;
+    // E_INVALIDARG for a missing button name or command, or a line break in any part.
+    HRESULT AddToolbarButton(const wchar_t* buttonName, const wchar_t* command, bool withPrefix,
+                             const wchar_t* toolbarName) override;
+    // Host properties (KrsNativeProperties.cpp).
+    double GetDistanceToHatch(const krsHatch& hatch, const KrGePoint3d& point) override;
+    HRESULT AddDynamicProperties(IKrPropertySource* source) override;
+    HRESULT UpdateNativeProperties(const wchar_t* name) override;
+    // 57: always 0; properties set only from groups of the expected type.
+    HRESULT ImportLegacyProperties(const krsWorkID& id) override;
     // Host system variables by number (KrsSystemVariables.cpp).
     HRESULT GetSystemVariable(int32_t number, KRSVariant* value) override;
     HRESULT SetSystemVariable(int32_t number, const KRSVariant& value) override;

@@ -4,6 +4,7 @@
 
 #include "KRSVariant.h"
 #include "host_api.h"
+#include "kernel/KrsSystemVariableAccess.h"
 
 namespace {
 
@@ -32,28 +33,12 @@ const Variable* variableOf(int number) {
     return nullptr;
 }
 
-int readInt(const wchar_t* name) {
-    resbuf value{};
-    if (acedGetVar(name, &value) != RTNORM)
-        return 0;
-    return value.restype == RTLONG ? static_cast<int>(value.resval.rlong) : value.resval.rint;
-}
-
 double readReal(const wchar_t* name) {
     resbuf value{};
     return acedGetVar(name, &value) == RTNORM && value.restype == RTREAL ? value.resval.rreal : 0.0;
 }
 
 // Written only when the value differs, as the host's own settings dialogs do.
-void writeInt(const wchar_t* name, int number) {
-    if (readInt(name) == number)
-        return;
-    resbuf value{};
-    value.restype = RTSHORT;
-    value.resval.rint = static_cast<short>(number);
-    acedSetVar(name, &value);
-}
-
 void writeReal(const wchar_t* name, double number) {
     if (readReal(name) == number)
         return;
@@ -89,16 +74,16 @@ HRESULT CKrNativeGate::GetSystemVariable(int32_t number, KRSVariant* value) {
         return E_INVALIDARG;
     switch (variable->kind) {
     case Kind::Bool:
-        value->setBool(readInt(variable->name) != 0);
+        value->setBool(krsReadSysVarInt(variable->name) != 0);
         break;
     case Kind::Int:
-        value->setInt(readInt(variable->name));
+        value->setInt(krsReadSysVarInt(variable->name));
         break;
     case Kind::Double:
         value->setDouble(readReal(variable->name));
         break;
     case Kind::AutosnapBit:
-        value->setBool((readInt(variable->name) & kAutosnapBit) != 0);
+        value->setBool((krsReadSysVarInt(variable->name) & kAutosnapBit) != 0);
         break;
     }
     return S_OK;
@@ -112,14 +97,14 @@ HRESULT CKrNativeGate::SetSystemVariable(int32_t number, const KRSVariant& value
     switch (variable->kind) {
     case Kind::Bool:
     case Kind::Int:
-        writeInt(variable->name, value.getInt());
+        krsWriteSysVarInt(variable->name, value.getInt());
         break;
     case Kind::Double:
         writeReal(variable->name, value.getDouble());
         break;
     case Kind::AutosnapBit: {
-        const int current = readInt(variable->name);
-        writeInt(variable->name, value.getBool() ? current | kAutosnapBit : current & ~kAutosnapBit);
+        const int current = krsReadSysVarInt(variable->name);
+        krsWriteSysVarInt(variable->name, value.getBool() ? current | kAutosnapBit : current & ~kAutosnapBit);
         break;
     }
     }

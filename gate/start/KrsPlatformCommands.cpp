@@ -10,7 +10,9 @@
 #include "kernel/KrsGateSwitches.h"
 #include "kernel/KrsPlatformContext.h"
 #include "kernel/KrsProductModes.h"
+#include "kernel/CKrsNativeView.h"
 #include "native/KrsSelection.h"
+#include "start/KrsToolbarCommands.h"
 #include "ui/KrsTabManagerServices.h"
 
 #include <array>
@@ -72,7 +74,7 @@ constexpr GateCommand kGateCommands[] = {
     {L"testSolid", kTest, nullptr, Stage::Main, When::Always},
     {L"regen", kNoLock, regenerate, Stage::Main, When::Always},
     {L"RegenObj", kNoLock, regenerate, Stage::Main, When::Always},
-    {L"zoom", 0, nullptr, Stage::Main, When::Always},
+    {L"zoom", 0, krsZoomCommand, Stage::Main, When::Always},
     {L"ExplodeAll", 0, nullptr, Stage::Main, When::Always},
     {L"ex", kDefault, nullptr, Stage::Main, When::Always},
     {L"fex", kDefault, nullptr, Stage::Main, When::Always},
@@ -92,13 +94,13 @@ constexpr GateCommand kGateCommands[] = {
     {L"forcedraw", kToolbar, toggleForcedDraw, Stage::Main, When::NotLotwise},
     {L"fix266", kToolbar, nullptr, Stage::Main, When::NotLotwiseNorLayoutOnly},
     {L"sm", kDefault, nullptr, Stage::Main, When::Always},
-    {L"Toolbar", kToolbar, nullptr, Stage::Toolbars, When::Always},
-    {L"ToolbarShowAll", kToolbar, nullptr, Stage::Toolbars, When::Always},
-    {L"ToolbarHideAll", kToolbar, nullptr, Stage::Toolbars, When::Always},
+    {L"Toolbar", kToolbar, krsToolbarCommand, Stage::Toolbars, When::Always},
+    {L"ToolbarShowAll", kToolbar, krsToolbarShowAllCommand, Stage::Toolbars, When::Always},
+    {L"ToolbarHideAll", kToolbar, krsToolbarHideAllCommand, Stage::Toolbars, When::Always},
     {L"Scale", 0, nullptr, Stage::Scales, When::Always},
     {L"GetScale", kDefault, nullptr, Stage::Scales, When::Always},
     {L"SetScale", kDefault, nullptr, Stage::Scales, When::Always},
-    {L"EditFromTab", kToolbar, nullptr, Stage::ReInit, When::Always},
+    {L"EditFromTab", kToolbar, krsEditFromTabCommand, Stage::ReInit, When::Always},
 };
 constexpr size_t kCommandCount = std::size(kGateCommands);
 

@@ -10,7 +10,7 @@
 #include "kernel/KrsGateModule.h"
 #include "kernel/KrsGateProfile.h"
 #include "start/KrsGateSettings.h"
-#include "kernel/KrsHostMenus.h"
+#include "ui/KrsHostMenus.h"
 #include "native/KrsLowLevelGateFactory.h"
 #include "start/KrsPlatformCommands.h"
 #include "kernel/KrsPlatformContext.h"

@@ -1,7 +1,25 @@
 // What the platform start asks of the tab manager: initialised before the command "Tabs2" is
 // registered, its palettes and document-manager reactor taken down at KRSUnInit. It comes with the
 // palettes; until then both do nothing.
+//
+// The object and point chosen on the tab (the native gate's DirectEdit sets them, "EditFromTab" reads
+// them) are kept here, and so is the tab's editor: until the palettes come, there is none and every
+// object is edited by itself.
 #pragma once
+
+#include "KrGeL.h"
+#include "krsWorkID.h"
+
+class IKrEntity;
 
 void krsInitTabManager();
 void krsTearDownTabManager();
+
+// A point whose x is at most this says "no point chosen".
+constexpr double KRS_NO_TAB_POINT = -10000000.0;
+
+void krsSetTabChoice(const krsWorkID& id, const KrGePoint3d& point);
+krsWorkID krsTabChosenObject();
+KrGePoint3d krsTabChosenPoint();
+// Whether the tab's editor takes over the editing of the entity (false: the entity edits itself).
+bool krsTabEditorAccepts(IKrEntity* entity);

@@ -58,7 +58,8 @@ void takeIds(IKrNativeGate* gate, ads_name set, krsWorkIDArray& ids) {
     acedSSFree(set);
 }
 
-// The work ids of the pickfirst set, else of the objects chosen at the command line.
+} // namespace
+
 bool chooseObjects(IKrNativeGate* gate, krsWorkIDArray& ids) {
     ads_name set{};
     if (acedSSGet(L"_I", nullptr, nullptr, nullptr, set) != RTNORM &&
@@ -67,6 +68,8 @@ bool chooseObjects(IKrNativeGate* gate, krsWorkIDArray& ids) {
     takeIds(gate, set, ids);
     return ids.GetSize() > 0;
 }
+
+namespace {
 
 void printDrawOrder(IKrNativeGate* gate, krsWorkIDArray ids) {
     KrsStringW line = L"Draw order:";

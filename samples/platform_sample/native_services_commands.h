@@ -4,6 +4,11 @@
 // variable set and read by its number) and PROGRESS (a loop reported through the progress meter).
 #pragma once
 
+#include "krsWorkIDArray.h"
+
 class IKrContext;
+class IKrNativeGate;
 
 void registerNativeServicesCommands(IKrContext* context);
+// The work ids of the pickfirst set, else of the objects chosen at the command line; false for none.
+bool chooseObjects(IKrNativeGate* gate, krsWorkIDArray& ids);

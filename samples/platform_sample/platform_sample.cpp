@@ -15,6 +15,7 @@
 #include "result_text.h"
 #include "native_services_commands.h"
 #include "frame_entity.h"
+#include "ui_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
 #include "style_snapshots.h"
@@ -122,6 +123,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerStyleSnapshotCommand(context);
     registerNativeServicesCommands(context);
     registerFrameEntity(context, objects);
+    registerUiServicesCommands(context);
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 // The native gate interface's own bodies: the slot of the operations callers reach by position, the
 // answer of each kind of default, and the trace a default that is not implemented sends.
 #include "IKrObjects/IKrNativeGate.h"
+#include "KRSGeometry/krsHatch.h"
 #include "support/trace_capture.h"
 #include "support/trace_records.h"
 #include "support/vtable_slot.h"
@@ -105,7 +106,8 @@ TEST(IKrNativeGate, DefaultsAnswerByKindAndTraceWhatIsNotImplemented) {
          27, [&] { return std::to_string(gate.createEmf(krsWorkIDArray(), L"a.emf")); },
          std::to_string(E_NOTIMPL), L"createEmf"},
         {"GetDistanceToHatch", vtableSlot(&IKrNativeGate::GetDistanceToHatch), 39,
-         [&] { return std::to_string(gate.GetDistanceToHatch(id, KrGePoint3d()) == 1.7e307); }, "1", nullptr},
+         [&] { return std::to_string(gate.GetDistanceToHatch(krsHatch(), KrGePoint3d()) == 1.7e307); }, "1",
+         nullptr},
         {"RedrawObject", vtableSlot(&IKrNativeGate::RedrawObject), 40,
          [&] { return std::to_string(gate.RedrawObject(id)); }, std::to_string(E_NOTIMPL), nullptr},
         {"FindObjectByHandle", vtableSlot(&IKrNativeGate::FindObjectByHandle), 44,

@@ -381,22 +381,32 @@ TEST_F(Document, CustomSummaryInformationIsAPropertyGroup) {
     EXPECT_EQ(source->getProperty(L"Client", static_cast<krsPropertyType>(0x1000), value), E_FAIL);
 }
 
-// Placeholders: the object filter, adding platform objects, native views, layouts, blocks, external
-// references and inserting drawings come later; each answers E_NOTIMPL (and no object) until then.
+// Placeholders: the object filter, adding platform objects, layouts, blocks, external references and
+// inserting drawings come later; each answers E_NOTIMPL (and no object) until then.
 TEST_F(Document, OperationsOfLaterWorkAreNotImplementedYet) {
     krsWorkIDArray ids;
     KrObjFilter filter;
     IKrDocument* none = nullptr;
-    IKrsNativeView* view = nullptr;
     EXPECT_EQ(main->getObjByFilter(ids, filter), E_NOTIMPL);
     EXPECT_EQ(main->addObject(nullptr), E_NOTIMPL);
-    EXPECT_EQ(main->getView(&view), E_NOTIMPL);
     EXPECT_EQ(main->createLayout(L"Sheet", &none), E_NOTIMPL);
     EXPECT_EQ(main->createBlock(L"B", true, &none), E_NOTIMPL);
     EXPECT_EQ(main->attachXref(L"x.dwg", L"x", &none), E_NOTIMPL);
     EXPECT_EQ(main->insertDrawingAsBlock(L"x.dwg", L"x", &none), E_NOTIMPL);
     EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(view, nullptr);
+}
+
+// Every call hands out a new native view (it holds no state of its own).
+TEST_F(Document, EachViewRequestGivesANewNativeView) {
+    IKrsNativeView* first = nullptr;
+    IKrsNativeView* second = nullptr;
+    ASSERT_EQ(main->getView(&first), S_OK);
+    ASSERT_EQ(main->getView(&second), S_OK);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    first->Release();
+    second->Release();
+    EXPECT_EQ(main->getView(nullptr), E_POINTER);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "kernel/KrsStyleServices.h"
 
 #include "db_all.h"
+#include "views.h"
 #include "rotnctl_control.h"
 
 namespace krs::test {
@@ -121,9 +122,16 @@ TEST_F(DocumentsServices, TheDocumentsParametersScaleAndLayerSettings) {
     EXPECT_EQ(krsDocumentServices()->documentParams(nullptr), nullptr);
 }
 
-TEST_F(DocumentsServices, TheActiveDocumentHasNoViewUntilTheNativeViewsCome) {
+TEST_F(DocumentsServices, TheActiveDocumentsViewGivesItsWorldToWindowMatrix) {
     KrGeMatrix3d matrix;
-    EXPECT_EQ(krsDocumentServices()->activeViewMatrix(matrix), KrsDocumentServices::kNoView);
+    ASSERT_EQ(krsDocumentServices()->activeViewMatrix(matrix), KrsDocumentServices::kViewMatrixOk);
+    // The world point under the window's top left pixel maps to the pixel (0, 0).
+    ads_point corner = {};
+    ASSERT_TRUE(acedCoordFromPixelToWorld(0, POINT{0, 0}, corner));
+    KrGePoint3d point(corner[0], corner[1], 0);
+    point.transformBy(matrix);
+    EXPECT_NEAR(point.x, 0.0, 1e-9);
+    EXPECT_NEAR(point.y, 0.0, 1e-9);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "native/CKrNativeGate.h"
 #include "native/KrsSelection.h"
 
+#include "documents/KrsWrapperFactories.h"
+
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "../documents/documents_fixture.h"
 #include "db_dictionary.h"
@@ -108,6 +110,28 @@ TEST_F(NativeServices, ObjectsAreFoundByHandleOnlyInALiveGateDocument) {
     EXPECT_EQ(gKrNativeGate.FindObjectByHandle(reinterpret_cast<IKrDocument*>(record), record, &found),
               E_INVALIDARG);
     EXPECT_EQ(gKrNativeGate.FindObjectByHandle(nullptr, record, &found), E_INVALIDARG);
+}
+
+TEST_F(NativeServices, APlainEntityHasTheHandleAndDocumentOfItsSpace) {
+    krplatform::objectManager()->RegisterClass(CLSID_CKrDbEntityWrapper, krsCreateDbEntityWrapper, nullptr,
+                                               -1, 0, 0);
+    gpKrNativeGate = nativeGate; // the handle asks the gate's object query
+    IKrDocument* owner = nullptr;
+    uint8_t record[16] = {};
+    uint8_t expected[16];
+    ASSERT_EQ(gKrNativeGate.GetObjectHandle(workIds[1], &owner, record), S_OK);
+    EXPECT_TRUE(std::equal(std::begin(record), std::end(record), handleRecord(lines[1], expected)));
+    ASSERT_NE(owner, nullptr);
+    const krsWorkID space = gpIdsManager->getKrsIdByAcadId(database->modelSpaceId(), false);
+    EXPECT_EQ(owner->getWorkID(), space);
+    owner->Release();
+    // The space's block record itself stands for that document.
+    IKrObject* object = gKrNativeGate.QueryObject(space);
+    MComQIPtr<IKrDocument, IID_IKrDocument> document(object);
+    if (object)
+        object->Release();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->getWorkID(), space);
 }
 
 TEST_F(NativeServices, ProxyAndQuickKindTestsOpenTheHostObject) {

@@ -298,8 +298,8 @@ InputItem readItem(bool blankEnds) {
         const bool whole = chunk.whole;
         item.echo = chunk.echo;
         if (chunk.read >= chunk.text.size())
-            source.chunks.pop_front(); // read up: the command line knows its input is used up
-        if (c == L'\x03') {
+            source.chunks.pop_front();      // read up: the command line knows its input is used up
+        if (c == L'\x03' || c == L'\x1B') { // Ctrl+C or the ESC character
             item.kind = ItemKind::Cancel;
             item.text.clear();
             return item;
