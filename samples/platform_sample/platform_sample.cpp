@@ -18,6 +18,7 @@
 #include "parameter_command.h"
 #include "style_snapshots.h"
 #include "wrapper_commands.h"
+#include "construction_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -120,6 +121,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerWrapperCommands(context);
     registerStyleSnapshotCommand(context);
     registerNativeServicesCommands(context);
+    registerConstructionCommands(context);
     return S_OK;
 }
 
