@@ -170,15 +170,17 @@ HRESULT CKrConstructionLine::eraseLinesOnLayer(const wchar_t* layer) {
     for (const AcDbObjectId& id : ids) {
         if (id.isErased())
             continue;
-        KrsOpenedObject<AcDbEntity> entity;
-        if (entity.open(id, AcDb::kForRead) != S_OK)
-            continue;
-        if (!layer || lstrcmpiW(entity->layer().c_str(), layer) != 0)
-            continue;
-        if (entity->upgradeOpen() == Acad::eOk) {
-            entity->erase();
-            entity->downgradeOpen();
+        bool onLayer = false;
+        {
+            KrsOpenedObject<AcDbEntity> entity;
+            if (entity.open(id, AcDb::kForRead) != S_OK)
+                continue;
+            onLayer = layer && lstrcmpiW(entity->layer().c_str(), layer) == 0;
         }
+        // Opened again for write: a read opening in the gate's transaction cannot be upgraded.
+        KrsOpenedObject<AcDbEntity> entity;
+        if (onLayer && entity.open(id, AcDb::kForWrite) == S_OK)
+            entity->erase();
     }
     return S_OK;
 }

@@ -3,6 +3,7 @@
 
 #include "documents/KrsOldStreams.h"
 #include "kernel/CKrsTransactionManager.h"
+#include "kernel/KrsHostObjectOpen.h"
 #include "kernel/KrsPlatformData.h"
 #include "krsStream.h"
 #include "KRSTypes/MComQIPtr.h"
@@ -82,12 +83,9 @@ int krsConvertOpenedDrawing(AcDbDatabase* database) {
                 krsWriteStreamToDatabase(kParamsStream, stream, database);
             stream->Release();
         }
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, it->id, AcDb::kForWrite) == Acad::eOk && object) {
-            object->erase();
-            object->close();
+        KrsOpenedObject<AcDbObject> object;
+        if (object.open(it->id, AcDb::kForWrite) == S_OK && object->erase() == Acad::eOk)
             ++converted;
-        }
         it = list.erase(it);
     }
     return converted;

@@ -470,9 +470,14 @@ Acad::ErrorStatus krsReadOldEntity(AcDbDwgFiler* filer, AcDbEntity*& entity) {
             made->setLinetype(linetype);
         made->setLineWeight(static_cast<AcDb::LineWeight>(lineWeight));
         made->setLinetypeScale(linetypeScale);
-        // A polyline without a linetype gets the continuous one (the name the host knows).
-        if (AcDbPolyline::cast(made.get()) && made->linetypeId().isNull())
-            made->setLinetype(L"Continuous");
+        // A polyline without a linetype gets the continuous one of the filer's drawing (the working
+        // drawing for a filer without one).
+        if (AcDbPolyline::cast(made.get()) && made->linetypeId().isNull()) {
+            AcDbObjectId continuous;
+            KrGetLinetypeId(continuous, L"Continuous", filer->database());
+            if (!continuous.isNull())
+                made->setLinetype(continuous);
+        }
     }
     entity = made.release();
     return Acad::eOk;

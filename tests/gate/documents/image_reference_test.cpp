@@ -110,6 +110,7 @@ TEST_F(ImageReferenceTest, ClipBoundariesGoIntoPixelsAndComeBackInTheWorld) {
 
 TEST_F(ImageReferenceTest, AnImageWithoutPlacementTakesItsPixelSize) {
     const AcDbObjectId attached = attach(AcGePoint3d(0, 0, 0), 40, 0);
+    AcAxDocLock lock(db);
     AcDbRasterImage* raster = nullptr;
     ASSERT_EQ(acdbOpenObject(raster, attached, AcDb::kForWrite), Acad::eOk);
     EXPECT_EQ(image->writeToRasterImage(raster), S_OK);

@@ -6,6 +6,7 @@
 #include "kernel/KrsPlatformData.h"
 
 #include "documents_fixture.h"
+#include "optional_modules_control.h"
 
 #include <cmath>
 #include <fstream>
@@ -140,11 +141,12 @@ TEST_F(OldRecordsTest, AnArcKeepsItsAnglesAndAPolylineWithoutLinetypeGetsTheCont
     EXPECT_NEAR(arc->endAngle(), M_PI, 1e-12);
     EXPECT_EQ(arc->colorIndex(), 3);
 
+    cadhost::newDocument(); // the working drawing's continuous linetype
     auto polylineFiler = filerOf("polyline.seq");
     ASSERT_EQ(krsReadOldEntity(polylineFiler.get(), made), Acad::eOk);
     std::unique_ptr<AcDbEntity> polyline(made);
     ASSERT_NE(AcDbPolyline::cast(polyline.get()), nullptr);
-    EXPECT_EQ(polyline->linetype(), L"Continuous");
+    EXPECT_EQ(polyline->linetypeId(), acdbHostApplicationServices()->workingDatabase()->continuousLinetype());
 }
 
 TEST_F(OldRecordsTest, AnOldParameterObjectWithoutBytesIsLeftUnread) {
@@ -164,11 +166,32 @@ TEST_F(OldRecordsTest, AnOldParameterObjectWithoutBytesIsLeftUnread) {
     AcDbRotnParams::rxUninit();
 }
 
+// The table converter is the old-table module's export, only when that module is already loaded.
+TEST_F(OldRecordsTest, TheTableConverterCallsTheModuleOnlyWhenItIsLoaded) {
+    AcDbDwgFiler filer;
+    ASSERT_EQ(GetModuleHandleA("krAcAppGate.dll"), nullptr);
+    EXPECT_EQ(krsConvertOldTable(&filer, nullptr, nullptr, nullptr, nullptr, nullptr), E_FAIL);
+    KrsWinAddModuleDirectory(KrsWinFromUtf8(KRS_OPTIONAL_MODULE_DIR));
+    HMODULE module = LoadLibraryW(L"krAcAppGate.dll");
+    ASSERT_NE(module, nullptr);
+    auto calls = reinterpret_cast<KrsOptionalCallCountFn>(GetProcAddress(module, KRS_OPTIONAL_CALL_COUNT));
+    ASSERT_NE(calls, nullptr);
+    const int32_t before = calls();
+    EXPECT_EQ(krsConvertOldTable(&filer, nullptr, nullptr, nullptr, nullptr, nullptr), E_FAIL);
+    EXPECT_EQ(calls(), before + 1);
+    FreeLibrary(module);
+}
+
 // The old drawing holds an AcDbRotnParams object: opened with the class registered, the drawing
 // gets its parameter stream and loses the object.
 TEST_F(OldRecordsTest, AnOldDrawingOpensWithItsParametersConverted) {
     ASSERT_NE(AcDbRotnParams::rxInit(), nullptr);
     const std::string path = std::string(KRS_OLD_RECORDS_DIR) + "/old_parameters.dwg";
+    {
+        AcDbDatabase side(false, true);
+        ASSERT_EQ(side.readDwgFile(KrsWinToWindowsPath(path).c_str()), Acad::eOk);
+        krsForgetRotnParams(&side);
+    }
     AcApDocument* document = cadhost::openDocument(KrsWinToWindowsPath(path));
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(krsPendingRotnParams(), 0);

@@ -4,7 +4,10 @@ kinds and encodings of docs/drawing-files.md, "Value sequences") laid out as dra
 platform releases stored them, and an old drawing: a host drawing (given) with an old parameter object
 ("AcDbRotnParams") added to it.
 
-    make_old_records.py <empty host drawing> <output folder>
+    make_old_records.py base.dwg .
+
+base.dwg is a new, empty drawing as the host saves it (AcDbDatabase(true).saveAs); make it again when
+the host's drawing format changes.
 
 The files are small and kept in the repository; run this again only when a layout changes.
 """
@@ -23,8 +26,10 @@ class Seq:
 
     def __init__(self):
         self.out = bytearray()
+        self.starts = []  # where each value begins
 
     def _int(self, kind, value):
+        self.starts.append(len(self.out))
         self.out += bytes([kind]) + struct.pack("<q", value)
         return self
 
@@ -44,24 +49,29 @@ class Seq:
         return self.int32(1 if v else 0)
 
     def double(self, v):
+        self.starts.append(len(self.out))
         self.out += bytes([DOUBLE]) + struct.pack("<d", v)
         return self
 
     def point2d(self, x, y):
+        self.starts.append(len(self.out))
         self.out += bytes([POINT2D]) + struct.pack("<dd", x, y)
         return self
 
     vector2d = point2d
 
     def point3d(self, x, y, z=0.0):
+        self.starts.append(len(self.out))
         self.out += bytes([POINT3D]) + struct.pack("<ddd", x, y, z)
         return self
 
     def vector3d(self, x, y, z):
+        self.starts.append(len(self.out))
         self.out += bytes([VECTOR3D]) + struct.pack("<ddd", x, y, z)
         return self
 
     def bytes_(self, data):
+        self.starts.append(len(self.out))
         self.out += bytes([BYTES]) + struct.pack("<I", len(data)) + data
         return self
 
@@ -79,6 +89,7 @@ class Seq:
 
     def string(self, value):
         data = value.encode()
+        self.starts.append(len(self.out))
         self.out += bytes([STRING]) + struct.pack("<I", len(data)) + data
         return self
 
@@ -254,9 +265,9 @@ def main():
     header(s)
     s.int32(1).int32(3).int32(6).int32(0x7FFFFFFF).bytes_(b"NOTE")
     write(folder, "stream_oversized_text.seq", s.out)
-    # The whole stream cut in the middle of its second list.
-    full = stream().out
-    write(folder, "stream_truncated.seq", full[: len(full) * 2 // 3])
+    # The whole stream cut after two thirds of its values.
+    full = stream()
+    write(folder, "stream_truncated.seq", full.out[: full.starts[len(full.starts) * 2 // 3]])
     # Single old entity records of each version.
     for version in (0, 1, 2, 3):
         s = Seq()
