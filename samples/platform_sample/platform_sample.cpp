@@ -19,6 +19,7 @@
 #include "style_snapshots.h"
 #include "wrapper_commands.h"
 #include "construction_commands.h"
+#include "image_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -122,6 +123,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerStyleSnapshotCommand(context);
     registerNativeServicesCommands(context);
     registerConstructionCommands(context);
+    registerImageCommands(context);
     return S_OK;
 }
 
