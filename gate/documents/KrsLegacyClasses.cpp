@@ -2,8 +2,6 @@
 #include "documents/KrsLegacyClasses.h"
 
 #include "documents/KrsOldStreams.h"
-#include "kernel/CKrsTransactionManager.h"
-#include "kernel/KrsHostObjectOpen.h"
 #include "kernel/KrsPlatformData.h"
 #include "krsStream.h"
 #include "KRSTypes/MComQIPtr.h"
@@ -77,15 +75,38 @@ int krsConvertOpenedDrawing(AcDbDatabase* database) {
             ++it;
             continue;
         }
-        IKrsStream* stream = nullptr;
-        if (krsCreateStream(&stream, KRS_STREAM_FORMAT_DEFAULT) == S_OK && stream) {
-            if (stream->writeBlock(it->bytes.data(), static_cast<uint32_t>(it->bytes.size())) == S_OK)
-                krsWriteStreamToDatabase(kParamsStream, stream, database);
-            stream->Release();
+        // The object hands its place over to a host object, which is erased: no object of the gate's
+        // class stays in the drawing, whose life may outlast the gate's module. (Opened outside the
+        // gate's transactions: the object is deleted here.)
+        AcAxDocLock lock(database);
+        AcDbObject* object = nullptr;
+        // Only an old parameter object is replaced (an entry left by a database that went away never
+        // touches another object).
+        if (acdbOpenObject(object, it->id, AcDb::kForWrite) == Acad::eOk && object &&
+            object->isA() != AcDbRotnParams::desc()) {
+            object->close();
+            object = nullptr;
         }
-        KrsOpenedObject<AcDbObject> object;
-        if (object.open(it->id, AcDb::kForWrite) == S_OK && object->erase() == Acad::eOk)
-            ++converted;
+        if (object) {
+            IKrsStream* stream = nullptr;
+            if (krsCreateStream(&stream, KRS_STREAM_FORMAT_DEFAULT) == S_OK && stream) {
+                if (stream->writeBlock(it->bytes.data(), static_cast<uint32_t>(it->bytes.size())) == S_OK)
+                    krsWriteStreamToDatabase(kParamsStream, stream, database);
+                stream->Release();
+            }
+            auto* stand = new AcDbXrecord;
+            if (object->handOverTo(stand, false, false) == Acad::eObjectToBeDeleted) {
+                stand->erase();
+                stand->close();
+                delete object;
+                ++converted;
+            } else {
+                delete stand;
+                if (object->erase() == Acad::eOk)
+                    ++converted;
+                object->close();
+            }
+        }
         it = list.erase(it);
     }
     return converted;

@@ -12,8 +12,8 @@
 
 // The platform's parameters of an old drawing: read only. Its record (a version, a byte count and
 // the parameter stream's bytes) is kept per database until the drawing has opened; then the bytes
-// become the drawing's platform stream "KRS_PARAMS_DATA" and the object is erased
-// (krsConvertOpenedDrawing).
+// become the drawing's platform stream "KRS_PARAMS_DATA" and the object's place goes to an erased
+// host object (krsConvertOpenedDrawing).
 class AcDbRotnParams : public AcDbObject {
 public:
     KRS_HOST_CLASS_REGISTRATION()
@@ -24,7 +24,8 @@ public:
 };
 
 // The parameter blocks read while `database` was read become its platform stream "KRS_PARAMS_DATA"
-// (the last one read wins), and their objects are erased. The number of objects converted.
+// (the last one read wins), and each object's place goes to an erased host object. The number of
+// objects converted.
 int krsConvertOpenedDrawing(AcDbDatabase* database);
 // Parameter blocks read and not yet converted (of any database), for tests.
 int krsPendingRotnParams();

@@ -100,9 +100,9 @@ void imageVectorizeCommand(void*) {
     options.recognizeText = true;
     options.ocr = "eng";
     KrsArray<KrsEntityGeometry> out;
+    const HRESULT hr = image->vectorize(out, options);
     KrsStringW text;
-    text.Format(L"Vectorized: %s, %d elements",
-                static_cast<const wchar_t*>(resultText(image->vectorize(out, options))), out.GetSize());
+    text.Format(L"Vectorized: %s, %d elements", static_cast<const wchar_t*>(resultText(hr)), out.GetSize());
     print(text);
     for (int i = 0; i < out.GetSize(); ++i) {
         text.Format(L"  %s, colour %06X", kindName(out[i].geometryType()), out[i].m_color);

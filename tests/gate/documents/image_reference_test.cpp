@@ -9,6 +9,7 @@
 
 #include "database/image_drawing.h"
 #include "documents_fixture.h"
+#include "owner_wrapper.h"
 #include "optional_modules_control.h"
 
 #include <cmath>
@@ -50,15 +51,7 @@ protected:
         EXPECT_EQ(image->initFromRasterImage(raster), S_OK);
         raster->close();
     }
-    // The image's owner: a host-entity wrapper of `id` (the test drops the link before the end).
-    void own(AcDbObjectId id) {
-        IKrObject* created = nullptr;
-        ASSERT_EQ(krsCreateDbEntityWrapper(&created), S_OK);
-        MComQIPtr<CKrDbEntity> wrapper(created);
-        created->Release();
-        wrapper->bind(id, gpIdsManager->getKrsIdByAcadId(id, true));
-        image->m_DbObject = static_cast<IKrDbEntity*>(wrapper.p);
-    }
+    void own(AcDbObjectId id) { giveOwner(*static_cast<IKrImageRef*>(image.get()), id); }
 
     struct Releaser {
         void operator()(CKrImageRef* p) const { static_cast<IKrImageRef*>(p)->Release(); }

@@ -201,7 +201,7 @@ TEST_F(OldRecordsTest, AnOldDrawingOpensWithItsParametersConverted) {
     EXPECT_EQ(bytesOf(stream), bytesOf(expected));
     expected->Release();
     stream->Release();
-    // Nothing of the class is left in the drawing.
+    // Nothing of the class is left in the drawing: its place went to an erased host object.
     int live = 0;
     for (uint64_t handle = 1; handle < 4096; ++handle) {
         AcDbObjectId id;

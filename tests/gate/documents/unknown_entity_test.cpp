@@ -8,6 +8,7 @@
 #include "documents/CKrDbEntity.h"
 
 #include "documents_fixture.h"
+#include "owner_wrapper.h"
 
 #include <memory>
 #include <string>
@@ -144,14 +145,7 @@ protected:
         host->close();
         return hr;
     }
-    void own(AcDbObjectId id) {
-        IKrObject* created = nullptr;
-        ASSERT_EQ(krsCreateDbEntityWrapper(&created), S_OK);
-        MComQIPtr<CKrDbEntity> wrapper(created);
-        created->Release();
-        wrapper->bind(id, gpIdsManager->getKrsIdByAcadId(id, true));
-        entity->m_DbObject = static_cast<IKrDbEntity*>(wrapper.p);
-    }
+    void own(AcDbObjectId id) { giveOwner(*static_cast<IKrCdEntity*>(entity), id); }
     std::vector<std::wstring> names() {
         KrsArray<KrsStringW> list;
         entity->getProperties(list);
