@@ -21,7 +21,7 @@ struct PendingParams {
     AcDbObjectId id;
     std::string bytes;
 };
-std::vector<PendingParams>& pending() {
+std::vector<PendingParams>& pendingParams() {
     static std::vector<PendingParams> list;
     return list;
 }
@@ -61,7 +61,7 @@ Acad::ErrorStatus AcDbRotnParams::dwgInFields(AcDbDwgFiler* filer) {
     // The object's own database; the working database only when it has none.
     AcDbDatabase* database =
         this->database() ? this->database() : acdbHostApplicationServices()->workingDatabase();
-    pending().push_back({database, objectId(), std::move(bytes)});
+    pendingParams().push_back({database, objectId(), std::move(bytes)});
     return Acad::eOk;
 }
 
@@ -69,7 +69,7 @@ int krsConvertOpenedDrawing(AcDbDatabase* database) {
     if (!database)
         return 0;
     int converted = 0;
-    auto& list = pending();
+    auto& list = pendingParams();
     for (auto it = list.begin(); it != list.end();) {
         if (it->database != database) {
             ++it;
@@ -113,11 +113,11 @@ int krsConvertOpenedDrawing(AcDbDatabase* database) {
 }
 
 int krsPendingRotnParams() {
-    return static_cast<int>(pending().size());
+    return static_cast<int>(pendingParams().size());
 }
 
 void krsForgetRotnParams(AcDbDatabase* database) {
-    auto& list = pending();
+    auto& list = pendingParams();
     std::erase_if(list, [database](const PendingParams& entry) { return entry.database == database; });
 }
 

@@ -146,8 +146,9 @@ TEST_F(ImageReferenceTest, TheOptionTextFollowsTheOptions) {
         std::string text;
         const bool formatted = CKrImageRef::formatOptions(options, text);
         EXPECT_EQ(formatted, row.expected != nullptr);
-        if (row.expected)
+        if (row.expected) {
             EXPECT_NE(text.find(row.expected), std::string::npos) << text;
+        }
     }
 }
 

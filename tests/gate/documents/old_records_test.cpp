@@ -72,10 +72,11 @@ TEST_F(OldRecordsTest, StreamsThatCannotBeReadFailWithoutReadingPastTheirValues)
         KrsOldObjectRecord record;
         EXPECT_EQ(krsReadOldObjectStream(filer.get(), record), KRS_E_OLD_STREAM);
         EXPECT_LE(filer->position(), filer->items().size());
-        if (row.position)
+        if (row.position) {
             EXPECT_EQ(filer->position(), row.position);
-        else
+        } else {
             EXPECT_NE(filer->filerStatus(), Acad::eOk);
+        }
     }
 }
 
@@ -125,8 +126,9 @@ TEST_F(OldRecordsTest, EntityRecordsOfVersionTwoAreRefusedAndTheOthersRead) {
         EXPECT_EQ(krsReadOldEntity(filer.get(), made), row.status);
         std::unique_ptr<AcDbEntity> entity(made);
         EXPECT_EQ(entity != nullptr, row.entity);
-        if (row.status == Acad::eOk)
+        if (row.status == Acad::eOk) {
             EXPECT_TRUE(filer->atEnd());
+        }
     }
 }
 
