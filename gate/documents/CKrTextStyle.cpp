@@ -14,7 +14,7 @@ namespace {
 // The buffer of the host's file search, in characters.
 constexpr int kFoundFileLength = 260;
 
-AcDbDatabase* workingDatabase() {
+AcDbDatabase* textStyleDatabase() {
     return acdbHostApplicationServices()->workingDatabase();
 }
 
@@ -142,7 +142,7 @@ KrGePoint2d CKrTextStyle::getTextExtents(const wchar_t* text, double width) {
         return KrGePoint2d(0, 0);
     AcDbMText& measuring = krsMeasuringText();
     AcDbObjectId styleId;
-    krsGetTextStyleId(styleId, m_name, workingDatabase());
+    krsGetTextStyleId(styleId, m_name, textStyleDatabase());
     measuring.setTextStyle(styleId);
     KrsStringW contents;
     ConvertRtfText(contents, text);
@@ -167,7 +167,7 @@ KrGePoint2d CKrTextStyle::getTextSize(const wchar_t* text) {
 }
 
 HRESULT CKrTextStyle::update() {
-    AcDbDatabase* pDb = workingDatabase();
+    AcDbDatabase* pDb = textStyleDatabase();
     if (!pDb || m_name.IsEmpty()) {
         krsLogError(E_FAIL, L"RETERRIF marco, expr: !pDb || m_stName.IsEmpty() ", __FILE__, __LINE__);
         return E_FAIL;

@@ -1,5 +1,5 @@
-// The factory of construction lines. They come later; until then the factory creates nothing and
-// answers E_NOTIMPL.
+// The factory of the construction-line service object (CKrConstructionLine), registered with the
+// platform's object manager at the platform start.
 #pragma once
 
 #include "KRSTypes/IKrObject.h"

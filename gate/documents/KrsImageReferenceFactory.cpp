@@ -1,8 +1,7 @@
 #include "documents/KrsImageReferenceFactory.h"
 
+#include "documents/CKrImageRef.h"
+
 HRESULT krsCreateImageReference(IKrObject** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOTIMPL;
+    return krsNewImageReference(object);
 }

@@ -1,8 +1,7 @@
 #include "documents/KrsUnknownEntityFactory.h"
 
+#include "documents/CKrUnknownEntity.h"
+
 HRESULT krsCreateUnknownEntity(IKrObject** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOTIMPL;
+    return krsNewUnknownEntity(object);
 }

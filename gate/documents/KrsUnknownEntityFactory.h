@@ -1,5 +1,5 @@
 // The factory of wrappers of host entities whose class the platform does not know ("Non VQ
-// entity"). It comes with those wrappers; until then it creates nothing and answers E_NOTIMPL.
+// entity", CKrUnknownEntity), registered with the platform's object manager at the platform start.
 #pragma once
 
 #include "KRSTypes/IKrObject.h"

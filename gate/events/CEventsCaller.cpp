@@ -7,6 +7,8 @@
 #include "kernel/KrsEventServices.h"
 #include "kernel/KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
+#include "documents/CKrConstructionLine.h"
+#include "documents/KrsLegacyClasses.h"
 #include "documents/CKrDocumentManager.h"
 #include "events/KrsTransientGraphics.h"
 
@@ -69,7 +71,14 @@ void CEventsCaller::detachAllDocuments() {
         detachDocument(documents->document());
 }
 
+void CEventsCaller::documentCreated(AcApDocument* document) {
+    if (document)
+        krsConvertOpenedDrawing(document->database());
+}
+
 void CEventsCaller::documentToBeDestroyed(AcApDocument* document) {
+    if (document)
+        krsForgetRotnParams(document->database());
     gKrDocumentManager.removeDocumentOfApDocument(document);
 }
 
@@ -102,14 +111,17 @@ void CEventsCaller::commandWillStart(const ACHAR* commandName) {
     flushDeferredUnbinds();
 }
 
-void CEventsCaller::commandEnded(const ACHAR*) {
+void CEventsCaller::commandEnded(const ACHAR* commandName) {
     commandFinished();
+    krsConstructionLineCommandEnded(commandName, false);
 }
-void CEventsCaller::commandCancelled(const ACHAR*) {
+void CEventsCaller::commandCancelled(const ACHAR* commandName) {
     commandFinished();
+    krsConstructionLineCommandEnded(commandName, true);
 }
-void CEventsCaller::commandFailed(const ACHAR*) {
+void CEventsCaller::commandFailed(const ACHAR* commandName) {
     commandFinished();
+    krsConstructionLineCommandEnded(commandName, true);
 }
 
 void CEventsCaller::commandFinished() {

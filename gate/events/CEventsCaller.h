@@ -37,7 +37,9 @@ public:
     // unchanged. Written into `normalized`, whose storage is reused from command to command.
     static void normalizeCommandName(const wchar_t* name, std::wstring& normalized);
 
-    // AcApDocManagerReactor: a document about to be destroyed leaves the documents manager.
+    // AcApDocManagerReactor: a document about to be destroyed leaves the documents manager; a drawing
+    // that has opened gets its old records converted.
+    void documentCreated(AcApDocument* document) override;
     void documentToBeDestroyed(AcApDocument* document) override;
 
     // AcEditorReactor

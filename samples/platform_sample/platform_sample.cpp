@@ -20,6 +20,8 @@
 #include "parameter_command.h"
 #include "style_snapshots.h"
 #include "wrapper_commands.h"
+#include "construction_commands.h"
+#include "image_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -124,6 +126,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerNativeServicesCommands(context);
     registerFrameEntity(context, objects);
     registerUiServicesCommands(context);
+    registerConstructionCommands(context);
+    registerImageCommands(context);
     return S_OK;
 }
 

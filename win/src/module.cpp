@@ -1,6 +1,7 @@
 // Modules over the dynamic loader. An HMODULE is the base address of the loaded object, as on
 // Windows, so the allocation base of an address names its module.
 #include "krs_win.h"
+#include "krs_win_decorated.h"
 #include "windows.h"
 
 #include <dirent.h>
@@ -482,6 +483,16 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
         void* symbol = dlsym(handle, procName);
         if (symbol && baseOfAddress(symbol) == base)
             found = symbol;
+        // A decorated name: the module's table of decorated exports.
+        auto* table = found
+                          ? nullptr
+                          : static_cast<const KrsDecoratedExport*>(dlsym(handle, KRS_DECORATED_TABLE_SYMBOL));
+        if (table && baseOfAddress(table) == base)
+            for (const KrsDecoratedExport* e = table; e->decoratedName; ++e)
+                if (std::strcmp(e->decoratedName, procName) == 0) {
+                    found = e->address;
+                    break;
+                }
     }
     dlclose(handle);
     if (!found) {

@@ -25,3 +25,9 @@ using KrsSketchOpenedFn = const wchar_t* (*)(int index);
 // TriGate, krsADT2010Gate, krAcAppGate: how often their export was called.
 #define KRS_OPTIONAL_CALL_COUNT "KrsOptional_CallCount"
 using KrsOptionalCallCountFn = int32_t (*)();
+
+// ScanVecGate: the option text of the last RunVectorizer; failing runs (the line only, then 0).
+#define KRS_SCANVEC_LAST_OPTIONS "KrsScanVec_LastOptions"
+using KrsScanVecLastOptionsFn = const char* (*)();
+#define KRS_SCANVEC_SET_FAILING "KrsScanVec_SetFailing"
+using KrsScanVecSetFailingFn = void (*)(int32_t failing);

@@ -2,6 +2,7 @@
 // crossing window, the last entity, the pickfirst and previous sets, and the person at the command
 // line ("Select objects: ").
 #include "selection/selection_state.h"
+#include "entity_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -602,3 +603,15 @@ int liveSelectionSets() {
     return static_cast<int>(selections().sets.size());
 }
 } // namespace cadhost
+
+int acdbEntLast(ads_name entity) {
+    if (!entity)
+        return RTERROR;
+    const auto candidates = currentSpaceEntities(false);
+    ads_name name{};
+    if (candidates.empty() || acdbGetAdsName(name, candidates.back()) != Acad::eOk)
+        return RTERROR;
+    entity[0] = name[0];
+    entity[1] = name[1];
+    return RTNORM;
+}
