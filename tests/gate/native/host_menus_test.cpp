@@ -53,6 +53,9 @@ class HostMenus : public DocumentsTest {
 protected:
     void SetUp() override {
         DocumentsTest::SetUp();
+        // The process's one monitor, there before the first trace: a trace client that found no
+        // monitor does not look again.
+        SharedMonitor().Clear();
         krplatform::setText(KRS_TEXT_MENU_GROUP, L"Rotana Pro");
         productMenu = write("rotana.mnu", kProductMenu);
         otherMenu = write("other.mnu", kOtherMenu);
@@ -152,7 +155,7 @@ TEST_F(HostMenus, AllToolbarsOfTheProductShownAndHidden) {
 
 TEST_F(HostMenus, AutomationFailuresAreTracedAndEndOrSkipAsTheirCallSays) {
     load(productMenu);
-    TraceCapture capture;
+    TraceCapture& capture = SharedMonitor();
     // The menu groups cannot be read: the operation ends with E_FAIL.
     cadhost::injectFault("IAcadApplication::get_MenuGroups", E_ACCESSDENIED);
     EXPECT_EQ(KrShowToolbar(L"Draw", true, true, false), E_FAIL);
