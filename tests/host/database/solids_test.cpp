@@ -86,12 +86,13 @@ TEST_F(Regions, AreaAndPerimeterOfLoopsOfEveryKindOfCurve) {
 TEST_F(Regions, CurvesThatCloseNoLoopOrLeaveThePlaneAreRefused) {
     EXPECT_TRUE(
         regionsOf({new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))}, Acad::eInvalidInput).empty());
-    auto* skew = new AcDb3dPolyline;
-    for (const AcGePoint3d& p :
-         {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(1, 1, 1), AcGePoint3d(0, 1, 0)})
-        skew->appendVertex(new AcDb3dPolylineVertex(p));
-    skew->makeClosed();
-    EXPECT_TRUE(regionsOf({skew}, Acad::eInvalidInput).empty());
+    // Four lines joined end to end into a loop whose corners do not lie in one plane.
+    const AcGePoint3d corners[] = {AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(1, 1, 1),
+                                   AcGePoint3d(0, 1, 0)};
+    std::vector<AcDbCurve*> skew;
+    for (int i = 0; i < 4; ++i)
+        skew.push_back(new AcDbLine(corners[i], corners[(i + 1) % 4]));
+    EXPECT_TRUE(regionsOf(skew, Acad::eInvalidInput).empty());
     AcDbVoidPtrArray none, made;
     EXPECT_EQ(AcDbRegion::createFromCurves(none, made), Acad::eInvalidInput);
 }
