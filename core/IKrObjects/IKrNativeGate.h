@@ -345,8 +345,12 @@ public:
     virtual HRESULT ReservedSlot72() { return E_NOTIMPL; }
     // 73
     virtual HRESULT ReservedSlot73() { return E_NOTIMPL; }
-    // 74: host class for a platform object type
-    virtual HRESULT RegisterNativeClass(REFGUID /*type*/, void* /*data*/) { return E_NOTIMPL; }
+    // 74: a host class for a platform object type: the class-name prefix (null: "krsDbObject") and the
+    // platform's database class name make the class name
+    virtual HRESULT RegisterNativeClass(REFGUID /*type*/, const wchar_t* /*databaseClassName*/,
+                                        const wchar_t* /*classNamePrefix*/) {
+        return E_NOTIMPL;
+    }
     // 75: rebuild of the host class hierarchy when allowed
     virtual HRESULT BuildClassHierarchy() { return E_NOTIMPL; }
     // 76

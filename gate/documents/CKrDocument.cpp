@@ -548,9 +548,6 @@ HRESULT CKrDocument::getView(IKrsNativeView** view) {
     *view = krsNewNativeView();
     return *view ? S_OK : E_OUTOFMEMORY;
 }
-HRESULT CKrDocument::addObject(IKrObject*) {
-    return notYet(L"addObject");
-}
 HRESULT CKrDocument::insertDrawingAsBlock(const wchar_t*, const wchar_t*, IKrDocument** block) {
     if (block)
         *block = nullptr;

@@ -17,6 +17,8 @@
 #include "krsWorkIDArray.h"
 
 class AcDbDatabase;
+class AcDbEntity;
+class CKrDbEntity;
 
 class CKrDocument : public IKrDocument, public IKrPropertySource {
 public:
@@ -105,6 +107,17 @@ public:
     MComQIPtr<IKrDocParams> m_pParams; // shared by a main document and its sub-documents
 
 private:
+    // Adding objects (CKrDocumentAddObject.cpp): the branches by what the object is, appending a new
+    // entity to the document's block (deleted when it cannot be appended; left open for write) and
+    // the common tail of a wrapped host entity.
+    HRESULT addGeometryObject(IKrObject* object, const AcDbObjectId& layer);
+    HRESULT addForeignEntity(IKrObject* object);
+    HRESULT addReferenceObject(IKrObject* object);
+    HRESULT addPlatformEntity(IKrObject* object, const AcDbObjectId& layer);
+    HRESULT addDimension(IKrObject* object, const AcDbObjectId& layer);
+    HRESULT appendEntity(AcDbEntity* entity);
+    HRESULT placeEntity(IKrObject* object, AcDbEntity* entity, const AcDbObjectId& layer,
+                        CKrDbEntity* wrapper);
     // Block level is used when it is asked for and the document's record opens as a block.
     bool useBlockLevel(bool bDatabaseLevel) const;
     HRESULT listDatabaseStreams(KrsArray<KrsStringW>* names, bool erase);

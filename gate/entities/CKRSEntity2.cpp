@@ -248,24 +248,8 @@ HRESULT CKRSEntity2::readLinkBlock(AcDbDwgFiler* filer, IKrsStream* givenStream,
         return E_FAIL;
     }
 
-    if (!m_pDbObject) {
-        GUID classId = type;
-        if (krsContextProductId() == kProductMode8 && classId == kObjectClass4)
-            classId = kObjectClass16;
-        IKrObjManager* objects = gpKrObjManager;
-        IKrObject* created = nullptr;
-        if (objects)
-            objects->CreateObject(&created, classId, nullptr);
-        auto* object = created ? dynamic_cast<IKrDbObject*>(created) : nullptr;
-        if (!object) {
-            if (created)
-                created->Release();
-            return E_FAIL;
-        }
-        attach(object);
-        created->Release(); // the mixin keeps its own reference
-        object->m_ExtendedProps.RemoveAll();
-    }
+    if (!m_pDbObject && FAILED(createPlatformObject(type)))
+        return E_FAIL;
 
     const AcDbObjectId own = objectId();
     if (m_ObjectHostId != own) {
@@ -354,6 +338,26 @@ HRESULT CKRSEntity2::readLinkBlock(AcDbDwgFiler* filer, IKrsStream* givenStream,
 
 // The object reads its stream inside the notification bracket, with the filing flag set; the flag and
 // the filer collections are cleared on every way out.
+HRESULT CKRSEntity2::createPlatformObject(const GUID& type) {
+    GUID classId = type;
+    if (krsContextProductId() == kProductMode8 && classId == kObjectClass4)
+        classId = kObjectClass16;
+    IKrObjManager* objects = gpKrObjManager;
+    IKrObject* created = nullptr;
+    if (objects)
+        objects->CreateObject(&created, classId, nullptr);
+    auto* object = created ? dynamic_cast<IKrDbObject*>(created) : nullptr;
+    if (!object) {
+        if (created)
+            created->Release();
+        return E_FAIL;
+    }
+    attach(object);
+    created->Release(); // the mixin keeps its own reference
+    object->m_ExtendedProps.RemoveAll();
+    return S_OK;
+}
+
 HRESULT CKRSEntity2::readObjectStream(IKrsStream* stream, const GUID& type, const char* legacyClassName) {
     stream->rewind();
     try {

@@ -85,6 +85,10 @@ public:
     HRESULT readLinkBlock(AcDbDwgFiler* filer, IKrsStream* stream = nullptr, const GUID* type = nullptr,
                           const char* legacyClassName = nullptr);
 
+    // A new platform object of the type through the object manager, attached: S_OK, or E_FAIL when
+    // none can be made.
+    HRESULT createPlatformObject(const GUID& type);
+
     // After the host's own close succeeded.
     void onClose(AcDbObject* entity);
     // After the host's own erase succeeded.

@@ -1,80 +1,132 @@
 // The class slot pool and the map of platform types to slots.
 #include "entities/KrsClassSlotPool.h"
 
+#include "entities/krsDbObject.h"
+#include "KRSTypes/KrsFailure.h"
+
 #include <array>
+#include <new>
 #include <utility>
 
 namespace {
 
-// The entity a slot builds: a krsDbObject reporting the slot's class. The entity host builds it;
-// until the entity exists a slot builds nothing (and no slot is bound yet either).
-AcRxObject* createForSlot(int) {
-    return nullptr;
+// The source name and first line of the slots' assertion reports (slot n reports line 33 + n).
+constexpr const char* kSlotSource = "krsBaseObject";
+constexpr int kFirstSlotLine = 33;
+
+// What every slot does: a new entity with the class bound to the slot (`self`), reported when the
+// slot is free and assertions are on.
+AcRxObject* createForSlot(KrsSlotConstructor self, int n) {
+    auto* entity = new (std::nothrow) krsDbObject;
+    if (!entity)
+        return nullptr;
+    AcRxClass* cls = nullptr;
+    if (gKrsClassSlots.Lookup(self, cls))
+        entity->m_pClass = cls;
+    if (krsAssertionsOn() && !entity->m_pClass)
+        krsAssertionFailed("(pObj->m_pClass)", kSlotSource, kFirstSlotLine + n);
+    return static_cast<AcDbObject*>(entity);
 }
 
 template <int N> AcRxObject* slotConstructor() {
-    return createForSlot(N);
+    return createForSlot(&slotConstructor<N>, N);
 }
 
 template <size_t... N>
 constexpr std::array<KrsSlotConstructor, sizeof...(N)> makeSlots(std::index_sequence<N...>) {
-    return {&slotConstructor<static_cast<int>(N)>...};
+    return {&slotConstructor<static_cast<int>(N) + 1>...};
 }
 
 constexpr auto kSlots = makeSlots(std::make_index_sequence<KRS_CLASS_SLOT_COUNT>{});
 
 } // namespace
 
-KrsObjectConstructors gAcObjectConstructors;
+// Built at load in this order: the slot map, the type map, then every slot entered free in slot
+// order. At unload the type map goes first, then the slot map (no class is deleted then).
+KrsSlotMap gKrsClassSlots(10, true);
+KrsTypeSlotMap gAcObjectConstructors(10, true);
 
-KrsClassSlotPool::KrsClassSlotPool() {
-    m_slots.reserve(kSlots.size());
-    for (size_t i = 0; i < kSlots.size(); ++i)
-        m_slots.push_back({static_cast<int>(i), kSlots[i], nullptr});
+namespace {
+
+struct KrsSlotRegistrar {
+    KrsSlotRegistrar() {
+        for (KrsSlotConstructor slot : kSlots)
+            gKrsClassSlots.SetAt(slot, nullptr);
+    }
+} gSlotRegistrar;
+
+} // namespace
+
+KrsSlotConstructor krsClassSlot(int n) {
+    return n >= 1 && n <= KRS_CLASS_SLOT_COUNT ? kSlots[static_cast<size_t>(n - 1)] : nullptr;
 }
 
-bool KrsClassSlotPool::SetAt(KrsSlotConstructor slot, AcRxClass* cls) {
-    for (Slot& entry : m_slots)
-        if (entry.constructor == slot) {
-            entry.cls = cls;
+int krsFreeClassSlots() {
+    int free = 0;
+    KRS_POSITION position = gKrsClassSlots.GetStartPosition();
+    while (position) {
+        KrsSlotConstructor* slot = nullptr;
+        AcRxClass** cls = nullptr;
+        gKrsClassSlots.GetNextAssoc(position, slot, cls);
+        free += *cls ? 0 : 1;
+    }
+    return free;
+}
+
+KrsSlotConstructor krsFirstFreeClassSlot() {
+    KRS_POSITION position = gKrsClassSlots.GetStartPosition();
+    while (position) {
+        KrsSlotConstructor* slot = nullptr;
+        AcRxClass** bound = nullptr;
+        gKrsClassSlots.GetNextAssoc(position, slot, bound);
+        if (!*bound)
+            return *slot;
+    }
+    return nullptr;
+}
+
+bool krsBindClassSlot(KrsSlotConstructor slot, AcRxClass* cls) {
+    AcRxClass** bound = slot ? gKrsClassSlots.PLookup(slot) : nullptr;
+    if (!cls || !bound || *bound)
+        return false;
+    *bound = cls;
+    return true;
+}
+
+bool krsTypeOfClass(const AcRxClass* cls, GUID& type) {
+    if (!cls)
+        return false;
+    KRS_POSITION position = gAcObjectConstructors.GetStartPosition();
+    while (position) {
+        GUID* registered = nullptr;
+        KrsSlotConstructor* slot = nullptr;
+        gAcObjectConstructors.GetNextAssoc(position, registered, slot);
+        AcRxClass* bound = nullptr;
+        if (gKrsClassSlots.Lookup(*slot, bound) && bound == cls) {
+            type = *registered;
             return true;
         }
+    }
     return false;
 }
 
-AcRxClass* KrsClassSlotPool::classOf(KrsSlotConstructor slot) const {
-    for (const Slot& entry : m_slots)
-        if (entry.constructor == slot)
-            return entry.cls;
-    return nullptr;
+krsDbObject* krsCreateDbObjectByType(REFGUID type) {
+    KrsSlotConstructor slot = nullptr;
+    if (gAcObjectConstructors.Lookup(type, slot) && slot)
+        return static_cast<krsDbObject*>(static_cast<AcDbObject*>(slot()));
+    return new (std::nothrow) krsDbObject;
 }
 
-bool KrsObjectConstructors::Exist(REFGUID type) const {
-    return Lookup(type) != nullptr;
-}
-
-void KrsObjectConstructors::SetAt(REFGUID type, KrsSlotConstructor slot) {
-    for (Entry& entry : m_types)
-        if (entry.type == type) {
-            entry.slot = slot;
-            return;
+void krsUnregisterDbObjectClasses() {
+    KRS_POSITION position = gKrsClassSlots.GetStartPosition();
+    while (position) {
+        KrsSlotConstructor* slot = nullptr;
+        AcRxClass** bound = nullptr;
+        gKrsClassSlots.GetNextAssoc(position, slot, bound);
+        if (*bound) {
+            deleteAcRxClass(*bound);
+            *bound = nullptr; // in place: the walk neither skips nor repeats a slot
         }
-    m_types.push_back({type, slot});
-}
-
-KrsSlotConstructor KrsObjectConstructors::Lookup(REFGUID type) const {
-    for (const Entry& entry : m_types)
-        if (entry.type == type)
-            return entry.slot;
-    return nullptr;
-}
-
-void krsUnregisterRuntimeClasses() {
-    KrsClassSlotPool& pool = gAcObjectConstructors.slotList();
-    for (const KrsClassSlotPool::Slot& slot : pool.slots())
-        if (slot.cls) {
-            deleteAcRxClass(slot.cls);
-            pool.SetAt(slot.constructor, nullptr);
-        }
+    }
     gAcObjectConstructors.RemoveAll();
 }

@@ -10,10 +10,32 @@
 #include "entities/CKRSEntity2.h"
 #include "kernel/KrsHostClass.h"
 
+#include "KRSGeometry/KrsEntityGeometry.h"
+#include "KrGeL.h"
+#include "krstempl/KrsString.h"
+
 #include "db_entities.h"
 
 class KrsEntityGeometry;
 class krsWorkIDArray;
+class IKrsStream;
+class krsDbObject;
+
+// What the reader callback of an old record gives back besides the object's own stream (its flags,
+// numbers and geometry lists belong to the module that supplies the callback).
+struct KrsLegacyReadContext {
+    int32_t flags = 0; // bits 0x1, 0x2, 0x4
+    int32_t second = 0;
+    double value = 0.0;
+    krsGeomEntArray lists[3];
+    KrGeMatrix3d matrix; // the identity
+    krsDbObject* owner = nullptr;
+    KrsStringA oldClassName; // set: the record is a current one of an old class
+    bool mark = false;
+};
+// The reader callback of an old record: 0 when it has read the record.
+using KrsFilerCallback = int32_t (*)(AcDbDwgFiler* filer, GUID* type, IKrsStream* stream, double* scale,
+                                     KrsLegacyReadContext* context, AcDbObjectIdArray* ids);
 
 // A transformation the host asks for that is not uniformly scaled and orthogonal.
 constexpr Acad::ErrorStatus KRS_E_CANNOT_SCALE_NON_UNIFORMLY = static_cast<Acad::ErrorStatus>(136);
@@ -42,6 +64,9 @@ public:
     Acad::ErrorStatus subHandOverTo(AcDbObject* newObject) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    // The DXF record (krsDbObjectDxf.cpp).
+    Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+    Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
     void modified(const AcDbObject* object) override;
     void erased(const AcDbObject* object, bool erasing = true) override;
     Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override;
@@ -76,8 +101,15 @@ public:
     Acad::ErrorStatus extend(bool extendStart, const AcGePoint3d& toPoint) override;
 
     AcRxClass* m_pClass = nullptr; // the class of a slot of the class slot pool, or null
+    // The reader of an old record, set by the entity's creator; cleared by the next DWG write.
+    mutable KrsFilerCallback m_pfnFilerCallback = nullptr;
+    bool m_bReadEntityPart = true; // the old record starts with the host entity part
 
 private:
+    // The DWG record after the host entity part's place: the current form (krsDbObjectFiling.cpp),
+    // and an old record turned into the current form (krsDbObjectLegacy.cpp).
+    Acad::ErrorStatus readCurrentRecord(AcDbDwgFiler* filer, bool withEntityPart, const char* oldClassName);
+    Acad::ErrorStatus readLegacyRecord(AcDbDwgFiler* filer);
     // The platform entity's curve in `geometry` (with its work ids when asked): the curve, or null
     // after the report of a missing object, entity or curve (a refused geometry is not reported).
     KrGeCurve3d* platformCurve(KrsEntityGeometry& geometry, int line, krsWorkIDArray* ids = nullptr) const;

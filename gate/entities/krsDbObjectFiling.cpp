@@ -35,19 +35,27 @@ Acad::ErrorStatus krsDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
     filer->writeInt32(kRecordVersion);
     self->writeLinkBlock(filer, self);
     filer->writeInt32(0);
+    m_pfnFilerCallback = nullptr; // written in the current form: never converted again
     return filer->filerStatus();
 }
 
 Acad::ErrorStatus krsDbObject::dwgInFields(AcDbDwgFiler* filer) {
     AcDbObject::assertWriteEnabled(true, true);
-    const Acad::ErrorStatus status = AcDbCurve::dwgInFields(filer);
-    if (status != Acad::eOk)
-        return status;
+    return m_pfnFilerCallback ? readLegacyRecord(filer) : readCurrentRecord(filer, true, nullptr);
+}
+
+Acad::ErrorStatus krsDbObject::readCurrentRecord(AcDbDwgFiler* filer, bool withEntityPart,
+                                                 const char* oldClassName) {
+    if (withEntityPart) {
+        const Acad::ErrorStatus status = AcDbCurve::dwgInFields(filer);
+        if (status != Acad::eOk)
+            return status;
+    }
     int32_t version = 0;
     filer->readInt32(&version);
     if (filer->filerStatus() != Acad::eOk || version < 0 || version > kNewestReadableVersion)
         return refuse(version);
-    if (FAILED(readLinkBlock(filer)))
+    if (FAILED(readLinkBlock(filer, nullptr, nullptr, oldClassName)))
         return refuse(version);
     int32_t count = 0;
     filer->readInt32(&count);

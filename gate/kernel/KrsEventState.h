@@ -16,6 +16,7 @@ struct KrsEventState {
     int32_t commandKind = 0;        // the host reactor's kind of the running command
     bool deepCloneXlation = false;  // a deep-clone translation runs
     bool refCloseRunning = false;   // the host command REFCLOSE runs
+    bool closingNewEntity = false;  // the gate closes an entity it has just added to a drawing
     AcDbObjectIdArray deepCloneIds; // the objects of the running deep clone
 
     bool isDeepCloned(const AcDbObjectId& id) const;

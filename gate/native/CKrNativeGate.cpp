@@ -31,13 +31,6 @@ HRESULT CKrNativeGate::ExecuteCommand(const wchar_t* commandLine, bool usePrefix
     return S_OK;
 }
 
-HRESULT CKrNativeGate::BuildClassHierarchy() {
-    if (!m_bBuildHierarchy)
-        return S_OK;
-    // The rebuild itself comes with the host classes for platform types.
-    return E_NOTIMPL;
-}
-
 HRESULT CKrNativeGate::Message(const wchar_t* text) {
     acutPrintf(L"\n%s", text ? text : L"");
     return S_OK;

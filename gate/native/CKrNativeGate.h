@@ -43,7 +43,12 @@ public:
     IKrObject* QueryObject(const krsWorkID& id) override;
     // 41: the work id of a raw host id, made and bound when missing; E_FAIL for an invalid id.
     HRESULT GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) override;
-    // 75: nothing (S_OK) until the platform's notification 4 has asked for a rebuild.
+    // Host classes for platform types (KrsNativeClasses.cpp).
+    // 74: a class from the class slot pool for the type: S_OK, E_INVALIDARG (no name, type already
+    // registered, class name known to the host), E_FAIL (no free slot, or the host made no class).
+    HRESULT RegisterNativeClass(REFGUID type, const wchar_t* databaseClassName,
+                                const wchar_t* classNamePrefix) override;
+    // 75: the host's class hierarchy rebuilt once the platform's notification 4 has asked for it; S_OK.
     HRESULT BuildClassHierarchy() override;
     // Object queries and type mapping (KrsNativeIds.cpp).
     HRESULT GetNativeIdFromId(const krsWorkID& id, intptr_t* nativeId) override;
@@ -99,3 +104,7 @@ private:
 
 // The module's native gate.
 extern CKrNativeGate gKrNativeGate;
+
+// Forgets the DXF-name prefix of the host classes for platform types, which the first registration
+// chooses (tests that change the product mode; a new load of the module chooses it again anyway).
+void krsResetNativeClassPrefix();

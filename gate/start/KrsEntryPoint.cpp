@@ -16,6 +16,7 @@
 #include "KRSTypes/KrsOptionalModules.h"
 #include "entities/CBaseMatchProperties.h"
 #include "entities/KrsClassSlotPool.h"
+#include "entities/KrsPlatformEntityServicesImpl.h"
 #include "entities/krsDbObject.h"
 #include "events/CEventsCaller.h"
 #include "events/KrsMouseHook.h"
@@ -48,6 +49,7 @@ void initApplication(void* applicationRecord) {
     if (AcRxClass* entityClass = krsDbObject::desc())
         entityClass->addX(AcDbMatchProperties::desc(), &gBaseMatchProperties);
     krsRegisterPropertySource();
+    krsInstallPlatformEntityServices();
     gGateModule.applicationRecord = applicationRecord;
     krsToggleMouseHook();
 }
@@ -64,7 +66,8 @@ void unloadApplication() {
         SendMessageW(scaleBar, kCloseMessage, 0, 0);
     krsDeleteConversionStubs();
     KrRxObjectExtension::rxUninit();
-    krsUnregisterRuntimeClasses();
+    krsRemovePlatformEntityServices();
+    krsUnregisterDbObjectClasses();
     krsDeleteLegacyClasses();
     if (AcRxClass* entityClass = krsDbObject::desc())
         entityClass->delX(AcDbMatchProperties::desc());

@@ -15,6 +15,7 @@
 #include "result_text.h"
 #include "native_services_commands.h"
 #include "frame_entity.h"
+#include "pipe_entity.h"
 #include "ui_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
@@ -125,6 +126,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerStyleSnapshotCommand(context);
     registerNativeServicesCommands(context);
     registerFrameEntity(context, objects);
+    registerPipeEntity(context, objects);
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
@@ -150,6 +152,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
             objects->ObjectRemoved(id);
         objects->UnregisterClass(kSampleType);
         unregisterFrameEntity(objects);
+        unregisterPipeEntity(objects);
     }
     gCreated.clear();
     forgetDocuments();

@@ -1,0 +1,161 @@
+// The gate's cost per platform entity beside a native host entity doing the same: N platform
+// entities (a platform object carried by the host class its type was given from the class slot pool,
+// drawing one line and filing its two end points) against N host lines, each side in a drawing of its
+// own: adding them to model space, saving the drawing as DWG, and reading the file back (the platform
+// side re-creates every platform object through the object manager). Counters: gate_ns (the platform
+// entities) and host_ns (the lines) per entity, and their ratio.
+#include "bench_support.h"
+
+#include "entities/KrsClassSlotPool.h"
+#include "entities/krsDbObject.h"
+#include "native/CKrNativeGate.h"
+
+#include "IKrObjects/IKrObjManager.h"
+#include "IKrObjects/IKrsStream.h"
+#include "KrTypGlobals.h"
+#include "cadhost.h"
+#include "db_all.h"
+#include "krplatform_control.h"
+#include "support/plain_db_objects.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace krs::bench;
+
+constexpr GUID kBenchType{0x61D0B7E2, 0x5A3C, 0x4B19, {0x8E, 0x44, 0x12, 0x9A, 0x3F, 0x70, 0x2C, 0x55}};
+
+// A platform entity whose view draws one line and which files its end points.
+class LineEntity final : public krs::test::PlainDbEntity {
+public:
+    LineEntity() {
+        auto* view = new IKrEntity;
+        view->m_Geometry.Add(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(1, 1, 0))));
+        m_pStdGeometry = view;
+        view->Release();
+    }
+    const IID& getIID() override { return kBenchType; }
+    static HRESULT create(IKrObject** object) {
+        *object = static_cast<IKrDbObject*>(new LineEntity);
+        return S_OK;
+    }
+    HRESULT update() override { return S_OK; }
+    HRESULT write(IKrsStream* stream) const override {
+        const KrGeLineSeg3d* line = m_pStdGeometry->m_Geometry[0].line();
+        stream->writePoint(line->startPoint());
+        return stream->writePoint(line->endPoint());
+    }
+    HRESULT read(IKrsStream* stream) override {
+        KrGePoint3d start, end;
+        if (stream->readPoint(&start) != S_OK || stream->readPoint(&end) != S_OK)
+            return E_FAIL;
+        m_pStdGeometry->m_Geometry[0] = KrsEntityGeometry(KrGeLineSeg3d(start, end));
+        return S_OK;
+    }
+};
+
+std::string tempPath(const char* name) {
+    return "/tmp/krs_platform_entity_bench_" + std::to_string(getpid()) + "_" + name + ".dwg";
+}
+
+// Adds n entities made by `make` to the model space of `db`.
+template <class Make> void addEntities(AcDbDatabase& db, int64_t n, Make make) {
+    AcDbBlockTableRecord* space = nullptr;
+    acdbOpenObject(space, db.modelSpaceId(), AcDb::kForWrite);
+    for (int64_t i = 0; i < n; ++i) {
+        AcDbEntity* entity = make(i);
+        AcDbObjectId id;
+        space->appendAcDbEntity(id, entity);
+        entity->close();
+    }
+    space->close();
+}
+
+AcDbEntity* newPlatformEntity(int64_t) {
+    IKrObject* created = nullptr;
+    gpKrObjManager->CreateObject(&created, kBenchType, nullptr);
+    krsDbObject* entity = krsCreateDbObjectByType(kBenchType);
+    entity->attach(dynamic_cast<IKrDbObject*>(created));
+    created->Release();
+    return entity;
+}
+
+AcDbEntity* newLine(int64_t i) {
+    return new AcDbLine(AcGePoint3d(double(i), 0, 0), AcGePoint3d(double(i) + 1, 1, 0));
+}
+
+enum class Phase { Add, Save, Read };
+
+void run(benchmark::State& state, Phase phase) {
+    const int64_t n = state.range(0);
+    SideBySide both;
+    const std::string gatePath = tempPath("gate"), hostPath = tempPath("host");
+    for (auto _ : state) {
+        Stopwatch watch;
+        double sides[2] = {0, 0};
+        for (int side = 0; side < 2; ++side) {
+            const std::string& path = side == 0 ? gatePath : hostPath;
+            AcDbDatabase db(true, true);
+            if (phase == Phase::Add)
+                watch.start();
+            addEntities(db, n, side == 0 ? &newPlatformEntity : &newLine);
+            if (phase == Phase::Add)
+                sides[side] = watch.stop();
+            if (phase == Phase::Save)
+                watch.start();
+            db.saveAs(KrsWinFromUtf8(path).c_str());
+            if (phase == Phase::Save)
+                sides[side] = watch.stop();
+            if (phase == Phase::Read) {
+                AcDbDatabase read(false, true);
+                watch.start();
+                read.readDwgFile(KrsWinFromUtf8(path).c_str());
+                sides[side] = watch.stop();
+            }
+        }
+        both.add(sides[0], sides[1]);
+        state.SetIterationTime(sides[0] + sides[1]);
+        cadhost::clearJournal();
+    }
+    std::remove(gatePath.c_str());
+    std::remove(hostPath.c_str());
+    both.finish(state, n, "gate/host");
+}
+
+void Add(benchmark::State& state) {
+    run(state, Phase::Add);
+}
+void Save(benchmark::State& state) {
+    run(state, Phase::Save);
+}
+void Read(benchmark::State& state) {
+    run(state, Phase::Read);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    useLightMemory();
+    krplatform::reset();
+    gpKrObjManager->RegisterClass(kBenchType, &LineEntity::create, L"Bench line", -1, 0, 0);
+    krsDbObject::rxInit();
+    gKrNativeGate.RegisterNativeClass(kBenchType, L"BenchLine", nullptr);
+    const std::pair<const char*, void (*)(benchmark::State&)> phases[] = {
+        {"PlatformEntity/Add", &Add},
+        {"PlatformEntity/Save", &Save},
+        {"PlatformEntity/Read", &Read},
+    };
+    for (const auto& [name, fn] : phases) {
+        auto* b = benchmark::RegisterBenchmark(name, fn);
+        for (int64_t n : sizes({1000, 100000}))
+            b->Arg(n);
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(smoke() ? 1 : 3);
+    }
+    const int result = krs::bench::run(argc, argv);
+    krsUnregisterDbObjectClasses();
+    krsDbObject::rxUninit();
+    return result;
+}
