@@ -58,12 +58,17 @@ def main():
     if len(pipes) != 2:
         failures.append("%d OSKAPIPE entities, expected 2" % len(pipes))
     for pipe in pipes:
-        tags = [(t.code, t.value) for t in pipe.xtags.subclasses[-1]] if hasattr(pipe, "xtags") else []
-        names = [value for code, value in tags if code == 301]
+        # An entity of a class the reader does not know keeps its tags by subclass.
+        subclasses = [[(t.code, t.value) for t in tags] for tags in pipe.xtags.subclasses]
+        markers = [tags[0][1] for tags in subclasses[1:] if tags and tags[0][0] == 100]
+        if markers[-2:] != ["OSKAPIPE", "OSKAPIPE"]:
+            failures.append("pipe %s: subclass markers %s" % (pipe.dxf.handle, markers))
+        names = [value for code, value in subclasses[-1] if code == 301]
         if names[:5] != ["StartX", "StartY", "EndX", "EndY", "Diameter"] or "Material" not in names:
             failures.append("pipe %s: property names %s" % (pipe.dxf.handle, names))
-        if pipe.dxf.layer != "PIPES":
-            failures.append("pipe %s on layer %s" % (pipe.dxf.handle, pipe.dxf.layer))
+        layers = [value for tags in subclasses for code, value in tags if code == 8]
+        if layers != ["PIPES"]:
+            failures.append("pipe %s on layers %s" % (pipe.dxf.handle, layers))
 
     originals = {path: listing(cadhost, work, path) for path in (dwg, dxf)}
     if len(originals[dwg]) != 2 or len(originals[dxf]) != 2:

@@ -1,0 +1,141 @@
+// Adding platform objects to a document: a platform entity of its own type goes into the current
+// space inside the host class its type was given (or krsDbObject), on its own layer (made when
+// missing) or the current one, bound to its work id; an object already placed gets no second entity;
+// what the document cannot add is refused and leaves nothing behind.
+#include "documents_fixture.h"
+#include "entities/KrsClassSlotPool.h"
+#include "entities/KrsPlatformEntityServicesImpl.h"
+#include "entities/krsDbObject.h"
+#include "native/CKrNativeGate.h"
+
+#include "db_symtab.h"
+#include "support/plain_db_objects.h"
+
+namespace krs::test {
+namespace {
+
+constexpr GUID kTankType{0x4E1A9C30, 0x2D5B, 0x4A77, {0x9B, 0x10, 0x6C, 0x2E, 0x81, 0x3F, 0x55, 0x0D}};
+constexpr GUID kGaugeType{0x4E1A9C31, 0x2D5B, 0x4A77, {0x9B, 0x10, 0x6C, 0x2E, 0x81, 0x3F, 0x55, 0x0D}};
+
+// A platform entity of its own type naming its layer.
+class TankObject : public PlainDbEntity {
+public:
+    TankObject(const GUID& type, const wchar_t* layer) : m_type(type), m_layer(layer) {
+        auto* view = new IKrEntity;
+        view->m_Geometry.Add(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(4, 0, 0))));
+        m_pStdGeometry = view;
+        view->Release();
+    }
+    const IID& getIID() override { return m_type; }
+    KrsStringW getLayer() override { return m_layer; }
+    HRESULT update() override { return S_OK; }
+
+private:
+    GUID m_type;
+    KrsStringW m_layer;
+};
+
+// A plain database object of the kind that needs no host object.
+class SettingsObject : public PlainDbObject {
+public:
+    const IID& getIID() override { return IID_IKrDbObject; }
+    bool isKindOf(REFIID id) const override {
+        return id == KRS_PLATFORM_ID(0x00000010, 0x0001) || PlainDbObject::isKindOf(id);
+    }
+};
+
+class DocumentAddObjectTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        cadhost::newDocument();
+        database = acdbHostApplicationServices()->workingDatabase();
+        main = gKrDocumentManager.getActiveDocument();
+        ASSERT_TRUE(main);
+        krsDbObject::rxInit();
+        krsInstallPlatformEntityServices();
+        ASSERT_EQ(gKrNativeGate.RegisterNativeClass(kTankType, L"Tank", nullptr), S_OK);
+    }
+    void TearDown() override {
+        main = nullptr;
+        DocumentsTest::TearDown();
+        krsRemovePlatformEntityServices();
+        krsUnregisterDbObjectClasses();
+    }
+
+    // The model space's entities.
+    std::vector<AcDbObjectId> modelSpace() const {
+        std::vector<AcDbObjectId> ids;
+        AcDbBlockTableRecord* space = nullptr;
+        EXPECT_EQ(acdbOpenObject(space, database->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+        AcDbBlockTableRecordIterator* it = nullptr;
+        space->newIterator(it);
+        for (; !it->done(); it->step()) {
+            AcDbObjectId id;
+            it->getEntityId(id);
+            ids.push_back(id);
+        }
+        delete it;
+        space->close();
+        return ids;
+    }
+    HRESULT add(IKrObject* object) {
+        AcAxDocLock lock(database);
+        return main->addObject(object);
+    }
+
+    AcDbDatabase* database = nullptr;
+    DocumentPtr main;
+};
+
+using DocumentAddObject = DocumentAddObjectTest;
+
+TEST_F(DocumentAddObject, APlatformEntityGoesIntoModelSpaceInItsTypesClassOnItsOwnLayer) {
+    auto* tank = new TankObject(kTankType, L"Tanks");
+    ASSERT_EQ(add(tank), S_OK);
+    const std::vector<AcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(gpIdsManager->getIdByKrsId(tank->getWorkID()), ids[0]);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, ids[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(entity->isA()->name(), L"krsDbObjectTank");
+    EXPECT_STREQ(entity->isA()->dxfName(), L"KRSTANK");
+    EXPECT_EQ(dynamic_cast<krsDbObject*>(entity)->platformObject(), tank);
+    AcDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(acdbOpenObject(layer, entity->layerId(), AcDb::kForRead), Acad::eOk);
+    EXPECT_STREQ(layer->getName(), L"Tanks") << "made for the object";
+    layer->close();
+    entity->close();
+
+    // Added again: the object already has its entity, and nothing new is made.
+    EXPECT_TRUE(SUCCEEDED(add(tank)));
+    EXPECT_EQ(modelSpace().size(), 1u);
+    tank->Release();
+}
+
+TEST_F(DocumentAddObject, ATypeWithoutClassGetsAPlainEntityOnTheCurrentLayer) {
+    auto* gauge = new TankObject(kGaugeType, L"");
+    ASSERT_EQ(add(gauge), S_OK);
+    const std::vector<AcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 1u);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, ids[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(entity->isA(), krsDbObject::desc());
+    EXPECT_EQ(entity->layerId(), database->clayer());
+    entity->close();
+    gauge->Release();
+}
+
+TEST_F(DocumentAddObject, WhatTheDocumentCannotAddIsRefusedAndLeavesNothing) {
+    auto* settings = new SettingsObject;
+    EXPECT_EQ(add(settings), S_OK) << "nothing to add";
+    settings->Release();
+    auto* plain = new PlainDbObject;
+    EXPECT_EQ(add(plain), E_FAIL);
+    plain->Release();
+    EXPECT_EQ(add(nullptr), E_FAIL);
+    EXPECT_TRUE(modelSpace().empty());
+}
+
+} // namespace
+} // namespace krs::test
