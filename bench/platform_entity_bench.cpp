@@ -2,8 +2,8 @@
 // entities (a platform object carried by the host class its type was given from the class slot pool,
 // drawing one line and filing its two end points) against N host lines, each side in a drawing of its
 // own: adding them to model space, saving the drawing as DWG, and reading the file back (the platform
-// side re-creates every platform object through the object manager). Counters: gate_ns (the platform
-// entities) and host_ns (the lines) per entity, and their ratio.
+// side re-creates every platform object through the object manager). Counters: krs_ns (the platform
+// entities) and std_ns (the lines) per entity, and their ratio gate/host.
 #include "bench_support.h"
 
 #include "entities/KrsClassSlotPool.h"
@@ -16,7 +16,7 @@
 #include "cadhost.h"
 #include "db_all.h"
 #include "krplatform_control.h"
-#include "support/plain_db_objects.h"
+#include "gate/entities/line_platform_object.h"
 
 #include <cstdio>
 #include <string>
@@ -29,36 +29,14 @@ using namespace krs::bench;
 constexpr GUID kBenchType{0x61D0B7E2, 0x5A3C, 0x4B19, {0x8E, 0x44, 0x12, 0x9A, 0x3F, 0x70, 0x2C, 0x55}};
 
 // A platform entity whose view draws one line and which files its end points.
-class LineEntity final : public krs::test::PlainDbEntity {
-public:
-    LineEntity() {
-        auto* view = new IKrEntity;
-        view->m_Geometry.Add(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(1, 1, 0))));
-        m_pStdGeometry = view;
-        view->Release();
-    }
-    const IID& getIID() override { return kBenchType; }
-    static HRESULT create(IKrObject** object) {
-        *object = static_cast<IKrDbObject*>(new LineEntity);
-        return S_OK;
-    }
-    HRESULT update() override { return S_OK; }
-    HRESULT write(IKrsStream* stream) const override {
-        const KrGeLineSeg3d* line = m_pStdGeometry->m_Geometry[0].line();
-        stream->writePoint(line->startPoint());
-        return stream->writePoint(line->endPoint());
-    }
-    HRESULT read(IKrsStream* stream) override {
-        KrGePoint3d start, end;
-        if (stream->readPoint(&start) != S_OK || stream->readPoint(&end) != S_OK)
-            return E_FAIL;
-        m_pStdGeometry->m_Geometry[0] = KrsEntityGeometry(KrGeLineSeg3d(start, end));
-        return S_OK;
-    }
-};
+using LineEntity = krs::test::LinePlatformObject<IKrEntity, kBenchType>;
 
 std::string tempPath(const char* name) {
     return "/tmp/krs_platform_entity_bench_" + std::to_string(getpid()) + "_" + name + ".dwg";
+}
+// The host's form of a path of ASCII characters.
+std::wstring wide(const std::string& path) {
+    return std::wstring(path.begin(), path.end());
 }
 
 // Adds n entities made by `make` to the model space of `db`.
@@ -106,13 +84,13 @@ void run(benchmark::State& state, Phase phase) {
                 sides[side] = watch.stop();
             if (phase == Phase::Save)
                 watch.start();
-            db.saveAs(KrsWinFromUtf8(path).c_str());
+            db.saveAs(wide(path).c_str());
             if (phase == Phase::Save)
                 sides[side] = watch.stop();
             if (phase == Phase::Read) {
                 AcDbDatabase read(false, true);
                 watch.start();
-                read.readDwgFile(KrsWinFromUtf8(path).c_str());
+                read.readDwgFile(wide(path).c_str());
                 sides[side] = watch.stop();
             }
         }

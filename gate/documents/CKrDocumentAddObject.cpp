@@ -39,13 +39,26 @@ constexpr GUID kNoHostObjectType{
 constexpr int32_t kKeepPointStyleMode = 8;
 constexpr int kPointStyle = 35;
 
+// The host-entity wrapper of the object: the object itself, or the owner of a geometry view.
 CKrDbEntity* wrapperOf(IKrObject* object) {
-    return static_cast<CKrDbEntity*>(object->getInterface(CLSID_CKrDbEntity));
+    if (void* wrapper = object->getInterface(CLSID_CKrDbEntity))
+        return static_cast<CKrDbEntity*>(wrapper);
+    auto* view = dynamic_cast<IKrEntity*>(object);
+    IKrDbObject* owner = view ? static_cast<IKrDbObject*>(view->m_DbObject) : nullptr;
+    return owner ? static_cast<CKrDbEntity*>(owner->getInterface(CLSID_CKrDbEntity)) : nullptr;
+}
+
+// The already-placed test: true when the object is to be placed; otherwise `answer` is the result
+// (E_FAIL without a wrapper, the object's own answer when it has a host object already).
+bool toBePlaced(CKrDocument& document, IKrObject* object, CKrDbEntity*& wrapper, HRESULT& answer) {
+    wrapper = wrapperOf(object);
+    answer = wrapper ? document.callObject(object) : E_FAIL;
+    return wrapper && FAILED(answer);
 }
 
 // The host entity for a standard geometry object, empty: the object writes its state at update. Null
-// for a geometry kind with no host entity here; `failed` for a polyline that cannot be converted.
-AcDbEntity* entityForGeometry(IKrObject* object, const KrsEntityGeometry& geometry, bool& failed) {
+// for a geometry kind with no host entity here and for a polyline without vertices or conversion.
+AcDbEntity* entityForGeometry(IKrObject* object, const KrsEntityGeometry& geometry) {
     const GUID type = object->getIID();
     const int32_t kind = geometry.geometryType();
     if (kind == kKrsHatch)
@@ -65,7 +78,6 @@ AcDbEntity* entityForGeometry(IKrObject* object, const KrsEntityGeometry& geomet
         auto* polyline = new AcDbPolyline;
         if (!pline || pline->numVerts() == 0 || FAILED(krsConvertPline3dToPolyline(polyline, *pline))) {
             delete polyline;
-            failed = true;
             return nullptr;
         }
         return polyline;
@@ -162,14 +174,11 @@ HRESULT CKrDocument::addGeometryObject(IKrObject* object, const AcDbObjectId& la
     const KrsEntityGeometry* geometry = view ? view->getGeometry() : nullptr;
     if (!geometry)
         return E_FAIL;
-    CKrDbEntity* wrapper = wrapperOf(object);
-    if (!wrapper)
-        return E_FAIL;
-    const HRESULT placed = callObject(object);
-    if (SUCCEEDED(placed))
-        return placed;
-    bool failed = false;
-    AcDbEntity* entity = entityForGeometry(object, *geometry, failed);
+    CKrDbEntity* wrapper = nullptr;
+    HRESULT answer = E_FAIL;
+    if (!toBePlaced(*this, object, wrapper, answer))
+        return answer;
+    AcDbEntity* entity = entityForGeometry(object, *geometry);
     if (!entity)
         return E_FAIL;
     if (FAILED(appendEntity(entity)))
@@ -178,12 +187,10 @@ HRESULT CKrDocument::addGeometryObject(IKrObject* object, const AcDbObjectId& la
 }
 
 HRESULT CKrDocument::addForeignEntity(IKrObject* object) {
-    CKrDbEntity* wrapper = wrapperOf(object);
-    if (!wrapper)
-        return E_FAIL;
-    const HRESULT placed = callObject(object);
-    if (SUCCEEDED(placed))
-        return placed;
+    CKrDbEntity* wrapper = nullptr;
+    HRESULT answer = E_FAIL;
+    if (!toBePlaced(*this, object, wrapper, answer))
+        return answer;
     auto* foreign = static_cast<CKrUnknownEntity*>(object->getInterface(CLSID_CKrUnknownEntity));
     if (!foreign)
         return E_FAIL;

@@ -61,28 +61,35 @@ KrsSlotConstructor krsClassSlot(int n) {
     return n >= 1 && n <= KRS_CLASS_SLOT_COUNT ? kSlots[static_cast<size_t>(n - 1)] : nullptr;
 }
 
-int krsFreeClassSlots() {
-    int free = 0;
+namespace {
+
+// Walks the slot map in its own order, handing each slot and its class (by reference: a change is
+// made in place, so the map is not reordered); the slot at which `visit` answers true, or null.
+template <class Visit> KrsSlotConstructor walkSlots(Visit visit) {
     KRS_POSITION position = gKrsClassSlots.GetStartPosition();
     while (position) {
         KrsSlotConstructor* slot = nullptr;
         AcRxClass** cls = nullptr;
         gKrsClassSlots.GetNextAssoc(position, slot, cls);
-        free += *cls ? 0 : 1;
+        if (visit(*slot, *cls))
+            return *slot;
     }
+    return nullptr;
+}
+
+} // namespace
+
+int krsFreeClassSlots() {
+    int free = 0;
+    walkSlots([&](KrsSlotConstructor, AcRxClass*& cls) {
+        free += cls ? 0 : 1;
+        return false;
+    });
     return free;
 }
 
 KrsSlotConstructor krsFirstFreeClassSlot() {
-    KRS_POSITION position = gKrsClassSlots.GetStartPosition();
-    while (position) {
-        KrsSlotConstructor* slot = nullptr;
-        AcRxClass** bound = nullptr;
-        gKrsClassSlots.GetNextAssoc(position, slot, bound);
-        if (!*bound)
-            return *slot;
-    }
-    return nullptr;
+    return walkSlots([](KrsSlotConstructor, AcRxClass*& cls) { return cls == nullptr; });
 }
 
 bool krsBindClassSlot(KrsSlotConstructor slot, AcRxClass* cls) {
@@ -118,15 +125,12 @@ krsDbObject* krsCreateDbObjectByType(REFGUID type) {
 }
 
 void krsUnregisterDbObjectClasses() {
-    KRS_POSITION position = gKrsClassSlots.GetStartPosition();
-    while (position) {
-        KrsSlotConstructor* slot = nullptr;
-        AcRxClass** bound = nullptr;
-        gKrsClassSlots.GetNextAssoc(position, slot, bound);
-        if (*bound) {
-            deleteAcRxClass(*bound);
-            *bound = nullptr; // in place: the walk neither skips nor repeats a slot
+    walkSlots([](KrsSlotConstructor, AcRxClass*& cls) {
+        if (cls) {
+            deleteAcRxClass(cls);
+            cls = nullptr; // in place: the walk neither skips nor repeats a slot
         }
-    }
+        return false;
+    });
     gAcObjectConstructors.RemoveAll();
 }

@@ -2,6 +2,7 @@
 // into the drawing inside the gate's host entity, where the host's commands move, turn, scale, erase,
 // undo and snap to it through the platform object.
 #include "frame_entity.h"
+#include "sample_db_entity.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
@@ -39,7 +40,7 @@ class CFrameView final : public IKrEntity {};
 
 // A titled frame: its placement (a corner and two axes that carry its scale), size and title. Its
 // primitives follow from these; a transformation moves the placement, the gate moves the primitives.
-class CFrameObject final : public IKrDbEntity {
+class CFrameObject final : public CSampleDbEntity {
 public:
     CFrameObject() {
         auto* view = new CFrameView;
@@ -58,8 +59,6 @@ public:
     }
 
     // IKrDbObject
-    HRESULT writeEnabled() override { return S_OK; }
-    HRESULT erase() override { return S_OK; }
     HRESULT write(IKrsStream* stream) const override {
         stream->writeInt32(kStreamVersion);
         stream->writePoint(m_corner);
@@ -84,46 +83,9 @@ public:
         rebuild();
         return S_OK;
     }
-    MComQIPtr<IKrDbObject> getCopy(KrObjCopyModeEnum) override { return nullptr; }
-    MComQIPtr<IKrDocument> getDocument() override { return nullptr; }
-    krsWorkID getDocumentID() override { return krsWorkID(); }
-    HRESULT addReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT removeReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT getReferences(krsWorkIDArray&) override { return E_NOTIMPL; }
-    HRESULT removeFromDocument() override { return S_OK; }
-    HRESULT updateFromNative() override { return E_NOTIMPL; }
-    HRESULT setGUID(const GUID& guid) override {
-        m_GUID = guid;
-        return S_OK;
-    }
-    HRESULT getGUID(krsWorkID& id) override {
-        id = krsWorkID(m_GUID);
-        return S_OK;
-    }
-    HRESULT getGUID(GUID& guid) override {
-        guid = m_GUID;
-        return S_OK;
-    }
 
     // IKrDbEntity: the frame keeps no host properties of its own.
-    HRESULT setLayer(const wchar_t*) override { return E_NOTIMPL; }
-    KrsStringW getLayer() override { return KrsStringW(); }
-    HRESULT setColor(uint32_t) override { return E_NOTIMPL; }
     uint32_t getColor() override { return kOutlineColour; }
-    HRESULT setLinetype(int32_t) override { return E_NOTIMPL; }
-    int32_t getLinetype() override { return 0; }
-    HRESULT setLinetypeName(const wchar_t*) override { return E_NOTIMPL; }
-    KrsStringW getLinetypeName() override { return KrsStringW(); }
-    HRESULT setLinetypeScale(double) override { return E_NOTIMPL; }
-    double getLinetypeScale() override { return 1.0; }
-    HRESULT setLineWeight(int32_t) override { return E_NOTIMPL; }
-    int32_t getLineWeight() override { return 0; }
-    KrsStringW getHyperlink() override { return KrsStringW(); }
-    HRESULT setScale(double) override { return E_NOTIMPL; }
-    double getScale() override { return 1.0; }
-    HRESULT setDimScale(double) override { return E_NOTIMPL; }
-    double getDimScale() override { return 1.0; }
-    HRESULT getBlockTransform(KrGeMatrix3d&) override { return E_NOTIMPL; }
     // The placement follows the matrix; the primitives are moved by the caller.
     HRESULT transform(const krsMatrix& matrix) override {
         m_corner.transformBy(matrix);
@@ -169,14 +131,6 @@ public:
             return S_FALSE;
         }
     }
-    HRESULT getContextMenu(KrsArray<KrContextMenuItem>&) const override { return E_NOTIMPL; }
-    HRESULT explode(krsGeomEntArray& geometry) const override {
-        geometry = m_pStdGeometry->m_Geometry;
-        return S_OK;
-    }
-    HRESULT setVisibility(double) override { return E_NOTIMPL; }
-    double getVisibility() const override { return 1.0; }
-    HRESULT highlight(bool, uint32_t) override { return E_NOTIMPL; }
 
 private:
     std::vector<KrGePoint3d> outlineCorners() const {

@@ -2,6 +2,7 @@
 // from the class slot pool, DXF name "...PIPE") and with filed properties, put into the drawing through
 // the active document's addObject. PIPES lists the pipes the platform holds, as read from the drawing.
 #include "pipe_entity.h"
+#include "sample_db_entity.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrDocument.h"
@@ -38,7 +39,7 @@ std::vector<CPipeObject*> gPipes; // the pipes alive, in the order they were mad
 // A straight pipe: its two ends, diameter, number of segments, insulation, material and a tag number.
 // All of it is in its stream; all but the tag (an unsigned number, which DXF does not carry) is also a
 // filed property.
-class CPipeObject final : public IKrDbEntity {
+class CPipeObject final : public CSampleDbEntity {
 public:
     CPipeObject() {
         auto* view = new CPipeView;
@@ -109,8 +110,6 @@ public:
     }
 
     // IKrDbObject
-    HRESULT writeEnabled() override { return S_OK; }
-    HRESULT erase() override { return S_OK; }
     HRESULT write(IKrsStream* stream) const override {
         stream->writeInt32(kStreamVersion);
         stream->writePoint(m_start);
@@ -137,46 +136,10 @@ public:
         rebuild();
         return S_OK;
     }
-    MComQIPtr<IKrDbObject> getCopy(KrObjCopyModeEnum) override { return nullptr; }
-    MComQIPtr<IKrDocument> getDocument() override { return nullptr; }
-    krsWorkID getDocumentID() override { return krsWorkID(); }
-    HRESULT addReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT removeReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT getReferences(krsWorkIDArray&) override { return E_NOTIMPL; }
-    HRESULT removeFromDocument() override { return S_OK; }
-    HRESULT updateFromNative() override { return E_NOTIMPL; }
-    HRESULT setGUID(const GUID& guid) override {
-        m_GUID = guid;
-        return S_OK;
-    }
-    HRESULT getGUID(krsWorkID& id) override {
-        id = krsWorkID(m_GUID);
-        return S_OK;
-    }
-    HRESULT getGUID(GUID& guid) override {
-        guid = m_GUID;
-        return S_OK;
-    }
 
     // IKrDbEntity: pipes go on the layer "PIPES".
-    HRESULT setLayer(const wchar_t*) override { return E_NOTIMPL; }
     KrsStringW getLayer() override { return KrsStringW(L"PIPES"); }
-    HRESULT setColor(uint32_t) override { return E_NOTIMPL; }
     uint32_t getColor() override { return kPipeColour; }
-    HRESULT setLinetype(int32_t) override { return E_NOTIMPL; }
-    int32_t getLinetype() override { return 0; }
-    HRESULT setLinetypeName(const wchar_t*) override { return E_NOTIMPL; }
-    KrsStringW getLinetypeName() override { return KrsStringW(); }
-    HRESULT setLinetypeScale(double) override { return E_NOTIMPL; }
-    double getLinetypeScale() override { return 1.0; }
-    HRESULT setLineWeight(int32_t) override { return E_NOTIMPL; }
-    int32_t getLineWeight() override { return 0; }
-    KrsStringW getHyperlink() override { return KrsStringW(); }
-    HRESULT setScale(double) override { return E_NOTIMPL; }
-    double getScale() override { return 1.0; }
-    HRESULT setDimScale(double) override { return E_NOTIMPL; }
-    double getDimScale() override { return 1.0; }
-    HRESULT getBlockTransform(KrGeMatrix3d&) override { return E_NOTIMPL; }
     HRESULT transform(const krsMatrix& matrix) override {
         m_start.transformBy(matrix);
         m_end.transformBy(matrix);
@@ -196,14 +159,6 @@ public:
                            KrsArray<KrGePoint3d>&) const override {
         return S_FALSE;
     }
-    HRESULT getContextMenu(KrsArray<KrContextMenuItem>&) const override { return E_NOTIMPL; }
-    HRESULT explode(krsGeomEntArray& geometry) const override {
-        geometry = m_pStdGeometry->m_Geometry;
-        return S_OK;
-    }
-    HRESULT setVisibility(double) override { return E_NOTIMPL; }
-    double getVisibility() const override { return 1.0; }
-    HRESULT highlight(bool, uint32_t) override { return E_NOTIMPL; }
 
 private:
     double* realNamed(const KrsStringW& name) {

@@ -3,6 +3,9 @@
 // missing) or the current one, bound to its work id; an object already placed gets no second entity;
 // what the document cannot add is refused and leaves nothing behind.
 #include "documents_fixture.h"
+#include "documents/CKrDbEntity.h"
+#include "documents/KrsWrapperFactories.h"
+#include "geometry/CBaseStdGeometry.h"
 #include "entities/KrsClassSlotPool.h"
 #include "entities/KrsPlatformEntityServicesImpl.h"
 #include "entities/krsDbObject.h"
@@ -124,6 +127,33 @@ TEST_F(DocumentAddObject, ATypeWithoutClassGetsAPlainEntityOnTheCurrentLayer) {
     EXPECT_EQ(entity->layerId(), database->clayer());
     entity->close();
     gauge->Release();
+}
+
+TEST_F(DocumentAddObject, AStandardLineBecomesAHostLineWrittenByItsWrapper) {
+    IKrObject* created = nullptr;
+    ASSERT_EQ(krsCreateDbEntityWrapper(&created), S_OK);
+    MComQIPtr<CKrDbEntity> wrapper(created);
+    created->Release();
+    auto* view = new CBaseStdGeometry(IID_IUnknown);
+    view->setGeometry(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(1, 2, 0), KrGePoint3d(5, 7, 0))));
+    view->m_DbObject = static_cast<IKrDbObject*>(static_cast<CKrDbEntity*>(wrapper));
+    wrapper->m_pStdGeometry = static_cast<IKrCdEntity*>(view);
+    view->Release();
+    wrapper->m_lStatus |= KRS_DB_MODIFIED;
+
+    ASSERT_EQ(add(static_cast<IKrCdEntity*>(view)), S_OK);
+    const std::vector<AcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(wrapper->m_acadId, ids[0]);
+    EXPECT_TRUE(wrapper->m_DocumentID == main->getWorkID() || !wrapper->m_DocumentID.isNull());
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, ids[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(line->startPoint(), AcGePoint3d(1, 2, 0));
+    EXPECT_EQ(line->endPoint(), AcGePoint3d(5, 7, 0));
+    line->close();
+    // Added again: the object's own answer, no second line.
+    EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrCdEntity*>(view))));
+    EXPECT_EQ(modelSpace().size(), 1u);
 }
 
 TEST_F(DocumentAddObject, WhatTheDocumentCannotAddIsRefusedAndLeavesNothing) {
