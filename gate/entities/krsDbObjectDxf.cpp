@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int32_t kDxfRecordVersion = 1;
-constexpr Acad::ErrorStatus kUnreadableRecord = static_cast<Acad::ErrorStatus>(301);
+constexpr Acad::ErrorStatus kUnreadableDxfRecord = static_cast<Acad::ErrorStatus>(301);
 constexpr Acad::ErrorStatus kMissingSubclass = static_cast<Acad::ErrorStatus>(52);
 constexpr int kNameGroup = AcDb::kDxfXTextString + 1; // 301
 constexpr int kStringGroup = AcDb::kDxfXTextString;   // 300
@@ -96,7 +96,7 @@ Acad::ErrorStatus krsDbObject::dxfInFields(AcDbDxfFiler* filer) {
     if (!m_pDbObject && krsTypeOfClass(m_pClass, type))
         createPlatformObject(type);
     if (!m_pDbObject)
-        return kUnreadableRecord;
+        return kUnreadableDxfRecord;
     const Acad::ErrorStatus status = AcDbEntity::dxfInFields(filer);
     if (status != Acad::eOk)
         return status;
@@ -107,7 +107,7 @@ Acad::ErrorStatus krsDbObject::dxfInFields(AcDbDxfFiler* filer) {
     AcDbDxfFiler::Item item;
     if (filer->atEOF() || filer->readItem(item) != Acad::eOk || item.code != AcDb::kDxfInt32 ||
         item.integer > kDxfRecordVersion)
-        return kUnreadableRecord;
+        return kUnreadableDxfRecord;
     while (!filer->atEOF()) {
         if (filer->readItem(item) != Acad::eOk) {
             reportPair(kItemText, kItemLine);

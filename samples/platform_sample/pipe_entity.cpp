@@ -244,9 +244,11 @@ krsCmd gPipesCommand(pipesCommand, L"PIPES");
 
 void registerPipeEntity(IKrContext* context, IKrObjManager* objects) {
     objects->RegisterClass(kPipeType, createPipe, L"Pipe", -1, 0, 0);
+    // A gate without host classes for platform types (E_NOTIMPL) keeps pipes in plain platform
+    // entities; any other refusal is said.
     if (IKrNativeGate* gate = gpKrNativeGate) {
         const HRESULT hr = gate->RegisterNativeClass(kPipeType, L"Pipe", nullptr);
-        if (FAILED(hr)) {
+        if (FAILED(hr) && hr != E_NOTIMPL) {
             KrsStringW text;
             text.Format(L"The pipe has no host class: %s.", static_cast<const wchar_t*>(resultText(hr)));
             print(text);
