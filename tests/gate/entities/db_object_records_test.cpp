@@ -187,6 +187,38 @@ TEST_F(KrsDbObjectRecords, RecordVersionsUpToThreeAreReadAndLaterOnesAreReported
     }
 }
 
+// A valve of the flat-part type, whose entities take the host class "LwDbFlatPart" when it exists.
+constexpr GUID kFlatPartType{0x00000027, 0x0016, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
+class FlatPartObject : public ValveObject {
+public:
+    const IID& getIID() override { return kFlatPartType; }
+    static HRESULT create(IKrObject** object) {
+        *object = static_cast<IKrDbObject*>(new FlatPartObject);
+        return S_OK;
+    }
+};
+
+TEST_F(KrsDbObjectRecords, AFlatPartReportsTheClassLwDbFlatPartOnlyWhenTheHostHasIt) {
+    gpKrObjManager->RegisterClass(kFlatPartType, &FlatPartObject::create, L"Flat part", -1, 0, 0);
+    krsDbObject source;
+    auto* part = new FlatPartObject;
+    source.attach(part);
+    part->Release();
+    AcDbDwgFiler filer;
+    ASSERT_EQ(source.dwgOutFields(&filer), Acad::eOk);
+
+    krsDbObject without;
+    ASSERT_EQ(readRecord(without, filer.items()), Acad::eOk);
+    EXPECT_EQ(without.isA(), krsDbObject::desc()) << "no such class: the class stays";
+
+    AcRxClass* flatPart = newAcRxClass(L"LwDbFlatPart", L"krsDbObject");
+    ASSERT_NE(flatPart, nullptr);
+    krsDbObject with;
+    ASSERT_EQ(readRecord(with, filer.items()), Acad::eOk);
+    EXPECT_EQ(with.isA(), flatPart);
+    deleteAcRxClass(flatPart);
+}
+
 TEST_F(KrsDbObjectRecords, TrailingReferencesAreReadAndDropped) {
     std::vector<AcDbDwgFiler::Item> items = currentRecord(3.0);
     items.back().integer = 2;
