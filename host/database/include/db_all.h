@@ -4,7 +4,6 @@
 #include "db_color.h"
 #include "db_database.h"
 #include "db_dimension.h"
-#include "db_dynblock.h"
 #include "db_dictionary.h"
 #include "db_entities.h"
 #include "db_field.h"

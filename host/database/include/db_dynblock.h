@@ -5,13 +5,16 @@
 // Xrecord "CADHOST_DYNAMIC_VALUES": the dynamic definition and the values that differ). A reference
 // whose values were changed uses an anonymous copy of the definition ("*U" and a number), as the host
 // makes for each changed reference. The properties change no geometry here. Dynamic-block data of
-// other kinds (the evaluation graphs other programs write) is not read, and kept as it was read.
+// other kinds (the evaluation graphs other programs write) is not read, and kept as it was read. Not
+// part of db_all.h: include it where dynamic blocks are used.
 #pragma once
 
-#include "db_entities.h"
+#include "db_ids.h"
 
 #include <string>
 #include <vector>
+
+class AcDbBlockReference;
 
 namespace AcDb {
 // The kinds of value of a dynamic block property (DXF group codes of the value).

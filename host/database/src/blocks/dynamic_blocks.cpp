@@ -2,6 +2,7 @@
 // in the extension dictionaries of the block and of the reference (db_dynblock.h).
 #include "db_dynblock.h"
 
+#include "blocks/anonymous_blocks.h"
 #include "db_internal.h"
 
 #include <cmath>
@@ -210,25 +211,12 @@ AcDbEvalVariant asKind(AcDb::DwgDataType kind, const AcDbEvalVariant& value) {
 
 // A new anonymous block "*U" and the first free number, with a copy of the entities of `definition`.
 AcDbObjectId anonymousCopyOf(AcDbDatabase* db, AcDbObjectId definition) {
-    auto* table = objectOf<AcDbBlockTable>(db->blockTableId());
     auto* source = objectOf<AcDbBlockTableRecord>(definition);
-    if (!table || !source)
+    const AcDbObjectId id = source ? newAnonymousBlock(db, L"*U") : AcDbObjectId();
+    AcDbBlockTableRecord* record = nullptr;
+    if (id.isNull() || acdbOpenObject(record, id, AcDb::kForWrite) != Acad::eOk)
         return {};
-    std::wstring name;
-    for (int n = 1;; ++n) {
-        name = L"*U" + std::to_wstring(n);
-        if (findRecord(table->objectId(), name).isNull())
-            break;
-    }
-    auto* record = new AcDbBlockTableRecord;
-    record->setName(name.c_str());
     record->setOrigin(source->origin());
-    AcDbObjectId id;
-    if (db->addAcDbObject(id, record, table->objectId()) != Acad::eOk) {
-        delete record;
-        return {};
-    }
-    table->adoptRecord(id);
     record->close();
     AcDbObjectIdArray entities;
     for (const AcDbObjectId& entity : source->entityIds())
@@ -239,6 +227,37 @@ AcDbObjectId anonymousCopyOf(AcDbDatabase* db, AcDbObjectId definition) {
         return {};
     return id;
 }
+
+// A reference opened for write for one change: through its drawing's transaction when a transaction
+// holds it (callers read references through their transactions), else opened here and closed again.
+class ReferenceForWrite {
+public:
+    explicit ReferenceForWrite(AcDbObjectId id) {
+        status_ = acdbOpenObject(reference_, id, AcDb::kForWrite);
+        auto* held = objectOf<AcDbBlockReference>(id);
+        AcDbTransactionManager* transactions = id.database() ? id.database()->transactionManager() : nullptr;
+        if (status_ == Acad::eOk || !held || held->impl()->txMode < 0 || !transactions)
+            return;
+        AcDbObject* object = nullptr;
+        status_ = transactions->getObject(object, id, AcDb::kForWrite);
+        reference_ = status_ == Acad::eOk ? AcDbBlockReference::cast(object) : nullptr;
+        inTransaction_ = true;
+    }
+    ~ReferenceForWrite() {
+        if (reference_ && !inTransaction_)
+            reference_->close();
+    }
+    ReferenceForWrite(const ReferenceForWrite&) = delete;
+    ReferenceForWrite& operator=(const ReferenceForWrite&) = delete;
+    Acad::ErrorStatus status() const { return reference_ ? Acad::eOk : status_; }
+    AcDbBlockReference* operator->() const { return reference_; }
+    AcDbBlockReference* get() const { return reference_; }
+
+private:
+    AcDbBlockReference* reference_ = nullptr;
+    Acad::ErrorStatus status_ = Acad::eOk;
+    bool inTransaction_ = false;
+};
 
 Acad::ErrorStatus writeValues(AcDbBlockReference* reference, const ReferenceValues& values) {
     if (values.values.empty())
@@ -399,13 +418,12 @@ Acad::ErrorStatus AcDbDynBlockReference::resetBlock() {
     const AcDbObjectId definition = dynamicBlockTableRecord();
     if (definition.isNull())
         return Acad::eNotApplicable;
-    AcDbBlockReference* reference = nullptr;
-    if (Acad::ErrorStatus s = acdbOpenObject(reference, reference_, AcDb::kForWrite); s != Acad::eOk)
-        return s;
+    ReferenceForWrite reference(reference_);
+    if (reference.status() != Acad::eOk)
+        return reference.status();
     Acad::ErrorStatus s = reference->setBlockTableRecord(definition);
     if (s == Acad::eOk)
-        s = writeValues(reference, {});
-    reference->close();
+        s = writeValues(reference.get(), {});
     return s;
 }
 
@@ -429,9 +447,9 @@ Acad::ErrorStatus AcDbDynBlockReferenceProperty::setValue(const AcDbEvalVariant&
     const AcDbObjectId definition = AcDbDynBlockReference(reference_).dynamicBlockTableRecord();
     if (definition.isNull())
         return Acad::eNotApplicable;
-    AcDbBlockReference* reference = nullptr;
-    if (Acad::ErrorStatus s = acdbOpenObject(reference, reference_, AcDb::kForWrite); s != Acad::eOk)
-        return s;
+    ReferenceForWrite reference(reference_);
+    if (reference.status() != Acad::eOk)
+        return reference.status();
     ReferenceValues values = valuesOf(reference_);
     values.definition = definition;
     std::erase_if(values.values, [&](const auto& entry) { return sameName(entry.first, definition_.name); });
@@ -442,9 +460,34 @@ Acad::ErrorStatus AcDbDynBlockReferenceProperty::setValue(const AcDbEvalVariant&
         s = copy.isNull() ? Acad::eNoDatabase : reference->setBlockTableRecord(copy);
     }
     if (s == Acad::eOk)
-        s = writeValues(reference, values);
-    reference->close();
+        s = writeValues(reference.get(), values);
     if (s == Acad::eOk)
         value_ = stored;
     return s;
 }
+
+namespace cadhost::db {
+
+AcDbObjectId newAnonymousBlock(AcDbDatabase* db, const std::wstring& prefix) {
+    auto* table = db ? objectOf<AcDbBlockTable>(db->blockTableId()) : nullptr;
+    if (!table)
+        return {};
+    std::wstring name;
+    for (int n = 1;; ++n) {
+        name = prefix + std::to_wstring(n);
+        if (findRecord(table->objectId(), name).isNull())
+            break;
+    }
+    auto* record = new AcDbBlockTableRecord;
+    record->setName(name.c_str());
+    AcDbObjectId id;
+    if (db->addAcDbObject(id, record, table->objectId()) != Acad::eOk) {
+        delete record;
+        return {};
+    }
+    table->adoptRecord(id);
+    record->close();
+    return id;
+}
+
+} // namespace cadhost::db
