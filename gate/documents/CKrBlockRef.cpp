@@ -617,12 +617,10 @@ HRESULT CKrBlockRef::addToDocument(AcDbObjectId space) {
 // ---- geometry and streams -----------------------------------------------------------------------------
 
 HRESULT CKrBlockRef::regenerate() {
-    IKrDbObject* owner = m_DbObject;
-    MComQIPtr<IKrDbEntity, IID_IKrDbEntity> entity(owner);
-    if (!entity)
+    if (!m_DbObject)
         return E_FAIL;
     m_GeometryA.RemoveAll();
-    return entity->explode(m_GeometryA);
+    return krsExplodeOwner(*this, m_GeometryA);
 }
 
 HRESULT CKrBlockRef::writeToStream(IKrsStream* stream) {
@@ -633,9 +631,7 @@ HRESULT CKrBlockRef::writeToStream(IKrsStream* stream) {
         stream->writeString(m_BlockName);
         stream->writePoint(m_Position);
         krsGeomEntArray geometry;
-        IKrDbObject* owner = m_DbObject;
-        if (MComQIPtr<IKrDbEntity, IID_IKrDbEntity> entity(owner); entity)
-            entity->explode(geometry);
+        krsExplodeOwner(*this, geometry);
         stream->writeGeometryArray(geometry);
         stream->writeBool(m_bDynamic);
         stream->writeString(m_RecordName);

@@ -221,14 +221,12 @@ HRESULT CKrUnknownEntity::updateCovering() {
 }
 
 HRESULT CKrUnknownEntity::regenerate() {
-    IKrDbObject* owner = m_DbObject;
-    MComQIPtr<IKrDbEntity, IID_IKrDbEntity> entity(owner);
-    if (!entity) {
+    if (!m_DbObject) {
         krsLogError(E_FAIL, L"RETERRIF marco, expr: !pDbEnt.p ", __FILE__, __LINE__);
         return E_FAIL;
     }
     m_GeometryA.RemoveAll();
-    return entity->explode(m_GeometryA);
+    return krsExplodeOwner(*this, m_GeometryA);
 }
 
 // The class name, the owner's exploded geometry and the type id (version 1.0.1).
@@ -238,10 +236,9 @@ HRESULT CKrUnknownEntity::writeToStream(IKrsStream* stream) {
     stream->beginWrite(1, 0, 1);
     if (stream->getFormat() == KRS_STREAM_FORMAT_FULL) {
         stream->writeString(m_className);
-        IKrDbObject* owner = m_DbObject;
-        if (MComQIPtr<IKrDbEntity, IID_IKrDbEntity> entity(owner); entity) {
+        if (m_DbObject) {
             krsGeomEntArray geometry;
-            entity->explode(geometry);
+            krsExplodeOwner(*this, geometry);
             stream->writeGeometryArray(geometry);
         }
         stream->writeGuid(m_typeId);

@@ -14,3 +14,10 @@ inline AcDbObjectId krsOwnerHostId(const IKrEntity& entity) {
     CKrDbEntity* wrapper = krsOwnerWrapper(entity);
     return wrapper ? wrapper->m_acadId : AcDbObjectId();
 }
+// The owner's host entity exploded into platform geometry (IKrDbEntity::explode); E_FAIL without an
+// owner.
+inline HRESULT krsExplodeOwner(const IKrEntity& entity, krsGeomEntArray& geometry) {
+    IKrDbObject* owner = entity.m_DbObject;
+    MComQIPtr<IKrDbEntity, IID_IKrDbEntity> wrapped(owner);
+    return wrapped ? wrapped->explode(geometry) : E_FAIL;
+}
