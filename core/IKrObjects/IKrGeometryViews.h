@@ -75,6 +75,15 @@ class IKrCdEntity : public virtual IKrEntity {
     KrsArray<double> m_CdDoubles;
 };
 
+// A host entity shown as a platform entity: its one operation makes the host entity again in a space
+// of a drawing (the space's native id, as the native gate gives ids; the new host entity becomes the
+// owner wrapper's).
+class IKrAlienEntity : public virtual IKrCdEntity {
+    KRS_PLATFORM_INTERFACE(IKrAlienEntity, IKrCdEntity)
+    virtual HRESULT addToDocument(intptr_t space) = 0;
+};
+KRS_DECLARE_IID(IKrAlienEntity, IID_IKrAlienEntity);
+
 class IKrGeometry : public virtual IKrObject {
     KRS_PLATFORM_INTERFACE(IKrGeometry, IKrObject)
     // 0: the geometry (with the owner's linetype scale 514 and layer 769 filled in)

@@ -93,8 +93,8 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrSurfaceBody, IKrObject);
 // The edit interface of a service object created by class id.
 KRS_DECLARE_COM_INTERFACE(IKrEditHandler);
 
-// Host entities shown as platform entities (the geometry views are in IKrGeometryViews.h).
-KRS_DECLARE_PLATFORM_INTERFACE(IKrAlienEntity, IKrObject);
+// Host entities shown as platform entities: IKrAlienEntity (IKrGeometryViews.h), with the geometry
+// views.
 
 // The dynamic input of the object being dragged, and the albums of a document or object.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrDynInput, IKrObject);

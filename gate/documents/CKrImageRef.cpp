@@ -1,6 +1,7 @@
 #include "documents/CKrImageRef.h"
 
 #include "documents/CKrDbEntity.h"
+#include "documents/KrsOwnerWrapper.h"
 #include "documents/CSeparationVectorExport.h"
 #include "geometry/KrsGeConversions.h"
 #include "kernel/KrsAddToSpace.h"
@@ -87,9 +88,7 @@ HRESULT CKrImageRef::QueryInterface(REFIID id, void** out) {
 }
 
 AcDbObjectId CKrImageRef::ownerHostId() const {
-    IKrDbObject* owner = m_DbObject;
-    auto* wrapper = owner ? static_cast<CKrDbEntity*>(owner->getInterface(CLSID_CKrDbEntity)) : nullptr;
-    return wrapper ? wrapper->m_acadId : AcDbObjectId();
+    return krsOwnerHostId(*this);
 }
 
 HRESULT CKrImageRef::getTransform(KrGeMatrix3d& transform) {
@@ -209,8 +208,7 @@ HRESULT CKrImageRef::writeToRasterImage(AcDbObject* object) {
 }
 
 HRESULT CKrImageRef::createHostImage(AcDbObjectId space) {
-    IKrDbObject* owner = m_DbObject;
-    auto* wrapper = owner ? static_cast<CKrDbEntity*>(owner->getInterface(CLSID_CKrDbEntity)) : nullptr;
+    CKrDbEntity* wrapper = krsOwnerWrapper(*this);
     if (!wrapper)
         return E_FAIL;
     AcDbDatabase* database = space.database();

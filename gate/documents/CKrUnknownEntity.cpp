@@ -1,7 +1,13 @@
 #include "documents/CKrUnknownEntity.h"
 
 #include "documents/CKrDbEntity.h"
+#include "documents/KrsOwnerWrapper.h"
 #include "kernel/KrsHostObjectOpen.h"
+#include "kernel/KrRxObjectExtension.h"
+#include "kernel/KrsObjectTypeServices.h"
+#include "documents/CIdsManager.h"
+#include "IKrObjects/IKrsStream.h"
+#include "KRSTypes/KrsFailure.h"
 #include "documents/KrPropertyInfo.h"
 
 #include <memory>
@@ -156,7 +162,7 @@ HRESULT CKrUnknownEntity::QueryInterface(REFIID id, void** out) {
     *out = nullptr;
     if (IsEqualGUID(id, CLSID_CKrUnknownEntity) || (m_typeId != GUID{} && IsEqualGUID(id, m_typeId)) ||
         IsEqualGUID(id, IID_IKrAlienEntity)) {
-        *out = this;
+        *out = static_cast<IKrAlienEntity*>(this);
         AddRef();
         return S_OK;
     }
@@ -171,9 +177,7 @@ HRESULT CKrUnknownEntity::QueryInterface(REFIID id, void** out) {
 }
 
 AcDbObjectId CKrUnknownEntity::ownerHostId() const {
-    IKrDbObject* owner = m_DbObject;
-    auto* wrapper = owner ? static_cast<CKrDbEntity*>(owner->getInterface(CLSID_CKrDbEntity)) : nullptr;
-    return wrapper ? wrapper->m_acadId : AcDbObjectId();
+    return krsOwnerHostId(*this);
 }
 
 HRESULT CKrUnknownEntity::addToDocument(AcDbObjectId) {
@@ -182,9 +186,94 @@ HRESULT CKrUnknownEntity::addToDocument(AcDbObjectId) {
 
 HRESULT CKrUnknownEntity::refresh(AcDbObject* object) {
     collectProperties(object);
-    // Related objects come from a protocol extension other modules attach (none here).
-    m_nFlags = 0;
+    // Related objects come from the protocol extension other modules attach to the class.
+    auto* entity = AcDbEntity::cast(object);
+    KrRxObjectExtension* extension = KrRxObjectExtension::of(object);
+    if (!entity || !extension || !extension->hasRelatedObjects(entity)) {
+        m_nFlags = 0;
+        return S_OK;
+    }
+    m_nFlags = 68;
+    m_RelatedIds.RemoveAll();
+    AcDbObjectIdArray ids;
+    if (extension->getRelatedObjects(entity, ids) && gpIdsManager) {
+        krsWorkIDArray workIds;
+        gpIdsManager->getKrsIdsByAcadIds(workIds, ids, true);
+        for (int i = 0; i < workIds.GetSize(); ++i)
+            m_RelatedIds.Add(workIds[i]);
+    }
     return S_OK;
+}
+
+HRESULT CKrUnknownEntity::updateCovering() {
+    IKrDbObject* owner = m_DbObject;
+    const AcDbObjectId id =
+        owner && gpIdsManager ? gpIdsManager->getIdByKrsId(owner->m_WorkID) : AcDbObjectId();
+    KrsOpenedObject<AcDbEntity> entity;
+    if (id.isNull() || entity.open(id, AcDb::kForRead) != S_OK)
+        return E_FAIL;
+    KrRxObjectExtension* extension = KrRxObjectExtension::of(entity.get());
+    if (!extension)
+        return E_NOTIMPL;
+    AcDbObjectIdArray ids;
+    gpIdsManager->getIdsByKrsIds(ids, m_RelatedIds);
+    return extension->applyCovering(entity.get(), ids) ? S_OK : E_FAIL;
+}
+
+HRESULT CKrUnknownEntity::regenerate() {
+    if (!m_DbObject) {
+        krsLogError(E_FAIL, L"RETERRIF marco, expr: !pDbEnt.p ", __FILE__, __LINE__);
+        return E_FAIL;
+    }
+    m_GeometryA.RemoveAll();
+    return krsExplodeOwner(*this, m_GeometryA);
+}
+
+// The class name, the owner's exploded geometry and the type id (version 1.0.1).
+HRESULT CKrUnknownEntity::writeToStream(IKrsStream* stream) {
+    if (!stream)
+        return E_POINTER;
+    stream->beginWrite(1, 0, 1);
+    if (stream->getFormat() == KRS_STREAM_FORMAT_FULL) {
+        stream->writeString(m_className);
+        if (m_DbObject) {
+            krsGeomEntArray geometry;
+            krsExplodeOwner(*this, geometry);
+            stream->writeGeometryArray(geometry);
+        }
+        stream->writeGuid(m_typeId);
+    }
+    return stream->writeEndOfObject();
+}
+
+HRESULT CKrUnknownEntity::readFromStream(IKrsStream* stream) {
+    if (!stream)
+        return E_POINTER;
+    int32_t major = 0, minor = 0, patch = 0;
+    HRESULT hr = stream->readHeader(&major, &minor, &patch);
+    if (FAILED(hr))
+        return hr;
+    if (major != 0 && stream->getFormat() == KRS_STREAM_FORMAT_FULL) {
+        KrsStringW name;
+        hr = stream->readString(&name);
+        if (FAILED(hr))
+            return hr;
+        m_className = name;
+        if (m_DbObject) {
+            m_Geometry.RemoveAll();
+            hr = stream->readGeometryArray(&m_Geometry);
+            if (FAILED(hr))
+                return hr;
+        }
+        if (patch != 0) {
+            GUID type{};
+            hr = stream->readGuid(&type);
+            if (FAILED(hr))
+                return hr;
+            m_typeId = type;
+        }
+    }
+    return stream->readEndOfObject();
 }
 
 HRESULT CKrUnknownEntity::collectProperties(AcDbObject* object) {
@@ -192,6 +281,7 @@ HRESULT CKrUnknownEntity::collectProperties(AcDbObject* object) {
     if (!object)
         return E_INVALIDARG;
     m_className = object->isA() ? object->isA()->name() : L"";
+    m_typeId = krsObjectTypeId(object);
     // Architectural objects first, when that module is already loaded; 1 means "not handled".
     if (HMODULE module = GetModuleHandleA("krsADT2010Gate.dll")) {
         using Collect = int32_t (*)(void*, void*);

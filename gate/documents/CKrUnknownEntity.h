@@ -11,7 +11,7 @@
 #include "host_api.h"
 
 // {E0CD6EC5-733D-4712-BD9B-BF0033947636}: CLSID_CKrUnknownEntity (KrsInterfaceIds.h).
-class CKrUnknownEntity : public IKrCdEntity {
+class CKrUnknownEntity : public IKrAlienEntity {
 public:
     CKrUnknownEntity();
 
@@ -22,6 +22,9 @@ public:
     // The one operation of a host entity shown as a platform entity: an unknown entity cannot be made
     // again in a drawing (E_NOTIMPL).
     virtual HRESULT addToDocument(AcDbObjectId space);
+    HRESULT addToDocument(intptr_t space) override {
+        return addToDocument(AcDbObjectId().setFromOldId(space));
+    }
     // The class name and the properties read again from the open host entity; 0.
     virtual HRESULT refresh(AcDbObject* object);
     // The property list rebuilt: 0, 1 when the host offers no property manager, or the failure.
@@ -38,6 +41,13 @@ public:
     // that name; otherwise the host's answer (0 re-collects the properties).
     HRESULT setProperty(const wchar_t* name, const KRSVariant& value) override;
     HRESULT getPropertyInfo(const wchar_t* name, KrPropertyInfo& info) override;
+    // The class name, the owner's exploded geometry and the type id, in the stream's full format.
+    HRESULT writeToStream(IKrsStream* stream) override;
+    HRESULT readFromStream(IKrsStream* stream) override;
+    // IKrCdEntity: the covering applied through the class's KrRxObjectExtension (E_NOTIMPL without
+    // one), and the geometry regenerated from the owner's explode.
+    HRESULT updateCovering() override;
+    HRESULT regenerate() override;
 
     const KrsStringW& className() const { return m_className; }
     const KrNativePropertyArray& properties() const { return m_Properties; }

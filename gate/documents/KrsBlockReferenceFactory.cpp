@@ -1,8 +1,7 @@
 #include "documents/KrsBlockReferenceFactory.h"
 
+#include "documents/CKrBlockRef.h"
+
 HRESULT krsCreateBlockReference(IKrObject** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    return E_NOTIMPL;
+    return krsNewBlockReference(object);
 }

@@ -1,5 +1,5 @@
-// The factory of block reference wrappers. It comes with them; until then it creates nothing and
-// answers E_NOTIMPL.
+// The factory of block reference wrappers (CKrBlockRef), registered with the platform's object
+// manager at the platform start.
 #pragma once
 
 #include "KRSTypes/IKrObject.h"

@@ -47,3 +47,10 @@ void KrRxObjectExtension::rxUninit() {
     gDesc = nullptr;
     gLookedUp = false;
 }
+
+KrRxObjectExtension* KrRxObjectExtension::of(const AcDbObject* object) {
+    AcRxClass* extension = desc();
+    if (!object || !extension || !object->isA())
+        return nullptr;
+    return dynamic_cast<KrRxObjectExtension*>(object->isA()->queryX(extension));
+}

@@ -24,4 +24,12 @@ public:
                                     double& /*param*/) {
         return E_NOTIMPL;
     }
+    // Host objects related to an entity of the class (an unknown entity lists them as its related work
+    // ids): whether it has any, their ids, and a list of ids applied to it (its covering). Without an
+    // implementation: none, and false.
+    virtual bool hasRelatedObjects(const AcDbEntity* /*entity*/) { return false; }
+    virtual bool getRelatedObjects(const AcDbEntity* /*entity*/, AcDbObjectIdArray& /*ids*/) { return false; }
+    virtual bool applyCovering(AcDbEntity* /*entity*/, const AcDbObjectIdArray& /*ids*/) { return false; }
+    // The extension of the class of `object`, or null.
+    static KrRxObjectExtension* of(const AcDbObject* object);
 };

@@ -43,5 +43,8 @@ KRS_DEFINE_STRING_TABLE = {
      L"Invalid characters in layer name \"%s\". The following characters are not valid in layer names: "
      L"<>/\\\\\":?*|,=`",
      L"Недопустимые символы в имени слоя \"%s\". В именах слоев недопустимы символы: <>/\\\\\":?*|,=`"},
+    // The block reference's own property names.
+    {32999, L"Dynamic Block Name", nullptr},
+    {33000, L"Block Name", nullptr},
     {0, nullptr, nullptr},
 };

@@ -5,6 +5,7 @@
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "KrTypGlobals.h"
 #include "kernel/KrsGateProfile.h"
+#include "kernel/KrsObjectTypeServices.h"
 #include "db_dimension.h"
 #include "db_entities.h"
 #include "db_image.h"
@@ -193,6 +194,14 @@ const bool* dimensionAnswer(const AcDbObject* object, REFGUID kind, bool& answer
         return nullptr;
     return &answer;
 }
+
+// The type mapping offered to the code below the native gate while the module is loaded.
+KrsObjectTypeIdFunction gObjectTypeIdFunction = &KrGetObjectTypeId;
+struct ObjectTypeIdInstallation {
+    ObjectTypeIdInstallation() { slot.install(&gObjectTypeIdFunction); }
+    ~ObjectTypeIdInstallation() { slot.remove(); }
+    KrsServiceInstallation<KrsObjectTypeIdFunction> slot;
+} gObjectTypeIdInstallation;
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include "wrapper_commands.h"
 #include "construction_commands.h"
 #include "image_commands.h"
+#include "block_reference_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -130,6 +131,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
+    registerBlockReferenceCommands(context);
     return S_OK;
 }
 

@@ -600,7 +600,7 @@ protected:
     Acad::ErrorStatus setLockPositionInBlock(bool locked);
 
 // The attribute's own values beyond the text: its version, whether its position is locked in the
-// reference, and its kind (1 single line).
+// reference, and its kind (1 single line, 2 a multiline attribute, 4 a multiline definition).
 struct AcDbAttributeState {
     int version = 0, type = 1;
     bool lockPosition = false;
@@ -619,6 +619,9 @@ public:
     const ACHAR* promptConst() const { return prompt_.c_str(); }
     ACHAR* prompt() const;
     Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+    // A multiline definition (its attributes multiline too); the text stays as it is.
+    bool isMTextAttributeDefinition() const { return state_.type != 1; }
+    Acad::ErrorStatus convertIntoMTextAttributeDefinition(bool multiline = true);
     bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     CADHOST_FILED_FROM_LIST(AcDbAttributeDefinition)
 
@@ -637,6 +640,7 @@ public:
     // The definition's text, tag, flags and properties, placed by the reference's transform.
     Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* definition,
                                             const AcGeMatrix3d& blockTransform);
+    bool isMTextAttribute() const { return state_.type != 1; }
     bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
     CADHOST_FILED_FROM_LIST(AcDbAttribute)
 

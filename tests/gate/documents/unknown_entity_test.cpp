@@ -6,6 +6,8 @@
 #include "documents/KrsUnknownEntityFactory.h"
 #include "documents/KrsWrapperFactories.h"
 #include "documents/CKrDbEntity.h"
+#include "kernel/KrRxObjectExtension.h"
+#include "krsStream.h"
 
 #include "documents_fixture.h"
 #include "owner_wrapper.h"
@@ -238,6 +240,74 @@ TEST_F(UnknownEntityTest, ValuesAreWrittenBackOnlyInTheHostPropertysType) {
     // A collected property that the manager no longer has: nothing matches.
     manager->RemoveProperty(&count);
     EXPECT_EQ(entity->setProperty(L"Count", KRSVariant(6)), E_FAIL);
+}
+
+// A module's extension of the wipeout class: its entities are related to the objects it lists, and a
+// covering applied to one is kept.
+class RelatedObjects : public KrRxObjectExtension {
+public:
+    bool hasRelatedObjects(const AcDbEntity*) override { return !related.empty(); }
+    bool getRelatedObjects(const AcDbEntity*, AcDbObjectIdArray& ids) override {
+        ids = related;
+        return true;
+    }
+    bool applyCovering(AcDbEntity*, const AcDbObjectIdArray& ids) override {
+        applied = ids;
+        return true;
+    }
+    AcDbObjectIdArray related, applied;
+};
+
+TEST_F(UnknownEntityTest, RelatedObjectsAndCoveringComeFromTheClassExtension) {
+    ASSERT_NE(KrRxObjectExtension::rxInit(), nullptr);
+    const AcDbObjectId id = wipeoutWith({});
+    own(id);
+    const auto refresh = [&] {
+        AcDbEntity* host = nullptr;
+        ASSERT_EQ(acdbOpenObject(host, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(entity->refresh(host), S_OK);
+        host->close();
+    };
+    RelatedObjects extension;
+    extension.related.push_back(db->modelSpaceId());
+    AcDbWipeout::desc()->addX(KrRxObjectExtension::desc(), &extension);
+    refresh();
+    EXPECT_EQ(entity->m_nFlags, 68);
+    EXPECT_TRUE(entity->isKindOf(IID_IKrCdEntity));
+    ASSERT_EQ(entity->m_RelatedIds.GetSize(), 1);
+    EXPECT_EQ(gpIdsManager->getIdByKrsId(entity->m_RelatedIds[0]), db->modelSpaceId());
+    EXPECT_EQ(entity->updateCovering(), S_OK);
+    EXPECT_EQ(extension.applied, extension.related);
+
+    AcDbWipeout::desc()->delX(KrRxObjectExtension::desc());
+    refresh();
+    EXPECT_EQ(entity->m_nFlags, 0);
+    EXPECT_EQ(entity->updateCovering(), E_NOTIMPL);
+    KrRxObjectExtension::rxUninit();
+}
+
+TEST_F(UnknownEntityTest, TheStreamKeepsTheClassName) {
+    const AcDbObjectId id = wipeoutWith({});
+    collect(id);
+    IKrsStream* stream = nullptr;
+    ASSERT_EQ(krsCreateStream(&stream, KRS_STREAM_FORMAT_FULL), S_OK);
+    ASSERT_EQ(entity->writeToStream(stream), S_OK);
+    IKrObject* created = nullptr;
+    ASSERT_EQ(krsCreateUnknownEntity(&created), S_OK);
+    auto* copy = static_cast<CKrUnknownEntity*>(created->getInterface(CLSID_CKrUnknownEntity));
+    stream->rewind();
+    ASSERT_EQ(copy->readFromStream(stream), S_OK);
+    EXPECT_EQ(std::wstring(copy->className()), L"AcDbWipeout");
+    stream->Release();
+    // Nothing but the end mark is read from a stream of version 0.
+    ASSERT_EQ(krsCreateStream(&stream, KRS_STREAM_FORMAT_FULL), S_OK);
+    stream->beginWrite(0, 0, 0);
+    stream->writeEndOfObject();
+    stream->rewind();
+    EXPECT_EQ(copy->readFromStream(stream), S_OK);
+    EXPECT_EQ(std::wstring(copy->className()), L"AcDbWipeout");
+    stream->Release();
+    created->Release();
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // binary format): the sample drawing, with --every-class the drawing with every filed class, with
 // --geometry-classes the sample drawing with the geometry conversion's host classes, with
 // --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, with
-// --images an image (OUT.png beside it) attached and clipped, with --solids a region and solids, or with
+// --images an image (OUT.png beside it) attached and clipped, with --solids a region and solids, with
+// --dynamic-blocks a dynamic block with attribute definitions and two references, or with
 // --inserted a new drawing into which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "dimension_drawing.h"
+#include "dynamic_block_drawing.h"
 #include "every_class_drawing.h"
 #include "image_drawing.h"
 #include "geometry_classes_drawing.h"
@@ -23,12 +25,14 @@ int main(int argc, char** argv) {
     const bool images = argc == 3 && std::strcmp(argv[1], "--images") == 0;
     const bool inserted = argc == 3 && std::strcmp(argv[1], "--inserted") == 0;
     const bool solids = argc == 3 && std::strcmp(argv[1], "--solids") == 0;
+    const bool dynamicBlocks = argc == 3 && std::strcmp(argv[1], "--dynamic-blocks") == 0;
     if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images &&
-        !inserted && !solids) {
+        !inserted && !solids && !dynamicBlocks) {
         std::fprintf(
             stderr,
             "usage: host_dxf_sample_writer "
-            "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--solids|--inserted] "
+            "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--solids|--inserted|"
+            "--dynamic-blocks] "
             "OUT.dxf|OUT.dwg\n");
         return 2;
     }
@@ -51,6 +55,8 @@ int main(int argc, char** argv) {
             krs::test::buildImageDrawing(&db, std::string(argv[2]) + ".png");
         else if (solids)
             krs::test::buildSolidsDrawing(&db);
+        else if (dynamicBlocks)
+            krs::test::buildDynamicBlockDrawing(&db);
         else if (dimensions)
             krs::test::buildDimensionDrawing(&db);
         else if (geometryClasses)

@@ -153,6 +153,7 @@ def main():
     failures += check_dimensions(writer, path[:-4] + "_dimensions.dxf")
     failures += check_images(writer, path[:-4] + "_images.dxf")
     failures += check_solids(writer, path[:-4] + "_solids.dxf")
+    failures += check_dynamic_blocks(writer, path[:-4] + "_dynamic_blocks.dxf")
 
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
@@ -160,6 +161,45 @@ def main():
         print("FAILED:", failure)
     print("checked %s: %d entities" % (path, sum(counts.values())))
     return 1 if failures else 0
+
+
+# The dynamic block: its attribute definitions' flags, the two references (the changed one on an
+# anonymous copy of the block) and the block's and the reference's data in their extension dictionaries.
+ATTDEF_FLAGS = [  # tag, invisible, constant, verify, preset, lock position
+    ("MARK", 0, 0, 0, 0, 0), ("HIDDEN", 1, 0, 0, 0, 0), ("MAKER", 0, 1, 0, 0, 0), ("CHECKED", 0, 0, 1, 0, 0),
+    ("PRESET", 0, 0, 0, 1, 0), ("PINNED", 0, 0, 0, 0, 1), ("NOTES", 0, 0, 0, 0, 0),
+]
+
+
+def check_dynamic_blocks(writer, path):
+    subprocess.run([writer, "--dynamic-blocks", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the dynamic blocks: %s" % e.message for e in doc.audit().errors]
+    window = doc.blocks.get("WINDOW")
+    if window is None:
+        return failures + ["no block WINDOW"]
+    attdefs = window.query("ATTDEF")
+    seen = [(a.dxf.tag, int(a.is_invisible), int(a.is_const), int(a.is_verify), int(a.is_preset),
+             int(a.dxf.get("lock_position", 0))) for a in attdefs]
+    if seen != ATTDEF_FLAGS:
+        failures.append("attribute definitions: %s" % seen)
+    record = doc.block_records.get("WINDOW")
+    if not record.has_extension_dict or record.get_extension_dict().get("CADHOST_DYNAMIC_BLOCK") is None:
+        failures.append("the block's dynamic properties are not in its extension dictionary")
+    inserts = list(doc.modelspace().query("INSERT"))
+    names = [i.dxf.name for i in inserts]
+    if names != ["WINDOW", "*U1"]:
+        failures.append("references: %s" % names)
+    elif doc.blocks.get("*U1") is None or len(doc.blocks.get("*U1")) != len(window):
+        failures.append("anonymous block *U1")
+    else:
+        values = inserts[1].get_extension_dict().get("CADHOST_DYNAMIC_VALUES") \
+            if inserts[1].has_extension_dict else None
+        if values is None or values.dxftype() != "XRECORD":
+            failures.append("the changed reference's values")
+        if [a.dxf.text for a in inserts[0].attribs] != ["W1"]:
+            failures.append("attributes of the first reference: %s" % [a.dxf.text for a in inserts[0].attribs])
+    return failures
 
 
 # A dimension of every kind: its type, kind and measurement, and its block with the lines, the

@@ -272,6 +272,7 @@ void registerBuiltinCommands() {
     registerDimensionCommands();
     registerDimstyleCommand();
     registerImageCommands();
+    registerDynamicBlockCommands();
     registerSolidCommands();
     registerDrawingSettingsCommands();
     registerArxCommand();

@@ -76,6 +76,7 @@ void registerReferenceEditCommands();
 void registerDimensionCommands();
 void registerDimstyleCommand();
 void registerImageCommands();
+void registerDynamicBlockCommands();
 void registerSolidCommands();
 void registerDrawingSettingsCommands();
 void resetClipboard();

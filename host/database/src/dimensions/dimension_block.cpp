@@ -9,6 +9,7 @@
 // scaled by DIMASZ and turned along the line; DIMTSZ greater than 0 draws ticks instead. The text sits
 // on the dimension line, broken around it (DIMTAD 0), or above it by DIMGAP (DIMTAD 1 and more),
 // horizontal with DIMTIH, else along the line.
+#include "blocks/anonymous_blocks.h"
 #include "dimensions/dimension_geometry.h"
 
 #include <memory>
@@ -375,30 +376,6 @@ void drawPicture(Picture& p, const AcDbDimension& d, double measurement) {
     }
 }
 
-// A block record of the drawing's own (added without opening the block table, which a command may hold
-// open), named "*D" and the first free number.
-AcDbObjectId newDimensionBlock(AcDbDatabase* db) {
-    auto* table = objectOf<AcDbBlockTable>(db->blockTableId());
-    if (!table)
-        return {};
-    std::wstring name;
-    for (int n = 1;; ++n) {
-        name = L"*D" + std::to_wstring(n);
-        if (findRecord(table->objectId(), name).isNull())
-            break;
-    }
-    auto* record = new AcDbBlockTableRecord;
-    record->setName(name.c_str());
-    AcDbObjectId id;
-    if (db->addAcDbObject(id, record, table->objectId()) != Acad::eOk) {
-        delete record;
-        return {};
-    }
-    table->adoptRecord(id);
-    record->close();
-    return id;
-}
-
 } // namespace
 
 Acad::ErrorStatus AcDbDimension::recomputeDimensionBlock(bool) {
@@ -416,7 +393,7 @@ Acad::ErrorStatus AcDbDimension::recomputeDimensionBlock(bool) {
     drawPicture(picture, *this, value);
     auto* block = objectOf<AcDbBlockTableRecord>(block_);
     if (!block || block_.isErased()) {
-        block_ = newDimensionBlock(db);
+        block_ = newAnonymousBlock(db, L"*D");
         block = objectOf<AcDbBlockTableRecord>(block_);
         if (!block)
             return Acad::eNoDatabase;

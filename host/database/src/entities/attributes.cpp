@@ -65,6 +65,9 @@ Acad::ErrorStatus AcDbAttributeDefinition::setVerifiable(bool verifiable) {
 Acad::ErrorStatus AcDbAttributeDefinition::setPreset(bool preset) {
     return setFlag(this, flags_, 8, preset);
 }
+Acad::ErrorStatus AcDbAttributeDefinition::convertIntoMTextAttributeDefinition(bool multiline) {
+    return cadhost::db::setField(this, state_.type, multiline ? 4 : 1);
+}
 ACHAR* AcDbAttributeDefinition::prompt() const {
     return acutNewString(prompt_.c_str());
 }
@@ -93,6 +96,8 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     flags_ = (definition->isInvisible() ? 1 : 0) | (definition->isConstant() ? 2 : 0) |
              (definition->isVerifiable() ? 4 : 0) | (definition->isPreset() ? 8 : 0);
     fieldLength_ = definition->fieldLength();
+    state_.type = definition->isMTextAttributeDefinition() ? 2 : 1;
+    state_.lockPosition = definition->lockPositionInBlock();
     height_ = definition->height();
     rotation_ = definition->rotation();
     widthFactor_ = definition->widthFactor();
