@@ -24,6 +24,7 @@
 #include "image_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
+#include "event_journal_command.h"
 
 #include <vector>
 
@@ -128,6 +129,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
+    registerEventJournalCommand(context);
     return S_OK;
 }
 
@@ -167,6 +169,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acutPrintf(L"\nPlatform sample loaded.\n");
         break;
     case AcRx::kUnloadAppMsg:
+        printEventJournalAtUnload();
         acutPrintf(L"\nPlatform sample unloaded.\n");
         break;
     default:
