@@ -18,6 +18,7 @@
 #include "entities/KrsClassSlotPool.h"
 #include "entities/krsDbObject.h"
 #include "events/CEventsCaller.h"
+#include "documents/KrsDocumentsLifecycle.h"
 #include "events/KrsMouseHook.h"
 #include "properties/KrsPropertySourceRegistration.h"
 #include "ui/KrsScaleServices.h"
@@ -59,6 +60,9 @@ void unloadApplication() {
     acDocManager->removeReactor(gEventsCaller.documentManagerFace());
     krs_removeAcEditorReactor(gEventsCaller.editorFace());
     krsRemoveEventServices();
+    // The documents the host reactor made for the host's documents leave the platform with the gate,
+    // also when the platform never started it.
+    krsReleaseDocuments();
     krsRemovePropertySource();
     if (HWND scaleBar = krsScaleDockingBar())
         SendMessageW(scaleBar, kCloseMessage, 0, 0);

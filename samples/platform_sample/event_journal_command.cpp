@@ -2,7 +2,6 @@
 // each in the order they came, and empties its journal, so each EVENTLOG shows what happened since the
 // previous one (its own start included); the sample's unload shows the rest.
 #include "event_journal_command.h"
-#include "result_text.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "KRSTypes/krsCmd.h"
@@ -39,8 +38,5 @@ void printEventJournalAtUnload() {
 }
 
 void registerEventJournalCommand(IKrContext* context) {
-    const HRESULT hr = context->RegisterCommand(&gEventJournalCommand);
-    if (FAILED(hr))
-        acutPrintf(L"\nThe command EVENTLOG is not registered: %s.\n",
-                   static_cast<const wchar_t*>(resultText(hr)));
+    context->RegisterCommand(&gEventJournalCommand);
 }

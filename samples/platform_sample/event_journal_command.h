@@ -3,7 +3,7 @@
 
 class IKrContext;
 
-// Registers the platform command EVENTLOG through the context; prints a line when it is not registered.
+// Registers the platform command EVENTLOG through the context.
 void registerEventJournalCommand(IKrContext* context);
 // At the sample's unload: once EVENTLOG has run, what the dispatcher heard since (the host's quitting
 // among it) is printed the same way.

@@ -7,6 +7,7 @@
 #include "entities/KrsAppendPlatformObject.h"
 #include "entities/krsDbObject.h"
 #include "kernel/KrsEventState.h"
+#include "documents/CIdsManager.h"
 #include "documents/CKrDocumentManager.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
@@ -91,6 +92,14 @@ long platformCalls(const std::string& prefix) {
     const Journal journal = krplatform::journal();
     return std::count_if(journal.begin(), journal.end(),
                          [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+}
+
+// The last object manager call that starts with `prefix`, empty when none.
+std::string lastPlatformCall(const std::string& prefix) {
+    const Journal journal = krplatform::journal();
+    const auto last = std::find_if(journal.rbegin(), journal.rend(),
+                                   [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    return last == journal.rend() ? std::string() : *last;
 }
 
 // Each step: a command starts or ends (by the host's name); the depth after it; the dispatcher's calls.
@@ -250,6 +259,87 @@ TEST_F(HostReactor, DeepClonesOfPlatformObjectsWithinAndAcrossDrawings) {
 
     acedEditor()->removeReactor(&probe);
     acedEditor()->removeReactor(hub.editorFace());
+}
+
+// The database face tells the object manager about the user's entities: appended (block references,
+// texts and images only), modified (7 for those, 1 for other entities) and erased (not unerased); the
+// gate's own writing is not reported. Dimensions appended during a dimension command are watched
+// until erased, and a paste collects every entity appended.
+TEST_F(HostReactor, DatabaseEventsReachTheObjectManager) {
+    CEventsCaller hub;
+    db->addReactor(hub.databaseFace());
+    const AcDbObjectId text = append(new AcDbText(AcGePoint3d(0, 0, 0), L"note"));
+    const AcDbObjectId line = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    EXPECT_EQ(platformCalls("OnObjectAppended("), 1); // the text only
+    {
+        Opened<AcDbEntity> opened(text, AcDb::kForWrite);
+        opened->setColorIndex(1);
+    }
+    EXPECT_EQ(platformCalls("OnObjectModified(null, "), 1);
+    EXPECT_NE(lastPlatformCall("OnObjectModified(").find(", 7)"), std::string::npos);
+    {
+        Opened<AcDbEntity> opened(line, AcDb::kForWrite);
+        opened->setColorIndex(1);
+    }
+    EXPECT_EQ(platformCalls("OnObjectModified("), 2);
+    EXPECT_NE(lastPlatformCall("OnObjectModified(").find(", 1)"), std::string::npos);
+    {
+        Opened<AcDbEntity> opened(line, AcDb::kForWrite);
+        opened->erase(true);
+    }
+    EXPECT_EQ(platformCalls("OnObjectErased("), 1);
+    {
+        Opened<AcDbEntity> opened(line, AcDb::kForWrite, true);
+        opened->erase(false); // an unerase is not reported
+    }
+    EXPECT_EQ(platformCalls("OnObjectErased("), 1);
+
+    gGateIsWriting = true;
+    append(new AcDbText(AcGePoint3d(0, 5, 0), L"the gate's own"));
+    gGateIsWriting = false;
+    EXPECT_EQ(platformCalls("OnObjectAppended("), 1);
+
+    AcDbObjectIdArray pasted;
+    gPasteCollector = &pasted;
+    const AcDbObjectId pastedLine = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1, 0)));
+    gPasteCollector = nullptr;
+    EXPECT_EQ(pasted, AcDbObjectIdArray{pastedLine});
+
+    hub.commandWillStart(L"DIMLINEAR");
+    const AcDbObjectId dimension = append(new AcDbRotatedDimension(
+        0, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(5, 3, 0), L"", {}));
+    EXPECT_EQ(hub.m_watchedDimensions, AcDbObjectIdArray{dimension});
+    {
+        Opened<AcDbEntity> opened(dimension, AcDb::kForWrite);
+        opened->erase(true);
+    }
+    EXPECT_TRUE(hub.m_watchedDimensions.empty());
+    hub.commandEnded(L"DIMLINEAR");
+    db->removeReactor(hub.databaseFace());
+}
+
+// A layout about to go: the entities of its block that have a work id leave the object manager, and
+// their bindings go at the end of the command.
+TEST_F(HostReactor, ALayoutToBeRemovedTakesItsPlatformObjectsAlong) {
+    AcDbLayoutManager* layouts = acdbLayoutManager();
+    layouts->addReactor(gEventsCaller.layoutManagerFace());
+    AcDbObjectId layout, block;
+    ASSERT_EQ(layouts->createLayout(L"Sheet", layout, block, db.get()), Acad::eOk);
+    AcDbObjectId text;
+    {
+        Opened<AcDbBlockTableRecord> record(block, AcDb::kForWrite);
+        auto* entity = new AcDbText(AcGePoint3d(0, 0, 0), L"sheet note");
+        ASSERT_EQ(record->appendAcDbEntity(text, entity), Acad::eOk);
+        entity->close();
+    }
+    append(new AcDbText(AcGePoint3d(0, 0, 0), L"model note")); // no work id, not told
+    const krsWorkID workId = gpIdsManager->getKrsIdByAcadId(text, true);
+    ASSERT_EQ(layouts->deleteLayout(L"Sheet", db.get()), Acad::eOk);
+    EXPECT_EQ(platformCalls("ObjectRemoved("), 1);
+    EXPECT_EQ(gpIdsManager->getIdByKrsId(workId), text); // until the command ends
+    gpIdsManager->flushPendingUnbinds();
+    EXPECT_TRUE(gpIdsManager->getIdByKrsId(workId).isNull());
+    layouts->removeReactor(gEventsCaller.layoutManagerFace());
 }
 
 // Without a dispatcher each event still does its own work: the command depth and kind, the save and
