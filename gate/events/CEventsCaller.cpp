@@ -9,6 +9,7 @@
 #include "kernel/KrsEventState.h"
 #include "kernel/KrsGateSwitches.h"
 #include "kernel/KrsGateProfile.h"
+#include "kernel/KrsHostWrappers.h"
 #include "KRSTypes/KrsFailure.h"
 #include "kernel/KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
@@ -330,4 +331,7 @@ void CEventsCaller::onCommandEnd(const ACHAR* commandName) {
         m_undoOffCommand.Empty();
         setWorkingUndoRecording(true);
     }
+    // The platform's regeneration command ends with the host's own.
+    if (commandName && lstrcmpiW(commandName, L"ptregen") == 0)
+        krs_sendStringToExecute(L"_regen ", acDocManager->curDocument(), false);
 }

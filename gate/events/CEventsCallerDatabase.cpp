@@ -4,6 +4,9 @@
 #include "events/CEventsCaller.h"
 
 #include "kernel/KrsEventState.h"
+#include "kernel/KrsPlatformContext.h"
+#include "IKrObjects/IKrContext.h"
+#include "RotnCtl.h"
 #include "documents/CIdsManager.h"
 #include "documents/CKrDocumentManager.h"
 #include "documents/KrsUserEntity.h"
@@ -23,6 +26,32 @@ constexpr int32_t kModifiedBlockTextOrImage = 7;
 constexpr int32_t kModifiedEntity = 1;
 // The object manager's state bit: the platform wants to hear when a selection starts.
 constexpr uint32_t kSelectionStateWanted = 0x200;
+
+// The platform parameter "Scale dimensions".
+constexpr int32_t kScaleDimensionsParam = 1035;
+
+// Whether new dimensions are watched: the setting "WatchForNewDimensions" of section "DIZEzovUded",
+// read once per process (1 without the section).
+int32_t watchNewDimensions() {
+    static int32_t watch = -1;
+    if (watch == -1) {
+        watch = 1;
+        IKrContext* context = gpKrContext;
+        if (IKrSettingsNode* settings = context ? context->GetSettingsNode(L"DIZEzovUded") : nullptr) {
+            watch = settings->GetInt(L"WatchForNewDimensions", 1);
+            settings->Release();
+        }
+    }
+    return watch;
+}
+
+// A dimension appended to the working drawing while a dimension command runs is watched, so that
+// the command's end can give it the standard's layer and scale.
+bool watchesDimension(const AcDbDatabase* database, const AcDbObject* object) {
+    return !(krsContextFlags() & KRS_CONTEXT_NO_HOST_FEATURES) && KrGetBoolParam(kScaleDimensionsParam) &&
+           watchNewDimensions() != 0 && database == acdbHostApplicationServices()->workingDatabase() &&
+           AcDbDimension::cast(object) && gDimensionCommandActive;
+}
 
 krsWorkID workIdOf(const AcDbObjectId& id, bool create) {
     return gpIdsManager ? gpIdsManager->getKrsIdByAcadId(id, create) : krsWorkID();
@@ -83,14 +112,14 @@ void CEventsCaller::pickfirstModified() {
         m_pDispatcher->onSelectionChanged(m_selection);
 }
 
-void CEventsCaller::objectAppended(const AcDbDatabase*, const AcDbObject* object) {
+void CEventsCaller::objectAppended(const AcDbDatabase* database, const AcDbObject* object) {
     if (!object)
         return;
+    if (watchesDimension(database, object))
+        m_watchedDimensions.append(object->objectId());
     if (!gGateIsWriting && KrIsUserEntity(object) && krsIsBlockTextOrImage(object))
         if (IKrObjManager* objects = gpKrObjManager)
             objects->OnObjectAppended(workIdOf(object->objectId(), true), 0);
-    if (gDimensionCommandActive && AcDbDimension::cast(object))
-        m_watchedDimensions.append(object->objectId());
     if (gPasteCollector && AcDbEntity::cast(object))
         gPasteCollector->append(object->objectId());
 }

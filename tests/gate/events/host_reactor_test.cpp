@@ -264,7 +264,7 @@ TEST_F(HostReactor, DeepClonesOfPlatformObjectsWithinAndAcrossDrawings) {
 // The database face tells the object manager about the user's entities: appended (block references,
 // texts and images only), modified (7 for those, 1 for other entities) and erased (not unerased); the
 // gate's own writing is not reported. Dimensions appended during a dimension command are watched
-// until erased, and a paste collects every entity appended.
+// until erased (while dimensions are scaled), and a paste collects every entity appended.
 TEST_F(HostReactor, DatabaseEventsReachTheObjectManager) {
     CEventsCaller hub;
     db->addReactor(hub.databaseFace());
@@ -305,6 +305,12 @@ TEST_F(HostReactor, DatabaseEventsReachTheObjectManager) {
     gPasteCollector = nullptr;
     EXPECT_EQ(pasted, AcDbObjectIdArray{pastedLine});
 
+    // Dimensions are watched while the drawing's dimensions are scaled (parameter 1035).
+    ASSERT_EQ(krplatform::parameterManager()->AddGroup(L"events", L"", 0, 0, 0, 0), S_OK);
+    KRSVariant on;
+    on.setBool(true);
+    ASSERT_EQ(krplatform::parameterManager()->AddParameter(1035, L"events", L"", 4, on, 1023, 0, -1, -1, 0),
+              S_OK);
     hub.commandWillStart(L"DIMLINEAR");
     const AcDbObjectId dimension = append(new AcDbRotatedDimension(
         0, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(5, 3, 0), L"", {}));
