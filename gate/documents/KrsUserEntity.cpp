@@ -38,6 +38,7 @@ bool KrIsUserEntity(const AcDbObject* object) {
 }
 
 bool krsIsBlockTextOrImage(const AcDbObject* object) {
-    return AcDbBlockReference::cast(object) || AcDbText::cast(object) || AcDbMText::cast(object) ||
-           AcDbRasterImage::cast(object);
+    // Kind tests only: a class of another module may claim a host class as its parent.
+    return object && (object->isKindOf(AcDbBlockReference::desc()) || object->isKindOf(AcDbText::desc()) ||
+                      object->isKindOf(AcDbMText::desc()) || object->isKindOf(AcDbRasterImage::desc()));
 }

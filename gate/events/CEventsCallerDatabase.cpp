@@ -50,7 +50,7 @@ int32_t watchNewDimensions() {
 bool watchesDimension(const AcDbDatabase* database, const AcDbObject* object) {
     return !(krsContextFlags() & KRS_CONTEXT_NO_HOST_FEATURES) && KrGetBoolParam(kScaleDimensionsParam) &&
            watchNewDimensions() != 0 && database == acdbHostApplicationServices()->workingDatabase() &&
-           AcDbDimension::cast(object) && gDimensionCommandActive;
+           object->isKindOf(AcDbDimension::desc()) && gDimensionCommandActive;
 }
 
 krsWorkID workIdOf(const AcDbObjectId& id, bool create) {
@@ -120,16 +120,16 @@ void CEventsCaller::objectAppended(const AcDbDatabase* database, const AcDbObjec
     if (!gGateIsWriting && KrIsUserEntity(object) && krsIsBlockTextOrImage(object))
         if (IKrObjManager* objects = gpKrObjManager)
             objects->OnObjectAppended(workIdOf(object->objectId(), true), 0);
-    if (gPasteCollector && AcDbEntity::cast(object))
+    if (gPasteCollector && object->isKindOf(AcDbEntity::desc()))
         gPasteCollector->append(object->objectId());
 }
 
 void CEventsCaller::objectModified(const AcDbDatabase*, const AcDbObject* object) {
-    if (gGateIsWriting || gSavingDrawing || !AcDbEntity::cast(object))
+    if (gGateIsWriting || gSavingDrawing || !object || !object->isKindOf(AcDbEntity::desc()))
         return;
     krsWorkID id;
-    if (const AcDbAttribute* attribute = AcDbAttribute::cast(object))
-        id = workIdOf(attribute->ownerId(), true);
+    if (object->isKindOf(AcDbAttribute::desc()))
+        id = workIdOf(object->ownerId(), true);
     else if (KrIsUserEntity(object))
         id = workIdOf(object->objectId(), true);
     if (id.isNull())
@@ -144,7 +144,7 @@ void CEventsCaller::objectErased(const AcDbDatabase*, const AcDbObject* object, 
         return;
     m_watchedDimensions.remove(object->objectId());
     const krsWorkID id = workIdOf(object->objectId(), false);
-    if (id.isNull() || !(AcDbBlockReference::cast(object) || KrIsUserEntity(object)))
+    if (id.isNull() || !(object->isKindOf(AcDbBlockReference::desc()) || KrIsUserEntity(object)))
         return;
     if (IKrObjManager* objects = gpKrObjManager)
         objects->OnObjectErased(id, 0);

@@ -259,6 +259,7 @@ TEST_F(HostReactor, DeepClonesOfPlatformObjectsWithinAndAcrossDrawings) {
 
     acedEditor()->removeReactor(&probe);
     acedEditor()->removeReactor(hub.editorFace());
+    gKrDocumentManager.releaseAll(); // the other drawing's platform document goes before the drawing
 }
 
 // The database face tells the object manager about the user's entities: appended (block references,
