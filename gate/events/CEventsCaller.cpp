@@ -1,21 +1,35 @@
-// The reactor hub: command names and depth, the application names of the drawings.
+// The host reactor: construction, documents attached and detached, command start and end with the
+// command's kind and nesting depth.
 #include "events/CEventsCaller.h"
 
+#include "events/CSuperMonitor.h"
 #include "kernel/CKrsTransactionManager.h"
 #include "kernel/CKrsCommandManager.h"
-#include "kernel/KrsGateProfile.h"
 #include "kernel/KrsEventServices.h"
+#include "kernel/KrsEventState.h"
+#include "kernel/KrsGateSwitches.h"
+#include "kernel/KrsGateProfile.h"
+#include "kernel/KrsHostWrappers.h"
+#include "KRSTypes/KrsFailure.h"
 #include "kernel/KrsPlatformContext.h"
 #include "documents/CIdsManager.h"
 #include "documents/CKrConstructionLine.h"
-#include "documents/KrsLegacyClasses.h"
-#include "documents/CKrDocumentManager.h"
 #include "events/KrsTransientGraphics.h"
+#include "IKrObjects/IKrContext.h"
+#include "IKrObjects/IKrObjManager.h"
+#include "KRSTypes/KrsTrace.h"
+#include "KRSTypes/krsCmd.h"
+#include "KrTypGlobals.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 CEventsCaller gEventsCaller;
+CSuperMonitor gSuperMonitor;
+bool gSavingDrawing = false;
+bool gDimensionCommandActive = false;
+bool gCacheStdProperties = false;
 
 namespace {
 
@@ -35,7 +49,109 @@ public:
 HubServices gHubServices;
 KrsServiceInstallation<KrsEventServices> gHubServicesInstallation;
 
+// The object manager's command states.
+constexpr int32_t kUndoCommandState = 0x10;
+constexpr int32_t kPasteCommandState = 0x40;
+constexpr int32_t kTrimCommandState = 0x200;
+// The platform's registered command flag: undo recording is off while the command runs.
+constexpr uint32_t kCommandWithoutUndo = 0x800000;
+
+bool sameName(const std::wstring& name, const wchar_t* other) {
+    return lstrcmpiW(name.c_str(), other) == 0;
+}
+
+bool isOneOf(const std::wstring& name, std::initializer_list<const wchar_t*> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&name](const wchar_t* other) { return sameName(name, other); });
+}
+
+bool isUndoName(const std::wstring& name) {
+    return isOneOf(name, {L"U", L"UNDO", L"MUNDO"});
+}
+bool isRedoName(const std::wstring& name) {
+    return isOneOf(name, {L"REDO", L"MREDO"});
+}
+
+// A command kind assigned at command start by name: the first matching row applies.
+struct CommandKindRow {
+    const wchar_t* names[4]; // the unused ones null
+    int32_t kind;            // -1: the kind stays
+    int32_t objectManagerState;
+    bool refClose;
+};
+const CommandKindRow kCommandKinds[] = {
+    {{L"eXplode", L"krExplodeAll", L"krEx", L"krFEx"}, 8, 0, false},
+    {{L"REFCLOSE"}, -1, 0, true},
+    {{L"erase"}, 4, 0, false},
+    {{L"COPY"}, 1, 0, false},
+    {{L"CUTCLIP"}, 16, 0, false},
+    {{L"COPYCLIP"}, 2, 0, false},
+    {{L"PASTE", L"PASTECLIP"}, -1, kPasteCommandState, false},
+    {{L"trim"}, 32, kTrimCommandState, false},
+    {{L"extend"}, 32, 0, false},
+    {{L"grip_stretch", L"stretch"}, KRS_COMMAND_KIND_STRETCH, 0, false},
+    {{L"grip_popup"}, 128, 0, false},
+};
+
+bool isDimensionCommand(const std::wstring& name) {
+    return isOneOf(name, {L"dimlinear", L"qdim", L"dimaligned", L"dimhorizontal", L"dimvertical",
+                          L"dimrotated", L"dimarc", L"dimordinate", L"dimradius", L"dimjogged",
+                          L"dimdiameter", L"dimangular", L"dimbaseline", L"dimcontinue"});
+}
+
+// The commands after whose outermost end nothing stays selected on the platform's side.
+bool clearsSelection(const std::wstring& name) {
+    return isOneOf(name,
+                   {L"COPY", L"MOVE", L"SCALE", L"ROTATE", L"ERASE", L"STRETCH", L"DROPGEOM", L"MIRROR"});
+}
+
+void traceVerbose(const wchar_t* format, const ACHAR* name) {
+    if (!gbVerbose)
+        return;
+    KrsStringW text;
+    text.Format(format, name ? name : L"");
+    krsTraceString(text, "DIZEzovUded", __LINE__);
+}
+
+bool readCacheStdProperties() {
+    IKrContext* context = gpKrContext;
+    IKrSettingsNode* settings = context ? context->GetSettingsNode(L"Gate") : nullptr;
+    if (!settings)
+        return false;
+    const bool on = settings->GetInt(L"CacheStdProperties", 0) != 0;
+    settings->Release();
+    return on;
+}
+
+void setObjectManagerCommandState(int32_t state) {
+    if (IKrObjManager* objects = gpKrObjManager)
+        objects->OnCommandEnded(state);
+}
+
+bool objectManagerHasSelectionState() {
+    IKrObjManager* objects = gpKrObjManager;
+    return objects && (objects->GetState() & 0x200) != 0;
+}
+
+void setWorkingUndoRecording(bool on) {
+    if (AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase())
+        database->disableUndoRecording(!on);
+}
+
+// The id map's deferred removals take effect at every command boundary, so a binding removed during
+// a command stays usable until the command is over.
+void flushDeferredUnbinds() {
+    if (gpIdsManager)
+        gpIdsManager->flushPendingUnbinds();
+}
+
 } // namespace
+
+CEventsCaller::CEventsCaller() : m_pDispatcher(GetNativeEventsDispatcher()) {}
+
+CEventsCaller::~CEventsCaller() {
+    m_pDispatcher = nullptr;
+}
 
 void krsInstallEventServices() {
     gHubServicesInstallation.install(&gHubServices);
@@ -43,6 +159,14 @@ void krsInstallEventServices() {
 
 void krsRemoveEventServices() {
     gHubServicesInstallation.remove();
+}
+
+int32_t CEventsCaller::commandKind() {
+    return gKrsEventState.commandKind;
+}
+
+void CEventsCaller::setCommandKind(int32_t kind) {
+    gKrsEventState.commandKind = kind;
 }
 
 void krsRegisterApplicationNames(AcDbDatabase* database) {
@@ -57,11 +181,10 @@ void krsRegisterApplicationNames(AcDbDatabase* database) {
 void CEventsCaller::attachAllDocuments() {
     std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
     for (; documents && !documents->done(); documents->step()) {
-        AcApDocument* document = documents->document();
-        if (!document)
-            continue;
-        krsRegisterApplicationNames(document->database());
-        attachDocument(document);
+        AcApDocument* pDoc = documents->document();
+        CONTINUEERRIF(!pDoc, E_FAIL);
+        krsRegisterApplicationNames(pDoc->database());
+        attachDocument(pDoc);
     }
 }
 
@@ -71,20 +194,23 @@ void CEventsCaller::detachAllDocuments() {
         detachDocument(documents->document());
 }
 
-void CEventsCaller::documentCreated(AcApDocument* document) {
-    if (document)
-        krsConvertOpenedDrawing(document->database());
+void CEventsCaller::attachDocument(AcApDocument* document) {
+    if (!document)
+        return;
+    if (AcDbDatabase* database = document->database())
+        database->addReactor(databaseFace());
+    if (AcEdInputPointManager* manager = document->inputPointManager())
+        manager->addInputContextReactor(inputContextFace());
 }
 
-void CEventsCaller::documentToBeDestroyed(AcApDocument* document) {
-    if (document)
-        krsForgetRotnParams(document->database());
-    gKrDocumentManager.removeDocumentOfApDocument(document);
+void CEventsCaller::detachDocument(AcApDocument* document) {
+    if (!document)
+        return;
+    if (AcDbDatabase* database = document->database())
+        database->removeReactor(databaseFace());
+    if (AcEdInputPointManager* manager = document->inputPointManager())
+        manager->removeInputContextReactor(inputContextFace());
 }
-
-// The per-document faces (database and input context) come with the host events.
-void CEventsCaller::attachDocument(AcApDocument*) {}
-void CEventsCaller::detachDocument(AcApDocument*) {}
 
 void CEventsCaller::normalizeCommandName(const wchar_t* name, std::wstring& normalized) {
     const KrsStringW prefix = krsContextText(KRS_TEXT_GLOBAL_PREFIX);
@@ -98,39 +224,114 @@ void CEventsCaller::normalizeCommandName(const wchar_t* name, std::wstring& norm
     normalized.assign(name ? name : L"");
 }
 
-// The id map's deferred removals take effect at every command boundary, so a binding removed during
-// a command stays usable until the command is over.
-static void flushDeferredUnbinds() {
-    if (gpIdsManager)
-        gpIdsManager->flushPendingUnbinds();
-}
-
 void CEventsCaller::commandWillStart(const ACHAR* commandName) {
-    ++m_commandDepth;
+    traceVerbose(L"commandWillStart \"%s\"", commandName);
     normalizeCommandName(commandName, m_commandName);
+    if (const krsCmd* command = gCommandManager.FindCommand(m_commandName.c_str(), nullptr)) {
+        AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+        if ((command->m_nFlags & kCommandWithoutUndo) && database && database->undoRecording()) {
+            m_undoOffCommand = m_commandName.c_str();
+            database->disableUndoRecording(true);
+        }
+    }
     flushDeferredUnbinds();
+    m_pendingReactorSync.RemoveAll();
+    if (isUndoName(m_commandName) || isRedoName(m_commandName)) {
+        // Undo and redo are no commands of their own to the platform: no depth, no onCommand.
+        setObjectManagerCommandState(kUndoCommandState);
+        return;
+    }
+    for (const CommandKindRow& row : kCommandKinds) {
+        if (std::none_of(std::begin(row.names), std::end(row.names),
+                         [this](const wchar_t* name) { return name && sameName(m_commandName, name); }))
+            continue;
+        if (row.kind >= 0)
+            setCommandKind(row.kind);
+        if (row.refClose)
+            gKrsEventState.refCloseRunning = true;
+        if (row.objectManagerState)
+            setObjectManagerCommandState(row.objectManagerState);
+        break;
+    }
+    gDimensionCommandActive = isDimensionCommand(m_commandName);
+    gSuperMonitor.setActive(false);
+    ++m_commandDepth;
+    gCacheStdProperties = readCacheStdProperties();
+    if (m_pDispatcher)
+        m_pDispatcher->onCommand(m_commandName.c_str(), true);
 }
 
 void CEventsCaller::commandEnded(const ACHAR* commandName) {
-    commandFinished();
+    traceVerbose(L"commandEnded \"%s\"", commandName);
+    onCommandEnd(commandName);
     krsConstructionLineCommandEnded(commandName, false);
 }
 void CEventsCaller::commandCancelled(const ACHAR* commandName) {
-    commandFinished();
+    traceVerbose(L"commandCancelled \"%s\"", commandName);
+    onCommandEnd(commandName);
     krsConstructionLineCommandEnded(commandName, true);
 }
 void CEventsCaller::commandFailed(const ACHAR* commandName) {
-    commandFinished();
+    traceVerbose(L"commandFailed \"%s\"", commandName);
+    onCommandEnd(commandName);
     krsConstructionLineCommandEnded(commandName, true);
 }
 
-void CEventsCaller::commandFinished() {
+// A modeless operation of the host (a property changed from the Properties palette) counts as a
+// command named by its context text.
+void CEventsCaller::modelessOperationWillStart(const ACHAR* context) {
+    commandWillStart(context);
+}
+void CEventsCaller::modelessOperationEnded(const ACHAR* context) {
+    commandEnded(context);
+}
+
+void CEventsCaller::onCommandEnd(const ACHAR* commandName) {
+    gDimensionCommandActive = false;
+    std::wstring name;
+    normalizeCommandName(commandName, name);
+    const bool undoOrRedo = isUndoName(name) || isRedoName(name);
+    if (undoOrRedo) {
+        if (m_pDispatcher) {
+            if (isUndoName(name))
+                m_pDispatcher->onUndone();
+            else
+                m_pDispatcher->onRedone();
+        }
+        m_pendingReactorSync.RemoveAll();
+    } else {
+        if (sameName(name, L"REFCLOSE"))
+            gKrsEventState.refCloseRunning = false;
+        m_pendingReactorSync.RemoveAll();
+        if (m_pDispatcher && objectManagerHasSelectionState())
+            m_pDispatcher->onEvent(KRS_NATIVE_EVENT_SELECTION_STATE, nullptr, 0);
+        if (m_pDispatcher)
+            m_pDispatcher->onCommand(name.c_str(), false);
+    }
+    if (m_commandDepth <= 1)
+        setObjectManagerCommandState(0);
     flushDeferredUnbinds();
-    // A cancel the native gate asked for lasts until the command is over.
-    gCommandManager.SetCancelMark(false);
+    setCommandKind(0);
+    acedGrText(-3, L"", 0);
+    // As the host counts it: undo and redo never raised the depth, but their end lowers it.
     if (m_commandDepth > 0)
         --m_commandDepth;
-    m_commandName.clear();
-    // The gate transactions left open end with the command, so none outlives a failed command.
-    krsEndAllTransactions();
+    if (m_commandDepth == 0) {
+        m_commandName.clear();
+        // The gate transactions left open end with the command, so none outlives a failed command.
+        krsEndAllTransactions();
+        if (m_pDispatcher && clearsSelection(name))
+            m_pDispatcher->onSelectionChanged(krsWorkIDArray());
+    }
+    if (!undoOrRedo && m_commandDepth == 0)
+        gSuperMonitor.setActive(true);
+    // A cancel the native gate asked for lasts until the command is over.
+    gCommandManager.SetCancelMark(false);
+    if (!m_undoOffCommand.IsEmpty() && lstrcmpW(m_undoOffCommand, name.c_str()) == 0) {
+        m_undoOffCommand.Empty();
+        setWorkingUndoRecording(true);
+    }
+    // The platform's regeneration command ends with the host's own.
+    if (commandName && lstrcmpiW(commandName, L"ptregen") == 0)
+        krs_sendStringToExecute(L"_regen ", acDocManager->curDocument(), false);
 }

@@ -1,4 +1,9 @@
 #include "events/KrsStartupEvents.h"
 
-void krsRefreshEditorState() {}
+#include "events/CEventsCaller.h"
+
+void krsRefreshEditorState() {
+    gEventsCaller.pickfirstModified();
+}
+
 void krsReplaceQueuedCurves() {}

@@ -25,3 +25,9 @@ struct KrsEventState {
 
 // The module's state, filled by the host reactor.
 extern KrsEventState gKrsEventState;
+
+// Set while the gate adds or changes host objects itself: the host reactor's database events ignore
+// such changes.
+extern bool gGateIsWriting;
+// Set while the native gate pastes objects: collects the ids of the entities appended meanwhile.
+extern AcDbObjectIdArray* gPasteCollector;

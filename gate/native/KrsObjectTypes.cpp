@@ -235,25 +235,6 @@ bool KrIsKindOfType(const AcDbObject* object, REFGUID kind) {
     return kind == KrGetObjectTypeId(object);
 }
 
-bool KrIsUserEntity(const AcDbObject* object) {
-    const AcDbEntity* entity = AcDbEntity::cast(object);
-    if (!entity || kindOfName(object, L"AcDbSequenceEnd") || kindOfName(object, L"AcDbBlockBegin") ||
-        kindOfName(object, L"AcDbBlockEnd"))
-        return false;
-    const AcDbBlockReference* reference = AcDbBlockReference::cast(object);
-    if (!reference)
-        return true;
-    // The host keeps no dynamic blocks: a reference counts by its block's name.
-    AcDbBlockTableRecord* block = nullptr;
-    if (acdbOpenObject(block, reference->blockTableRecord(), AcDb::kForRead) != Acad::eOk)
-        return false;
-    std::wstring blockName;
-    block->getName(blockName);
-    const bool counts = !blockName.empty() && blockName[0] != L'_' && blockName[0] != L'*';
-    block->close();
-    return counts;
-}
-
 int KrsTypeRowCount() {
     return static_cast<int>(table().rows.size());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KRSTypes/IKrObject.h"
+#include "documents/KrsUserEntity.h"
 #include "db_object.h"
 
 // The platform type of a host object. A class the table does not name gets a type id made from its
@@ -12,9 +13,6 @@
 GUID KrGetObjectTypeId(const AcDbObject* object);
 // Whether a host object answers the platform kind `kind`.
 bool KrIsKindOfType(const AcDbObject* object, REFGUID kind);
-// Whether an object counts as a user-visible entity: entities except block markers, and block
-// references to dynamic blocks or to blocks whose name starts with neither '_' nor '*'.
-bool KrIsUserEntity(const AcDbObject* object);
 
 // The type ids of the class-name table that this load of the module has seen, in table order
 // (class name, type id): the rows the table starts with and those added for unknown classes.

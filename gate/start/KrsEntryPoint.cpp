@@ -19,6 +19,7 @@
 #include "entities/KrsPlatformEntityServicesImpl.h"
 #include "entities/krsDbObject.h"
 #include "events/CEventsCaller.h"
+#include "documents/KrsDocumentsLifecycle.h"
 #include "events/KrsMouseHook.h"
 #include "properties/KrsPropertySourceRegistration.h"
 #include "ui/KrsScaleServices.h"
@@ -61,6 +62,9 @@ void unloadApplication() {
     acDocManager->removeReactor(gEventsCaller.documentManagerFace());
     krs_removeAcEditorReactor(gEventsCaller.editorFace());
     krsRemoveEventServices();
+    // The documents the host reactor made for the host's documents leave the platform with the gate,
+    // also when the platform never started it.
+    krsReleaseDocuments();
     krsRemovePropertySource();
     if (HWND scaleBar = krsScaleDockingBar())
         SendMessageW(scaleBar, kCloseMessage, 0, 0);

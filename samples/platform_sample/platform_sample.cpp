@@ -26,6 +26,7 @@
 #include "block_reference_commands.h"
 #include "platform_documents.h"
 #include "style_commands.h"
+#include "event_journal_command.h"
 
 #include <vector>
 
@@ -132,6 +133,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerConstructionCommands(context);
     registerImageCommands(context);
     registerBlockReferenceCommands(context);
+    registerEventJournalCommand(context);
     return S_OK;
 }
 
@@ -172,6 +174,7 @@ extern "C" __attribute__((visibility("default"))) AcRx::AppRetCode acrxEntryPoin
         acutPrintf(L"\nPlatform sample loaded.\n");
         break;
     case AcRx::kUnloadAppMsg:
+        printEventJournalAtUnload();
         acutPrintf(L"\nPlatform sample unloaded.\n");
         break;
     default:

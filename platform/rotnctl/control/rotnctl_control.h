@@ -1,6 +1,7 @@
 // Control of the controls-library stand-in, for tests. The system's own code never includes it.
 #pragma once
 
+#include "NativeEventsDispatcher.h"
 #include "RotnCtl.h"
 
 #include <cstdint>
@@ -23,7 +24,23 @@ ROTNCTL_API void setStandardDimStyle(const std::wstring& name);
 // "SOLID_THICK", 2 "SOLID_THIN", 3 "WAVY", 4 "DASHED", 5 "DASHDOT_THIN", 6 "DASHDOT_THICK",
 // 7 "DASHDOTDOT", 8 "CUTTING_PLANE", 9 "ZIGZAG".
 ROTNCTL_API void setStandardLinetypes(const std::map<int32_t, std::wstring>& linetypes);
-// Back to the defaults, journal emptied.
+// Back to the defaults, journal emptied (the native-event dispatcher's too).
 ROTNCTL_API void reset();
+
+// The native-event dispatcher (NativeEventsDispatcher.h). GetNativeEventsDispatcher answers null
+// while it is not available (default available; a caller that keeps the pointer keeps what it took).
+ROTNCTL_API void setDispatcherAvailable(bool available);
+// Its calls, in order, one line each: "onCommand(LINE, start)", "onDocumentOpened(Drawing1.dwg, new)",
+// "onBeginSave(Drawing1.dwg, C:\\a.dwg)", "onSelectionChanged(2 objects)", "onUndone()",
+// "onEvent(10, null, 0)", "onQuitEvent(0)" (documents by name; "null" for none). The take form empties it.
+ROTNCTL_API std::vector<std::string> dispatcherJournal();
+ROTNCTL_API std::vector<std::string> takeDispatcherJournal();
+// What resolveMissingReference answers: S_OK with this path; S_FALSE and the path unchanged when empty
+// (the default).
+ROTNCTL_API void setResolvedReferencePath(const std::wstring& path);
+// What onEditObjects answers (default S_FALSE: not edited).
+ROTNCTL_API void setEditObjectsAnswer(HRESULT answer);
+// The dispatcher's defaults: available, journal empty, the answers above.
+ROTNCTL_API void resetDispatcher();
 
 } // namespace rotnctl

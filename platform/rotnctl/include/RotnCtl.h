@@ -4,8 +4,8 @@
 // raster image type, read with KrLoadString of the library's module).
 //
 // The prototype bases of platform objects that wrap host objects (CDbObjectPrototype,
-// CDbEntityPrototype, KrStyleManagerPrototype, KrEntityMonitorPrototype) and the native-event
-// dispatcher come with the code that derives from them.
+// CDbEntityPrototype, KrStyleManagerPrototype, KrEntityMonitorPrototype) come with the code that derives from
+// them; the native-event dispatcher is in NativeEventsDispatcher.h.
 #pragma once
 
 #include "IKrDefParamManager.h"

@@ -89,6 +89,7 @@ void reset() {
     gOskaLike = false;
     detail::styleManagerState() = {};
     calls().clear();
+    resetDispatcher();
 }
 
 } // namespace rotnctl
