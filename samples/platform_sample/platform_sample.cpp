@@ -23,6 +23,7 @@
 #include "construction_commands.h"
 #include "image_commands.h"
 #include "platform_documents.h"
+#include "subdocument_commands.h"
 #include "style_commands.h"
 
 #include <vector>
@@ -128,6 +129,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
+    registerSubDocumentCommands(context);
     return S_OK;
 }
 
