@@ -204,13 +204,12 @@ HRESULT CKrDocument::createBlock(IKrDocument** block, const wchar_t* name, bool 
 krsWorkID CKrDocument::copyBlockFrom(const wchar_t* name, IKrDocument* source) {
     if (!m_pDbBase || !hasName(name) || !gpIdsManager)
         return krsWorkID();
-    AcDbObjectId blockId, modelId;
+    AcDbObjectId blockId;
     {
         KrsOpenedObject<AcDbBlockTable> table;
         if (FAILED(table.open(m_pDbBase->blockTableId(), AcDb::kForRead)))
             return krsWorkID();
         table->getAt(name, blockId);
-        table->getAt(L"*Model_Space", modelId);
     }
     CKrDocument* from = gateDocument(source);
     if (blockId.isNull() && from && from->m_pDbBase) {
@@ -225,7 +224,9 @@ krsWorkID CKrDocument::copyBlockFrom(const wchar_t* name, IKrDocument* source) {
             mapping.setDestDb(m_pDbBase);
             AcDbObjectIdArray ids;
             ids.append(sourceId);
-            if (from->m_pDbBase->wblockCloneObjects(ids, modelId, mapping, AcDb::kDrcReplace) == Acad::eOk) {
+            // The block goes into this drawing's block table (the host puts a cloned record there).
+            if (from->m_pDbBase->wblockCloneObjects(ids, m_pDbBase->blockTableId(), mapping, AcDb::kDrcReplace) ==
+                Acad::eOk) {
                 AcDbIdPair pair(sourceId, AcDbObjectId(), false);
                 if (mapping.compute(pair))
                     blockId = pair.value();

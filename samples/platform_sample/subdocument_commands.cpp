@@ -108,6 +108,9 @@ void subDocumentsCommand(void*) {
         print(L"There is no active document.");
         return;
     }
+    KrsStringW path, targetPath;
+    if (!ask(L"Drawing to attach: ", path) || !ask(L"Drawing to copy into: ", targetPath))
+        return;
     IKrDocument* out = nullptr;
     say(L"Block SampleBlock", main->createBlock(&out, L"SampleBlock", true));
     Document block = adopt(out);
@@ -123,6 +126,7 @@ void subDocumentsCommand(void*) {
     listSubDocuments(main, false);
 
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    AcAxDocLock lock(database);
     makeLayer(database, L"Sample");
     addTo(model, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)), L"0");
     addTo(model, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 10, 0)), L"0");
@@ -142,9 +146,6 @@ void subDocumentsCommand(void*) {
     count(layout, L"Layout objects", all);
     count(block, L"Block objects", all);
 
-    KrsStringW path;
-    if (!ask(L"Drawing to attach: ", path))
-        return;
     krsWorkID xrefId;
     say(L"Attach", main->attachXref(path, L"Part", &xrefId));
     KrsArray<IKrDocument*> xrefs;
@@ -159,9 +160,6 @@ void subDocumentsCommand(void*) {
     }
     listSubDocuments(main, false);
 
-    KrsStringW targetPath;
-    if (!ask(L"Drawing to copy into: ", targetPath))
-        return;
     out = nullptr;
     const HRESULT opened = gpKrDocManager->openDrawing(&out, targetPath, false, true);
     Document target = adopt(out);

@@ -148,6 +148,8 @@ TEST_F(SubDocuments, CopyBlockFromAnotherDrawingClonesOnlyWhatIsMissing) {
     ASSERT_EQ(gKrDocumentManager.newDocument(&other, nullptr, false), S_OK);
     AcDbDatabase* source = gate(other)->m_pDbBase;
     hostBlock(source, L"Bolt");
+    // The copy takes no lock of its own: the caller's command holds the drawing's.
+    AcAxDocLock lock(database);
     const krsWorkID copied = main->copyBlockFrom(L"Bolt", other);
     ASSERT_FALSE(copied.isNull());
     const AcDbObjectId here = blockId(database, L"Bolt");
