@@ -34,8 +34,9 @@ constexpr int32_t KRS_DOCTYPE_XREF = 128;
 
 // Platform results of the document operations besides the standard ones.
 constexpr HRESULT KRS_E_NOT_FOUND = static_cast<HRESULT>(0x8004BA0Cu); // no stream or object of that name
-constexpr HRESULT KRS_E_BLOCK_TABLE_LOCKED = static_cast<HRESULT>(0x8004BA1Eu); // the block table not writable
-constexpr HRESULT KRS_E_BLOCK_EXISTS = static_cast<HRESULT>(0x8004BA1Fu);       // a block of that name exists
+constexpr HRESULT KRS_E_BLOCK_TABLE_LOCKED =
+    static_cast<HRESULT>(0x8004BA1Eu);                                    // the block table not writable
+constexpr HRESULT KRS_E_BLOCK_EXISTS = static_cast<HRESULT>(0x8004BA1Fu); // a block of that name exists
 
 inline HRESULT krsDocumentNotImplemented(const wchar_t* text) {
     krsTraceExW(text, KRS_TRACE_FLAGS_PLAIN, 80, __FILE__, __LINE__);

@@ -70,7 +70,8 @@ public:
     HRESULT disableUndoRecording(bool bDisable) override;
     HRESULT GetUCS(KrGeMatrix3d& ucs) override;
     HRESULT SetUCS(const KrGeMatrix3d& ucs) override;
-    HRESULT insertDrawingAsBlock(IKrDocument* target, const wchar_t* name, const KrGeMatrix3d* transform) override;
+    HRESULT insertDrawingAsBlock(IKrDocument* target, const wchar_t* name,
+                                 const KrGeMatrix3d* transform) override;
     HRESULT copyObjectsAsBlock(const krsWorkIDArray& ids, IKrDocument* target, const wchar_t* name,
                                const KrGeMatrix3d* transform) override;
     IKrDocParams* params() override;
@@ -112,7 +113,8 @@ private:
     // The save of an external reference's drawing, under the reference's file lock.
     HRESULT saveXref(const wchar_t* path);
     // The guarded walk of repathXrefs: `visited` holds the xref databases already on the path.
-    HRESULT repathXrefs(const wchar_t* from, const wchar_t* to, int depth, std::vector<AcDbDatabase*>& visited);
+    HRESULT repathXrefs(const wchar_t* from, const wchar_t* to, int depth,
+                        std::vector<AcDbDatabase*>& visited);
     // Block level is used when it is asked for and the document's record opens as a block.
     bool useBlockLevel(bool bDatabaseLevel) const;
     HRESULT listDatabaseStreams(KrsArray<KrsStringW>* names, bool erase);

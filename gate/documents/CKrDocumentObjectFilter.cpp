@@ -94,7 +94,8 @@ std::vector<std::wstring> excludedLayers(CKrDocument& document, const KrObjFilte
     return names;
 }
 
-bool layerAllowed(const std::wstring& name, const std::vector<std::wstring>& excluded, const KrObjFilter& filter) {
+bool layerAllowed(const std::wstring& name, const std::vector<std::wstring>& excluded,
+                  const KrObjFilter& filter) {
     if (std::find(excluded.begin(), excluded.end(), name) != excluded.end())
         return false;
     if (name.find(L"RefEdit") != std::wstring::npos)

@@ -139,8 +139,9 @@ HRESULT CKrDocument::createLayout(IKrDocument** layout, const wchar_t* name) {
 HRESULT CKrDocument::eraseLayout(IKrDocument* sheet) {
     RETERRIF(!m_pDbBase, E_FAIL);
     CKrDocument* given = gateDocument(sheet);
-    MComQIPtr<IKrDocument, IID_IKrDocument> pSheet(
-        given && given->m_bLayout && !m_bModel ? static_cast<IKrDocument*>(given) : static_cast<IKrDocument*>(this));
+    MComQIPtr<IKrDocument, IID_IKrDocument> pSheet(given && given->m_bLayout && !m_bModel
+                                                       ? static_cast<IKrDocument*>(given)
+                                                       : static_cast<IKrDocument*>(this));
     CKrDocument* target = gateDocument(pSheet.p);
     RETERRIF(!pSheet.p || target->m_pDbBase != m_pDbBase || !target->m_bLayout || target->isModel(), E_FAIL);
     AcDbLayoutManager* pLM = acdbLayoutManager();
@@ -225,8 +226,8 @@ krsWorkID CKrDocument::copyBlockFrom(const wchar_t* name, IKrDocument* source) {
             AcDbObjectIdArray ids;
             ids.append(sourceId);
             // The block goes into this drawing's block table (the host puts a cloned record there).
-            if (from->m_pDbBase->wblockCloneObjects(ids, m_pDbBase->blockTableId(), mapping, AcDb::kDrcReplace) ==
-                Acad::eOk) {
+            if (from->m_pDbBase->wblockCloneObjects(ids, m_pDbBase->blockTableId(), mapping,
+                                                    AcDb::kDrcReplace) == Acad::eOk) {
                 AcDbIdPair pair(sourceId, AcDbObjectId(), false);
                 if (mapping.compute(pair))
                     blockId = pair.value();
@@ -257,7 +258,8 @@ HRESULT CKrDocument::eraseSubDocument(IKrDocument* document) {
 
 // ---- copying into other documents --------------------------------------------------------------------
 
-HRESULT CKrDocument::insertDrawingAsBlock(IKrDocument* target, const wchar_t* name, const KrGeMatrix3d* transform) {
+HRESULT CKrDocument::insertDrawingAsBlock(IKrDocument* target, const wchar_t* name,
+                                          const KrGeMatrix3d* transform) {
     CKrDocument* into = gateDocument(target);
     if (!m_pDbBase || !into || !into->m_pDbBase)
         return E_FAIL;
@@ -335,8 +337,9 @@ HRESULT CKrDocument::copyObjectsAsBlock(const krsWorkIDArray& ids, IKrDocument* 
         }
         AcDbIdMapping mapping;
         mapping.setDestDb(into->m_pDbBase);
-        return m_pDbBase->wblockCloneObjects(objects, modelId, mapping, AcDb::kDrcIgnore) == Acad::eOk ? S_OK
-                                                                                                   : E_FAIL;
+        return m_pDbBase->wblockCloneObjects(objects, modelId, mapping, AcDb::kDrcIgnore) == Acad::eOk
+                   ? S_OK
+                   : E_FAIL;
     }
     AcDbDatabase* raw = nullptr;
     if (krs_wblock(m_pDbBase, raw, objects, base) != Acad::eOk || !raw)

@@ -97,7 +97,8 @@ HRESULT CKrDocument::bindXrefs(bool insert) {
         return E_ACCESSDENIED;
     Acad::ErrorStatus es;
     const AcDbObjectIdArray idBlocks = single(m_idTableRecord);
-    RETERRIF(Acad::eOk != (es = acdbBindXrefs(m_idTableRecord.database(), idBlocks, insert, false, true)), E_FAIL);
+    RETERRIF(Acad::eOk != (es = acdbBindXrefs(m_idTableRecord.database(), idBlocks, insert, false, true)),
+             E_FAIL);
     // An ordinary block now: it works on the drawing it belongs to.
     m_bXref = false;
     m_pDbBase = m_idTableRecord.database();

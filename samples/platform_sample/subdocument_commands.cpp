@@ -47,7 +47,8 @@ Document adopt(IKrDocument* document) {
 AcDbObjectId blockOf(IKrDocument* document) {
     intptr_t native = 0;
     AcDbObjectId id;
-    if (document && gpKrNativeGate && gpKrNativeGate->GetNativeIdFromId(document->getWorkID(), &native) == S_OK)
+    if (document && gpKrNativeGate &&
+        gpKrNativeGate->GetNativeIdFromId(document->getWorkID(), &native) == S_OK)
         id.setFromOldId(native);
     return id;
 }

@@ -28,7 +28,8 @@ Acad::ErrorStatus acedXrefBind(const ACHAR* name, bool insertBind = false, bool 
                                AcDbDatabase* hostDb = nullptr);
 // Reload and bind by the references' blocks, one after the other up to the first failure. Binding
 // refuses (eNotApplicable) a reference that is not resolved unless `allowUnresolved`.
-Acad::ErrorStatus acedXrefReload(const AcDbObjectIdArray& blocks, bool quiet = true, AcDbDatabase* hostDb = nullptr);
+Acad::ErrorStatus acedXrefReload(const AcDbObjectIdArray& blocks, bool quiet = true,
+                                 AcDbDatabase* hostDb = nullptr);
 Acad::ErrorStatus acdbBindXrefs(AcDbDatabase* hostDb, const AcDbObjectIdArray& blocks, bool insertBind,
                                 bool allowUnresolved = false, bool quiet = true);
 // Loads every reference of a drawing that is not loaded (as opening a drawing does): a file that is

@@ -105,13 +105,17 @@ TEST_F(DocumentFilter, TableOfFiltersOverModelSpace) {
         std::vector<krsWorkID> expected;
     };
     const std::vector<Row> rows = {
-        {"defaults: visible, not on hidden, off, frozen or RefEdit layers", [](KrObjFilter&) {},
+        {"defaults: visible, not on hidden, off, frozen or RefEdit layers",
+         [](KrObjFilter&) {},
          {lineA, lineB, circle}},
-        {"invisible entities included", [](KrObjFilter& f) { f.m_nFlags |= KrObjFilter::kIncludeInvisible; },
+        {"invisible entities included",
+         [](KrObjFilter& f) { f.m_nFlags |= KrObjFilter::kIncludeInvisible; },
          {lineA, lineB, circle, invisible}},
-        {"off and frozen layers kept", [](KrObjFilter& f) { f.m_bExcludeOffLayers = false; },
+        {"off and frozen layers kept",
+         [](KrObjFilter& f) { f.m_bExcludeOffLayers = false; },
          {lineA, lineB, circle, onOff, onFrozen}},
-        {"hidden layers kept", [](KrObjFilter& f) { f.m_bExcludeHiddenLayers = false; },
+        {"hidden layers kept",
+         [](KrObjFilter& f) { f.m_bExcludeHiddenLayers = false; },
          {lineA, lineB, circle, onHidden}},
         {"layer list",
          [](KrObjFilter& f) {
@@ -119,7 +123,11 @@ TEST_F(DocumentFilter, TableOfFiltersOverModelSpace) {
              f.m_LayerNames.Add(KrsStringW(L"A"));
          },
          {circle}},
-        {"class list", [&](KrObjFilter& f) { f.m_nFlags |= KrObjFilter::kByClass; f.m_ClassIds.Add(lineType); },
+        {"class list",
+         [&](KrObjFilter& f) {
+             f.m_nFlags |= KrObjFilter::kByClass;
+             f.m_ClassIds.Add(lineType);
+         },
          {lineA, lineB}},
         {"class list read with the other bit",
          [&](KrObjFilter& f) {

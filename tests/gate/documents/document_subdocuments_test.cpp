@@ -47,6 +47,18 @@ protected:
         record->close();
         return id;
     }
+    // A second drawing, not activated.
+    static DocumentPtr otherDrawing() {
+        IKrDocument* other = nullptr;
+        EXPECT_EQ(gKrDocumentManager.newDocument(&other, nullptr, false), S_OK);
+        DocumentPtr kept(other);
+        if (other)
+            other->Release();
+        return kept;
+    }
+    static DocumentPtr documentOf(AcDbObjectId block) {
+        return gKrDocumentManager.getDocumentById(gpIdsManager->getKrsIdByAcadId(block, true));
+    }
     static int entityCount(AcDbObjectId block) {
         AcDbBlockTableRecord* record = nullptr;
         if (acdbOpenObject(record, block, AcDb::kForRead) != Acad::eOk)
@@ -97,7 +109,7 @@ TEST_F(SubDocuments, ListsLayoutsAndNamedBlocksButNeverAnonymousOrSystemBlocks) 
     ASSERT_FALSE(layouts.empty());
     EXPECT_EQ(layouts.front(), L"Model");
     // A sub-document lists nothing.
-    DocumentPtr door = gKrDocumentManager.getDocumentById(gpIdsManager->getKrsIdByAcadId(blockId(database, L"Door"), true));
+    DocumentPtr door = documentOf(blockId(database, L"Door"));
     krsWorkIDArray ids;
     EXPECT_EQ(door->getSubDocumentIds(ids, false), S_FALSE);
 }
@@ -144,8 +156,8 @@ TEST_F(SubDocuments, BlocksTakeAFreeNameOnlyWhenAskedTo) {
 }
 
 TEST_F(SubDocuments, CopyBlockFromAnotherDrawingClonesOnlyWhatIsMissing) {
-    IKrDocument* other = nullptr;
-    ASSERT_EQ(gKrDocumentManager.newDocument(&other, nullptr, false), S_OK);
+    DocumentPtr other = otherDrawing();
+    ASSERT_TRUE(other);
     AcDbDatabase* source = gate(other)->m_pDbBase;
     hostBlock(source, L"Bolt");
     // The copy takes no lock of its own: the caller's command holds the drawing's.
@@ -158,15 +170,14 @@ TEST_F(SubDocuments, CopyBlockFromAnotherDrawingClonesOnlyWhatIsMissing) {
     // Already here: the same block, nothing copied again.
     EXPECT_EQ(main->copyBlockFrom(L"Bolt", other), copied);
     EXPECT_TRUE(main->copyBlockFrom(L"Missing", other).isNull());
-    other->Release();
 }
 
 TEST_F(SubDocuments, ObjectsAndBlocksAreWrittenIntoAnotherDrawing) {
-    IKrDocument* other = nullptr;
-    ASSERT_EQ(gKrDocumentManager.newDocument(&other, nullptr, false), S_OK);
+    DocumentPtr other = otherDrawing();
+    ASSERT_TRUE(other);
     AcDbDatabase* target = gate(other)->m_pDbBase;
     hostBlock(database, L"Part");
-    DocumentPtr part = gKrDocumentManager.getDocumentById(gpIdsManager->getKrsIdByAcadId(blockId(database, L"Part"), true));
+    DocumentPtr part = documentOf(blockId(database, L"Part"));
     ASSERT_EQ(part->insertDrawingAsBlock(other, L"PartCopy", nullptr), S_OK);
     EXPECT_EQ(entityCount(blockId(target, L"PartCopy")), 1);
     EXPECT_EQ(part->insertDrawingAsBlock(other, L"PartCopy", nullptr), KRS_E_BLOCK_EXISTS);
@@ -195,7 +206,6 @@ TEST_F(SubDocuments, ObjectsAndBlocksAreWrittenIntoAnotherDrawing) {
     EXPECT_EQ(entityCount(blockId(target, L"*Model_Space")), before + 1);
     EXPECT_EQ(main->copyObjectsAsBlock(ids, model, nullptr, nullptr), E_NOTIMPL); // target must be a drawing
     model->Release();
-    other->Release();
 }
 
 TEST_F(SubDocuments, ExternalReferencesAttachReloadAndBindWithTheHostsEvents) {

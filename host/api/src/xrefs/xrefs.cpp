@@ -224,9 +224,9 @@ AcDbObjectId referTo(AcDbDatabase* host, AcDbObjectId block, const AcGePoint3d* 
                      const AcGeVector3d* scale, const double* rotation);
 
 // The attach of both entries: the block, loaded, and with `withReference` a reference to it.
-Acad::ErrorStatus attach(const ACHAR* path, const ACHAR* blockName, AcDbObjectId* blockId, AcDbObjectId* referenceId,
-                         const AcGePoint3d* insertPoint, const AcGeVector3d* scale, const double* rotation,
-                         bool quiet, AcDbDatabase* hostDb, bool withReference) {
+Acad::ErrorStatus attach(const ACHAR* path, const ACHAR* blockName, AcDbObjectId* blockId,
+                         AcDbObjectId* referenceId, const AcGePoint3d* insertPoint, const AcGeVector3d* scale,
+                         const double* rotation, bool quiet, AcDbDatabase* hostDb, bool withReference) {
     AcDbDatabase* host = hostOf(hostDb);
     if (!host)
         return Acad::eNoDatabase;
