@@ -34,6 +34,9 @@ constexpr int32_t KRS_DOCTYPE_XREF = 128;
 
 // Platform results of the document operations besides the standard ones.
 constexpr HRESULT KRS_E_NOT_FOUND = static_cast<HRESULT>(0x8004BA0Cu); // no stream or object of that name
+constexpr HRESULT KRS_E_BLOCK_TABLE_LOCKED =
+    static_cast<HRESULT>(0x8004BA1Eu);                                    // the block table not writable
+constexpr HRESULT KRS_E_BLOCK_EXISTS = static_cast<HRESULT>(0x8004BA1Fu); // a block of that name exists
 
 inline HRESULT krsDocumentNotImplemented(const wchar_t* text) {
     krsTraceExW(text, KRS_TRACE_FLAGS_PLAIN, 80, __FILE__, __LINE__);
@@ -71,21 +74,23 @@ class IKrDocument : public virtual IKrObject {
     virtual HRESULT close() = 0;
     // 14: the sub-document of the current space (one reference for the caller)
     virtual HRESULT getCurrentSpace(IKrDocument** space) = 0;
-    // 15 - 26: layouts, blocks, sub-documents and external references
-    virtual HRESULT createLayout(const wchar_t* name, IKrDocument** layout) = 0;
-    virtual HRESULT eraseLayout(const wchar_t* /*name*/) { return E_NOTIMPL; }
-    virtual HRESULT createBlock(const wchar_t* name, bool unique, IKrDocument** block) = 0;
-    virtual HRESULT getSubDocumentIds(krsWorkIDArray& ids, int32_t kinds) = 0;
-    virtual HRESULT getSubDocuments(KrsArray<IKrDocument*>& documents, int32_t kinds) = 0;
-    virtual HRESULT copyBlockFrom(IKrDocument* source, const wchar_t* name, IKrDocument** block) = 0;
+    // 15 - 26: layouts, blocks, sub-documents and external references (out documents: one reference for
+    // the caller; lists of documents: one reference per element)
+    virtual HRESULT createLayout(IKrDocument** layout, const wchar_t* name) = 0;
+    virtual HRESULT eraseLayout(IKrDocument* /*sheet*/) { return E_NOTIMPL; }
+    virtual HRESULT createBlock(IKrDocument** block, const wchar_t* name, bool unique) = 0;
+    virtual HRESULT getSubDocumentIds(krsWorkIDArray& ids, bool layouts) = 0;
+    virtual HRESULT getSubDocuments(KrsArray<IKrDocument*>& documents, bool layouts) = 0;
+    // the work id of the block of that name here, cloned from `source` when missing (null: none)
+    virtual krsWorkID copyBlockFrom(const wchar_t* name, IKrDocument* source) = 0;
     virtual HRESULT eraseSubDocument(IKrDocument* /*document*/) { return E_NOTIMPL; }
     virtual HRESULT getXrefDocuments(KrsArray<IKrDocument*>& /*documents*/) { return E_NOTIMPL; }
     virtual HRESULT repathXrefs(const wchar_t* /*from*/, const wchar_t* /*to*/) { return E_NOTIMPL; }
-    virtual HRESULT attachXref(const wchar_t* /*path*/, const wchar_t* /*name*/, IKrDocument** /*xref*/) {
+    virtual HRESULT attachXref(const wchar_t* /*path*/, const wchar_t* /*blockName*/, krsWorkID* /*id*/) {
         return E_NOTIMPL;
     }
-    virtual HRESULT reloadXref(IKrDocument* /*xref*/) { return E_NOTIMPL; }
-    virtual HRESULT bindXrefs(const krsWorkIDArray& /*ids*/, bool /*insert*/) { return E_NOTIMPL; }
+    virtual HRESULT reloadXref() { return E_NOTIMPL; }
+    virtual HRESULT bindXrefs(bool /*insert*/) { return E_NOTIMPL; }
     // 27 - 29: the document's named streams (null stream: remove)
     virtual HRESULT writeStream(const wchar_t* name, IKrsStream* stream, bool bDatabaseLevel) = 0;
     virtual HRESULT readStream(const wchar_t* name, IKrsStream* stream, bool bDatabaseLevel) = 0;
@@ -125,13 +130,15 @@ class IKrDocument : public virtual IKrObject {
     }
     // 42
     virtual int32_t reserved42() { return 0; }
-    // 43, 44
-    virtual HRESULT insertDrawingAsBlock(const wchar_t* /*path*/, const wchar_t* /*name*/,
-                                         IKrDocument** /*block*/) {
+    // 43: this block written into `target` (a main document): as a block of that name, or without a name
+    // inserted with the transform (null: identity)
+    virtual HRESULT insertDrawingAsBlock(IKrDocument* /*target*/, const wchar_t* /*name*/,
+                                         const KrGeMatrix3d* /*transform*/) {
         return E_FAIL;
     }
-    virtual HRESULT copyObjectsAsBlock(const krsWorkIDArray& /*ids*/, const KrGePoint3d& /*base*/,
-                                       const wchar_t* /*name*/, IKrDocument** /*block*/) {
+    // 44: the objects written into `target`: as a block of that name, or without a name into its drawing
+    virtual HRESULT copyObjectsAsBlock(const krsWorkIDArray& /*ids*/, IKrDocument* /*target*/,
+                                       const wchar_t* /*name*/, const KrGeMatrix3d* /*transform*/) {
         return E_FAIL;
     }
     // 45

@@ -1,6 +1,7 @@
 #include "CKrDocument.h"
 
 #include "CIdsManager.h"
+#include "KrsDocumentLock.h"
 #include "KrsDocumentRegistry.h"
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
@@ -26,23 +27,6 @@
 #include <memory>
 
 namespace {
-
-// The documents' rule for the lock of their database: a lock the host refuses gives E_ACCESSDENIED
-// and its report; a database without a document (a side database) needs none and goes on.
-HRESULT lockAnswer(const AcAxDocLock& docLock) {
-    if (docLock.lockStatus() == Acad::eNoDocument)
-        return S_OK;
-    RETERRIF(Acad::eOk != docLock.lockStatus(), E_ACCESSDENIED);
-    return S_OK;
-}
-
-// Operations of later work answer "not implemented", with a trace, until they come.
-HRESULT notYet(const wchar_t* operation) {
-    KrsStringW text;
-    text.Format(L"Method CKrDocument::%s is not implemented", operation);
-    krsTraceExW(text, KRS_TRACE_FLAGS_PLAIN, 80, __FILE__, __LINE__);
-    return E_NOTIMPL;
-}
 
 AcGeMatrix3d kr2ac(const KrGeMatrix3d& matrix) {
     return toAcGeMatrix3d(matrix);
@@ -250,7 +234,7 @@ HRESULT CKrDocument::save(const wchar_t* path) {
         if (FAILED(lockAnswer(docLock))) {
             hr = E_ACCESSDENIED;
         } else if (m_bXref) {
-            hr = notYet(L"save of an external reference");
+            hr = saveXref(path);
         } else if (path) {
             if (IsBadReadPtr(path, sizeof(wchar_t)))
                 hr = E_INVALIDARG;
@@ -490,72 +474,11 @@ HRESULT CKrDocument::callObject(IKrObject* object) {
     return dbObject->getDocument() ? S_OK : S_FALSE;
 }
 
-// ---- later work ------------------------------------------------------------------------------------
+// ---- the native view ---------------------------------------------------------------------------
 
-HRESULT CKrDocument::setPath(const wchar_t*) {
-    return notYet(L"setPath");
-}
-HRESULT CKrDocument::getObjByFilter(krsWorkIDArray&, const KrObjFilter&) {
-    return notYet(L"getObjByFilter");
-}
-HRESULT CKrDocument::createLayout(const wchar_t*, IKrDocument** layout) {
-    if (layout)
-        *layout = nullptr;
-    return notYet(L"createLayout");
-}
-HRESULT CKrDocument::eraseLayout(const wchar_t*) {
-    return notYet(L"eraseLayout");
-}
-HRESULT CKrDocument::createBlock(const wchar_t*, bool, IKrDocument** block) {
-    if (block)
-        *block = nullptr;
-    return notYet(L"createBlock");
-}
-HRESULT CKrDocument::getSubDocumentIds(krsWorkIDArray&, int32_t) {
-    return notYet(L"getSubDocumentIds");
-}
-HRESULT CKrDocument::getSubDocuments(KrsArray<IKrDocument*>&, int32_t) {
-    return notYet(L"getSubDocuments");
-}
-HRESULT CKrDocument::copyBlockFrom(IKrDocument*, const wchar_t*, IKrDocument** block) {
-    if (block)
-        *block = nullptr;
-    return notYet(L"copyBlockFrom");
-}
-HRESULT CKrDocument::eraseSubDocument(IKrDocument*) {
-    return notYet(L"eraseSubDocument");
-}
-HRESULT CKrDocument::getXrefDocuments(KrsArray<IKrDocument*>&) {
-    return notYet(L"getXrefDocuments");
-}
-HRESULT CKrDocument::repathXrefs(const wchar_t*, const wchar_t*) {
-    return notYet(L"repathXrefs");
-}
-HRESULT CKrDocument::attachXref(const wchar_t*, const wchar_t*, IKrDocument** xref) {
-    if (xref)
-        *xref = nullptr;
-    return notYet(L"attachXref");
-}
-HRESULT CKrDocument::reloadXref(IKrDocument*) {
-    return notYet(L"reloadXref");
-}
-HRESULT CKrDocument::bindXrefs(const krsWorkIDArray&, bool) {
-    return notYet(L"bindXrefs");
-}
 HRESULT CKrDocument::getView(IKrsNativeView** view) {
     if (!view)
         return E_POINTER;
     *view = krsNewNativeView();
     return *view ? S_OK : E_OUTOFMEMORY;
-}
-HRESULT CKrDocument::insertDrawingAsBlock(const wchar_t*, const wchar_t*, IKrDocument** block) {
-    if (block)
-        *block = nullptr;
-    return notYet(L"insertDrawingAsBlock");
-}
-HRESULT CKrDocument::copyObjectsAsBlock(const krsWorkIDArray&, const KrGePoint3d&, const wchar_t*,
-                                        IKrDocument** block) {
-    if (block)
-        *block = nullptr;
-    return notYet(L"copyObjectsAsBlock");
 }

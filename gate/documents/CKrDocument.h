@@ -6,7 +6,9 @@
 //
 // Its sources: CKrDocument.cpp (names, kinds, activation, saving, closing, spaces, layers, extents,
 // undo, UCS, parameters, albums), CKrDocumentStreams.cpp (the named streams),
-// CKrDocumentProperties.cpp (the summary information and the property source).
+// CKrDocumentProperties.cpp (the summary information and the property source),
+// CKrDocumentObjectFilter.cpp (the object query), CKrDocumentSubDocuments.cpp (layouts, blocks and
+// copying between documents), CKrDocumentXrefs.cpp (external references).
 #pragma once
 
 #include "IKrObjects/IKrDocument.h"
@@ -15,6 +17,8 @@
 #include "db_object.h"
 #include "krsBoundBlock.h"
 #include "krsWorkIDArray.h"
+
+#include <vector>
 
 class AcDbDatabase;
 class AcDbEntity;
@@ -43,18 +47,18 @@ public:
     HRESULT save(const wchar_t* path) override;
     HRESULT close() override;
     HRESULT getCurrentSpace(IKrDocument** space) override;
-    HRESULT createLayout(const wchar_t* name, IKrDocument** layout) override;
-    HRESULT eraseLayout(const wchar_t* name) override;
-    HRESULT createBlock(const wchar_t* name, bool unique, IKrDocument** block) override;
-    HRESULT getSubDocumentIds(krsWorkIDArray& ids, int32_t kinds) override;
-    HRESULT getSubDocuments(KrsArray<IKrDocument*>& documents, int32_t kinds) override;
-    HRESULT copyBlockFrom(IKrDocument* source, const wchar_t* name, IKrDocument** block) override;
+    HRESULT createLayout(IKrDocument** layout, const wchar_t* name) override;
+    HRESULT eraseLayout(IKrDocument* sheet) override;
+    HRESULT createBlock(IKrDocument** block, const wchar_t* name, bool unique) override;
+    HRESULT getSubDocumentIds(krsWorkIDArray& ids, bool layouts) override;
+    HRESULT getSubDocuments(KrsArray<IKrDocument*>& documents, bool layouts) override;
+    krsWorkID copyBlockFrom(const wchar_t* name, IKrDocument* source) override;
     HRESULT eraseSubDocument(IKrDocument* document) override;
     HRESULT getXrefDocuments(KrsArray<IKrDocument*>& documents) override;
     HRESULT repathXrefs(const wchar_t* from, const wchar_t* to) override;
-    HRESULT attachXref(const wchar_t* path, const wchar_t* name, IKrDocument** xref) override;
-    HRESULT reloadXref(IKrDocument* xref) override;
-    HRESULT bindXrefs(const krsWorkIDArray& ids, bool insert) override;
+    HRESULT attachXref(const wchar_t* path, const wchar_t* blockName, krsWorkID* id) override;
+    HRESULT reloadXref() override;
+    HRESULT bindXrefs(bool insert) override;
     HRESULT writeStream(const wchar_t* name, IKrsStream* stream, bool bDatabaseLevel) override;
     HRESULT readStream(const wchar_t* name, IKrsStream* stream, bool bDatabaseLevel) override;
     HRESULT getStreamNames(KrsArray<KrsStringW>& names, bool bDatabaseLevel) override;
@@ -68,9 +72,10 @@ public:
     HRESULT disableUndoRecording(bool bDisable) override;
     HRESULT GetUCS(KrGeMatrix3d& ucs) override;
     HRESULT SetUCS(const KrGeMatrix3d& ucs) override;
-    HRESULT insertDrawingAsBlock(const wchar_t* path, const wchar_t* name, IKrDocument** block) override;
-    HRESULT copyObjectsAsBlock(const krsWorkIDArray& ids, const KrGePoint3d& base, const wchar_t* name,
-                               IKrDocument** block) override;
+    HRESULT insertDrawingAsBlock(IKrDocument* target, const wchar_t* name,
+                                 const KrGeMatrix3d* transform) override;
+    HRESULT copyObjectsAsBlock(const krsWorkIDArray& ids, IKrDocument* target, const wchar_t* name,
+                               const KrGeMatrix3d* transform) override;
     IKrDocParams* params() override;
 
     // Own operations, after the interface's.
@@ -118,6 +123,11 @@ private:
     HRESULT appendEntity(AcDbEntity* entity);
     HRESULT placeEntity(IKrObject* object, AcDbEntity* entity, const AcDbObjectId& layer,
                         CKrDbEntity* wrapper);
+    // The save of an external reference's drawing, under the reference's file lock.
+    HRESULT saveXref(const wchar_t* path);
+    // The guarded walk of repathXrefs: `visited` holds the xref databases already on the path.
+    HRESULT repathXrefs(const wchar_t* from, const wchar_t* to, int depth,
+                        std::vector<AcDbDatabase*>& visited);
     // Block level is used when it is asked for and the document's record opens as a block.
     bool useBlockLevel(bool bDatabaseLevel) const;
     HRESULT listDatabaseStreams(KrsArray<KrsStringW>* names, bool erase);

@@ -5,6 +5,7 @@
 
 #include "windows.h"
 
+constexpr UINT KRS_TEXT_SHEET = 19;                   // the base of new layouts' names
 constexpr UINT KRS_TEXT_MODEL = 20;                   // the name of the model-space layout
 constexpr UINT KRS_TEXT_CURRENT_LAYER_LOCKED = 32959; // "Current layer is read-only."
 constexpr UINT KRS_TEXT_LAYER_LOCKED = 32960;         // "Layer "%s" is read-only."

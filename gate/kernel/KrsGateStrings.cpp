@@ -16,6 +16,7 @@ KRS_DEFINE_STRING_TABLE = {
     {13, L"Show %s toolbar for viewports", L"Показывать панель %s для видовых экранов"},
     {15, L"GOST 2.304", L"ГОСТ 2.304"},
     {18, L"Scale hatches", L"Масштабировать штриховки"},
+    {19, L"Sheet", L"Лист"},
     {20, L"Model", L"Модель"},
     // Linetype lists: the special linetypes as they are shown.
     {22, L"ByObject", L"По объекту"},

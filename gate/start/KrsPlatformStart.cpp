@@ -12,6 +12,7 @@
 #include "start/KrsGateSettings.h"
 #include "ui/KrsHostMenus.h"
 #include "native/KrsLowLevelGateFactory.h"
+#include "native/KrsNativeFilterServices.h"
 #include "start/KrsPlatformCommands.h"
 #include "kernel/KrsPlatformContext.h"
 #include "IKrObjects/IKrObjManager.h"
@@ -162,6 +163,7 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSInit() {
     // The documents manager and the style manager answer the code below them from now on.
     krsInstallDocumentServices();
     krsInstallStyleServices();
+    krsInstallFilterServices();
     krsDocumentsAtInit();
     if (IKrContext* context = gpKrContext)
         context->Advise(&gEventsSink, 0, krsGetModuleCookie(nullptr));
@@ -222,6 +224,7 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSUnInit() {
     krsRemoveScaleButton();
     krsReleaseDocuments();
     krsRemoveDocumentServices();
+    krsRemoveFilterServices();
     krsUnadviseGateSettings();
     if (gpParserCore) {
         gpParserCore->Release();

@@ -25,6 +25,7 @@
 #include "image_commands.h"
 #include "block_reference_commands.h"
 #include "platform_documents.h"
+#include "subdocument_commands.h"
 #include "style_commands.h"
 #include "event_journal_command.h"
 
@@ -134,6 +135,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerImageCommands(context);
     registerBlockReferenceCommands(context);
     registerEventJournalCommand(context);
+    registerSubDocumentCommands(context);
     return S_OK;
 }
 

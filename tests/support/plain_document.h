@@ -22,13 +22,11 @@ public:
     HRESULT save(const wchar_t*) override { return E_NOTIMPL; }
     HRESULT close() override { return E_NOTIMPL; }
     HRESULT getCurrentSpace(IKrDocument** space) override { return getParent(space); }
-    HRESULT createLayout(const wchar_t*, IKrDocument** layout) override { return getParent(layout); }
-    HRESULT createBlock(const wchar_t*, bool, IKrDocument** block) override { return getParent(block); }
-    HRESULT getSubDocumentIds(krsWorkIDArray&, int32_t) override { return E_NOTIMPL; }
-    HRESULT getSubDocuments(KrsArray<IKrDocument*>&, int32_t) override { return E_NOTIMPL; }
-    HRESULT copyBlockFrom(IKrDocument*, const wchar_t*, IKrDocument** block) override {
-        return getParent(block);
-    }
+    HRESULT createLayout(IKrDocument** layout, const wchar_t*) override { return getParent(layout); }
+    HRESULT createBlock(IKrDocument** block, const wchar_t*, bool) override { return getParent(block); }
+    HRESULT getSubDocumentIds(krsWorkIDArray&, bool) override { return E_NOTIMPL; }
+    HRESULT getSubDocuments(KrsArray<IKrDocument*>&, bool) override { return E_NOTIMPL; }
+    krsWorkID copyBlockFrom(const wchar_t*, IKrDocument*) override { return krsWorkID(); }
     HRESULT writeStream(const wchar_t*, IKrsStream*, bool) override { return E_NOTIMPL; }
     HRESULT readStream(const wchar_t*, IKrsStream*, bool) override { return E_NOTIMPL; }
     HRESULT getStreamNames(KrsArray<KrsStringW>&, bool) override { return E_NOTIMPL; }

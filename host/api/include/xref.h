@@ -17,12 +17,21 @@ Acad::ErrorStatus acedXrefAttach(const ACHAR* path, const ACHAR* blockName, AcDb
                                  const AcGePoint3d* insertPoint = nullptr,
                                  const AcGeVector3d* scale = nullptr, const double* rotation = nullptr,
                                  bool quiet = true, AcDbDatabase* hostDb = nullptr);
+// The attach without a reference to the block: the block made (or found) and loaded.
+Acad::ErrorStatus acdbAttachXref(AcDbDatabase* hostDb, const ACHAR* path, const ACHAR* blockName,
+                                 AcDbObjectId& xrefBlockId);
 // Each names an attached reference: eKeyNotFound when the drawing has none of that name.
 Acad::ErrorStatus acedXrefReload(const ACHAR* name, bool quiet = true, AcDbDatabase* hostDb = nullptr);
 Acad::ErrorStatus acedXrefUnload(const ACHAR* name, bool quiet = true, AcDbDatabase* hostDb = nullptr);
 Acad::ErrorStatus acedXrefDetach(const ACHAR* name, bool quiet = true, AcDbDatabase* hostDb = nullptr);
 Acad::ErrorStatus acedXrefBind(const ACHAR* name, bool insertBind = false, bool quiet = true,
                                AcDbDatabase* hostDb = nullptr);
+// Reload and bind by the references' blocks, one after the other up to the first failure. Binding
+// refuses (eNotApplicable) a reference that is not resolved unless `allowUnresolved`.
+Acad::ErrorStatus acedXrefReload(const AcDbObjectIdArray& blocks, bool quiet = true,
+                                 AcDbDatabase* hostDb = nullptr);
+Acad::ErrorStatus acdbBindXrefs(AcDbDatabase* hostDb, const AcDbObjectIdArray& blocks, bool insertBind,
+                                bool allowUnresolved = false, bool quiet = true);
 // Loads every reference of a drawing that is not loaded (as opening a drawing does): a file that is
 // missing leaves its reference unresolved (kXrfFileNotFound) and, unless quiet, says so.
 Acad::ErrorStatus acedXrefResolve(AcDbDatabase* hostDb, bool quiet = true);

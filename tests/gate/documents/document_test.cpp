@@ -381,20 +381,6 @@ TEST_F(Document, CustomSummaryInformationIsAPropertyGroup) {
     EXPECT_EQ(source->getProperty(L"Client", static_cast<krsPropertyType>(0x1000), value), E_FAIL);
 }
 
-// Placeholders: the object filter, layouts, blocks, external references and
-// inserting drawings come later; each answers E_NOTIMPL (and no object) until then.
-TEST_F(Document, OperationsOfLaterWorkAreNotImplementedYet) {
-    krsWorkIDArray ids;
-    KrObjFilter filter;
-    IKrDocument* none = nullptr;
-    EXPECT_EQ(main->getObjByFilter(ids, filter), E_NOTIMPL);
-    EXPECT_EQ(main->createLayout(L"Sheet", &none), E_NOTIMPL);
-    EXPECT_EQ(main->createBlock(L"B", true, &none), E_NOTIMPL);
-    EXPECT_EQ(main->attachXref(L"x.dwg", L"x", &none), E_NOTIMPL);
-    EXPECT_EQ(main->insertDrawingAsBlock(L"x.dwg", L"x", &none), E_NOTIMPL);
-    EXPECT_EQ(none, nullptr);
-}
-
 // Every call hands out a new native view (it holds no state of its own).
 TEST_F(Document, EachViewRequestGivesANewNativeView) {
     IKrsNativeView* first = nullptr;

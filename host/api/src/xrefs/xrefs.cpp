@@ -218,10 +218,15 @@ Acad::ErrorStatus namedReference(const ACHAR* name, bool quiet, AcDbDatabase*& h
 
 } // namespace
 
-Acad::ErrorStatus acedXrefAttach(const ACHAR* path, const ACHAR* blockName, AcDbObjectId* blockId,
-                                 AcDbObjectId* referenceId, const AcGePoint3d* insertPoint,
-                                 const AcGeVector3d* scale, const double* rotation, bool quiet,
-                                 AcDbDatabase* hostDb) {
+namespace {
+
+AcDbObjectId referTo(AcDbDatabase* host, AcDbObjectId block, const AcGePoint3d* insertPoint,
+                     const AcGeVector3d* scale, const double* rotation);
+
+// The attach of both entries: the block, loaded, and with `withReference` a reference to it.
+Acad::ErrorStatus attach(const ACHAR* path, const ACHAR* blockName, AcDbObjectId* blockId,
+                         AcDbObjectId* referenceId, const AcGePoint3d* insertPoint, const AcGeVector3d* scale,
+                         const double* rotation, bool quiet, AcDbDatabase* hostDb, bool withReference) {
     AcDbDatabase* host = hostOf(hostDb);
     if (!host)
         return Acad::eNoDatabase;
@@ -270,6 +275,36 @@ Acad::ErrorStatus acedXrefAttach(const ACHAR* path, const ACHAR* blockName, AcDb
         }
         say(quiet, L"\"" + name + L"\" loaded.");
     }
+    AcDbObjectId reference_;
+    if (withReference)
+        reference_ = referTo(host, block, insertPoint, scale, rotation);
+    tellItem("xrefSubcommandAttachItem", host, 1, said(path),
+             [&](AcEditorReactor* r, int a) { r->xrefSubcommandAttachItem(host, a, path); });
+    if (blockId)
+        *blockId = block;
+    if (referenceId)
+        *referenceId = reference_;
+    return Acad::eOk;
+}
+
+} // namespace
+
+Acad::ErrorStatus acedXrefAttach(const ACHAR* path, const ACHAR* blockName, AcDbObjectId* blockId,
+                                 AcDbObjectId* referenceId, const AcGePoint3d* insertPoint,
+                                 const AcGeVector3d* scale, const double* rotation, bool quiet,
+                                 AcDbDatabase* hostDb) {
+    return attach(path, blockName, blockId, referenceId, insertPoint, scale, rotation, quiet, hostDb, true);
+}
+
+Acad::ErrorStatus acdbAttachXref(AcDbDatabase* hostDb, const ACHAR* path, const ACHAR* blockName,
+                                 AcDbObjectId& xrefBlockId) {
+    return attach(path, blockName, &xrefBlockId, nullptr, nullptr, nullptr, nullptr, true, hostDb, false);
+}
+
+namespace {
+
+AcDbObjectId referTo(AcDbDatabase* host, AcDbObjectId block, const AcGePoint3d* insertPoint,
+                     const AcGeVector3d* scale, const double* rotation) {
     auto* reference = new AcDbBlockReference(insertPoint ? *insertPoint : AcGePoint3d(), block);
     if (scale)
         reference->setScaleFactors(*scale);
@@ -285,14 +320,10 @@ Acad::ErrorStatus acedXrefAttach(const ACHAR* path, const ACHAR* blockName, AcDb
     } else {
         delete reference;
     }
-    tellItem("xrefSubcommandAttachItem", host, 1, said(path),
-             [&](AcEditorReactor* r, int a) { r->xrefSubcommandAttachItem(host, a, path); });
-    if (blockId)
-        *blockId = block;
-    if (referenceId)
-        *referenceId = reference_;
-    return Acad::eOk;
+    return reference_;
 }
+
+} // namespace
 
 Acad::ErrorStatus acedXrefReload(const ACHAR* name, bool quiet, AcDbDatabase* hostDb) {
     AcDbDatabase* host = hostOf(hostDb);
@@ -433,6 +464,39 @@ Acad::ErrorStatus AcEdXrefFileLock::releaseXrefFileLock() {
         lockedBlocks().erase(block_.stub());
     block_ = AcDbObjectId();
     return Acad::eOk;
+}
+
+namespace {
+
+// Runs the named operation for each block of the list, stopping at the first failure.
+template <class Call> Acad::ErrorStatus forEachNamed(const AcDbObjectIdArray& blocks, Call call) {
+    for (int i = 0; i < blocks.length(); ++i) {
+        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(blocks[i]);
+        if (!record || !record->getName())
+            return Acad::eInvalidInput;
+        const std::wstring name = record->getName();
+        if (Acad::ErrorStatus status = call(name.c_str()); status != Acad::eOk)
+            return status;
+    }
+    return Acad::eOk;
+}
+
+} // namespace
+
+Acad::ErrorStatus acedXrefReload(const AcDbObjectIdArray& blocks, bool quiet, AcDbDatabase* hostDb) {
+    return forEachNamed(blocks, [&](const ACHAR* name) { return acedXrefReload(name, quiet, hostDb); });
+}
+
+Acad::ErrorStatus acdbBindXrefs(AcDbDatabase* hostDb, const AcDbObjectIdArray& blocks, bool insertBind,
+                                bool allowUnresolved, bool quiet) {
+    return forEachNamed(blocks, [&](const ACHAR* name) {
+        AcDbDatabase* host = hostOf(hostDb);
+        AcDbObjectId block;
+        if (!allowUnresolved && namedReference(name, true, host, block) == Acad::eOk)
+            if (!cadhost::db::resident<AcDbBlockTableRecord>(block)->isResolved())
+                return Acad::eNotApplicable;
+        return acedXrefBind(name, insertBind, quiet, hostDb);
+    });
 }
 
 namespace cadhost::detail {
