@@ -409,6 +409,8 @@ void CKrDbEntity::writeBackPrimitive(AcDbEntity* entity) {
         static_cast<AcDbEllipse*>(entity)->set(toAcGePoint3d(source.center()),
                                                toAcGeVector3d(source.normal()),
                                                toAcGeVector3d(source.majorAxis() * major), ratio, start, end);
+    } else {
+        krsWriteBackShape(entity, *primitive);
     }
 }
 

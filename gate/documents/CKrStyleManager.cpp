@@ -9,6 +9,7 @@
 #include "kernel/KrsColors.h"
 #include "KrsHost/KrsSysVars.h"
 #include "RotnCtl.h"
+#include "documents/CKrLinetypeComboBox.h"
 #include "documents/KrsDocumentDatabase.h"
 #include "documents/KrsPlatformDocuments.h"
 #include "geometry/KrsSymbolLookups.h"
@@ -371,10 +372,13 @@ HRESULT CKrStyleManager::getLinetypes(KrsArray<KrsStringW>& names, IKrDocument* 
     return S_OK;
 }
 
-HWND CKrStyleManager::CreateLinetypeComboBox(int32_t, int32_t, int32_t, int32_t, HWND, int32_t, IKrDocument*,
-                                             bool) {
-    traceNotImplemented(L"CreateLinetypeComboBox");
-    return nullptr;
+HWND CKrStyleManager::CreateLinetypeComboBox(int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
+                                             int32_t id, IKrDocument* document, bool useByObject) {
+    AcDbDatabase* pDb = document ? databaseOf(document) : nullptr;
+    if (!pDb)
+        pDb = workingStyleDatabase();
+    RETERRIF3(!pDb, E_FAIL, nullptr);
+    return krsCreateLinetypeComboBox(x, y, width, height, parent, id, pDb, useByObject);
 }
 
 void CKrStyleManager::DestroyLinetypeComboBox(HWND comboBox) {

@@ -22,6 +22,7 @@
 #include "wrapper_commands.h"
 #include "construction_commands.h"
 #include "image_commands.h"
+#include "linetype_combo_command.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -128,6 +129,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
+    registerLinetypeComboCommand(context);
     return S_OK;
 }
 
