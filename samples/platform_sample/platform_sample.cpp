@@ -23,6 +23,7 @@
 #include "construction_commands.h"
 #include "image_commands.h"
 #include "linetype_combo_command.h"
+#include "wrapper_links.h"
 #include "platform_documents.h"
 #include "style_commands.h"
 
@@ -130,6 +131,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerConstructionCommands(context);
     registerImageCommands(context);
     registerLinetypeComboCommand(context);
+    registerWrapperLinkCommand(context);
     return S_OK;
 }
 

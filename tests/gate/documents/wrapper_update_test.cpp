@@ -233,7 +233,8 @@ TEST_F(WrapperUpdate, TheViewsChangedShapesAreWrittenBackToTheHostEntity) {
     auto* hatch = new AcDbHatch;
     hatch->setPattern(AcDbHatch::kPreDefined, L"ANSI31");
     hatch->setPatternScale(2);
-    hatch->appendLoop(AcDbHatch::kExternal, {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4)}, {0, 0, 0});
+    hatch->appendLoop(AcDbHatch::kExternal, {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4)},
+                      {0, 0, 0});
     hatch->evaluateHatch();
     const AcDbObjectId hatchId = append(hatch);
 
