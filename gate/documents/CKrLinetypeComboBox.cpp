@@ -53,37 +53,25 @@ HRESULT CKrLinetypeComboBox::Fill(AcDbDatabase* pDb, bool useByObject) {
         krsLogError(E_FAIL, L"RETERRIF marco, expr: !m_pDb ", __FILE__, __LINE__);
         return E_FAIL;
     }
-    AcDbLinetypeTable* pLT = nullptr;
-    if (m_List.database()->getSymbolTable(pLT, AcDb::kForRead) != Acad::eOk || !pLT)
-        return E_FAIL;
-    AcDbSymbolTableIterator* pLTI = nullptr;
-    const Acad::ErrorStatus es = pLT->newIterator(pLTI);
-    pLT->close();
-    if (es != Acad::eOk || !pLTI)
-        return E_FAIL;
     const AcDbObjectId byBlock = m_List.database()->byBlockLinetype(),
                        byLayer = m_List.database()->byLayerLinetype(),
                        continuous = m_List.database()->continuousLinetype();
-    for (; !pLTI->done(); pLTI->step()) {
-        AcDbLinetypeTableRecord* pLTR = nullptr;
-        CONTINUEERRIF(Acad::eOk != pLTI->getRecord(pLTR, AcDb::kForRead), E_FAIL);
-        std::wstring name;
-        pLTR->getName(name);
-        const AcDbObjectId id = pLTI->objectId();
-        pLTR->close();
-        if (id == byBlock || id == byLayer || id == continuous)
-            continue;
-        const int index = AddString(name.c_str());
-        DWORD_PTR cargo = 0;
-        if (m_pDumbBox) {
-            const int hidden = m_pDumbBox->findLinetypeItem(id);
-            if (hidden >= 0)
-                cargo = m_pDumbBox->GetItemData(hidden);
-        }
-        if (index >= 0)
-            SetItemData(index, cargo);
-    }
-    delete pLTI;
+    const HRESULT walked =
+        krsForEachLinetype(m_List.database(), [&](const std::wstring& name, const AcDbObjectId& id) {
+            if (id == byBlock || id == byLayer || id == continuous)
+                return;
+            const int index = AddString(name.c_str());
+            DWORD_PTR cargo = 0;
+            if (m_pDumbBox) {
+                const int hidden = m_pDumbBox->findLinetypeItem(id);
+                if (hidden >= 0)
+                    cargo = m_pDumbBox->GetItemData(hidden);
+            }
+            if (index >= 0)
+                SetItemData(index, cargo);
+        });
+    if (FAILED(walked))
+        return walked;
     ModifyStyle(CBS_SORT, 0);
     InsertString(0, static_cast<const wchar_t*>(m_List.continuousText()));
     InsertString(0, static_cast<const wchar_t*>(m_List.byBlockText()));
