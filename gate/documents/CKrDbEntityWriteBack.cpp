@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isExactly(const AcDbEntity* entity, AcRxClass* cls) {
+bool isExactlyOfClass(const AcDbEntity* entity, AcRxClass* cls) {
     return entity && entity->isA() == cls;
 }
 
@@ -18,20 +18,20 @@ bool isExactly(const AcDbEntity* entity, AcRxClass* cls) {
 
 bool krsWriteBackShape(AcDbEntity* entity, KrsEntityGeometry& primitive) {
     const int32_t kind = primitive.geometryType();
-    if (kind == kKrsHatch && primitive.hatch() && isExactly(entity, AcDbHatch::desc())) {
+    if (kind == kKrsHatch && primitive.hatch() && isExactlyOfClass(entity, AcDbHatch::desc())) {
         CEntCvt::ConvertHatch(static_cast<AcDbHatch*>(entity), *primitive.hatch());
         primitive.setIProperty(kKrGeomPropPartNumber, 1);
         return true;
     }
-    if (kind == kKrsPolyline && primitive.polyline() && isExactly(entity, AcDbPolyline::desc())) {
+    if (kind == kKrsPolyline && primitive.polyline() && isExactlyOfClass(entity, AcDbPolyline::desc())) {
         krsConvertPline3dToPolyline(static_cast<AcDbPolyline*>(entity), *primitive.polyline());
         return true;
     }
-    if (kind == kKrsText && primitive.text() && isExactly(entity, AcDbMText::desc())) {
+    if (kind == kKrsText && primitive.text() && isExactlyOfClass(entity, AcDbMText::desc())) {
         krsTextToAcDbMText(static_cast<AcDbMText*>(entity), *primitive.text());
         return true;
     }
-    if (kind == kKrsText && primitive.text() && isExactly(entity, AcDbText::desc())) {
+    if (kind == kKrsText && primitive.text() && isExactlyOfClass(entity, AcDbText::desc())) {
         krsTextToAcDbText(static_cast<AcDbText*>(entity), *primitive.text());
         return true;
     }

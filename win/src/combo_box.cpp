@@ -21,14 +21,14 @@ struct ComboItem {
     ULONG_PTR data = 0;
 };
 
-struct ComboBox {
+struct ComboList {
     std::vector<ComboItem> items;
     int selected = CB_ERR;
 };
 
 struct ComboBoxes {
     std::mutex lock;
-    std::map<HWND, ComboBox> boxes;
+    std::map<HWND, ComboList> boxes;
 };
 
 ComboBoxes& comboBoxes() {
@@ -36,7 +36,7 @@ ComboBoxes& comboBoxes() {
     return *c;
 }
 
-constexpr UINT kNcDestroy = 0x0082;
+constexpr UINT kComboNcDestroy = 0x0082;
 
 bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
     if (prefix.size() > text.size())
@@ -45,7 +45,7 @@ bool startsWithNoCase(const std::wstring& text, const std::wstring& prefix) {
 }
 
 // The first item from after `start` (wrapping round) whose text matches; CB_ERR when none.
-int findItem(const ComboBox& box, int start, const wchar_t* text, bool exact) {
+int findItem(const ComboList& box, int start, const wchar_t* text, bool exact) {
     const int count = static_cast<int>(box.items.size());
     if (!text)
         return CB_ERR;
@@ -59,7 +59,7 @@ int findItem(const ComboBox& box, int start, const wchar_t* text, bool exact) {
     return CB_ERR;
 }
 
-LRESULT handle(ComboBox& box, DWORD style, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT handle(ComboList& box, DWORD style, UINT message, WPARAM wParam, LPARAM lParam) {
     const int count = static_cast<int>(box.items.size());
     const int index = static_cast<int>(static_cast<intptr_t>(wParam));
     const bool valid = index >= 0 && index < count;
@@ -143,7 +143,7 @@ bool isComboMessage(UINT message) {
 } // namespace
 
 LRESULT krswin::comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kNcDestroy) {
+    if (message == kComboNcDestroy) {
         std::lock_guard guard(comboBoxes().lock);
         comboBoxes().boxes.erase(window);
         return 0;

@@ -8,7 +8,7 @@ CADHOST_RX_DEFINE_MEMBERS(AcDbEntityHyperlinkPE)
 
 namespace {
 
-constexpr const ACHAR* kApplication = L"PE_URL";
+constexpr const ACHAR* kHyperlinkApplication = L"PE_URL";
 
 resbuf* newString(int type, const std::wstring& text) {
     resbuf* rb = acutNewRb(type);
@@ -45,7 +45,7 @@ Acad::ErrorStatus AcDbEntityHyperlinkPE::getHyperlinkCollection(AcDbObject* obje
     if (!object)
         return Acad::eNullObjectPointer;
     collection = new AcDbHyperlinkCollection;
-    resbuf* chain = object->xData(kApplication);
+    resbuf* chain = object->xData(kHyperlinkApplication);
     std::vector<std::wstring> texts; // target, description, location of the link being read
     bool inside = false;
     for (resbuf* rb = chain ? chain->rbnext : nullptr; rb; rb = rb->rbnext) {
@@ -90,8 +90,8 @@ Acad::ErrorStatus AcDbEntityHyperlinkPE::setHyperlinkCollection(AcDbObject* obje
                                                                 AcDbHyperlinkCollection* collection) {
     if (!object)
         return Acad::eNullObjectPointer;
-    acdbRegApp(kApplication, object->database());
-    resbuf* head = newString(AcDb::kDxfRegAppName, kApplication);
+    acdbRegApp(kHyperlinkApplication, object->database());
+    resbuf* head = newString(AcDb::kDxfRegAppName, kHyperlinkApplication);
     resbuf* tail = head;
     const auto append = [&tail](resbuf* rb) { tail = tail->rbnext = rb; };
     for (int i = 0; collection && i < collection->count(); ++i) {
