@@ -33,13 +33,6 @@ void traceList(const wchar_t* text) {
     krsTraceExW(text, KRS_TRACE_FLAGS_PLAIN, kListTraceColour, __FILE__, __LINE__);
 }
 
-// Operations whose objects come with later parts of the documents subsystem.
-void traceNotImplemented(const wchar_t* operation) {
-    KrsStringW text;
-    text.Format(L"Method IKrStyleManager::%s is not implemented", operation);
-    krsTraceExW(text, KRS_TRACE_FLAGS_PLAIN, 80, __FILE__, __LINE__);
-}
-
 // The gate's string 15: the drafting standard's text style.
 KrsStringW standardTextStyleName() {
     return krsGateString(15);
