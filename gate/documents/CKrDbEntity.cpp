@@ -3,6 +3,7 @@
 
 #include "documents/CIdsManager.h"
 #include "geometry/KrsApplyProperties.h"
+#include "hyperlinks.h"
 #include "geometry/KrsEntityClasses.h"
 #include "geometry/KrsGeConversions.h"
 #include "geometry/KrsGetEntityGeometry.h"
@@ -237,11 +238,20 @@ int32_t CKrDbEntity::getLineWeight() {
 }
 
 // The host answers hyperlinks through a protocol extension of the entity's class; a class without
-// one (every class of this host) has none.
+// one has none. One level: the hyperlinks of a block's entities do not count for its references.
 KrsStringW CKrDbEntity::getHyperlink() {
+    KrsStringW link;
     KrsOpenedObject<AcDbEntity> entity;
-    entity.open(m_acadId, AcDb::kForRead);
-    return KrsStringW();
+    if (entity.open(m_acadId, AcDb::kForRead) != S_OK)
+        return link;
+    if (auto* protocol = AcDbEntityHyperlinkPE::cast(entity->isA()->queryX(AcDbEntityHyperlinkPE::desc()))) {
+        AcDbHyperlinkCollection* links = nullptr;
+        if (protocol->getHyperlinkCollection(entity.get(), links, true, true) == Acad::eOk && links &&
+            links->count() > 0)
+            link = links->item(0)->name();
+        delete links;
+    }
+    return link;
 }
 
 HRESULT CKrDbEntity::copyPropertiesFrom(IKrDbEntity* from, uint32_t flags) {
@@ -409,6 +419,8 @@ void CKrDbEntity::writeBackPrimitive(AcDbEntity* entity) {
         static_cast<AcDbEllipse*>(entity)->set(toAcGePoint3d(source.center()),
                                                toAcGeVector3d(source.normal()),
                                                toAcGeVector3d(source.majorAxis() * major), ratio, start, end);
+    } else {
+        krsWriteBackShape(entity, *primitive);
     }
 }
 

@@ -128,5 +128,8 @@ private:
 
 // The failure of update on an entity whose layer is locked.
 inline constexpr HRESULT KRS_E_ENTITY_LOCKED = static_cast<HRESULT>(0x8004BA1E);
+// The view's hatch, polyline or text written into the host entity of the same kind (update); false
+// for any other pair. A hatch's primitive is marked as made from a host hatch (property 256 = 1).
+bool krsWriteBackShape(AcDbEntity* entity, KrsEntityGeometry& primitive);
 // A new wrapper of a host entity with one reference (the factory's object), or null.
 IKrObject* krsNewDbEntityWrapper();

@@ -28,15 +28,6 @@ HRESULT CKrLinetypeList::Init(AcDbDatabase* pDb, bool useByObject) {
     m_changeCounter = counter;
     m_names.RemoveAll();
 
-    AcDbLinetypeTable* pLT = nullptr;
-    if (pDb->getSymbolTable(pLT, AcDb::kForRead) != Acad::eOk || !pLT)
-        return E_FAIL;
-    AcDbSymbolTableIterator* pLTI = nullptr;
-    const Acad::ErrorStatus es = pLT->newIterator(pLTI);
-    pLT->close();
-    if (es != Acad::eOk || !pLTI)
-        return E_FAIL;
-
     m_byObjectText = krsGateString(22);
     m_byBlockText = krsGateString(24);
     m_byLayerText = krsGateString(23);
@@ -50,13 +41,7 @@ HRESULT CKrLinetypeList::Init(AcDbDatabase* pDb, bool useByObject) {
     const AcDbObjectId byBlock = pDb->byBlockLinetype(), byLayer = pDb->byLayerLinetype(),
                        continuous = pDb->continuousLinetype();
     KrsArray<KrsStringW> others;
-    for (; !pLTI->done(); pLTI->step()) {
-        AcDbLinetypeTableRecord* pLTR = nullptr;
-        CONTINUEERRIF(Acad::eOk != pLTI->getRecord(pLTR, AcDb::kForRead), E_FAIL);
-        std::wstring name;
-        pLTR->getName(name);
-        const AcDbObjectId id = pLTI->objectId();
-        pLTR->close();
+    const HRESULT hr = krsForEachLinetype(pDb, [&](const std::wstring& name, const AcDbObjectId& id) {
         if (id == byBlock)
             m_byBlockName = name.c_str();
         else if (id == byLayer)
@@ -65,10 +50,36 @@ HRESULT CKrLinetypeList::Init(AcDbDatabase* pDb, bool useByObject) {
             m_continuousName = name.c_str();
         else
             others.Add(KrsStringW(name.c_str()));
+    });
+    if (FAILED(hr)) {
+        m_names.RemoveAll();
+        return hr;
     }
-    delete pLTI;
     others.Sort(true);
     m_names.Append(others);
+    return S_OK;
+}
+
+HRESULT krsForEachLinetype(AcDbDatabase* pDb,
+                           const std::function<void(const std::wstring&, const AcDbObjectId&)>& visit) {
+    AcDbLinetypeTable* pLT = nullptr;
+    if (!pDb || pDb->getSymbolTable(pLT, AcDb::kForRead) != Acad::eOk || !pLT)
+        return E_FAIL;
+    AcDbSymbolTableIterator* pLTI = nullptr;
+    const Acad::ErrorStatus es = pLT->newIterator(pLTI);
+    pLT->close();
+    if (es != Acad::eOk || !pLTI)
+        return E_FAIL;
+    for (; !pLTI->done(); pLTI->step()) {
+        AcDbLinetypeTableRecord* pLTR = nullptr;
+        CONTINUEERRIF(Acad::eOk != pLTI->getRecord(pLTR, AcDb::kForRead), E_FAIL);
+        std::wstring name;
+        pLTR->getName(name);
+        const AcDbObjectId id = pLTI->objectId();
+        pLTR->close();
+        visit(name, id);
+    }
+    delete pLTI;
     return S_OK;
 }
 

@@ -10,8 +10,16 @@
 #include "windows.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class AcDbDatabase;
+class AcDbObjectId;
+
+// Calls `visit` with the name and id of each record of the drawing's linetype table, in table order
+// (an unreadable record is reported and skipped). E_FAIL when the table cannot be read.
+HRESULT krsForEachLinetype(AcDbDatabase* pDb,
+                           const std::function<void(const std::wstring&, const AcDbObjectId&)>& visit);
 
 class CKrLinetypeList {
 public:

@@ -9,6 +9,7 @@
 #include "kernel/KrsColors.h"
 #include "KrsHost/KrsSysVars.h"
 #include "RotnCtl.h"
+#include "documents/CKrLinetypeComboBox.h"
 #include "documents/KrsDocumentDatabase.h"
 #include "documents/KrsPlatformDocuments.h"
 #include "geometry/KrsSymbolLookups.h"
@@ -30,13 +31,6 @@ AcDbDatabase* workingStyleDatabase() {
 
 void traceList(const wchar_t* text) {
     krsTraceExW(text, KRS_TRACE_FLAGS_PLAIN, kListTraceColour, __FILE__, __LINE__);
-}
-
-// Operations whose objects come with later parts of the documents subsystem.
-void traceNotImplemented(const wchar_t* operation) {
-    KrsStringW text;
-    text.Format(L"Method IKrStyleManager::%s is not implemented", operation);
-    krsTraceExW(text, KRS_TRACE_FLAGS_PLAIN, 80, __FILE__, __LINE__);
 }
 
 // The gate's string 15: the drafting standard's text style.
@@ -371,10 +365,13 @@ HRESULT CKrStyleManager::getLinetypes(KrsArray<KrsStringW>& names, IKrDocument* 
     return S_OK;
 }
 
-HWND CKrStyleManager::CreateLinetypeComboBox(int32_t, int32_t, int32_t, int32_t, HWND, int32_t, IKrDocument*,
-                                             bool) {
-    traceNotImplemented(L"CreateLinetypeComboBox");
-    return nullptr;
+HWND CKrStyleManager::CreateLinetypeComboBox(int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
+                                             int32_t id, IKrDocument* document, bool useByObject) {
+    AcDbDatabase* pDb = document ? databaseOf(document) : nullptr;
+    if (!pDb)
+        pDb = workingStyleDatabase();
+    RETERRIF3(!pDb, E_FAIL, nullptr);
+    return krsCreateLinetypeComboBox(x, y, width, height, parent, id, pDb, useByObject);
 }
 
 void CKrStyleManager::DestroyLinetypeComboBox(HWND comboBox) {

@@ -24,6 +24,8 @@
 #include "construction_commands.h"
 #include "image_commands.h"
 #include "block_reference_commands.h"
+#include "linetype_combo_command.h"
+#include "wrapper_links.h"
 #include "platform_documents.h"
 #include "subdocument_commands.h"
 #include "style_commands.h"
@@ -136,6 +138,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerBlockReferenceCommands(context);
     registerEventJournalCommand(context);
     registerSubDocumentCommands(context);
+    registerLinetypeComboCommand(context);
+    registerWrapperLinkCommand(context);
     return S_OK;
 }
 

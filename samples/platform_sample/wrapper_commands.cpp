@@ -24,6 +24,8 @@ void print(const KrsStringW& text) {
         context->PrintMessage(text, 0);
 }
 
+} // namespace
+
 // The host ids of the model space's entities, in drawing order.
 std::vector<AcDbObjectId> modelSpaceEntities() {
     std::vector<AcDbObjectId> ids;
@@ -57,6 +59,8 @@ MComQIPtr<IKrDbEntity> platformEntity(AcDbObjectId id) {
     object->Release();
     return entity;
 }
+
+namespace {
 
 KrsStringW className(IKrDbEntity* entity) {
     KRSVariant name;
@@ -130,6 +134,11 @@ void wrappersCommand(void*) {
                     static_cast<const wchar_t*>(bounds), static_cast<const wchar_t*>(curveText(entity)));
         print(line);
         printFields(entity);
+        if (const KrsStringW link = entity->getHyperlink(); !link.IsEmpty()) {
+            KrsStringW text;
+            text.Format(L"   hyperlink: %s", static_cast<const wchar_t*>(link));
+            print(text);
+        }
         if (name == L"AcDbBlockReference")
             printAttributes(entity);
     }

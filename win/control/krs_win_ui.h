@@ -97,3 +97,22 @@ bool KrsWinLoadDialogTemplate(HINSTANCE instance, LPCWSTR name, KrsWinDialogTemp
 // milliseconds since the process started.
 // ---------------------------------------------------------------------------------------------
 void KrsWinSetTickCount(std::optional<DWORD> ticks);
+
+// ---------------------------------------------------------------------------------------------
+// Drawing: every device context records what is drawn into it, one line per call, for example
+// "fill (0,0)-(200,16) #FFFFFF", "line (2,8)-(30,8) #000000", "text (62,0)-(200,16) \"ByLayer\"
+// #000000 on #FFFFFF flags 0x824", "save 1", "restore 1". Characters are KrsWinCharWidth pixels
+// wide and KrsWinCharHeight high.
+// ---------------------------------------------------------------------------------------------
+constexpr int KrsWinCharWidth = 7;
+constexpr int KrsWinCharHeight = 13;
+// A device context that draws nowhere but records; DeleteDC ends it.
+HDC KrsWinCreateRecordingDC();
+std::vector<std::wstring> KrsWinDrawnRecords(HDC dc);
+void KrsWinClearDrawnRecords(HDC dc);
+// Draws an owner-drawn combo box's list as dropped down: for each item, from the first, its parent
+// gets WM_DRAWITEM with that device context, the item's rectangle (the box's width, KrsWinItemHeight
+// high, one under the other), the selected state for the current selection and the disabled state
+// of a disabled box. Answers the number of items drawn (0 for a box that is not owner-drawn).
+constexpr int KrsWinItemHeight = 16;
+int KrsWinDrawComboItems(HWND comboBox, HDC dc);

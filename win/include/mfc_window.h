@@ -23,6 +23,7 @@ public:
     CRect() : RECT{0, 0, 0, 0} {}
     CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     CRect(const RECT& r) : RECT(r) {}
+    CRect(POINT topLeft, SIZE size) : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     operator LPRECT() { return this; }
@@ -34,6 +35,7 @@ HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE instance);
 
 class CMenu;
+class CFont;
 
 class CWnd {
 public:
@@ -83,6 +85,12 @@ public:
     void SetWindowText(LPCWSTR text);
     void GetWindowText(CString& text) const;
     CMenu* GetMenu() const;
+    // The style word (GWL_STYLE); ModifyStyle removes, then adds bits.
+    DWORD GetStyle() const;
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    // WM_SETFONT and WM_GETFONT (mfc_controls.h); a window without a font answers null.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
 
 protected:
     bool temporary_ = false;

@@ -2,6 +2,7 @@
 // file, read into device-independent bitmaps of 32-bit pixels (blue, green, red, alpha; rows from
 // the top). A 24-bit file reads as opaque.
 #include "resource_file.h"
+#include "window_registry.h"
 
 #include "krs_win.h"
 #include "windows.h"
@@ -170,7 +171,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     std::lock_guard guard(bitmaps().lock);
     Bitmap* b = liveBitmap(object);
     if (!b)
-        return FALSE;
+        return krswin::deleteBrush(object); // brushes are the drawing's (gdi.cpp)
     bitmaps().live.erase(b);
     delete b;
     return TRUE;

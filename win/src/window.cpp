@@ -3,8 +3,10 @@
 // on the calling thread. Handles count up and are never reused, so a handle kept after
 // DestroyWindow never names a later window.
 #include "window_registry.h"
+#include "wincontrols.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace krswin {
 
@@ -34,9 +36,8 @@ struct WindowClass {
 struct Classes {
     std::mutex lock;
     std::vector<WindowClass> classes{
-        {L"STATIC", controlProcedure, nullptr},
-        {L"BUTTON", controlProcedure, nullptr},
-        {L"EDIT", controlProcedure, nullptr},
+        {L"STATIC", controlProcedure, nullptr}, {L"BUTTON", controlProcedure, nullptr},
+        {L"EDIT", controlProcedure, nullptr},   {L"COMBOBOX", comboBoxProcedure, nullptr},
         {L"#32770", dialogProcedure, nullptr},
     };
     ATOM nextAtom = 0xC000;
@@ -283,10 +284,48 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
     return window;
 }
 
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM, LPARAM) {
-    if (message == WM_CLOSE)
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
         DestroyWindow(window);
-    return 0;
+        return 0;
+    case WM_SETFONT:
+        readWindow(window, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
+        return 0;
+    case WM_GETFONT: {
+        HFONT font = nullptr;
+        readWindow(window, [&](Window& w) { font = w.font; });
+        return reinterpret_cast<LRESULT>(font);
+    }
+    case WM_DRAWITEM: { // reflected to the control, which draws its own items
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        return item && item->hwndItem ? SendMessageW(item->hwndItem, OCM_DRAWITEM, wParam, lParam) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+LONG GetWindowLongW(HWND window, int index) {
+    LONG value = 0;
+    readWindow(window, [&](Window& w) {
+        if (index == GWL_STYLE)
+            value = static_cast<LONG>(w.style);
+        else if (index == GWL_ID)
+            value = w.id;
+    });
+    return value;
+}
+
+LONG SetWindowLongW(HWND window, int index, LONG value) {
+    LONG previous = 0;
+    readWindow(window, [&](Window& w) {
+        if (index == GWL_STYLE)
+            previous = static_cast<LONG>(std::exchange(w.style, static_cast<DWORD>(value)));
+        else if (index == GWL_ID)
+            previous = std::exchange(w.id, static_cast<int>(value));
+    });
+    return previous;
 }
 
 LRESULT krswin::controlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

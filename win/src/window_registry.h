@@ -36,6 +36,7 @@ struct Window {
     bool destroying = false;
     bool checked = false; // buttons
     HMENU menu = nullptr;
+    HFONT font = nullptr;              // WM_SETFONT
     DLGPROC dialogProcedure = nullptr; // dialog windows
     INT_PTR dialogResult = 0;
     bool dialogEnded = false;
@@ -75,6 +76,10 @@ HWND addWindow(Window window);
 
 // The default procedure of the predefined control classes ("STATIC", "BUTTON", "EDIT").
 LRESULT controlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Deletes a brush of CreateSolidBrush (gdi.cpp); FALSE for a handle that names none.
+BOOL deleteBrush(HGDIOBJ object);
+// The procedure of the predefined class "COMBOBOX" (combo_box.cpp).
+LRESULT comboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure of dialog windows ("#32770"): the window's dialog procedure first.
 LRESULT dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

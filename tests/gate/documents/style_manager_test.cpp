@@ -313,8 +313,7 @@ TEST_F(StyleTest, SystemVariablesRtfAndTheSlotsOfLaterParts) {
         SCOPED_TRACE(row.text ? KrsWinToUtf8(row.text) : "null");
         EXPECT_EQ(styles()->IsRtf(row.text), row.rtf);
     }
-    // Placeholder: the linetype combo box is not built yet; its slot traces that it is not implemented
-    // and answers nothing until then.
+    // The linetype box is a child window: without a parent there is none (linetype_combo_box_test.cpp).
     EXPECT_EQ(styles()->CreateLinetypeComboBox(0, 0, 10, 10, nullptr, 1, nullptr, false), nullptr);
     styles()->DestroyLinetypeComboBox(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "wrapper_fixture.h"
 
 #include "geometry/KrsGeConversions.h"
+#include "hyperlinks.h"
 #include "kernel/KrsColors.h"
 
 #include <algorithm>
@@ -204,6 +205,43 @@ TEST_F(WrappedEntityQueries, TheMultilineTextsBlockFollowsTheTextAndIsCachedUnti
     krsEndAllTransactions();
     ASSERT_EQ(wrapper->getBoundingBox(again), S_OK);
     EXPECT_GT(again.m_base.x, 40.0);
+}
+
+// The first of the host entity's hyperlinks; none without hyperlinks or after they are removed.
+TEST_F(WrappedEntityQueries, TheHyperlinkIsTheFirstOfTheHostEntitys) {
+    const AcDbObjectId lineId = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+    MComQIPtr<CKrDbEntity> line = wrap(lineId);
+    EXPECT_TRUE(line->getHyperlink().IsEmpty());
+    const auto setLinks = [&](std::initializer_list<const wchar_t*> names) {
+        AcAxDocLock lock(db);
+        Opened<AcDbLine> host(lineId, AcDb::kForWrite);
+        ASSERT_NE(host.object, nullptr);
+        auto* protocol = AcDbEntityHyperlinkPE::cast(host->isA()->queryX(AcDbEntityHyperlinkPE::desc()));
+        ASSERT_NE(protocol, nullptr);
+        AcDbHyperlinkCollection links;
+        for (const wchar_t* name : names)
+            links.addTail(name, L"about it", L"#part");
+        ASSERT_EQ(protocol->setHyperlinkCollection(host.object, &links), Acad::eOk);
+        unsigned int count = 0;
+        EXPECT_EQ(protocol->getHyperlinkCount(host.object, count), Acad::eOk);
+        EXPECT_EQ(count, names.size());
+    };
+    setLinks({L"https://example.com/first", L"https://example.com/second"});
+    EXPECT_STREQ(static_cast<const wchar_t*>(line->getHyperlink()), L"https://example.com/first");
+    {
+        Opened<AcDbLine> host(lineId);
+        AcDbHyperlinkCollection* links = nullptr;
+        auto* protocol = AcDbEntityHyperlinkPE::cast(host->isA()->queryX(AcDbEntityHyperlinkPE::desc()));
+        ASSERT_EQ(protocol->getHyperlinkCollection(host.object, links), Acad::eOk);
+        ASSERT_EQ(links->count(), 2);
+        EXPECT_STREQ(links->item(1)->name(), L"https://example.com/second");
+        EXPECT_STREQ(links->item(1)->description(), L"about it");
+        EXPECT_STREQ(links->item(1)->subLocation(), L"#part");
+        EXPECT_EQ(links->item(2), nullptr);
+        delete links;
+    }
+    setLinks({});
+    EXPECT_TRUE(line->getHyperlink().IsEmpty());
 }
 
 TEST_F(WrappedEntityQueries, ExplodeGivesOnePrimitivePerPieceWithItsLayer) {

@@ -3,6 +3,8 @@
 // bringing back; the wrapper factories.
 #include "wrapper_fixture.h"
 
+#include "KRSGeometry/krsHatch.h"
+#include "KRSGeometry/krsText.h"
 #include "geometry/KrsGeConversions.h"
 #include "kernel/KrsColors.h"
 #include "kernel/KrsStyleServices.h"
@@ -214,6 +216,64 @@ TEST_F(WrapperUpdate, TheViewsChangedGeometryIsWrittenBackToTheHostEntity) {
     EXPECT_DOUBLE_EQ(hostCircle->radius(), 3.5);
     Opened<AcDbEllipse> hostEllipse(ellipseId);
     EXPECT_TRUE(hostEllipse->isClosed());
+}
+
+// Hatches, polylines, texts and multiline texts: the view's changed primitive rebuilds the host
+// entity of its kind; the hatch's primitive is then marked as made from a host hatch (256 = 1).
+TEST_F(WrapperUpdate, TheViewsChangedShapesAreWrittenBackToTheHostEntity) {
+    auto* polyline = new AcDbPolyline;
+    polyline->addVertexAt(0, AcGePoint2d(0, 0));
+    polyline->addVertexAt(1, AcGePoint2d(5, 0));
+    const AcDbObjectId polylineId = append(polyline);
+    auto* text = new AcDbText(AcGePoint3d(1, 1, 0), L"before", AcDbObjectId::kNull, 2.5, 0.0);
+    const AcDbObjectId textId = append(text);
+    auto* mtext = new AcDbMText;
+    mtext->setContents(L"old contents");
+    const AcDbObjectId mtextId = append(mtext);
+    auto* hatch = new AcDbHatch;
+    hatch->setPattern(AcDbHatch::kPreDefined, L"ANSI31");
+    hatch->setPatternScale(2);
+    hatch->appendLoop(AcDbHatch::kExternal, {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4)},
+                      {0, 0, 0});
+    hatch->evaluateHatch();
+    const AcDbObjectId hatchId = append(hatch);
+
+    MComQIPtr<CKrDbEntity> wrappers[] = {wrap(polylineId), wrap(textId), wrap(mtextId), wrap(hatchId)};
+    const int32_t kinds[] = {kKrsPolyline, kKrsText, kKrsText, kKrsHatch};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        CKrDbEntity* wrapper = wrappers[i];
+        ASSERT_TRUE(wrapper && wrapper->stdGeometry() && wrapper->stdGeometry()->geometry());
+        KrsEntityGeometry& primitive = *wrapper->stdGeometry()->geometry();
+        ASSERT_EQ(primitive.geometryType(), kinds[i]);
+        wrapper->writeEnabled();
+        if (kinds[i] == kKrsPolyline) {
+            KrsArray<KrGePoint3d> points;
+            points.Add(KrGePoint3d(0, 0, 0));
+            points.Add(KrGePoint3d(5, 0, 0));
+            points.Add(KrGePoint3d(5, 7, 0));
+            primitive.polyline()->set(points, KrsArray<double>(), KrGeVector3d::kZAxis);
+        } else if (kinds[i] == kKrsText) {
+            primitive.text()->text() = i == 1 ? L"after" : L"new contents";
+        } else {
+            primitive.hatch()->patternScale() = 3.0;
+        }
+        wrapper->stdGeometry()->setModified(true);
+        EXPECT_EQ(updateLocked(db, wrapper), S_OK);
+        EXPECT_FALSE(wrapper->stdGeometry()->modified());
+    }
+    Opened<AcDbPolyline> hostPolyline(polylineId);
+    ASSERT_EQ(hostPolyline->numVerts(), 3u);
+    AcGePoint2d last;
+    hostPolyline->getPointAt(2, last);
+    EXPECT_EQ(last, AcGePoint2d(5, 7));
+    Opened<AcDbText> hostText(textId);
+    EXPECT_STREQ(hostText->textStringConst(), L"after");
+    Opened<AcDbMText> hostMText(mtextId);
+    EXPECT_EQ(std::wstring(hostMText->contents()), L"new contents");
+    Opened<AcDbHatch> hostHatch(hatchId);
+    EXPECT_DOUBLE_EQ(hostHatch->patternScale(), 3.0);
+    EXPECT_EQ(wrappers[3]->stdGeometry()->geometry()->getIProperty(kKrGeomPropPartNumber), 1);
 }
 
 TEST_F(WrapperUpdate, EraseRemoveAndUnerase) {

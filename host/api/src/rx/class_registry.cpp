@@ -49,6 +49,7 @@ constexpr HostClass kHostClasses[] = {
     {L"OPMPerInstancePropertySources", L"AcRxObject", nullptr},
     {L"OPMPerInstancePropertyExtension", L"AcRxObject", nullptr},
     {L"OPMPerInstancePropertyExtensionFactory", L"AcRxObject", nullptr},
+    {L"AcDbEntityHyperlinkPE", L"AcRxObject", nullptr},
     {L"AcDbObject", L"AcRxObject", nullptr},
     {L"AcDbEntity", L"AcDbObject", nullptr},
     {L"AcDbCurve", L"AcDbEntity", nullptr},
