@@ -62,10 +62,6 @@ int currentFileVersion() {
     return gGateProfile.hostReleaseMajor >= 19 ? AcDb::kDHL_1027 : AcDb::kDHL_1024;
 }
 
-CKrDocument* asGateDocument(IKrDocument* document) {
-    return document ? static_cast<CKrDocument*>(document->getInterface(CLSID_CKrDocument)) : nullptr;
-}
-
 } // namespace
 
 CKrDocument::CKrDocument() {
@@ -451,7 +447,7 @@ IKrDocParams* CKrDocument::params() {
         if (parent)
             parent->Release();
     }
-    CKrDocument* owner = asGateDocument(main);
+    CKrDocument* owner = krsGateDocument(main);
     if (!owner)
         return nullptr;
     if (!owner->m_pParams) {

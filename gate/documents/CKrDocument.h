@@ -132,3 +132,8 @@ private:
     bool useBlockLevel(bool bDatabaseLevel) const;
     HRESULT listDatabaseStreams(KrsArray<KrsStringW>* names, bool erase);
 };
+
+// The gate's own document behind a platform document interface (null for null).
+inline CKrDocument* krsGateDocument(IKrDocument* document) {
+    return document ? static_cast<CKrDocument*>(document->getInterface(CLSID_CKrDocument)) : nullptr;
+}

@@ -22,10 +22,6 @@
 
 namespace {
 
-CKrDocument* gateDocument(IKrDocument* document) {
-    return document ? static_cast<CKrDocument*>(document->getInterface(CLSID_CKrDocument)) : nullptr;
-}
-
 // The sub-document of a block, made when missing.
 MComQIPtr<IKrDocument, IID_IKrDocument> documentOfBlock(AcDbObjectId blockId) {
     if (!gpIdsManager || !gpKrDocManager || blockId.isNull())
@@ -138,11 +134,11 @@ HRESULT CKrDocument::createLayout(IKrDocument** layout, const wchar_t* name) {
 
 HRESULT CKrDocument::eraseLayout(IKrDocument* sheet) {
     RETERRIF(!m_pDbBase, E_FAIL);
-    CKrDocument* given = gateDocument(sheet);
+    CKrDocument* given = krsGateDocument(sheet);
     MComQIPtr<IKrDocument, IID_IKrDocument> pSheet(given && given->m_bLayout && !m_bModel
                                                        ? static_cast<IKrDocument*>(given)
                                                        : static_cast<IKrDocument*>(this));
-    CKrDocument* target = gateDocument(pSheet.p);
+    CKrDocument* target = krsGateDocument(pSheet.p);
     RETERRIF(!pSheet.p || target->m_pDbBase != m_pDbBase || !target->m_bLayout || target->isModel(), E_FAIL);
     AcDbLayoutManager* pLM = acdbLayoutManager();
     RETERRIF(!pLM, E_FAIL);
@@ -212,7 +208,7 @@ krsWorkID CKrDocument::copyBlockFrom(const wchar_t* name, IKrDocument* source) {
             return krsWorkID();
         table->getAt(name, blockId);
     }
-    CKrDocument* from = gateDocument(source);
+    CKrDocument* from = krsGateDocument(source);
     if (blockId.isNull() && from && from->m_pDbBase) {
         AcDbObjectId sourceId;
         {
@@ -239,7 +235,7 @@ krsWorkID CKrDocument::copyBlockFrom(const wchar_t* name, IKrDocument* source) {
 
 HRESULT CKrDocument::eraseSubDocument(IKrDocument* document) {
     RETERRIF(!m_pDbBase, E_FAIL);
-    CKrDocument* sub = gateDocument(document);
+    CKrDocument* sub = krsGateDocument(document);
     if (!sub || !sub->isSub() || sub->isModel())
         return E_FAIL;
     if (sub->m_bLayout)
@@ -260,7 +256,7 @@ HRESULT CKrDocument::eraseSubDocument(IKrDocument* document) {
 
 HRESULT CKrDocument::insertDrawingAsBlock(IKrDocument* target, const wchar_t* name,
                                           const KrGeMatrix3d* transform) {
-    CKrDocument* into = gateDocument(target);
+    CKrDocument* into = krsGateDocument(target);
     if (!m_pDbBase || !into || !into->m_pDbBase)
         return E_FAIL;
     if (!isSub() || into->isSub())
@@ -290,7 +286,7 @@ HRESULT CKrDocument::insertDrawingAsBlock(IKrDocument* target, const wchar_t* na
 
 HRESULT CKrDocument::copyObjectsAsBlock(const krsWorkIDArray& ids, IKrDocument* target, const wchar_t* name,
                                         const KrGeMatrix3d* transform) {
-    CKrDocument* into = gateDocument(target);
+    CKrDocument* into = krsGateDocument(target);
     if (!m_pDbBase || !into || !into->m_pDbBase || !gpIdsManager)
         return E_FAIL;
     if (into->isSub())

@@ -21,10 +21,6 @@ namespace {
 // Nested references deeper than this are not followed by repathXrefs.
 constexpr int kMaxXrefDepth = 32;
 
-CKrDocument* gateDocument(IKrDocument* document) {
-    return document ? static_cast<CKrDocument*>(document->getInterface(CLSID_CKrDocument)) : nullptr;
-}
-
 bool validText(const wchar_t* text) {
     return text && !IsBadReadPtr(text, sizeof(wchar_t));
 }
@@ -44,7 +40,7 @@ HRESULT CKrDocument::getXrefDocuments(KrsArray<IKrDocument*>& documents) {
     KrsArray<IKrDocument*> blocks;
     getSubDocuments(blocks, false);
     for (int i = 0; i < blocks.GetSize(); ++i) {
-        CKrDocument* block = gateDocument(blocks[i]);
+        CKrDocument* block = krsGateDocument(blocks[i]);
         if (block && block->m_bXref)
             documents.Add(blocks[i]);
         else
@@ -75,7 +71,7 @@ HRESULT CKrDocument::reloadXref() {
         if (parent)
             parent->Release();
     }
-    CKrDocument* top = gateDocument(pTop.p);
+    CKrDocument* top = krsGateDocument(pTop.p);
     RETERRIF(!top || !top->m_pDbBase, E_UNEXPECTED);
     AcAxDocLock docLock(top->m_pDbBase);
     if (FAILED(lockAnswer(docLock)))
@@ -156,7 +152,7 @@ HRESULT CKrDocument::repathXrefs(const wchar_t* from, const wchar_t* to, int dep
     KrsArray<IKrDocument*> xrefs;
     getXrefDocuments(xrefs);
     for (int i = 0; i < xrefs.GetSize(); ++i) {
-        CKrDocument* xref = gateDocument(xrefs[i]);
+        CKrDocument* xref = krsGateDocument(xrefs[i]);
         const HRESULT hr = xref ? xref->repathXrefs(from, to, depth + 1, visited) : S_FALSE;
         if (hr != S_FALSE)
             result = hr;

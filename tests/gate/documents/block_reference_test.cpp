@@ -173,8 +173,9 @@ TEST_F(BlockReferenceTest, AttributesAndDynamicPropertiesWrittenBackOrRefused) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(reference->setProperty(row.name, row.value), row.result);
-        if (row.after != L"?")
+        if (row.after != L"?") {
             EXPECT_EQ(text(row.name), row.after);
+        }
     }
     // The host has the values, and the reference now uses an anonymous copy of the block.
     AcDbDynBlockReferencePropertyArray properties;

@@ -263,8 +263,9 @@ TEST_F(KrsDbObjectRecords, TheDxfRecordCarriesTheClassNameTwiceTheVersionAndTheP
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(items[at + 3 + i].code, expected[i].first);
-        if (!expected[i].second.empty())
+        if (!expected[i].second.empty()) {
             EXPECT_EQ(items[at + 3 + i].text, expected[i].second);
+        }
     }
 
     // Read into an entity whose valve holds other values: every pair after the orphan name is read.
@@ -345,8 +346,9 @@ TEST_F(KrsDbObjectRecords, DamagedDxfRecordsAreRefusedOrTheirBadPairsSkipped) {
         in.items().insert(in.items().end(), row.items.begin(), row.items.end());
         EXPECT_EQ(read.dxfInFields(&in), row.status);
         EXPECT_EQ(static_cast<int>(valveOf(read)->set.size()), row.setCount);
-        if (row.report)
+        if (row.report) {
             EXPECT_TRUE(reported(row.report));
+        }
     }
     krsDbObject bare;
     AcDbDxfFiler empty;
