@@ -6,6 +6,7 @@
 // entities) and std_ns (the lines) per entity, and their ratio gate/host.
 #include "bench_support.h"
 
+#include "documents/KrsDocumentsLifecycle.h"
 #include "entities/KrsClassSlotPool.h"
 #include "entities/krsDbObject.h"
 #include "native/CKrNativeGate.h"
@@ -92,7 +93,10 @@ void run(benchmark::State& state, Phase phase) {
                 watch.start();
                 read.readDwgFile(wide(path).c_str());
                 sides[side] = watch.stop();
+                // Reading made a platform document for the drawing: it goes before the drawing does.
+                krsReleaseDocuments();
             }
+            krsReleaseDocuments();
         }
         both.add(sides[0], sides[1]);
         state.SetIterationTime(sides[0] + sides[1]);

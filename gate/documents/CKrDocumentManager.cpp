@@ -334,23 +334,26 @@ void CKrDocumentManager::removeDocument(AcDbDatabase* pBase) {
     krsWorkID id;
     IKrObjManager* objects = gpKrObjManager;
     if (m_DocIds.Lookup(pBase, id) && objects) {
-        forgetDocument(id);
-        // The layouts and named blocks of the drawing may have documents of their own.
-        KrsOpenedObject<AcDbBlockTable> table;
-        AcDbSymbolTableIterator* raw = nullptr;
-        if (SUCCEEDED(table.open(pBase->blockTableId(), AcDb::kForRead)) &&
-            table->newIterator(raw) == Acad::eOk && raw) {
-            std::unique_ptr<AcDbSymbolTableIterator> records(raw);
-            for (; !records->done(); records->step()) {
-                KrsOpenedObject<AcDbBlockTableRecord> record;
-                if (FAILED(record.open(records->objectId(), AcDb::kForRead)))
-                    continue;
-                const ACHAR* name = record->getName();
-                const bool named = name && name[0] && name[0] != L'_' && name[0] != L'*';
-                if ((record->isLayout() || named) && gpIdsManager)
-                    objects->ObjectRemoved(gpIdsManager->getKrsIdByAcadId(record->objectId(), true));
+        // The layouts and named blocks of the drawing may have documents of their own. They go first:
+        // a document that owns its database (a drawing read aside) deletes it when it is forgotten.
+        {
+            KrsOpenedObject<AcDbBlockTable> table;
+            AcDbSymbolTableIterator* raw = nullptr;
+            if (SUCCEEDED(table.open(pBase->blockTableId(), AcDb::kForRead)) &&
+                table->newIterator(raw) == Acad::eOk && raw) {
+                std::unique_ptr<AcDbSymbolTableIterator> records(raw);
+                for (; !records->done(); records->step()) {
+                    KrsOpenedObject<AcDbBlockTableRecord> record;
+                    if (FAILED(record.open(records->objectId(), AcDb::kForRead)))
+                        continue;
+                    const ACHAR* name = record->getName();
+                    const bool named = name && name[0] && name[0] != L'_' && name[0] != L'*';
+                    if ((record->isLayout() || named) && gpIdsManager)
+                        objects->ObjectRemoved(gpIdsManager->getKrsIdByAcadId(record->objectId(), true));
+                }
             }
-        }
+        } // the block table closes before its database may go
+        forgetDocument(id);
     }
     m_DocIds.RemoveKey(pBase);
 }
