@@ -117,7 +117,8 @@ private:
     // the common tail of a wrapped host entity.
     HRESULT addGeometryObject(IKrObject* object, const AcDbObjectId& layer);
     HRESULT addForeignEntity(IKrObject* object);
-    HRESULT addReferenceObject(IKrObject* object);
+    HRESULT addBlockReference(IKrObject* object);
+    HRESULT addImageReference(IKrObject* object, const AcDbObjectId& layer);
     HRESULT addPlatformEntity(IKrObject* object, const AcDbObjectId& layer);
     HRESULT addDimension(IKrObject* object, const AcDbObjectId& layer);
     HRESULT appendEntity(AcDbEntity* entity);

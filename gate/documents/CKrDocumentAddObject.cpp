@@ -5,7 +5,9 @@
 #include "CKrDocument.h"
 
 #include "CIdsManager.h"
+#include "CKrBlockRef.h"
 #include "CKrDbEntity.h"
+#include "CKrImageRef.h"
 #include "CKrUnknownEntity.h"
 #include "IKrObjects/IKrGeometryViews.h"
 #include "IKrObjects/IKrImageRef.h"
@@ -52,7 +54,7 @@ CKrDbEntity* wrapperOf(IKrObject* object) {
 // (E_FAIL without a wrapper, the object's own answer when it has a host object already).
 bool toBePlaced(CKrDocument& document, IKrObject* object, CKrDbEntity*& wrapper, HRESULT& answer) {
     wrapper = wrapperOf(object);
-    answer = wrapper ? document.callObject(object) : E_FAIL;
+    answer = wrapper ? document.callObject(static_cast<IKrDbEntity*>(wrapper)) : E_FAIL;
     return wrapper && FAILED(answer);
 }
 
@@ -155,10 +157,14 @@ HRESULT CKrDocument::addObject(IKrObject* object) {
     const GUID type = object->getIID();
     if (object->isKindOf(IID_IKrGeometry))
         return addGeometryObject(object, layer);
-    if (object->isKindOf(IID_IKrAlienEntity))
+    // A block reference answers the foreign-entity interface too (its addToDocument): it takes the
+    // block-reference branch, whose wrapper it has.
+    if (object->isKindOf(IID_IKrAlienEntity) && !object->isKindOf(kBlockRefType))
         return addForeignEntity(object);
-    if (object->isKindOf(kBlockRefType) || object->isKindOf(IID_IKrImageRef))
-        return addReferenceObject(object);
+    if (object->isKindOf(kBlockRefType))
+        return addBlockReference(object);
+    if (object->isKindOf(IID_IKrImageRef))
+        return addImageReference(object, layer);
     if (type == IID_IKrDbEntity ||
         (type != IID_IKrDbObject && type != IID_KrDbDimension && MComQIPtr<IKrDbEntity>(object)))
         return addPlatformEntity(object, layer);
@@ -202,9 +208,50 @@ HRESULT CKrDocument::addForeignEntity(IKrObject* object) {
     return added;
 }
 
-HRESULT CKrDocument::addReferenceObject(IKrObject*) {
-    // Block references and images add themselves through their own wrappers, which come with them.
-    return E_FAIL;
+HRESULT CKrDocument::addBlockReference(IKrObject* object) {
+    CKrDbEntity* wrapper = nullptr;
+    HRESULT answer = E_FAIL;
+    if (!toBePlaced(*this, object, wrapper, answer))
+        return answer;
+    auto* reference = static_cast<CKrBlockRef*>(object->getInterface(CLSID_CKrBlockRef));
+    if (!reference)
+        return E_FAIL;
+    const HRESULT added = reference->addToDocument(m_idTableRecord);
+    // Bound as the foreign entity's is, so that the already-placed test finds it when it is added again.
+    if (SUCCEEDED(added) && gpIdsManager)
+        gpIdsManager->bind(static_cast<IKrDbEntity*>(wrapper)->getWorkID(), wrapper->m_acadId,
+                           m_idTableRecord, false);
+    wrapper->m_DocumentID = m_docId;
+    wrapper->update();
+    return added;
+}
+
+HRESULT CKrDocument::addImageReference(IKrObject* object, const AcDbObjectId& layer) {
+    auto* image = static_cast<CKrImageRef*>(object->getInterface(CLSID_CKrImageRef));
+    CKrDbEntity* wrapper = wrapperOf(object);
+    if (!image || !wrapper) {
+        krsLogError(E_FAIL, L"RETERRIF marco, expr: !pIR.p || !pDbEnt.p ", __FILE__, __LINE__);
+        return E_FAIL;
+    }
+    HRESULT answer = E_FAIL;
+    if (!toBePlaced(*this, object, wrapper, answer))
+        return answer;
+    const HRESULT added = image->createHostImage(m_idTableRecord);
+    if (FAILED(added)) {
+        krsLogError(added, L"ERRRET2 marco, expr:pIR->addToDocument(m_idTableRecord) ", __FILE__, __LINE__);
+        return added;
+    }
+    KrsOpenedObject<AcDbEntity> entity;
+    if (SUCCEEDED(entity.open(wrapper->m_acadId, AcDb::kForWrite))) {
+        if (gpIdsManager)
+            gpIdsManager->bind(object->getWorkID(), entity->objectId(), entity->ownerId(), false);
+        if (!layer.isNull())
+            entity->setLayer(layer, true);
+    }
+    entity.close();
+    wrapper->m_DocumentID = m_docId;
+    wrapper->update();
+    return S_OK;
 }
 
 HRESULT CKrDocument::addPlatformEntity(IKrObject* object, const AcDbObjectId& layer) {

@@ -3,7 +3,9 @@
 // missing) or the current one, bound to its work id; an object already placed gets no second entity;
 // what the document cannot add is refused and leaves nothing behind.
 #include "documents_fixture.h"
+#include "documents/CKrBlockRef.h"
 #include "documents/CKrDbEntity.h"
+#include "documents/KrsBlockReferenceFactory.h"
 #include "documents/KrsWrapperFactories.h"
 #include "geometry/CBaseStdGeometry.h"
 #include "entities/KrsClassSlotPool.h"
@@ -154,6 +156,46 @@ TEST_F(DocumentAddObject, AStandardLineBecomesAHostLineWrittenByItsWrapper) {
     // Added again: the object's own answer, no second line.
     EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrCdEntity*>(view))));
     EXPECT_EQ(modelSpace().size(), 1u);
+}
+
+TEST_F(DocumentAddObject, ABlockReferenceAddsItselfThroughItsWrapper) {
+    {
+        AcAxDocLock lock(database);
+        AcDbBlockTable* table = nullptr;
+        ASSERT_EQ(acdbOpenObject(table, database->blockTableId(), AcDb::kForWrite), Acad::eOk);
+        auto* block = new AcDbBlockTableRecord;
+        block->setName(L"VALVE");
+        AcDbObjectId blockId;
+        ASSERT_EQ(table->add(blockId, block), Acad::eOk);
+        block->appendAcDbEntity(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+        block->close();
+        table->close();
+    }
+    IKrObject* created = nullptr;
+    ASSERT_EQ(krsCreateBlockReference(&created), S_OK);
+    auto* reference = static_cast<CKrBlockRef*>(created->getInterface(CLSID_CKrBlockRef));
+    IKrObject* owner = nullptr;
+    ASSERT_EQ(krsCreateDbEntityWrapper(&owner), S_OK);
+    MComQIPtr<CKrDbEntity> wrapper(owner);
+    owner->Release();
+    reference->m_DbObject = static_cast<IKrDbEntity*>(wrapper.p);
+    reference->setBlockName(KrsStringW(L"VALVE"));
+    reference->setPosition(KrGePoint3d(10, 20, 0));
+
+    ASSERT_EQ(add(static_cast<IKrBlockRef*>(reference)), S_OK);
+    const std::vector<AcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(wrapper->m_acadId, ids[0]);
+    EXPECT_FALSE(wrapper->m_DocumentID.isNull());
+    AcDbBlockReference* host = nullptr;
+    ASSERT_EQ(acdbOpenObject(host, ids[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(host->position(), AcGePoint3d(10, 20, 0));
+    host->close();
+    // Added again: the reference already has its host reference.
+    EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrBlockRef*>(reference))));
+    EXPECT_EQ(modelSpace().size(), 1u);
+    reference->m_DbObject = nullptr;
+    created->Release();
 }
 
 TEST_F(DocumentAddObject, WhatTheDocumentCannotAddIsRefusedAndLeavesNothing) {
