@@ -117,6 +117,7 @@ private:
     // the common tail of a wrapped host entity.
     HRESULT addGeometryObject(IKrObject* object, const AcDbObjectId& layer);
     HRESULT addForeignEntity(IKrObject* object);
+    HRESULT placeObject(IKrObject* object);
     HRESULT addBlockReference(IKrObject* object);
     HRESULT addImageReference(IKrObject* object, const AcDbObjectId& layer);
     HRESULT addPlatformEntity(IKrObject* object, const AcDbObjectId& layer);

@@ -132,6 +132,15 @@ HRESULT CKrDocument::placeEntity(IKrObject* object, AcDbEntity* entity, const Ac
 HRESULT CKrDocument::addObject(IKrObject* object) {
     if (!object)
         return E_FAIL;
+    // The screen is not updated while the object is placed; the outermost call turns it on again.
+    const bool screenWasOff = gKrsEventState.screenUpdateOff;
+    gKrsEventState.screenUpdateOff = true;
+    const HRESULT hr = placeObject(object);
+    gKrsEventState.screenUpdateOff = screenWasOff;
+    return hr;
+}
+
+HRESULT CKrDocument::placeObject(IKrObject* object) {
     if (!isSub()) {
         IKrDocument* space = nullptr;
         if (FAILED(getCurrentSpace(&space)) || !space)

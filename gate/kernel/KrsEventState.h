@@ -17,6 +17,7 @@ struct KrsEventState {
     bool deepCloneXlation = false;  // a deep-clone translation runs
     bool refCloseRunning = false;   // the host command REFCLOSE runs
     bool closingNewEntity = false;  // the gate closes an entity it has just added to a drawing
+    bool screenUpdateOff = false;   // redraw requests are skipped (while objects are added)
     AcDbObjectIdArray deepCloneIds; // the objects of the running deep clone
 
     bool isDeepCloned(const AcDbObjectId& id) const;

@@ -10,6 +10,7 @@
 #include "KrTypGlobals.h"
 #include "kernel/CKrsCommandManager.h"
 #include "kernel/CKrsTransactionManager.h"
+#include "kernel/KrsEventState.h"
 #include "kernel/KrsHostWrappers.h"
 #include "host_api.h"
 #include "winuser.h"
@@ -84,6 +85,8 @@ HRESULT CKrNativeGate::GetCurrentUCS(KrGeMatrix3d* ucs) {
 }
 
 HRESULT CKrNativeGate::RedrawObject(const krsWorkID& id) {
+    if (gKrsEventState.screenUpdateOff)
+        return S_OK;
     AcDbEntity* entity = nullptr;
     if (gpIdsManager && openEntity(entity, gpIdsManager->getIdByKrsId(id), AcDb::kForWrite) == S_OK) {
         entity->recordGraphicsModified(true);
