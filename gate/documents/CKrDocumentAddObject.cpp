@@ -253,7 +253,8 @@ HRESULT CKrDocument::addImageReference(IKrObject* object, const AcDbObjectId& la
     KrsOpenedObject<AcDbEntity> entity;
     if (SUCCEEDED(entity.open(wrapper->m_acadId, AcDb::kForWrite))) {
         if (gpIdsManager)
-            gpIdsManager->bind(object->getWorkID(), entity->objectId(), entity->ownerId(), false);
+            gpIdsManager->bind(static_cast<IKrDbEntity*>(wrapper)->getWorkID(), entity->objectId(),
+                               entity->ownerId(), false);
         if (!layer.isNull())
             entity->setLayer(layer, true);
     }

@@ -5,6 +5,8 @@
 #include "documents_fixture.h"
 #include "documents/CKrBlockRef.h"
 #include "documents/CKrDbEntity.h"
+#include "documents/CKrImageRef.h"
+#include "documents/KrsImageReferenceFactory.h"
 #include "documents/KrsBlockReferenceFactory.h"
 #include "documents/KrsWrapperFactories.h"
 #include "geometry/CBaseStdGeometry.h"
@@ -195,6 +197,37 @@ TEST_F(DocumentAddObject, ABlockReferenceAddsItselfThroughItsWrapper) {
     EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrBlockRef*>(reference))));
     EXPECT_EQ(modelSpace().size(), 1u);
     reference->m_DbObject = nullptr;
+    created->Release();
+}
+
+TEST_F(DocumentAddObject, ARasterImageAddsItselfOnTheObjectsLayer) {
+    IKrObject* created = nullptr;
+    ASSERT_EQ(krsCreateImageReference(&created), S_OK);
+    auto* image = static_cast<CKrImageRef*>(created->getInterface(CLSID_CKrImageRef));
+    // Without its database wrapper the image cannot be added.
+    EXPECT_EQ(add(static_cast<IKrImageRef*>(image)), E_FAIL);
+    EXPECT_TRUE(modelSpace().empty());
+
+    IKrObject* owner = nullptr;
+    ASSERT_EQ(krsCreateDbEntityWrapper(&owner), S_OK);
+    MComQIPtr<CKrDbEntity> wrapper(owner);
+    owner->Release();
+    image->m_DbObject = static_cast<IKrDbEntity*>(wrapper.p);
+    image->setImageFile(L"plan.png");
+    image->setOrientation(KrGePoint3d(5, 5, 0), KrGeVector3d(10, 0, 0), KrGeVector3d(0, 10, 0));
+    ASSERT_EQ(add(static_cast<IKrImageRef*>(image)), S_OK);
+    const std::vector<AcDbObjectId> ids = modelSpace();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(wrapper->m_acadId, ids[0]);
+    EXPECT_EQ(gpIdsManager->getIdByKrsId(static_cast<IKrDbEntity*>(wrapper.p)->getWorkID()), ids[0]);
+    AcDbRasterImage* host = nullptr;
+    ASSERT_EQ(acdbOpenObject(host, ids[0], AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(host->layerId(), database->clayer());
+    host->close();
+    // Added again: the image already has its host image.
+    EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrImageRef*>(image))));
+    EXPECT_EQ(modelSpace().size(), 1u);
+    image->m_DbObject = nullptr;
     created->Release();
 }
 
