@@ -35,12 +35,6 @@ bool sameFileName(const wchar_t* a, const wchar_t* b) {
     return lstrcmpiW(left.c_str(), right.c_str()) == 0;
 }
 
-CKrDocument* asManagedDocument(IKrDocument* document) {
-    if (!document)
-        return nullptr;
-    return static_cast<CKrDocument*>(document->getInterface(CLSID_CKrDocument));
-}
-
 // A reference for the caller's out pointer.
 IKrDocument* handOut(const MComQIPtr<IKrDocument, IID_IKrDocument>& document) {
     IKrDocument* out = document.p;
@@ -223,7 +217,7 @@ MComQIPtr<IKrDocument, IID_IKrDocument> CKrDocumentManager::getDocumentById(cons
         return nullptr;
     MComQIPtr<IKrDocument, IID_IKrDocument> sub = createSubDocument(block.get(), main->getWorkID(), database);
     if (sub)
-        if (CKrDocument* parent = asManagedDocument(main))
+        if (CKrDocument* parent = krsGateDocument(main))
             if (!contains(parent->m_SubDocIds, sub->getWorkID()))
                 parent->m_SubDocIds.Add(sub->getWorkID());
     return sub;
@@ -289,7 +283,7 @@ HRESULT CKrDocumentManager::openDrawing(IKrDocument** out, const wchar_t* path, 
                 }
                 if (status == Acad::eOk)
                     document = getDocumentByDatabase(database, true);
-                if (CKrDocument* side = asManagedDocument(document)) {
+                if (CKrDocument* side = krsGateDocument(document)) {
                     side->m_bOwnsDatabase = true;
                     hr = S_OK;
                 } else {
@@ -374,7 +368,7 @@ void CKrDocumentManager::forgetDocument(const krsWorkID& id) {
         IKrDocumentsManager* manager = gpKrDocManager;
         if (manager && manager->getCurrentDocument().p == document.p)
             manager->setCurrentDocument(nullptr);
-        if (CKrDocument* gateDocument = asManagedDocument(document))
+        if (CKrDocument* gateDocument = krsGateDocument(document))
             gateDocument->detachDatabase();
     }
     if (IKrObjManager* objects = gpKrObjManager)
