@@ -6,6 +6,7 @@
 #include "documents/CKrDocumentManager.h"
 #include "documents/KrsDocumentTexts.h"
 #include "kernel/KrsAddToSpace.h"
+#include "kernel/KrsGateWritingScope.h"
 #include "kernel/KrsHostObjectOpen.h"
 #include "IKrObjects/IKrNativeGate.h"
 #include "IKrObjects/IKrsStream.h"
@@ -559,6 +560,8 @@ HRESULT CKrBlockRef::addToDocument(AcDbObjectId space) {
         if (found != Acad::eOk)
             return E_FAIL;
     }
+    // The host reactor takes no notice of the reference while the gate appends and fills it.
+    KrsGateWritingScope writing;
     auto* reference = new AcDbBlockReference(AcGePoint3d(m_Position.x, m_Position.y, m_Position.z), block);
     reference->setScaleFactors(m_Scale);
     reference->setRotation(m_Rotation);

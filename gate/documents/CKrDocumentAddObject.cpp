@@ -22,6 +22,7 @@
 #include "geometry/KrsCreateEntityFromGeometry.h"
 #include "geometry/KrsSymbolLookups.h"
 #include "kernel/KrsEventState.h"
+#include "kernel/KrsGateWritingScope.h"
 #include "kernel/KrsHostObjectOpen.h"
 #include "kernel/KrsPlatformContext.h"
 #include "kernel/KrsPlatformEntityServices.h"
@@ -135,6 +136,8 @@ HRESULT CKrDocument::addObject(IKrObject* object) {
     // The screen is not updated while the object is placed; the outermost call turns it on again.
     const bool screenWasOff = gKrsEventState.screenUpdateOff;
     gKrsEventState.screenUpdateOff = true;
+    // The host reactor takes no notice of the host objects the gate appends and closes here.
+    const KrsGateWritingScope writing;
     const HRESULT hr = placeObject(object);
     gKrsEventState.screenUpdateOff = screenWasOff;
     return hr;

@@ -5,6 +5,7 @@
 #include "documents/CSeparationVectorExport.h"
 #include "geometry/KrsGeConversions.h"
 #include "kernel/KrsAddToSpace.h"
+#include "kernel/KrsGateWritingScope.h"
 #include "kernel/KrsHostObjectOpen.h"
 #include "IKrObjects/IKrsStream.h"
 #include "KRSGeometry/krsText.h"
@@ -253,6 +254,8 @@ HRESULT CKrImageRef::createHostImage(AcDbObjectId space) {
     }
     if (definitionId.isNull())
         return E_FAIL;
+    // The host reactor takes no notice of the image while the gate appends and closes it.
+    KrsGateWritingScope writing;
     auto* image = new AcDbRasterImage;
     image->setImageDefId(definitionId);
     writeToRasterImage(image);

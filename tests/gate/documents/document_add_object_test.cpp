@@ -13,6 +13,7 @@
 #include "entities/KrsClassSlotPool.h"
 #include "entities/KrsPlatformEntityServicesImpl.h"
 #include "entities/krsDbObject.h"
+#include "kernel/KrsEventState.h"
 #include "native/CKrNativeGate.h"
 
 #include "db_symtab.h"
@@ -51,6 +52,16 @@ public:
     }
 };
 
+// Notes, for every object appended to the drawing, whether the gate marked itself as writing: the
+// host reactor ignores what the gate appends and closes itself.
+struct AppendWatch : AcDbDatabaseReactor {
+    void objectAppended(const AcDbDatabase*, const AcDbObject*) override {
+        (gGateIsWriting ? byTheGate : unmarked) += 1;
+    }
+    int byTheGate = 0;
+    int unmarked = 0;
+};
+
 class DocumentAddObjectTest : public DocumentsTest {
 protected:
     void SetUp() override {
@@ -62,8 +73,11 @@ protected:
         krsDbObject::rxInit();
         krsInstallPlatformEntityServices();
         ASSERT_EQ(gKrNativeGate.RegisterNativeClass(kTankType, L"Tank", nullptr), S_OK);
+        database->addReactor(&appendWatch);
     }
     void TearDown() override {
+        database->removeReactor(&appendWatch);
+        EXPECT_FALSE(gGateIsWriting) << "the mark is cleared whatever happened";
         main = nullptr;
         DocumentsTest::TearDown();
         krsRemovePlatformEntityServices();
@@ -93,6 +107,7 @@ protected:
 
     AcDbDatabase* database = nullptr;
     DocumentPtr main;
+    AppendWatch appendWatch;
 };
 
 using DocumentAddObject = DocumentAddObjectTest;
@@ -155,6 +170,8 @@ TEST_F(DocumentAddObject, AStandardLineBecomesAHostLineWrittenByItsWrapper) {
     EXPECT_EQ(line->startPoint(), AcGePoint3d(1, 2, 0));
     EXPECT_EQ(line->endPoint(), AcGePoint3d(5, 7, 0));
     line->close();
+    EXPECT_EQ(appendWatch.unmarked, 0);
+    EXPECT_EQ(appendWatch.byTheGate, 1);
     // Added again: the object's own answer, no second line.
     EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrCdEntity*>(view))));
     EXPECT_EQ(modelSpace().size(), 1u);
@@ -193,6 +210,8 @@ TEST_F(DocumentAddObject, ABlockReferenceAddsItselfThroughItsWrapper) {
     ASSERT_EQ(acdbOpenObject(host, ids[0], AcDb::kForRead), Acad::eOk);
     EXPECT_EQ(host->position(), AcGePoint3d(10, 20, 0));
     host->close();
+    EXPECT_EQ(appendWatch.unmarked, 2) << "the block and its line, made by the test";
+    EXPECT_EQ(appendWatch.byTheGate, 1);
     // Added again: the reference already has its host reference.
     EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrBlockRef*>(reference))));
     EXPECT_EQ(modelSpace().size(), 1u);
@@ -224,6 +243,8 @@ TEST_F(DocumentAddObject, ARasterImageAddsItselfOnTheObjectsLayer) {
     ASSERT_EQ(acdbOpenObject(host, ids[0], AcDb::kForRead), Acad::eOk);
     EXPECT_EQ(host->layerId(), database->clayer());
     host->close();
+    EXPECT_EQ(appendWatch.unmarked, 0);
+    EXPECT_GE(appendWatch.byTheGate, 1);
     // Added again: the image already has its host image.
     EXPECT_TRUE(SUCCEEDED(add(static_cast<IKrImageRef*>(image))));
     EXPECT_EQ(modelSpace().size(), 1u);
