@@ -149,7 +149,10 @@ HRESULT CKrNativeGate::InsertFile(const wchar_t* fileName, krsWorkID* inserted) 
     AcDbObjectId blockId;
     AcDbDatabase* target = acdbHostApplicationServices()->workingDatabase();
     HRESULT hr = E_FAIL;
-    if (target && krs_insert(target, blockId, name.c_str(), source, true) == Acad::eOk) {
+    // The drawing stays locked while the part is inserted and placed.
+    AcAxDocLock lock(target);
+    if (target && lock.lockStatus() == Acad::eOk &&
+        krs_insert(target, blockId, name.c_str(), source, true) == Acad::eOk) {
         CIRSSink sink;
         hr = sink.run(new AcDbBlockReference(AcGePoint3d(0, 0, 0), blockId));
         if (hr == S_OK && inserted && gpIdsManager)

@@ -132,10 +132,27 @@ void inputsCommand(void*) {
     monitor->Release();
     // 5. A drawing inserted as a part.
     wchar_t path[512] = {};
-    if (acedGetString(1, L"Drawing to insert: ", path, 512) == RTNORM && path[0]) {
-        hr = gate->InsertFile(path, nullptr);
+    if (acedGetString(1, L"\nDrawing to insert: ", path, 512) == RTNORM && path[0]) {
+        krsWorkID inserted;
+        hr = gate->InsertFile(path, &inserted);
         text.Format(L"Insert: %s.", static_cast<const wchar_t*>(answerText(hr)));
         print(text);
+        intptr_t raw = 0;
+        AcDbObjectId id;
+        AcDbBlockReference* reference = nullptr;
+        if (hr == S_OK && gate->GetNativeIdFromId(inserted, &raw) == S_OK && !id.setFromOldId(raw).isNull() &&
+            acdbOpenObject(reference, id, AcDb::kForRead) == Acad::eOk) {
+            AcDbBlockTableRecord* block = nullptr;
+            std::wstring name = L"?";
+            if (acdbOpenObject(block, reference->blockTableRecord(), AcDb::kForRead) == Acad::eOk)
+                block->getName(name);
+            text.Format(L"Part %s at %g,%g turned %g degrees.", name.c_str(), reference->position().x,
+                        reference->position().y, reference->rotation() * 180 / 3.141592653589793);
+            print(text);
+            if (block)
+                block->close();
+            reference->close();
+        }
     }
 }
 
