@@ -455,6 +455,18 @@ resbuf* selectionKeywordCallback(const ACHAR* keyword) {
     return answer;
 }
 
+// The entities of a selection set appended to `ids`.
+void appendSelection(const ads_name selection, AcDbObjectIdArray& ids) {
+    int32_t length = 0;
+    acedSSLength(selection, &length);
+    for (int32_t i = 0; i < length; ++i) {
+        ads_name name;
+        AcDbObjectId id;
+        if (acedSSName(selection, i, name) == RTNORM && acdbGetObjectId(id, name) == Acad::eOk)
+            ids.append(id);
+    }
+}
+
 // The platform object's geometry nearest to a point: a platform entity's own, else the host entity's.
 void geometryNear(const AcDbObjectId& id, const KrGePoint3d& point, KrsEntityGeometry& geometry) {
     IKrObject* object = nullptr;
@@ -509,12 +521,7 @@ HRESULT CUniEntityMonitor::PickObjects(const wchar_t* prompt, bool single, KrsAr
         int32_t length = 0;
         if (krs_acedSSGet(L"_I", nullptr, nullptr, nullptr, first) == RTNORM &&
             acedSSLength(first, &length) == RTNORM && (single ? length == 1 : length >= 1)) {
-            for (int32_t i = 0; i < length; ++i) {
-                ads_name name;
-                AcDbObjectId id;
-                if (acedSSName(first, i, name) == RTNORM && acdbGetObjectId(id, name) == Acad::eOk)
-                    chosen.append(id);
-            }
+            appendSelection(first, chosen);
             acutPrintf(L"%ls", static_cast<const wchar_t*>(m_prompt));
             acedSSSetFirst(nullptr, nullptr);
             answer = Answer::kNormal;
@@ -555,14 +562,7 @@ HRESULT CUniEntityMonitor::PickObjects(const wchar_t* prompt, bool single, KrsAr
         if (rc == RTNORM) {
             answer = Answer::kNormal;
             if (!single) {
-                int32_t length = 0;
-                acedSSLength(selection, &length);
-                for (int32_t i = 0; i < length; ++i) {
-                    ads_name name;
-                    AcDbObjectId id;
-                    if (acedSSName(selection, i, name) == RTNORM && acdbGetObjectId(id, name) == Acad::eOk)
-                        chosen.append(id);
-                }
+                appendSelection(selection, chosen);
                 acedSSFree(selection);
             }
             break;
