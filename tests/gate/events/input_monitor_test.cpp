@@ -264,6 +264,51 @@ TEST_F(InputMonitorTest, KeywordsAreKeptForTheNextPromptOnlyWhenAsked) {
     EXPECT_EQ(monitor->globalNames().GetSize(), 0);
 }
 
+// ---- snap settings of a pass -----------------------------------------------------------------------
+
+TEST_F(InputMonitorTest, SnapSettingsAreImposedForAPassAndPutBack) {
+    struct Row {
+        const char* name;
+        int32_t flags;
+        int autosnap, osmode; // the user's
+        int during[2];        // AUTOSNAP, OSMODE while the pass runs
+        int userAutosnap;     // the user's change during the pass (-1: none)
+        int after[2];         // after the pass
+    };
+    const Row rows[] = {
+        {"no flags: the magnet is added", 0, 0, 0, {4, 0}, -1, {0, 0}},
+        {"no flags: the user's own change stays", 0, 0, 0, {4, 0}, 0, {0, 0}},
+        {"no flags: a magnet already on stays", 0, 4, 0, {4, 0}, -1, {4, 0}},
+        {"imposed", 0x1, 0, 33, {7, 0x200}, -1, {0, 33}},
+        {"merged: running snaps never suspended", 0x8, 1, 0x4001, {0x17, 0x201}, -1, {1, 0x4001}},
+        {"imposed unless tracking: not tracking", 0x2, 0, 33, {0x17, 0x200}, -1, {0, 33}},
+        {"imposed unless tracking: tracking with running snaps", 0x2, 0x10, 33, {0x14, 33}, -1, {0x10, 33}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetShortVariable(L"AUTOSNAP", row.autosnap);
+        SetShortVariable(L"OSMODE", row.osmode);
+        KrEntityMonitorOptions options;
+        options.m_nFlags = row.flags;
+        options.m_nOsnapModes = 0x200;
+        options.m_nAutosnapModes = 7;
+        monitor->SetSink(nullptr, &options);
+        monitor->ImposeSnapSettings();
+        resbuf value{};
+        ASSERT_EQ(acedGetVar(L"AUTOSNAP", &value), RTNORM);
+        EXPECT_EQ(value.resval.rint, row.during[0]);
+        ASSERT_EQ(acedGetVar(L"OSMODE", &value), RTNORM);
+        EXPECT_EQ(value.resval.rint, row.during[1]);
+        if (row.userAutosnap >= 0)
+            SetShortVariable(L"AUTOSNAP", row.userAutosnap);
+        monitor->RestoreSnapSettings();
+        ASSERT_EQ(acedGetVar(L"AUTOSNAP", &value), RTNORM);
+        EXPECT_EQ(value.resval.rint, row.after[0]);
+        ASSERT_EQ(acedGetVar(L"OSMODE", &value), RTNORM);
+        EXPECT_EQ(value.resval.rint, row.after[1]);
+    }
+}
+
 // ---- direction modes -------------------------------------------------------------------------------
 
 TEST(InputDirectionModes, FilterBindsPointsToThePickedLine) {
