@@ -126,7 +126,7 @@ HRESULT textGeometry(KrsEntityGeometry& geometry, const AcDbText* text) {
         record.verticalMode() = 2;
         const AcGePoint3d far(position.x + 1000.0 * direction.x, position.y + 1000.0 * direction.y,
                               position.z + 1000.0 * direction.z);
-        AcGePoint3d foot;
+        AcGePoint3d foot = position; // the projection writes x and y only
         krsProjectPointToLine2d(foot, alignment, position, far);
         record.position() = kr(foot);
         break;

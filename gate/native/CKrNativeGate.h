@@ -82,6 +82,18 @@ public:
     // Host system variables by number (KrsSystemVariables.cpp).
     HRESULT GetSystemVariable(int32_t number, KRSVariant* value) override;
     HRESULT SetSystemVariable(int32_t number, const KRSVariant& value) override;
+    // Interactive input (KrsNativeInput.cpp).
+    // 11: a new input service with one reference for the caller.
+    IEntityMonitor* GetEntityMonitor() override;
+    // 16: a distance (kind 1) or an angle in degrees (kind 4) asked through a new input service of the
+    // platform context; E_INVALIDARG (the value unchanged) for another kind.
+    HRESULT Measure(double* value, const wchar_t* prompt, int32_t kind) override;
+    // 2: the drawing file inserted as a new block (its name followed by the first free number), whose
+    // reference the user places and turns; E_FAIL when the file cannot be read. A cancelled placement
+    // erases the reference (KrsNativeInsert.cpp).
+    HRESULT InsertFile(const wchar_t* fileName, krsWorkID* inserted) override;
+    // 21: one object picked or objects selected through a new input service of the platform context.
+    HRESULT SelectObjects(krsWorkIDArray* ids, bool single, const wchar_t* prompt) override;
     // 79: a line break, then the text as it stands (never used as a format); S_OK.
     HRESULT Message(const wchar_t* text) override;
 

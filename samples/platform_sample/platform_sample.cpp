@@ -30,6 +30,7 @@
 #include "subdocument_commands.h"
 #include "style_commands.h"
 #include "event_journal_command.h"
+#include "input_commands.h"
 
 #include <vector>
 
@@ -140,6 +141,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerSubDocumentCommands(context);
     registerLinetypeComboCommand(context);
     registerWrapperLinkCommand(context);
+    registerInputCommands(context);
     return S_OK;
 }
 

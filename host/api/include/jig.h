@@ -2,7 +2,8 @@
 // the cursor's positions as samples: each time it moves (a script's "@move x,y"), the jig's sampler()
 // acquires the new value (a point, a distance or an angle from the base point) and, when it changed,
 // update() changes the entity. A pick ("@pick x,y") or a typed value ends the drag with that last
-// sample; a keyword of the keyword list, Enter or ESC end it with their status.
+// sample; a keyword of the keyword list, Enter or ESC end it with their status. The text typed last
+// (a keyword, a value, other input) is what acedGetInput answers afterwards.
 #pragma once
 
 #include "db_all.h"
@@ -11,7 +12,7 @@ class AcEdJig {
 public:
     enum DragStatus : int {
         kNormal = 0,
-        kKW1 = 1, // the first keyword of the list; kKW2 ... the others
+        kKW1 = 1, // the first keyword of the list; kKW2 ... the others (kKW1 + n for the n-th)
         kKW2,
         kKW3,
         kKW4,
@@ -35,6 +36,7 @@ public:
         kNoZeroResponseAccepted = 0x20,
         kNoNegativeResponseAccepted = 0x40,
         kAccept3dCoordinates = 0x80,
+        kAcceptOtherInputString = 0x800, // a text that is no point, value or keyword ends with kOther
     };
 
     AcEdJig() = default;

@@ -176,8 +176,12 @@ void CKrContext::ReportUnsupportedVersion(const wchar_t* className, int32_t vers
                    L" has the unsupported version " + std::to_wstring(version) + L".");
 }
 
+// The platform hands out its host's input service (the native gate's slot 11) unless a test put a
+// factory of its own in place.
 IEntityMonitor* CKrContext::CreateEntityMonitor() {
-    IEntityMonitor* monitor = monitorFactory ? monitorFactory() : nullptr;
+    IEntityMonitor* monitor = monitorFactory              ? monitorFactory()
+                              : gpKrNativeGate != nullptr ? gpKrNativeGate->GetEntityMonitor()
+                                                          : nullptr;
     record(std::string("CreateEntityMonitor()") + (monitor ? "" : " = null"));
     return monitor;
 }

@@ -18,19 +18,21 @@ struct SnapName {
     const wchar_t* name; // what is typed (at least its first three letters)
     AcDb::OsnapMode mode;
     const wchar_t* said; // what the host says when there is none
+    int bit;             // the mode's bit in OSMODE and in an input point's snap mask
 };
 
+// In the order a running snap tries them: nearest only when no other mode finds a point.
 const SnapName kSnaps[] = {
-    {L"ENDPOINT", AcDb::kOsModeEnd, L"endpoint"},
-    {L"MIDPOINT", AcDb::kOsModeMid, L"midpoint"},
-    {L"CENTER", AcDb::kOsModeCen, L"center"},
-    {L"INTERSECTION", AcDb::kOsModeIntersec, L"intersection"},
-    {L"NEAREST", AcDb::kOsModeNear, L"nearest point"},
-    {L"PERPENDICULAR", AcDb::kOsModePerp, L"perpendicular"},
-    {L"TANGENT", AcDb::kOsModeTan, L"tangent"},
-    {L"QUADRANT", AcDb::kOsModeQuad, L"quadrant"},
-    {L"NODE", AcDb::kOsModeNode, L"node"},
-    {L"INSERTION", AcDb::kOsModeIns, L"insertion point"},
+    {L"ENDPOINT", AcDb::kOsModeEnd, L"endpoint", 0x1},
+    {L"MIDPOINT", AcDb::kOsModeMid, L"midpoint", 0x2},
+    {L"CENTER", AcDb::kOsModeCen, L"center", 0x4},
+    {L"INTERSECTION", AcDb::kOsModeIntersec, L"intersection", 0x20},
+    {L"PERPENDICULAR", AcDb::kOsModePerp, L"perpendicular", 0x80},
+    {L"TANGENT", AcDb::kOsModeTan, L"tangent", 0x100},
+    {L"QUADRANT", AcDb::kOsModeQuad, L"quadrant", 0x10},
+    {L"NODE", AcDb::kOsModeNode, L"node", 0x8},
+    {L"INSERTION", AcDb::kOsModeIns, L"insertion point", 0x40},
+    {L"NEAREST", AcDb::kOsModeNear, L"nearest point", 0x200},
 };
 
 const SnapName* snapNamed(std::wstring typed) {
@@ -91,8 +93,10 @@ std::vector<std::unique_ptr<Candidate>> near(const AcGePoint3d& pick, double ape
     return found;
 }
 
-// The snap point of a mode nearest to a pick (UCS coordinates), quietly: false when there is none.
-bool snapPointNear(const SnapName& snap, const double* pickUcs, const double* lastUcs, double* result) {
+// The snap point of a mode nearest to a pick (UCS coordinates), quietly: false when there is none
+// (with `withinAperture`, also when it lies outside the aperture, as a running snap asks).
+bool snapPointNear(const SnapName& snap, const double* pickUcs, const double* lastUcs, double* result,
+                   bool withinAperture = false) {
     if (!acDocManager->curDocument())
         return false;
     const AcGeMatrix3d ucs = currentUcs(), toView = currentViewFrame().inverse();
@@ -117,7 +121,7 @@ bool snapPointNear(const SnapName& snap, const double* pickUcs, const double* la
     const AcGePoint3d* best = nullptr;
     for (const AcGePoint3d& p : points) {
         const double d = viewDistance(p, pick, toView);
-        if ((snap.mode != AcDb::kOsModeIntersec || d <= aperture) &&
+        if (((snap.mode != AcDb::kOsModeIntersec && !withinAperture) || d <= aperture) &&
             (!best || d < viewDistance(*best, pick, toView)))
             best = &p;
     }
@@ -168,15 +172,28 @@ ObjectSnapScope::~ObjectSnapScope() {
 
 bool snapAtPick(const AcGePoint3d& pick, AcGePoint3d& snapped, int& mask) {
     const PendingSnap pending = pendingSnap();
-    if (!pending.snap)
-        return false;
     const double at[3] = {pick.x, pick.y, pick.z};
     double result[3];
-    if (!snapPointNear(*pending.snap, at, pending.last, result))
+    if (pending.snap) {
+        if (!snapPointNear(*pending.snap, at, pending.last, result))
+            return false;
+        snapped.set(result[0], result[1], result[2]);
+        mask = pending.snap->bit;
+        return true;
+    }
+    // The running snaps of OSMODE, unless suspended (0x4000): the first mode that finds a point
+    // within the aperture.
+    resbuf value{};
+    const int running = acedGetVar(L"OSMODE", &value) == RTNORM ? value.resval.rint : 0;
+    if (running == 0 || (running & 0x4000))
         return false;
-    snapped.set(result[0], result[1], result[2]);
-    mask = pending.snap->mode;
-    return true;
+    for (const SnapName& snap : kSnaps)
+        if ((running & snap.bit) && snapPointNear(snap, at, at, result, true)) {
+            snapped.set(result[0], result[1], result[2]);
+            mask = snap.bit;
+            return true;
+        }
+    return false;
 }
 
 } // namespace cadhost::detail

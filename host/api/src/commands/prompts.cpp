@@ -299,9 +299,13 @@ int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t resultLength) {
     if (!result || resultLength == 0)
         return RTERROR;
     const std::wstring keywords = state().keywords;
+    // Flag 0x80 of acedInitGet: a text that is no keyword is taken as it stands.
+    const bool other = (state().flags & 0x80) != 0;
     state().keywords.clear(); // matched here, not as RTKWORD
     int rc = ask(prompt, true, false, [&](const std::wstring& answer, int) {
-        const std::wstring keyword = matchKeyword(answer, keywords);
+        std::wstring keyword = matchKeyword(answer, keywords);
+        if (keyword.empty() && other)
+            keyword = answer; // any text is taken as it stands
         if (keyword.empty()) {
             writeLine(L"Invalid option keyword.\n");
             return RTREJ;

@@ -16,10 +16,12 @@ struct AcEdInputPointManager::Impl {
     std::vector<AcEdInputContextReactor*> reactors;
     int forcedPicks = 0;
     AcGePoint3d lastPoint;
-    int history = 0;
 };
 
 namespace {
+
+// The history bit of a point an object snap found.
+constexpr int kOsnappedHistory = 0x80;
 
 std::map<const AcApDocument*, std::unique_ptr<AcEdInputPointManager>>& managers() {
     static auto& m = *new std::map<const AcApDocument*, std::unique_ptr<AcEdInputPointManager>>;
@@ -170,13 +172,14 @@ std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw) {
     AcEdInputPointManager::Impl& m = *document->inputPointManager()->impl();
     AcEdInputPoint::Data data;
     data.document = document;
-    data.history = m.history++;
     data.lastPoint = m.lastPoint;
     data.rawPoint = data.grippedPoint = data.cartesianSnappedPoint = data.osnappedPoint = data.computedPoint =
         raw;
     // A snap mode typed before the pick: the input point is its snap point, found by the entities.
-    if (snapAtPick(raw, data.osnappedPoint, data.osnapMask))
+    if (snapAtPick(raw, data.osnappedPoint, data.osnapMask)) {
         data.computedPoint = data.osnappedPoint;
+        data.history |= kOsnappedHistory;
+    }
     const double at[3] = {raw.x, raw.y, raw.z};
     if (AcDbObjectId picked = pickAt(at); !picked.isNull()) {
         data.pickedEntities.append(picked);

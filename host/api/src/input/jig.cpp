@@ -81,7 +81,8 @@ AcEdJig::DragStatus AcEdJig::drag() {
                 writeLine(L"A value is required.\n");
                 continue;
             }
-            if (const int index = keywordIndex(item.text, keywords_); index >= 0 && index < 9) {
+            setLastKeyword(item.text);
+            if (const int index = keywordIndex(item.text, keywords_); index >= 0) {
                 setLastKeyword(keywordOf(item.text, keywords_));
                 result = static_cast<DragStatus>(kKW1 + index);
                 break;
@@ -92,6 +93,9 @@ AcEdJig::DragStatus AcEdJig::drag() {
                 cursor.typed = value;
             } else if (parsePointAnswer(item.text, nullptr, point)) {
                 cursor.point.set(point[0], point[1], point[2]);
+            } else if (controls_ & kAcceptOtherInputString) {
+                result = kOther;
+                break;
             } else {
                 writeLine(L"Requires a point, a value or a keyword.\n");
                 cadhost::noteError(L"answer refused: " + item.text);
@@ -140,6 +144,8 @@ AcEdJig::DragStatus AcEdJig::acquire(AcGePoint3d& point, double* value, bool ang
         *value = measured;
         return kNormal;
     }
+    if (c.typed && (controls_ & kAcceptOtherInputString))
+        return kOther; // a lone number where a point is asked: other input
     if (c.lastPoint && c.lastPoint->isEqualTo(c.point))
         return kNoChange;
     c.lastPoint = c.point;

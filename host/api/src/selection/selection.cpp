@@ -366,7 +366,8 @@ resbuf* (*&keywordCallback())(const ACHAR*) {
 
 // Selection on the command line where a keyword of acedInitGet calls the keyword callback: the
 // selection set it answers joins the selection, a text it answers is shown; selecting goes on.
-int selectWithKeywords(std::vector<AcDbObjectId>& ids, bool single, const FilterNode* filter) {
+int selectWithKeywords(std::vector<AcDbObjectId>& ids, bool single, const FilterNode* filter,
+                       const wchar_t* prompt) {
     const std::wstring initGet = takeInitGetKeywords();
     std::vector<std::wstring> keywords;
     for (size_t start = 0; start < initGet.size();) {
@@ -381,7 +382,7 @@ int selectWithKeywords(std::vector<AcDbObjectId>& ids, bool single, const Filter
     for (;;) {
         std::vector<AcDbObjectId> chosen;
         std::wstring keyword;
-        const int rc = selectOnCommandLine(chosen, single, filter, nullptr, nullptr, &keywords, &keyword);
+        const int rc = selectOnCommandLine(chosen, single, filter, prompt, nullptr, &keywords, &keyword);
         for (const AcDbObjectId& id : chosen)
             if (std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
@@ -390,7 +391,9 @@ int selectWithKeywords(std::vector<AcDbObjectId>& ids, bool single, const Filter
         setLastKeyword(keyword);
         record("keywordCallback(" + narrow(keyword) + ")");
         resbuf* answer = keywordCallback() ? keywordCallback()(keyword.c_str()) : nullptr;
+        bool stop = false; // an entity name answered: the selection ends with an error
         for (const resbuf* rb = answer; rb; rb = rb->rbnext) {
+            stop = stop || rb->restype == RTENAME;
             if (rb->restype == RTPICKS) {
                 int32_t length = 0;
                 acedSSLength(rb->resval.rlname, &length);
@@ -408,6 +411,8 @@ int selectWithKeywords(std::vector<AcDbObjectId>& ids, bool single, const Filter
         }
         if (answer)
             acutRelRb(answer);
+        if (stop)
+            return RTERROR;
         if (single && !ids.empty())
             return RTNORM;
     }
@@ -452,6 +457,12 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
     AcApDocument* document = acDocManager->curDocument();
     std::vector<AcDbObjectId> ids;
     bool remember = true;
+    // ":$": the caller's prompt (point1 holds two texts: the selection's and the removal's).
+    const wchar_t* prompt = nullptr;
+    if (const size_t own = m.find(L":$"); own != std::wstring::npos) {
+        m.erase(own, 2);
+        prompt = point1 ? static_cast<const ACHAR* const*>(point1)[0] : nullptr;
+    }
     // ":K" (with ":S" or alone): the keywords of acedInitGet are answered by the keyword callback.
     const bool withKeywords = m == L":K" || m == L":S:K" || m == L":K:S";
     if (m.empty() || m == L":S" || withKeywords) {
@@ -459,10 +470,11 @@ int acedSSGet(const ACHAR* mode, const void* point1, const void* point2, const r
             return done(RTERROR, 0);
         const bool single = m.find(L":S") != std::wstring::npos;
         if (!withKeywords) {
-            if (selectOnCommandLine(ids, single, useFilter) == RTCAN)
+            if (selectOnCommandLine(ids, single, useFilter, prompt) == RTCAN)
                 return done(RTCAN, 0);
-        } else if (selectWithKeywords(ids, single, useFilter) == RTCAN) {
-            return done(RTCAN, 0);
+        } else if (const int rc = selectWithKeywords(ids, single, useFilter, prompt);
+                   rc == RTCAN || rc == RTERROR) {
+            return done(rc, 0);
         }
     } else if (m == L"X") {
         ids = filtered(drawingEntities(acdbHostApplicationServices()->workingDatabase()), useFilter);
