@@ -1,12 +1,11 @@
-// The annotation kinds of the list drawing: texts (with the document's text line-weight rule, the
-// frame's background mask, upright in the view on request, as boxes in a simplified drawing, or by
-// their own fragments) and arrows (the figure of each arrow kind).
+// The annotation kinds of the list drawing: texts (the frame's background mask, upright in the view on
+// request, as boxes in a simplified drawing, or by their own fragments) and arrows (the figure of each
+// arrow kind).
 #include "entities/KrsDrawGeometryParts.h"
 
 #include "documents/KrsStyleManagerCache.h"
 #include "geometry/KrsDocumentScale.h"
 #include "geometry/KrsGeConversions.h"
-#include "geometry/KrsLinetypes.h"
 #include "kernel/KrsColors.h"
 #include "kernel/KrsStyleServices.h"
 
@@ -21,7 +20,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSizeTolerance = 1e-4;
-constexpr int32_t kScaleByHeight = 1, kScaleFixed = 2;
 
 KrGePoint3d polar(const KrGePoint3d& p, double angle, double distance) {
     return KrGePoint3d(p.x + distance * std::cos(angle), p.y + distance * std::sin(angle), p.z);
@@ -36,21 +34,18 @@ KrsStringW styleNameOf(const krsText& text) {
     return name.IsEmpty() ? KrsStringW(L"Standard") : name;
 }
 
-void applyTextLineWeight(const ListDrawing& d, const krsText& text) {
-    if (d.flags & KRS_DRAW_KEEP_TRAITS)
-        return;
-    const KrsDocumentScaleInfo* info = krsGetDocumentScaleInfo(d.database, d.style);
-    if (!info)
-        return;
-    if (info->kind == kScaleByHeight && d.scale != 0)
-        d.traits().setLineWeight(
-            krsToAcDbLineWeight(static_cast<int>(std::lround(info->scale * text.height() / d.scale * 100))));
-    else if (info->kind == kScaleFixed)
-        d.traits().setLineWeight(krsToAcDbLineWeight(static_cast<int>(std::lround(info->scale * 100))));
-}
-
 KrGeVector3d perpendicularOf(const krsText& text) {
     return KrGeVector3d::kZAxis.crossProduct(text.direction()).normal();
+}
+
+// Where the text's baseline starts: its position is the point of its alignment (horizontally left,
+// centre or right; vertically top, middle or the baseline).
+KrGePoint3d startOf(const krsText& text, double width) {
+    const KrGeVector3d along = text.direction().normal(), up = perpendicularOf(text);
+    const double across = text.horizontalMode() == 1 ? width / 2 : (text.horizontalMode() == 2 ? width : 0.0);
+    const double down =
+        text.verticalMode() == 0 ? text.height() : (text.verticalMode() == 1 ? text.height() / 2 : 0.0);
+    return text.position() - along * across - up * down;
 }
 
 // The text's width in its style.
@@ -63,7 +58,7 @@ void drawMask(const ListDrawing& d, const krsText& text, double width) {
     const KrsDocumentScaleInfo* info = krsGetDocumentScaleInfo(d.database, d.style);
     const double offset = d.database && info ? info->param2009 : 0.0;
     const KrGeVector3d along = text.direction().normal(), up = perpendicularOf(text);
-    const KrGePoint3d corner = text.position() - along * offset - up * offset;
+    const KrGePoint3d corner = startOf(text, width) - along * offset - up * offset;
     const KrGeVector3d across = along * (width + 2 * offset), high = up * (text.height() + 2 * offset);
     const AcCmEntityColor before = d.traits().trueColor();
     const uint32_t background = krsDrawingBackground(d.target);
@@ -83,7 +78,7 @@ int pushUpright(const ListDrawing& d, const krsText& text, double width) {
     AcGeMatrix3d modelToWorld;
     d.geometry().getModelToWorldTransform(modelToWorld);
     const KrGeVector3d along = text.direction().normal(), up = perpendicularOf(text);
-    const KrGePoint3d centre = text.position() + along * (width / 2) + up * (text.height() / 2);
+    const KrGePoint3d centre = startOf(text, width) + along * (width / 2) + up * (text.height() / 2);
     const AcGePoint3d worldCentre = modelToWorld * toHost(centre);
     AcGiViewport& view = d.target.viewport->viewport();
     AcGeVector3d cameraUp;
@@ -117,7 +112,6 @@ void lines(const ListDrawing& d, std::initializer_list<KrGePoint3d> corners) {
 } // namespace
 
 void drawText(const ListDrawing& d, const krsText& text) {
-    applyTextLineWeight(d, text);
     if (text.text().IsEmpty() && text.geometry().GetSize() == 0)
         return;
     const KrsStringW styleName = styleNameOf(text);
@@ -130,12 +124,12 @@ void drawText(const ListDrawing& d, const krsText& text) {
     const KrGeVector3d along = text.direction().normal();
     if (text.geometry().GetSize() == 0 || (d.flags & KRS_DRAW_SIMPLIFIED)) {
         if (d.flags & KRS_DRAW_SIMPLIFIED) {
-            const KrGePoint3d p = text.position();
+            const KrGePoint3d p = startOf(text, width);
             const KrGeVector3d across = along * width, up = perpendicularOf(text) * text.height();
             lines(d, {p, p + across, p + across + up, p + up, p});
         } else {
-            d.geometry().text(toHost(text.position()), AcGeVector3d::kZAxis, toHost(along), text.text(), -1,
-                              false, style);
+            d.geometry().text(toHost(startOf(text, width)), AcGeVector3d::kZAxis, toHost(along), text.text(),
+                              -1, false, style);
         }
     } else {
         const uint32_t nested = d.flags & ~KRS_DRAW_FACE_VIEWER;

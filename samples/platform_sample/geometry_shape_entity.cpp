@@ -221,7 +221,8 @@ void geometryShapeCommand(void*) {
         return;
     ads_point origin{};
     double size = 0;
-    if (acedGetPoint(nullptr, L"\nLower-left corner: ", origin) != RTNORM || acedGetReal(L"\nSize: ", &size) != RTNORM)
+    if (acedGetPoint(nullptr, L"\nLower-left corner: ", origin) != RTNORM ||
+        acedGetReal(L"\nSize: ", &size) != RTNORM)
         return;
     if (size <= 0) {
         print(L"A shape needs a size above 0.");

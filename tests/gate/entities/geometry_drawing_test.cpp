@@ -27,18 +27,6 @@ using krs::test::RecordingDraw;
 
 constexpr intptr_t kFirst = KRS_FIRST_MARKER;
 
-krsPline3d polylineOf(std::initializer_list<KrGePoint3d> points, bool closed = false, double width = 0) {
-    KrsArray<KrGePoint3d> vertices;
-    for (const KrGePoint3d& p : points)
-        vertices.Add(p);
-    krsPline3d polyline;
-    polyline.set(vertices, KrsArray<double>(), KrGeVector3d::kZAxis);
-    polyline.setClosed(closed);
-    if (width != 0)
-        polyline.setConstantWidth(width);
-    return polyline;
-}
-
 KrsEntityGeometry withKind(int32_t kind) {
     KrsEntityGeometry geometry;
     geometry.setGeometryType(kind);
@@ -88,15 +76,15 @@ TEST_F(GeometryDrawingTest, EachKindRecordsItsPrimitivesAndMarkers) {
          {"arc"},
          {kFirst}},
         {"thin polyline",
-         KrsEntityGeometry(polylineOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})),
+         KrsEntityGeometry(krs::test::polylineOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})),
          {"polyline", "polyline", "polyline"},
          {kFirst, kFirst + 1, kFirst + 2}},
         {"closed polyline",
-         KrsEntityGeometry(polylineOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true)),
+         KrsEntityGeometry(krs::test::polylineOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true)),
          {"polyline", "polyline", "polyline"},
          {kFirst, kFirst + 1, kFirst + 2}},
         {"wide polyline",
-         KrsEntityGeometry(polylineOf({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, false, 0.5)),
+         KrsEntityGeometry(krs::test::polylineOf({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, false, 0.5)),
          {"shell", "shell"},
          {kFirst, kFirst + 1}},
         {"construction line", xline, {"xline"}, {kFirst}},
@@ -122,7 +110,7 @@ TEST_F(GeometryDrawingTest, EachKindRecordsItsPrimitivesAndMarkers) {
 TEST_F(GeometryDrawingTest, MarkersRunOnAcrossTheListAndOnlyWhenNumbered) {
     krsGeomEntArray list;
     list.Add(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(1, 0, 0))));
-    list.Add(KrsEntityGeometry(polylineOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})));
+    list.Add(KrsEntityGeometry(krs::test::polylineOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})));
     list.Add(KrsEntityGeometry(KrGeCircArc3d(KrGePoint3d(0, 0, 0), KrGeVector3d::kZAxis, 1)));
     std::vector<DrawnPrimitive> drawn = draw(list);
     ASSERT_EQ(drawn.size(), 4u);
@@ -235,7 +223,7 @@ TEST_F(GeometryDrawingTest, HighlightTakesTheHighlightColourOrItsComplement) {
 }
 
 TEST_F(GeometryDrawingTest, WidePolylinesDrawNothingWithSplinesOrWithoutLength) {
-    krsPline3d curved = polylineOf({{0, 0, 0}}, false, 1.0);
+    krsPline3d curved = krs::test::polylineOf({{0, 0, 0}}, false, 1.0);
     KrsArray<KrGePoint3d> controls;
     controls.Add(KrGePoint3d(0, 0, 0));
     controls.Add(KrGePoint3d(1, 1, 0));
@@ -246,13 +234,13 @@ TEST_F(GeometryDrawingTest, WidePolylinesDrawNothingWithSplinesOrWithoutLength) 
     curved.setConstantWidth(1.0);
     krsGeomEntArray list;
     list.Add(KrsEntityGeometry(curved));
-    list.Add(KrsEntityGeometry(polylineOf({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, false, 1.0)));
+    list.Add(KrsEntityGeometry(krs::test::polylineOf({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, false, 1.0)));
     EXPECT_TRUE(draw(list).empty());
 }
 
 TEST_F(GeometryDrawingTest, WideCornersAreMitredBeyondThirtyDegrees) {
     krsGeomEntArray list;
-    list.Add(KrsEntityGeometry(polylineOf({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, false, 2.0)));
+    list.Add(KrsEntityGeometry(krs::test::polylineOf({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, false, 2.0)));
     const std::vector<DrawnPrimitive> drawn = draw(list);
     ASSERT_EQ(drawn.size(), 2u);
     // The first quadrilateral ends on the mitre through (4,0): its outer corner is (5,-1).
@@ -359,7 +347,8 @@ class ImagedObject : public krs::test::PlainDbEntity, public IKr3dImageSource {
 public:
     HRESULT get3dImages(KrsArray<CxImage>& images) override {
         CxImage image;
-        for (const KrGePoint3d& p : {KrGePoint3d(0, 0, 0), KrGePoint3d(1, 0, 0), KrGePoint3d(1, 1, 0), KrGePoint3d(0, 1, 0)})
+        for (const KrGePoint3d& p :
+             {KrGePoint3d(0, 0, 0), KrGePoint3d(1, 0, 0), KrGePoint3d(1, 1, 0), KrGePoint3d(0, 1, 0)})
             image.points.Add(p);
         for (int32_t index : {0, 1, 2, 0, 2, 3, 0, 1, 9})
             image.indexes.Add(index);

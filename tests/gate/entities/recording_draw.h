@@ -1,14 +1,31 @@
 // A world and viewport drawing context for the drawing tests: it records every primitive with the
 // traits in force (colour, line weight, linetype, linetype scale, fill, selection marker) and the
-// model transforms, in order.
+// model transforms, in order. And the platform polylines the tests draw.
 #pragma once
 
 #include "graphics.h"
+#include "krsPline3d.h"
+
+#include <initializer_list>
 
 #include <string>
 #include <vector>
 
 namespace krs::test {
+
+// A platform polyline in the x-y plane through the points, closed and of a constant width when asked.
+inline krsPline3d polylineOf(std::initializer_list<KrGePoint3d> points, bool closed = false,
+                             double width = 0) {
+    KrsArray<KrGePoint3d> vertices;
+    for (const KrGePoint3d& p : points)
+        vertices.Add(p);
+    krsPline3d polyline;
+    polyline.set(vertices, KrsArray<double>(), KrGeVector3d::kZAxis);
+    polyline.setClosed(closed);
+    if (width != 0)
+        polyline.setConstantWidth(width);
+    return polyline;
+}
 
 struct DrawnPrimitive {
     std::string kind; // "polyline", "circle", "arc", "shell", "text", "xline", "ray", "mesh", "draw"

@@ -28,18 +28,6 @@ constexpr intptr_t kFirst = KRS_FIRST_MARKER;
 class ShapeView : public IKrEntity {};
 using ShapeObject = krs::test::LinePlatformObject<ShapeView, kShapeType>;
 
-krsPline3d polylineOf(std::initializer_list<KrGePoint3d> points, bool closed, double width) {
-    KrsArray<KrGePoint3d> vertices;
-    for (const KrGePoint3d& p : points)
-        vertices.Add(p);
-    krsPline3d polyline;
-    polyline.set(vertices, KrsArray<double>(), KrGeVector3d::kZAxis);
-    polyline.setClosed(closed);
-    if (width != 0)
-        polyline.setConstantWidth(width);
-    return polyline;
-}
-
 // A list with the cases where numberings could part: a construction line first, a wide closed
 // polyline whose last vertex repeats its first, a thin polyline, a text (not numbered), a circle.
 krsGeomEntArray mixedList() {
@@ -48,8 +36,9 @@ krsGeomEntArray mixedList() {
     xline.setXLine(KrGeLine3d(KrGePoint3d(0, -5, 0), KrGeVector3d(0, 1, 0)));
     list.Add(xline);
     list.Add(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(0, 0, 0), KrGePoint3d(10, 0, 0))));
-    list.Add(KrsEntityGeometry(polylineOf({{20, 0, 0}, {30, 0, 0}, {30, 10, 0}, {20, 0, 0}}, true, 1.0)));
-    list.Add(KrsEntityGeometry(polylineOf({{40, 0, 0}, {50, 0, 0}, {50, 10, 0}}, false, 0)));
+    list.Add(KrsEntityGeometry(
+        krs::test::polylineOf({{20, 0, 0}, {30, 0, 0}, {30, 10, 0}, {20, 0, 0}}, true, 1.0)));
+    list.Add(KrsEntityGeometry(krs::test::polylineOf({{40, 0, 0}, {50, 0, 0}, {50, 10, 0}}, false, 0)));
     krsText text;
     text.setText(L"note");
     KrsEntityGeometry note;
