@@ -5,6 +5,7 @@
 #include "entities/KrsDrawGeometry.h"
 #include "entities/KrsSelectionMarkers.h"
 #include "entities/krsDbObject.h"
+#include "kernel/KrsEventServices.h"
 
 #include "IKrObjects/IKrObjManager.h"
 #include "KRSGeometry/krsText.h"
@@ -158,6 +159,24 @@ TEST_F(SubentitiesTest, ExplodeHandsOutHostEntitiesOnTheEntityLayer) {
     // The construction line has no host form; the rest keep their kinds.
     EXPECT_EQ(classes, (std::vector<std::wstring>{L"AcDbLine", L"AcDbPolyline", L"AcDbPolyline", L"AcDbText",
                                                   L"AcDbCircle"}));
+}
+
+// The host events as a hatch command runs.
+class HatchCommandRuns final : public KrsEventServices {
+public:
+    const wchar_t* runningCommandName() override { return L"BHATCH"; }
+    void refreshTransientGraphics() override {}
+};
+
+TEST_F(SubentitiesTest, DuringAHatchCommandOnlyTheStandardObjectsExplode) {
+    const AcDbObjectId id = appendShape(mixedList());
+    krs::test::Opened<AcDbEntity> opened(id, AcDb::kForRead);
+    HatchCommandRuns hatching;
+    KrsEventServices* before = krsSetEventServices(&hatching);
+    AcDbVoidPtrArray pieces;
+    EXPECT_EQ(opened->explode(pieces), Acad::eOk);
+    krsSetEventServices(before);
+    EXPECT_TRUE(pieces.empty());
 }
 
 TEST_F(SubentitiesTest, IntersectionsTakeThePickedPrimitives) {
