@@ -1,9 +1,11 @@
 // The gate's cost per platform entity beside a native host entity doing the same: N platform
 // entities (a platform object carried by the host class its type was given from the class slot pool,
 // drawing one line and filing its two end points) against N host lines, each side in a drawing of its
-// own: adding them to model space, saving the drawing as DWG, and reading the file back (the platform
-// side re-creates every platform object through the object manager). Counters: krs_ns (the platform
-// entities) and std_ns (the lines) per entity, and their ratio gate/host.
+// own: adding them to model space, saving the drawing as DWG, reading the file back (the platform
+// side re-creates every platform object through the object manager), and drawing every entity of the
+// drawing as REGEN does (each opened for read and drawn through a world drawing that keeps nothing, so
+// that what is timed is the entity's own drawing: the gate's list drawing against the line's). Counters:
+// krs_ns (the platform entities) and std_ns (the lines) per entity, and their ratio gate/host.
 #include "bench_support.h"
 
 #include "documents/KrsDocumentsLifecycle.h"
@@ -66,7 +68,28 @@ AcDbEntity* newLine(int64_t i) {
     return new AcDbLine(AcGePoint3d(double(i), 0, 0), AcGePoint3d(double(i) + 1, 1, 0));
 }
 
-enum class Phase { Add, Save, Read };
+// A world drawing that keeps nothing: the defaults of the host's drawing contexts.
+class NullWorldDraw final : public AcGiWorldDraw {};
+
+// Every entity of model space opened for read and drawn, as REGEN draws them.
+void drawAll(AcDbDatabase& db) {
+    NullWorldDraw context;
+    AcDbBlockTableRecord* space = nullptr;
+    acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead);
+    AcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    for (; !it->done(); it->step()) {
+        AcDbEntity* entity = nullptr;
+        if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk)
+            continue;
+        entity->worldDraw(&context);
+        entity->close();
+    }
+    delete it;
+    space->close();
+}
+
+enum class Phase { Add, Save, Read, Regen };
 
 void run(benchmark::State& state, Phase phase) {
     const int64_t n = state.range(0);
@@ -83,6 +106,12 @@ void run(benchmark::State& state, Phase phase) {
             addEntities(db, n, side == 0 ? &newPlatformEntity : &newLine);
             if (phase == Phase::Add)
                 sides[side] = watch.stop();
+            if (phase == Phase::Regen) {
+                drawAll(db); // the first drawing builds what later ones keep
+                watch.start();
+                drawAll(db);
+                sides[side] = watch.stop();
+            }
             if (phase == Phase::Save)
                 watch.start();
             db.saveAs(wide(path).c_str());
@@ -116,6 +145,9 @@ void Save(benchmark::State& state) {
 void Read(benchmark::State& state) {
     run(state, Phase::Read);
 }
+void Regen(benchmark::State& state) {
+    run(state, Phase::Regen);
+}
 
 } // namespace
 
@@ -129,6 +161,7 @@ int main(int argc, char** argv) {
         {"PlatformEntity/Add", &Add},
         {"PlatformEntity/Save", &Save},
         {"PlatformEntity/Read", &Read},
+        {"PlatformEntity/Regen", &Regen},
     };
     for (const auto& [name, fn] : phases) {
         auto* b = benchmark::RegisterBenchmark(name, fn);

@@ -23,6 +23,7 @@ class AcDbDwgFiler;
 class AcGiWorldDraw;
 class AcGiViewportDraw;
 class IKrsStream;
+class KrGeomPartStateArray;
 
 // The link block's version and its status for a block it cannot read (an unsupported version, a
 // damaged record, no stream).
@@ -62,13 +63,13 @@ public:
     virtual AcDbObjectId ownerId() const { return AcDbObjectId(); }
     virtual void assertReadEnabled() const {}
     virtual void assertWriteEnabled(bool /*autoUndo*/ = true, bool /*recordModified*/ = true) {}
-    // 6: intersections of the platform geometry; none until the geometry's intersections are built.
-    virtual Acad::ErrorStatus intersectWith(const AcDbEntity* /*owner*/, const AcDbEntity* /*other*/,
-                                            AcDb::Intersect /*type*/, const AcGePlane* /*plane*/,
-                                            AcGePoint3dArray& /*points*/, intptr_t /*thisMarker*/,
-                                            intptr_t /*otherMarker*/) const {
-        return Acad::eNotApplicable;
-    }
+    // 6: the intersections of this entity (the host curve `owner`) with another entity: the pieces of
+    // the platform geometry (the primitive of `thisMarker`, or every curve for marker 0 or below) with
+    // the other's pieces (KrsIntersections.cpp).
+    virtual Acad::ErrorStatus intersectWith(const AcDbEntity* owner, const AcDbEntity* other,
+                                            AcDb::Intersect type, const AcGePlane* plane,
+                                            AcGePoint3dArray& points, intptr_t thisMarker,
+                                            intptr_t otherMarker) const;
 
     // Attaches a platform object (a reference of the mixin's own is taken); a previous one is let go.
     void attach(IKrDbObject* object);
@@ -93,14 +94,28 @@ public:
     void onClose(AcDbObject* entity);
     // After the host's own erase succeeded.
     Acad::ErrorStatus onErase(bool erasing);
-    // The platform entity's primitives drawn for the host entity `owner`: S_OK, KRS_S_DRAW_PER_VIEWPORT
-    // (nothing drawn) for an entity that draws per viewport, E_FAIL without owner or platform entity.
+    // The platform entity's primitives drawn for the host entity `owner` (krsDrawGeometry): S_OK,
+    // KRS_S_DRAW_PER_VIEWPORT (nothing drawn) for an entity that draws per viewport, E_FAIL without
+    // owner or platform entity.
     HRESULT worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool numbered);
-    // S_OK; the view-dependent geometry is the platform entity's own.
+    // The viewport-dependent drawing of a platform entity that draws per viewport: S_OK (nothing for
+    // another entity), E_FAIL without owner or platform entity.
     HRESULT viewportDraw(AcDbEntity* owner, AcGiViewportDraw* viewportDraw);
-    // One new host entity per primitive that has a host form, appended to `entities` (the caller's).
-    // E_FAIL without platform entity or when no primitive has a host form.
+    // The platform geometry as new host entities (the caller's) on the owner's layer, appended to
+    // `entities`: S_OK, E_FAIL without platform object or entity.
     HRESULT explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities) const;
+
+    // The sub-entities of the platform geometry by selection marker (KrsSubentities.cpp): edges only.
+    // The path of a marker (one path, allocated for the caller with new[]): 230 for another type,
+    // eInvalidInput for a marker no primitive can have.
+    Acad::ErrorStatus subentPathsAtMarker(AcDb::SubentType type, intptr_t marker, int& count,
+                                          AcDbFullSubentPath*& paths) const;
+    Acad::ErrorStatus markersAtSubentPath(const AcDbFullSubentPath& path, AcDbGsMarkerArray& markers) const;
+    // A new host entity (the caller's) of the primitive or polyline segment the path's marker names,
+    // placed by the platform entity's block transform; null when there is none.
+    AcDbEntity* subentPtr(const AcDbFullSubentPath& path) const;
+    // The object's part states, or null.
+    const KrGeomPartStateArray* partStates() const;
 
     // The pseudo entities' transformation: the platform entity takes the matrix.
     int onTransform(const AcGeMatrix3d& transformation);

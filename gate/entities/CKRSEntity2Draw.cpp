@@ -1,25 +1,88 @@
-// The mixin's drawing and explode: each primitive of the platform entity is given its host form (the
-// geometry conversion's entities) and drawn, or handed out, as that. The drawing goes through the
-// block transform the platform entity has of its own.
+// The mixin's drawing: the platform entity's geometry list drawn through krsDrawGeometry in its block
+// transform, numbered for sub-entity picking, with the object's part states and the entity's hatch
+// cache; the viewport-dependent drawing of entities that draw per viewport; and explode into host
+// entities.
 #include "entities/CKRSEntity2.h"
+#include "entities/KrsDrawGeometry.h"
 
+#include "documents/CDbEntityPrototype.h"
 #include "geometry/KrsCreateEntityFromGeometry.h"
 #include "geometry/KrsGeConversions.h"
+#include "kernel/KrsEventServices.h"
+
+#include "IKrObjects/IKrGeometryViews.h"
 
 #include "graphics.h"
 
+#include <cwctype>
+#include <string>
+
 namespace {
 
-// The host form of a primitive (the caller's), or null for one that has none.
-AcDbEntity* hostForm(const KrsEntityGeometry& primitive, int standard, const AcDbEntity* owner) {
-    AcDbEntity* entity = nullptr;
-    if (FAILED(krsCreateEntityFromGeometry(entity, primitive, standard, const_cast<AcDbEntity*>(owner),
-                                           nullptr)))
-        return nullptr;
-    return entity;
+// {A9B900A6-1B65-4F9C-BEE9-D5751A9C4484}: drawn in full even outside a database.
+constexpr GUID kAlwaysFullClass{0xA9B900A6, 0x1B65, 0x4F9C, {0xBE, 0xE9, 0xD5, 0x75, 0x1A, 0x9C, 0x44, 0x84}};
+constexpr int32_t kSinkRegenerateWhenEmpty = 0x20;
+
+bool isPlainGeometry(IKrEntity* sink) {
+    void* geometry = nullptr;
+    if (FAILED(sink->QueryInterface(IID_IKrGeometry, &geometry)) || !geometry)
+        return false;
+    static_cast<IKrObject*>(geometry)->Release();
+    return true;
+}
+
+double scaleOf(IKrDbObject* object) {
+    auto* entity = dynamic_cast<IKrDbEntity*>(object);
+    return entity ? entity->getScale() : 1.0;
+}
+
+// The length scale of a transform (of its x axis).
+double scaleFactorOf(const KrGeMatrix3d& matrix) {
+    const double factor = KrGeVector3d(matrix.entry[0][0], matrix.entry[1][0], matrix.entry[2][0]).length();
+    return factor > 0 ? factor : 1.0;
+}
+
+// The flags both drawings share: plain geometry, and simplified outside a database.
+uint32_t commonFlags(IKrEntity* sink, IKrDbObject* object, const AcDbEntity* owner) {
+    uint32_t flags = KRS_DRAW_NUMBERED;
+    if (isPlainGeometry(sink))
+        flags |= KRS_DRAW_PLAIN_GEOMETRY;
+    if (owner->objectId().isNull() && !IsEqualGUID(object->getIID(), kAlwaysFullClass))
+        flags |= KRS_DRAW_SIMPLIFIED;
+    return flags;
+}
+
+// Whether a host command of the hatch family runs.
+bool hatchCommandRuns() {
+    KrsEventServices* events = krsEventServices();
+    std::wstring name = events ? events->runningCommandName() : L"";
+    for (wchar_t& c : name)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return name == L"bhatch" || name == L"hatch" || name == L"gradient";
+}
+
+// Classes that explode during a hatch command: the standard objects and three more of the platform's.
+bool explodesForHatch(IKrDbObject* object, bool pseudo) {
+    static const GUID kClasses[] = {
+        KRS_CLSID_STD_OBJECT,
+        {0x00000009, 0x0016, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}},
+        {0x0000000E, 0x0004, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}},
+        {0x0000001E, 0x0004, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}},
+    };
+    if (pseudo)
+        return true;
+    for (const GUID& id : kClasses)
+        if (IsEqualGUID(object->getIID(), id))
+            return true;
+    return false;
 }
 
 } // namespace
+
+const KrGeomPartStateArray* CKRSEntity2::partStates() const {
+    auto* prototype = dynamic_cast<CDbEntityPrototype*>(m_pDbObject);
+    return prototype ? &prototype->m_PartStates : nullptr;
+}
 
 HRESULT CKRSEntity2::worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool numbered) {
     IKrEntity* sink = platformEntity();
@@ -28,45 +91,85 @@ HRESULT CKRSEntity2::worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool
     assertReadEnabled();
     if (sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING)
         return KRS_S_DRAW_PER_VIEWPORT;
-    KrGeMatrix3d block;
-    const bool placed = sink->getBlockTransform(block) >= 0;
+    AcDbDatabase* database =
+        owner->database() ? owner->database() : acdbHostApplicationServices()->workingDatabase();
+
+    KrGeMatrix3d block; // the identity unless the platform entity has a placement of its own
+    const HRESULT placed = sink->getBlockTransform(block);
+    const bool stale = owner->objectId().isNull() && (FAILED(placed) || placed == S_FALSE) &&
+                       (m_nEntityFlags & KRS_ENTITY_DBOBJECT) && (m_pDbObject->m_lStatus & KRS_OBJECT_LINKED);
+    if (stale || ((sink->m_nFlags & kSinkRegenerateWhenEmpty) && sink->m_Geometry.GetSize() == 0))
+        m_pDbObject->update();
+    if (FAILED(placed))
+        block.setToIdentity();
+
     AcGiWorldGeometry& geometry = worldDraw->geometry();
-    if (placed) {
-        AcGeMatrix3d matrix;
-        krs::ge_layout::copyRaw(&matrix, &block, 1);
-        geometry.pushModelTransform(matrix);
-    }
-    const int standard = m_pDbObject->getStandard();
-    for (int i = 0; i < sink->m_Geometry.GetSize() && !worldDraw->regenAbort(); ++i) {
-        AcDbEntity* entity = hostForm(sink->m_Geometry[i], standard, owner);
-        if (!entity)
-            continue;
-        if (numbered)
-            worldDraw->subEntityTraits().setSelectionMarker(i + 1);
-        geometry.draw(entity);
-        delete entity;
-    }
-    if (placed)
-        geometry.popModelTransform();
+    geometry.pushModelTransform(toAcGeMatrix3d(block));
+    uint32_t flags = commonFlags(sink, m_pDbObject, owner);
+    if (!numbered)
+        flags &= ~KRS_DRAW_NUMBERED;
+    const double scale = scaleOf(m_pDbObject) / scaleFactorOf(block);
+    krsDrawGeometry(worldDraw, sink->m_Geometry, flags, m_pDbObject->getStandard(), partStates(),
+                    &m_HatchCache, owner, database, nullptr, scale);
+    geometry.popModelTransform();
     return S_OK;
 }
 
 HRESULT CKRSEntity2::viewportDraw(AcDbEntity* owner, AcGiViewportDraw* viewportDraw) {
-    if (!owner || !viewportDraw || !platformEntity())
+    IKrEntity* sink = platformEntity();
+    if (!owner || !viewportDraw || !sink)
         return E_FAIL;
+    if (!(sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING))
+        return S_OK;
+    // The platform entity's view geometry is its own list in its block transform.
+    KrGeMatrix3d block;
+    if (FAILED(sink->getBlockTransform(block)))
+        block.setToIdentity();
+    AcGiViewportGeometry& geometry = viewportDraw->geometry();
+    geometry.pushModelTransform(toAcGeMatrix3d(block));
+    uint32_t flags = commonFlags(sink, m_pDbObject, owner);
+    if (m_pDbObject->m_lStatus & KRS_OBJECT_CONVERTED)
+        flags |= KRS_DRAW_HIGHLIGHT;
+    krsDrawGeometry(viewportDraw, sink->m_Geometry, flags, m_pDbObject->getStandard(), partStates(),
+                    &m_HatchCache, owner, owner->database(), nullptr, scaleOf(m_pDbObject));
+    geometry.popModelTransform();
     return S_OK;
 }
 
 HRESULT CKRSEntity2::explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities) const {
+    assertReadEnabled();
     IKrEntity* sink = platformEntity();
-    if (!sink)
+    if (!m_pDbObject || !sink)
         return E_FAIL;
-    const int standard = m_pDbObject->getStandard();
-    bool made = false;
-    for (int i = 0; i < sink->m_Geometry.GetSize(); ++i)
-        if (AcDbEntity* entity = hostForm(sink->m_Geometry[i], standard, owner)) {
+    KrGeMatrix3d block;
+    const bool placed = SUCCEEDED(sink->getBlockTransform(block));
+    const bool pseudo = !(m_nEntityFlags & KRS_ENTITY_DBOBJECT);
+    const size_t first = entities.size();
+    if (!hatchCommandRuns() || explodesForHatch(m_pDbObject, pseudo)) {
+        // A pseudo entity's primitives are converted without their linetype codes (given back after).
+        krsGeomEntArray& list = sink->m_Geometry;
+        KrsArray<int32_t> codes;
+        if (pseudo)
+            for (int i = 0; i < list.GetSize(); ++i) {
+                codes.Add(list[i].m_lineType);
+                list[i].m_lineType = 0;
+            }
+        const int standard = m_pDbObject->getStandard();
+        for (int i = 0; i < list.GetSize(); ++i) {
+            AcDbEntity* entity = nullptr;
+            if (FAILED(krsCreateEntityFromGeometry(entity, list[i], standard, const_cast<AcDbEntity*>(owner),
+                                                   nullptr)) ||
+                !entity)
+                continue;
+            if (placed)
+                entity->transformBy(toAcGeMatrix3d(block));
             entities.push_back(entity);
-            made = true;
         }
-    return made ? S_OK : E_FAIL;
+        for (int i = 0; i < codes.GetSize(); ++i)
+            list[i].m_lineType = codes[i];
+    }
+    if (owner)
+        for (size_t i = first; i < entities.size(); ++i)
+            static_cast<AcDbEntity*>(entities[i])->setLayer(owner->layerId(), true);
+    return S_OK;
 }

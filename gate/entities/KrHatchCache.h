@@ -6,10 +6,15 @@
 
 #include "KRSGeometry/krsHatch.h"
 
+#include "windows.h"
+
 #include <cstdint>
 #include <vector>
 
 class AcDbHatch;
+
+// Whether two hatch descriptions are the same hatch (loops, pattern, fill, gradient and style).
+bool krsHatchEquals(const krsHatch& a, const krsHatch& b);
 
 struct KrHatchCacheElement {
     int32_t id = -1;                      // the primitive's part id (property 256)
@@ -34,6 +39,13 @@ public:
     // Deletes every host hatch and empties the cache.
     void clear();
     int size() const { return static_cast<int>(m_Elements.size()); }
+
+    // The host hatch made for the id from this description (and, when asked, its background hatch),
+    // or null: also when the id's element was made from another description.
+    AcDbHatch* lookup(int32_t id, const krsHatch& description, AcDbHatch** background = nullptr) const;
+    // Keeps the hatches (the cache owns them then) under the id, replacing and deleting those of an
+    // element with that id. E_FAIL for id -1: nothing is kept, the caller keeps its hatches.
+    HRESULT insert(int32_t id, const krsHatch& description, AcDbHatch* hatch, AcDbHatch* background);
 
 private:
     std::vector<KrHatchCacheElement> m_Elements;

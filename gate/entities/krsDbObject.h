@@ -78,6 +78,22 @@ public:
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& matrix) override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    // Sub-entities and intersections through the mixin (krsDbObjectSubentities.cpp).
+    Acad::ErrorStatus
+    subGetSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark, const AcGePoint3d& pickPoint,
+                                const AcGeMatrix3d& viewXform, int& numPaths,
+                                AcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                AcDbObjectId* entityAndInsertStack = nullptr) const override;
+    Acad::ErrorStatus subGetGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
+                                                  AcDbGsMarkerArray& gsMarkers) const override;
+    AcDbEntity* subSubentPtr(const AcDbFullSubentPath& path) const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                       Adesk::GsMarker otherGsMarker = 0) const override;
+    Acad::ErrorStatus subIntersectWith(const AcDbEntity* entity, AcDb::Intersect intType,
+                                       const AcGePlane& projPlane, AcGePoint3dArray& points,
+                                       Adesk::GsMarker thisGsMarker = 0,
+                                       Adesk::GsMarker otherGsMarker = 0) const override;
 
     // The curve protocol, from the platform entity's first curve.
     bool isClosed() const override;

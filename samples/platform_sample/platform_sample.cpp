@@ -16,6 +16,7 @@
 #include "native_services_commands.h"
 #include "frame_entity.h"
 #include "pipe_entity.h"
+#include "geometry_shape_entity.h"
 #include "ui_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
@@ -133,6 +134,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerNativeServicesCommands(context);
     registerFrameEntity(context, objects);
     registerPipeEntity(context, objects);
+    registerGeometryShapeEntity(context, objects);
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
@@ -165,6 +167,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         objects->UnregisterClass(kSampleType);
         unregisterFrameEntity(objects);
         unregisterPipeEntity(objects);
+        unregisterGeometryShapeEntity(objects);
     }
     gCreated.clear();
     forgetDocuments();

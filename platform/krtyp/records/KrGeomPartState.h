@@ -9,14 +9,12 @@
 
 struct KrGeomPartState {
     int32_t part = 0;
-    uint32_t flags = 0;
     uint32_t color = 0;
-    int32_t lineType = 0;
     int32_t lineWeight = 0;
-    int32_t visible = 1;
-    double lineTypeScale = 1.0;
-    int32_t layerIndex = -1;
-    int32_t reserved = 0;
+    int32_t visible = 1; // 0: the part is hidden
+    double hatchAngle = 0.0;
+    double hatchSpacing = 0.0;
+    uint32_t flags = 0; // 0x1 colour set, 0x2 line weight set, 0x4 hatch angle set, 0x8 hatch spacing set
 };
 static_assert(sizeof(KrGeomPartState) == 40);
 static_assert(std::is_trivially_copyable_v<KrGeomPartState>);

@@ -2,6 +2,7 @@
 // drawings, setting system variables (those of the screen are in ui/screen_commands.cpp).
 #include "commands/edit_support.h"
 #include "host_state.h"
+#include "ui/drawn_list_command.h"
 #include "ui/ui_state.h"
 
 #include "krs_win.h"
@@ -251,6 +252,7 @@ void registerBuiltinCommands() {
         {L"SAVEAS", saveDrawingAs},
     });
     registerScreenCommands();
+    registerDrawnListCommand();
     registerDrawCommands();
     registerUndoCommands();
     registerWorkspaceCommands();

@@ -4,6 +4,7 @@
 // within the aperture (APERTURE pixels) of it, through their snap protocol (getOsnapPoints;
 // intersections through intersectWith of each pair).
 #include "commands/edit_support.h"
+#include "commands/snap_markers.h"
 #include "selection/selection_state.h"
 #include "ui/ui_state.h"
 
@@ -51,6 +52,7 @@ const SnapName* snapNamed(std::wstring typed) {
 struct Candidate {
     AcDbObjectId id;
     AcDbEntity* entity = nullptr;
+    intptr_t marker = 0; // the selection marker of the picked part (intersections only)
     ~Candidate() {
         if (entity)
             entity->close();
@@ -107,6 +109,9 @@ bool snapPointNear(const SnapName& snap, const double* pickUcs, const double* la
         acedGetVar(L"APERTURE", &value) == RTNORM ? std::clamp<int>(value.resval.rint, 1, 50) : 10;
     const double aperture = pixels * currentPixelSize();
     const auto candidates = near(pick, aperture, toView);
+    if (snap.mode == AcDb::kOsModeIntersec)
+        for (const auto& candidate : candidates)
+            candidate->marker = pickedSelectionMarker(candidate->entity, pick, toView);
     AcGePoint3dArray points;
     for (size_t i = 0; i < candidates.size(); ++i) {
         const AcDbEntity* entity = candidates[i]->entity;
@@ -115,7 +120,8 @@ bool snapPointNear(const SnapName& snap, const double* pickUcs, const double* la
         if (snap.mode != AcDb::kOsModeIntersec)
             continue;
         for (size_t j = i + 1; j < candidates.size(); ++j)
-            entity->intersectWith(candidates[j]->entity, AcDb::kOnBothOperands, points);
+            entity->intersectWith(candidates[j]->entity, AcDb::kOnBothOperands, points, candidates[i]->marker,
+                                  candidates[j]->marker);
     }
     // Intersections count only within the aperture; other snaps wherever the entity puts them.
     const AcGePoint3d* best = nullptr;
