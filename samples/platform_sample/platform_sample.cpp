@@ -28,6 +28,7 @@
 #include "wrapper_links.h"
 #include "platform_documents.h"
 #include "subdocument_commands.h"
+#include "stream_copy_command.h"
 #include "style_commands.h"
 #include "event_journal_command.h"
 
@@ -138,6 +139,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerBlockReferenceCommands(context);
     registerEventJournalCommand(context);
     registerSubDocumentCommands(context);
+    registerStreamCopyCommand(context);
     registerLinetypeComboCommand(context);
     registerWrapperLinkCommand(context);
     return S_OK;
