@@ -229,6 +229,35 @@ TEST_F(NativeText, AMultilineTextIsCreatedInTheActiveSpaceWithItsAttachment) {
     EXPECT_TRUE(none.isNull());
 }
 
+// A document given is the one the text goes into: a layout's block, or a drawing's model space.
+TEST_F(NativeText, AMultilineTextGoesIntoTheDocumentGiven) {
+    const DocumentPtr paper =
+        gKrDocumentManager.getDocumentById(gpIdsManager->getKrsIdByAcadId(db->paperSpaceId(), true));
+    const DocumentPtr main = gKrDocumentManager.getActiveDocument();
+    ASSERT_TRUE(paper && main);
+    const struct {
+        const char* what;
+        IKrDocument* document;
+        AcDbObjectId block;
+    } rows[] = {
+        {"a layout", paper, db->paperSpaceId()},
+        {"a drawing", main, db->modelSpaceId()},
+    };
+    AcAxDocLock lock(db);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        krsWorkID id;
+        ASSERT_EQ(gKrNativeGate.CreateMText(&id, L"note", KrGePoint3d(), KrGeVector3d(1, 0, 0), 1.0, 0, 0,
+                                            0.0, row.document),
+                  S_OK);
+        krsEndAllTransactions();
+        AcDbEntity* text = nullptr;
+        ASSERT_EQ(acdbOpenObject(text, gpIdsManager->getIdByKrsId(id), AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(text->ownerId(), row.block);
+        text->close();
+    }
+}
+
 TEST_F(NativeText, FragmentsComeFromMultilineTextsOnly) {
     const AcDbObjectId mtext = multiline(L"Hello\\PWorld");
     KrsArray<KrMTextFragment> fragments;
