@@ -271,8 +271,11 @@ public:
     virtual HRESULT ReservedSlot47() { return E_NOTIMPL; }
     // 48
     virtual HRESULT ReservedSlot48() { return E_NOTIMPL; }
-    // 49: contents of the drawing's technical text
-    virtual HRESULT BuildTechnicalTextContents(void* /*data*/) { return E_NOTIMPL; }
+    // 49: contents of the drawing's technical text, with the ids of its texts and two corners of each
+    virtual HRESULT BuildTechnicalTextContents(krsWorkIDArray* /*ids*/, KrsStringW* /*contents*/,
+                                               KrsArray<KrGePoint3d>* /*corners*/) {
+        return E_NOTIMPL;
+    }
     // 50: ACI to platform colour
     virtual uint32_t ACIToColor(int32_t /*aci*/) { return 0; }
     // 51: command properties in the Properties palette
@@ -317,12 +320,12 @@ public:
     virtual HRESULT UnnamedSlot64(void* /*data*/) { return E_NOTIMPL; }
     // 65
     virtual HRESULT GetHatchPatterns(KrsArray<KrsStringW>* /*names*/) { return E_NOTIMPL; }
-    // 66: objects into a platform stream as a drawing
-    virtual HRESULT CopyObjectsToStream(const krsWorkIDArray& /*ids*/, IKrsStream* /*stream*/) {
+    // 66: objects into a new platform stream (the caller's reference) as a drawing
+    virtual HRESULT CopyObjectsToStream(IKrsStream** /*stream*/, const krsWorkIDArray& /*ids*/) {
         return E_NOTIMPL;
     }
     // 67: a drawing from a platform stream into the current drawing; the stream's reference is the callee's
-    virtual HRESULT PasteObjectsFromStream(IKrsStream* stream, krsWorkIDArray* /*pasted*/) {
+    virtual HRESULT PasteObjectsFromStream(krsWorkIDArray* /*pasted*/, IKrsStream* stream) {
         if (stream)
             stream->Release();
         return E_NOTIMPL;
@@ -365,8 +368,14 @@ public:
             block->m_bValid = false;
         return E_NOTIMPL;
     }
-    // 78: multiline text in a document
-    virtual HRESULT CreateMText(void* /*data*/) { return E_NOTIMPL; }
+    // 78: multiline text in a document (null: the active space): contents, location, direction, text
+    // height, horizontal (0 left, 1 centre, 2 right) and vertical (0 top, 1 middle, 2 bottom)
+    // attachment, width
+    virtual HRESULT CreateMText(krsWorkID* /*id*/, const wchar_t* /*text*/, const KrGePoint3d& /*location*/,
+                                const KrGeVector3d& /*direction*/, double /*height*/, int /*horizontal*/,
+                                int /*vertical*/, double /*width*/, IKrDocument* /*document*/) {
+        return E_NOTIMPL;
+    }
     // 79: prints a line break and then the text, as it stands, on the host's command line
     virtual HRESULT Message(const wchar_t* /*text*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"Message");
@@ -398,7 +407,7 @@ public:
         return E_NOTIMPL;
     }
     // 85: drawn length of one fragment's text
-    virtual double GetMTextFragmentTextLength(const KrMTextFragment* /*fragment*/) {
+    virtual double GetMTextFragmentTextLength(const KrMTextFragment* /*fragment*/, const wchar_t* /*text*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"GetMTextFragmentTextLength");
         return -1.0;
     }

@@ -96,6 +96,31 @@ public:
     HRESULT SelectObjects(krsWorkIDArray* ids, bool single, const wchar_t* prompt) override;
     // 79: a line break, then the text as it stands (never used as a format); S_OK.
     HRESULT Message(const wchar_t* text) override;
+    // Text services (KrsNativeText.cpp).
+    // 49: the technical text's paragraphs in the order found, with the ids of its multiline texts and
+    // two corners of each; without one, the editor's extended data leaves every layout entity. S_OK.
+    HRESULT BuildTechnicalTextContents(krsWorkIDArray* ids, KrsStringW* contents,
+                                       KrsArray<KrGePoint3d>* corners) override;
+    // 62: the contents of a multiline text or the string of a text; E_FAIL for another entity.
+    HRESULT GetText(const krsWorkID& id, KrsStringW* text) override;
+    // 63: sets it (E_INVALIDARG for another entity) and makes the object's wrapper mark its next write.
+    HRESULT SetText(const krsWorkID& id, const wchar_t* text) override;
+    // 78: a multiline text appended to the document's block (null: the active space); 1 for no text.
+    HRESULT CreateMText(krsWorkID* id, const wchar_t* text, const KrGePoint3d& location,
+                        const KrGeVector3d& direction, double height, int horizontal, int vertical,
+                        double width, IKrDocument* document) override;
+    // 84: the fragments in order; 1 for a text or a multiline text without fragments, E_INVALIDARG for
+    // another entity.
+    HRESULT GetMTextFragments(const krsWorkID& id, KrsArray<KrMTextFragment>* fragments) override;
+    // 85: the drawn length of the text in the fragment's font; 0.0 without a working drawing.
+    double GetMTextFragmentTextLength(const KrMTextFragment* fragment, const wchar_t* text) override;
+    // Copying objects through streams (KrsNativeCopyPaste.cpp).
+    // 66: a new stream (version 0x1000) holding payload version 1 and the drawing file of the objects;
+    // E_FAIL when none of the ids is bound or a step fails. The temporary file never outlives the call.
+    HRESULT CopyObjectsToStream(IKrsStream** stream, const krsWorkIDArray& ids) override;
+    // 67: such a stream's drawing inserted into the working drawing; the work ids of the entities it
+    // appended, in append order. The stream is released; E_FAIL for another stream or a failed step.
+    HRESULT PasteObjectsFromStream(krsWorkIDArray* pasted, IKrsStream* stream) override;
 
     // The host class hierarchy may be rebuilt from now on (the events sink, at notification 4).
     void SetBuildHierarchy() { m_bBuildHierarchy = true; }

@@ -29,6 +29,7 @@
 #include "wrapper_links.h"
 #include "platform_documents.h"
 #include "subdocument_commands.h"
+#include "stream_copy_command.h"
 #include "style_commands.h"
 #include "event_journal_command.h"
 #include "input_commands.h"
@@ -141,6 +142,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerBlockReferenceCommands(context);
     registerEventJournalCommand(context);
     registerSubDocumentCommands(context);
+    registerStreamCopyCommand(context);
     registerLinetypeComboCommand(context);
     registerWrapperLinkCommand(context);
     registerInputCommands(context);

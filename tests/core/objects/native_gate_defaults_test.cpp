@@ -144,7 +144,7 @@ TEST(IKrNativeGate, DefaultsAnswerByKindAndTraceWhatIsNotImplemented) {
              static_cast<bool (IKrNativeGate::*)(const krsWorkID&, REFGUID)>(&IKrNativeGate::QuikKindOf)),
          80, [&] { return std::to_string(gate.QuikKindOf(id, GUID{})); }, "0", L"QuikKindOf"},
         {"GetMTextFragmentTextLength", vtableSlot(&IKrNativeGate::GetMTextFragmentTextLength), 85,
-         [&] { return number(gate.GetMTextFragmentTextLength(nullptr)); }, "-1.000000",
+         [&] { return number(gate.GetMTextFragmentTextLength(nullptr, nullptr)); }, "-1.000000",
          L"GetMTextFragmentTextLength"},
     };
     for (const Row& row : rows) {

@@ -394,5 +394,34 @@ TEST_F(Document, EachViewRequestGivesANewNativeView) {
     EXPECT_EQ(main->getView(nullptr), E_POINTER);
 }
 
+// An external reference's drawing is saved under the reference's file lock, to its own file or the
+// path given, and the lock is let go on every path (the host's reference commands work again).
+TEST_F(Document, AnExternalReferenceIsSavedUnderItsFileLock) {
+    const std::wstring partPath = pathOf("part.dwg");
+    {
+        AcDbDatabase part(true, true);
+        ASSERT_EQ(part.saveAs(partPath.c_str()), Acad::eOk);
+    }
+    AcDbObjectId blockId;
+    {
+        AcAxDocLock lock(database);
+        ASSERT_EQ(acedXrefAttach(partPath.c_str(), L"Part", &blockId), Acad::eOk);
+    }
+    DocumentPtr xref = gKrDocumentManager.getDocumentById(gpIdsManager->getKrsIdByAcadId(blockId, true));
+    ASSERT_TRUE(xref);
+    ASSERT_TRUE(gate(xref)->m_bXref);
+    std::filesystem::remove(folder / "part.dwg");
+
+    EXPECT_EQ(xref->save(nullptr), S_OK) << "to the reference's own file";
+    EXPECT_TRUE(std::filesystem::exists(folder / "part.dwg"));
+    cadhost::injectFault("saveAs", Acad::eFileAccessErr);
+    EXPECT_EQ(xref->save(pathOf("failed.dwg").c_str()), E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(folder / "failed.dwg"));
+    EXPECT_EQ(xref->save(pathOf("copy.dwg").c_str()), S_OK);
+    EXPECT_TRUE(std::filesystem::exists(folder / "copy.dwg"));
+    AcAxDocLock lock(database);
+    EXPECT_EQ(acedXrefReload(L"Part"), Acad::eOk) << "the file lock was let go";
+}
+
 } // namespace
 } // namespace krs::test

@@ -151,6 +151,8 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, const AcDbObjectId
                                        const AcGePoint3d& basePoint) {
     cadhost::record("wblock(" + std::to_string(ids.length()) + " objects)");
     output = nullptr;
+    if (auto fault = cadhost::takeFault("wblock"))
+        return static_cast<Acad::ErrorStatus>(*fault);
     std::set<AcDbHandle> keep;
     for (const AcDbObjectId& id : ids) {
         if (id.database() != this)
@@ -230,6 +232,8 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* block
 
 Acad::ErrorStatus AcDbDatabase::insert(const AcGeMatrix3d& transform, AcDbDatabase* source, bool) {
     cadhost::record("insert(transformed)");
+    if (auto fault = cadhost::takeFault("insert"))
+        return static_cast<Acad::ErrorStatus>(*fault);
     if (Acad::ErrorStatus status = checkSource(this, source); status != Acad::eOk)
         return status;
     return insertInto(this, modelSpaceId(), L"*Model_Space", source, &transform);

@@ -82,6 +82,8 @@ std::wstring windowsName(const ACHAR* fileName) {
 Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const ACHAR*) {
     FileBytes bytes;
     impl_->readFailure.clear();
+    if (auto fault = cadhost::takeFault("readDwgFile"))
+        return static_cast<Acad::ErrorStatus>(*fault);
     if (Acad::ErrorStatus s = readFile(fileName, bytes); s != Acad::eOk)
         return s;
     const Acad::ErrorStatus status =
@@ -103,6 +105,8 @@ Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* fileName) {
 Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, void*) {
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
+    if (auto fault = cadhost::takeFault("saveAs"))
+        return static_cast<Acad::ErrorStatus>(*fault);
     const bool dxf = isDxfName(fileName);
     const Acad::ErrorStatus status = writeFile(
         fileName, [&](std::ostream& out) { return dxf ? writeDxf(this, out, 16) : writeDwg(this, out); });
