@@ -275,6 +275,8 @@ void registerBuiltinCommands() {
     registerDynamicBlockCommands();
     registerSolidCommands();
     registerDrawingSettingsCommands();
+    registerMlineCommands();
+    registerDraftingObjectCommands();
     registerArxCommand();
 }
 

@@ -135,6 +135,7 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDbLayout", L"AcDbPlotSettings", L"LAYOUT"},
     {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF"},
     {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR"},
+    {L"AcDbMlineStyle", L"AcDbObject", L"MLINESTYLE"},
 };
 
 struct ClassSystem {
