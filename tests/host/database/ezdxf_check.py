@@ -190,6 +190,13 @@ def check_host_classes(writer, path):
         if (len(data.vertices), len(data.faces), len(data.edges)) != (8, 6, 12):
             failures.append("mesh: %d vertices, %d faces, %d edges" % (
                 len(data.vertices), len(data.faces), len(data.edges)))
+    polyfaces = [p for p in model.query("POLYLINE") if p.is_poly_face_mesh]
+    if len(polyfaces) != 1:
+        failures.append("polyface meshes: %d" % len(polyfaces))
+    else:
+        vertices, faces = polyfaces[0].indexed_faces()
+        if (len(vertices), len(list(faces))) != (5, 3):
+            failures.append("polyface mesh: %d vertices" % len(vertices))
     door = doc.blocks.get("DOOR")
     begin = None if door is None else door.block
     if begin is None or not begin.has_xdata("SAMPLE_APP"):

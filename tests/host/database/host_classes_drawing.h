@@ -1,5 +1,6 @@
 // A drawing with the host classes of the drafting objects: a wipeout, a multiline in the standard
-// style, a box mesh, and the block DOOR whose begin entity carries extended data and a colour. The
+// style, a box mesh, a polyface mesh of three faces (one edge not shown), and the block DOOR whose
+// begin entity carries extended data and a colour. The
 // independent reader's check reads it; the tests file it both ways.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include "db_mesh.h"
 #include "db_mline.h"
+#include "db_polyface.h"
 
 namespace krs::test {
 
@@ -33,6 +35,21 @@ inline void buildHostClassesDrawing(AcDbDatabase* db) {
     auto* mesh = new AcDbSubDMesh;
     mesh->setBox(AcGePoint3d(40, 0, 0), 2, 3, 4);
     appendTo(model, mesh);
+    const AcDbObjectId polyfaceId = appendTo(model, new AcDbPolyFaceMesh);
+    AcDbPolyFaceMesh* polyface = nullptr;
+    if (acdbOpenObject(polyface, polyfaceId, AcDb::kForWrite) == Acad::eOk) {
+        for (const AcGePoint3d& p : {AcGePoint3d(50, 0, 0), AcGePoint3d(52, 0, 0), AcGePoint3d(52, 2, 0),
+                                     AcGePoint3d(50, 2, 0), AcGePoint3d(51, 1, 1)}) {
+            auto* vertex = new AcDbPolyFaceMeshVertex(p);
+            if (polyface->appendVertex(vertex) == Acad::eOk)
+                vertex->close();
+        }
+        for (auto* face :
+             {new AcDbFaceRecord(1, 2, 5), new AcDbFaceRecord(2, 3, 5), new AcDbFaceRecord(3, 4, -5)})
+            if (polyface->appendFaceRecord(face) == Acad::eOk)
+                face->close();
+        polyface->close();
+    }
     AcDbBlockTableRecord* door = nullptr;
     if (acdbOpenObject(door, blockNamed(db, L"DOOR"), AcDb::kForWrite) == Acad::eOk) {
         AcDbBlockBegin* begin = nullptr;

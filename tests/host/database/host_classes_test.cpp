@@ -1,6 +1,6 @@
 // The drafting objects' host classes: the wipeout as an image, the begin and end of blocks, multilines
-// and their styles, subdivision meshes. Each is filed both ways as its class, written as the DXF groups
-// the independent reader expects, read and written back unchanged, and snapped to.
+// and their styles, subdivision and polyface meshes. Each is filed both ways as its class, written as the DXF
+// groups the independent reader expects, read and written back unchanged, and snapped to.
 #include "host_classes_drawing.h"
 #include "native_entities.h"
 
@@ -100,6 +100,23 @@ TEST_F(HostClasses, FiledBothWaysAsTheirClasses) {
              ASSERT_EQ(mesh->getGeomExtents(extents), Acad::eOk);
              EXPECT_TRUE(extents.maxPoint().isEqualTo(AcGePoint3d(42, 3, 4)));
          }},
+        {"polyface mesh", firstOf<AcDbPolyFaceMesh>(db.get()),
+         [](AcDbObject* object) {
+             auto* polyface = AcDbPolyFaceMesh::cast(object);
+             ASSERT_NE(polyface, nullptr);
+             EXPECT_EQ(polyface->numVertices(), 5);
+             EXPECT_EQ(polyface->numFaces(), 3);
+             AcGePoint3dArray ends;
+             polyface->getVisibleEdges(ends);
+             EXPECT_EQ(ends.size(), 16u); // three, three and two edges
+             Opened<AcDbFaceRecord> last(polyface->ownedSequence().items.back(), AcDb::kForRead);
+             ASSERT_TRUE(last);
+             bool shown = true;
+             int16_t vertex = 0;
+             last->isEdgeVisibleAt(2, shown);
+             last->getVertexAt(2, vertex);
+             EXPECT_EQ(std::pair(shown, vertex), std::pair(false, int16_t(5)));
+         }},
         {"block begin", firstOf<AcDbBlockBegin>(db.get()),
          [](AcDbObject* object) {
              auto* begin = AcDbBlockBegin::cast(object);
@@ -140,6 +157,7 @@ TEST_F(HostClasses, DxfGroupsAreThoseOfTheirRecords) {
         {L"MLINESTYLE",
          {{100, L"AcDbMlineStyle"}, {2, L"Standard"}, {71, L"2"}, {49, L"0.5"}, {49, L"-0.5"}}},
         {L"MESH", {{100, L"AcDbSubDMesh"}, {71, L"2"}, {92, L"8"}, {93, L"30"}, {94, L"12"}, {95, L"12"}}},
+        {L"POLYLINE", {{100, L"AcDbPolyFaceMesh"}, {66, L"1"}, {70, L"64"}, {71, L"5"}, {72, L"3"}}},
         {L"BLOCK", {{100, L"AcDbBlockBegin"}, {3, L"DOOR"}, {62, L"3"}, {1001, L"SAMPLE_APP"}}, L"DOOR"},
     };
     for (const auto& row : rows) {
@@ -222,6 +240,14 @@ TEST_F(HostClasses, SnapPointsOfTheNewClasses) {
                    {42, 0, 4},
                    {42, 3, 4},
                    {40, 3, 4}})},
+        {"polyface mesh midpoints", firstOf<AcDbPolyFaceMesh>(db.get()), AcDb::kOsModeMid,
+         pointSet({{51, 0, 0},
+                   {52, 1, 0},
+                   {51, 2, 0},
+                   {51.5, 0.5, 0.5},
+                   {50.5, 0.5, 0.5},
+                   {51.5, 1.5, 0.5},
+                   {50.5, 1.5, 0.5}})},
         {"wipeout ends", firstOf<AcDbWipeout>(db.get()), AcDb::kOsModeEnd,
          pointSet({{30, 0, 0}, {34, 0, 0}, {34, 4, 0}, {30, 4, 0}})},
     };

@@ -106,6 +106,8 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDbVertex", L"AcDbEntity", nullptr},
     {L"AcDb2dVertex", L"AcDbVertex", L"VERTEX"},
     {L"AcDb3dPolylineVertex", L"AcDbVertex", L"VERTEX"},
+    {L"AcDbPolyFaceMeshVertex", L"AcDbVertex", L"VERTEX"},
+    {L"AcDbFaceRecord", L"AcDbVertex", L"VERTEX"},
     {L"AcDbSymbolTable", L"AcDbObject", nullptr},
     {L"AcDbBlockTable", L"AcDbSymbolTable", L"TABLE"},
     {L"AcDbLayerTable", L"AcDbSymbolTable", L"TABLE"},

@@ -4,6 +4,7 @@
 
 #include "db_mesh.h"
 #include "db_mline.h"
+#include "db_polyface.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ const NativeClass kNatives[] = {
     {L"AcDbMline", make<AcDbMline>},
     {L"AcDbMlineStyle", make<AcDbMlineStyle>},
     {L"AcDbSubDMesh", make<AcDbSubDMesh>},
+    {L"AcDbPolyFaceMesh", make<AcDbPolyFaceMesh>},
+    {L"AcDbPolyFaceMeshVertex", make<AcDbPolyFaceMeshVertex>},
+    {L"AcDbFaceRecord", make<AcDbFaceRecord>},
     {L"AcDbProxyEntity", make<AcDbProxyEntity>},
     {L"AcDbProxyObject", make<AcDbProxyObject>},
     {L"AcDbBlockTable", make<AcDbBlockTable>},

@@ -378,9 +378,11 @@ const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& gro
         return dimensionClassOf(groups);
     if (dxfName != L"POLYLINE" && dxfName != L"VERTEX")
         return nativeClassOf(dxfName);
-    // Old-style polylines and their vertices by their subclass; meshes are kept as proxies.
-    static const wchar_t* const kKinds[] = {L"AcDb2dPolyline", L"AcDb3dPolyline", L"AcDb2dVertex",
-                                            L"AcDb3dPolylineVertex"};
+    // Old-style polylines, polyface meshes and their vertices by their subclass; polygon meshes are
+    // kept as proxies.
+    static const wchar_t* const kKinds[] = {
+        L"AcDb2dPolyline",   L"AcDb3dPolyline",         L"AcDb2dVertex",  L"AcDb3dPolylineVertex",
+        L"AcDbPolyFaceMesh", L"AcDbPolyFaceMeshVertex", L"AcDbFaceRecord"};
     for (const Item& g : groups)
         if (g.code == AcDb::kDxfSubclass)
             for (const wchar_t* kind : kKinds)
