@@ -197,6 +197,10 @@ def check_host_classes(writer, path):
         vertices, faces = polyfaces[0].indexed_faces()
         if (len(vertices), len(list(faces))) != (5, 3):
             failures.append("polyface mesh: %d vertices" % len(vertices))
+    grids = [p for p in model.query("POLYLINE") if p.is_polygon_mesh]
+    if len(grids) != 1 or (grids[0].dxf.m_count, grids[0].dxf.n_count, grids[0].is_n_closed, len(grids[0].vertices)) != (
+            2, 3, True, 6):
+        failures.append("polygon meshes: %d" % len(grids))
     door = doc.blocks.get("DOOR")
     begin = None if door is None else door.block
     if begin is None or not begin.has_xdata("SAMPLE_APP"):

@@ -1,5 +1,6 @@
 // A drawing with the host classes of the drafting objects: a wipeout, a multiline in the standard
-// style, a box mesh, a polyface mesh of three faces (one edge not shown), and the block DOOR whose
+// style, a box mesh, a polyface mesh of three faces (one edge not shown), a polygon mesh of 2 x 3
+// vertices closed in N, and the block DOOR whose
 // begin entity carries extended data and a colour. The
 // independent reader's check reads it; the tests file it both ways.
 #pragma once
@@ -49,6 +50,19 @@ inline void buildHostClassesDrawing(AcDbDatabase* db) {
             if (polyface->appendFaceRecord(face) == Acad::eOk)
                 face->close();
         polyface->close();
+    }
+    // A polygon mesh of 2 x 3 vertices, closed in N.
+    const AcDbObjectId gridId = appendTo(model, new AcDbPolygonMesh(AcDb::kSimpleMesh, 2, 3, false, true));
+    AcDbPolygonMesh* grid = nullptr;
+    if (acdbOpenObject(grid, gridId, AcDb::kForWrite) == Acad::eOk) {
+        for (int i = 0; i < 2; ++i)
+            for (const AcGePoint3d& p :
+                 {AcGePoint3d(60, 0, i), AcGePoint3d(62, 0, i), AcGePoint3d(61, 2, i)}) {
+                auto* vertex = new AcDbPolygonMeshVertex(p);
+                if (grid->appendVertex(vertex) == Acad::eOk)
+                    vertex->close();
+            }
+        grid->close();
     }
     AcDbBlockTableRecord* door = nullptr;
     if (acdbOpenObject(door, blockNamed(db, L"DOOR"), AcDb::kForWrite) == Acad::eOk) {

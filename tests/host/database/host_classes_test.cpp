@@ -1,6 +1,6 @@
 // The drafting objects' host classes: the wipeout as an image, the begin and end of blocks, multilines
-// and their styles, subdivision and polyface meshes. Each is filed both ways as its class, written as the DXF
-// groups the independent reader expects, read and written back unchanged, and snapped to.
+// and their styles, subdivision, polyface and polygon meshes. Each is filed both ways as its class, written
+// as the DXF groups the independent reader expects, read and written back unchanged, and snapped to.
 #include "host_classes_drawing.h"
 #include "native_entities.h"
 
@@ -117,6 +117,16 @@ TEST_F(HostClasses, FiledBothWaysAsTheirClasses) {
              last->getVertexAt(2, vertex);
              EXPECT_EQ(std::pair(shown, vertex), std::pair(false, int16_t(5)));
          }},
+        {"polygon mesh", firstOf<AcDbPolygonMesh>(db.get()),
+         [](AcDbObject* object) {
+             auto* grid = AcDbPolygonMesh::cast(object);
+             ASSERT_NE(grid, nullptr);
+             EXPECT_EQ(std::tuple(grid->mSize(), grid->nSize(), grid->isMClosed(), grid->isNClosed()),
+                       std::tuple(int16_t(2), int16_t(3), false, true));
+             AcGePoint3dArray ends;
+             grid->getGridEdges(ends);
+             EXPECT_EQ(ends.size(), 18u); // three round each row, three between the rows
+         }},
         {"block begin", firstOf<AcDbBlockBegin>(db.get()),
          [](AcDbObject* object) {
              auto* begin = AcDbBlockBegin::cast(object);
@@ -158,6 +168,7 @@ TEST_F(HostClasses, DxfGroupsAreThoseOfTheirRecords) {
          {{100, L"AcDbMlineStyle"}, {2, L"Standard"}, {71, L"2"}, {49, L"0.5"}, {49, L"-0.5"}}},
         {L"MESH", {{100, L"AcDbSubDMesh"}, {71, L"2"}, {92, L"8"}, {93, L"30"}, {94, L"12"}, {95, L"12"}}},
         {L"POLYLINE", {{100, L"AcDbPolyFaceMesh"}, {66, L"1"}, {70, L"64"}, {71, L"5"}, {72, L"3"}}},
+        {L"VERTEX", {{100, L"AcDbVertex"}, {100, L"AcDbPolyFaceMeshVertex"}, {70, L"192"}}},
         {L"BLOCK", {{100, L"AcDbBlockBegin"}, {3, L"DOOR"}, {62, L"3"}, {1001, L"SAMPLE_APP"}}, L"DOOR"},
     };
     for (const auto& row : rows) {
@@ -248,6 +259,8 @@ TEST_F(HostClasses, SnapPointsOfTheNewClasses) {
                    {50.5, 0.5, 0.5},
                    {51.5, 1.5, 0.5},
                    {50.5, 1.5, 0.5}})},
+        {"polygon mesh nodes", firstOf<AcDbPolygonMesh>(db.get()), AcDb::kOsModeNode,
+         pointSet({{60, 0, 0}, {62, 0, 0}, {61, 2, 0}, {60, 0, 1}, {62, 0, 1}, {61, 2, 1}})},
         {"wipeout ends", firstOf<AcDbWipeout>(db.get()), AcDb::kOsModeEnd,
          pointSet({{30, 0, 0}, {34, 0, 0}, {34, 4, 0}, {30, 4, 0}})},
     };

@@ -108,6 +108,7 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDb3dPolylineVertex", L"AcDbVertex", L"VERTEX"},
     {L"AcDbPolyFaceMeshVertex", L"AcDbVertex", L"VERTEX"},
     {L"AcDbFaceRecord", L"AcDbVertex", L"VERTEX"},
+    {L"AcDbPolygonMeshVertex", L"AcDbVertex", L"VERTEX"},
     {L"AcDbSymbolTable", L"AcDbObject", nullptr},
     {L"AcDbBlockTable", L"AcDbSymbolTable", L"TABLE"},
     {L"AcDbLayerTable", L"AcDbSymbolTable", L"TABLE"},

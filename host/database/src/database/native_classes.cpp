@@ -65,6 +65,8 @@ const NativeClass kNatives[] = {
     {L"AcDbPolyFaceMesh", make<AcDbPolyFaceMesh>},
     {L"AcDbPolyFaceMeshVertex", make<AcDbPolyFaceMeshVertex>},
     {L"AcDbFaceRecord", make<AcDbFaceRecord>},
+    {L"AcDbPolygonMesh", make<AcDbPolygonMesh>},
+    {L"AcDbPolygonMeshVertex", make<AcDbPolygonMeshVertex>},
     {L"AcDbProxyEntity", make<AcDbProxyEntity>},
     {L"AcDbProxyObject", make<AcDbProxyObject>},
     {L"AcDbBlockTable", make<AcDbBlockTable>},

@@ -16,6 +16,8 @@ AcDbOwnedSequence* ownedSequenceOf(AcDbObject* object) {
         return &polyline->ownedSequence();
     if (auto* mesh = AcDbPolyFaceMesh::cast(object))
         return &mesh->ownedSequence();
+    if (auto* mesh = AcDbPolygonMesh::cast(object))
+        return &mesh->ownedSequence();
     if (auto* proxy = AcDbProxyEntity::cast(object))
         return &proxy->kept().owned;
     return nullptr;

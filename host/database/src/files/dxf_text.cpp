@@ -378,11 +378,11 @@ const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& gro
         return dimensionClassOf(groups);
     if (dxfName != L"POLYLINE" && dxfName != L"VERTEX")
         return nativeClassOf(dxfName);
-    // Old-style polylines, polyface meshes and their vertices by their subclass; polygon meshes are
-    // kept as proxies.
+    // Old-style polylines, polyface and polygon meshes and their vertices by their subclass.
     static const wchar_t* const kKinds[] = {
-        L"AcDb2dPolyline",   L"AcDb3dPolyline",         L"AcDb2dVertex",  L"AcDb3dPolylineVertex",
-        L"AcDbPolyFaceMesh", L"AcDbPolyFaceMeshVertex", L"AcDbFaceRecord"};
+        L"AcDb2dPolyline",       L"AcDb3dPolyline",   L"AcDb2dVertex",
+        L"AcDb3dPolylineVertex", L"AcDbPolyFaceMesh", L"AcDbPolyFaceMeshVertex",
+        L"AcDbFaceRecord",       L"AcDbPolygonMesh",  L"AcDbPolygonMeshVertex"};
     for (const Item& g : groups)
         if (g.code == AcDb::kDxfSubclass)
             for (const wchar_t* kind : kKinds)
