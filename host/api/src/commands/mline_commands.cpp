@@ -4,7 +4,9 @@
 
 #include "db_mline.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace cadhost::db;
 using namespace cadhost::detail;
@@ -88,6 +90,7 @@ void mlineCommand() {
             writeLine(L"The drawing's multilines are drawn in the Standard style.\n");
     }
     AcGePoint3dArray points{world(point)};
+    std::vector<std::array<double, 3>> typed{{point[0], point[1], point[2]}}; // as given, for the rubber band
     bool closed = false;
     for (;;) {
         const bool canClose = points.size() > 2;
@@ -95,8 +98,7 @@ void mlineCommand() {
         const wchar_t* prompt = points.size() < 2 ? L"Specify next point: "
                                 : canClose        ? L"Specify next point or [Close/Undo]: "
                                                   : L"Specify next point or [Undo]: ";
-        double last[3] = {point[0], point[1], point[2]};
-        const int rc = acedGetPoint(last, prompt, point);
+        const int rc = acedGetPoint(typed.back().data(), prompt, point);
         if (rc == RTKWORD) {
             ACHAR keyword[kMlineAnswer] = L"";
             acedGetInput(keyword, kMlineAnswer);
@@ -105,6 +107,7 @@ void mlineCommand() {
                 break;
             }
             points.pop_back();
+            typed.pop_back();
             if (points.empty())
                 return;
             continue;
@@ -117,6 +120,7 @@ void mlineCommand() {
             continue;
         }
         points.push_back(next);
+        typed.push_back({point[0], point[1], point[2]});
     }
     if (points.size() < 2)
         return;
