@@ -658,6 +658,22 @@ public:
     CADHOST_FILED_FROM_LIST(AcDbSequenceEnd)
 };
 
+// The begin and end of a block's entities (BLOCK and ENDBLK in DXF), owned by the block table record
+// and kept out of its entity list. The begin files the block's name, flags, origin and path from its
+// record. A block has them once they are opened (AcDbBlockTableRecord::openBlockBegin), or when its
+// file gave them groups the host would otherwise drop (extended data, other properties); they keep
+// every group read.
+class AcDbBlockBegin : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbBlockBegin)
+    CADHOST_FILED_FROM_LIST(AcDbBlockBegin)
+};
+class AcDbBlockEnd : public AcDbEntity {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbBlockEnd)
+    CADHOST_FILED_FROM_LIST(AcDbBlockEnd)
+};
+
 class AcGiWorldDraw;
 
 // One piece of a multiline text as laid out: a run of characters of one format on one line.
@@ -854,32 +870,6 @@ public:
 private:
     AcGePoint3d vertices_[4];
     int invisible_ = 0; // edge flags
-};
-
-// A wipeout: an image of the background colour clipped to a polygon. The image's frame is its
-// origin and the vectors of one pixel along its width and height; the clip boundary is in pixel
-// space (origin at the frame's lower left corner, y up), closed.
-class AcDbWipeout : public AcDbEntity {
-public:
-    CADHOST_RX_DECLARE_MEMBERS(AcDbWipeout)
-    AcDbWipeout() = default;
-    // Carries drawing points of one plane into a unit image: the minimum corner becomes the origin and
-    // the larger extent 1; `scale` is that extent. With `flipY` the points are measured from the top.
-    static void fitPointsToImage(AcGePoint2dArray& points, AcGePoint2d& minimum, double& scale,
-                                 bool flipY = false);
-    Acad::ErrorStatus setOrientation(const AcGePoint3d& origin, const AcGeVector3d& u, const AcGeVector3d& v);
-    void getOrientation(AcGePoint3d& origin, AcGeVector3d& u, AcGeVector3d& v) const;
-    // A polygon of at least three points; the first point is repeated at the end when it is not.
-    Acad::ErrorStatus setClipBoundary(const AcGePoint2dArray& points);
-    const AcGePoint2dArray& clipBoundary() const { return boundary_; }
-    // The clip boundary in the drawing.
-    void getVertices(AcGePoint3dArray& vertices) const;
-    CADHOST_ENTITY_FILING(AcDbWipeout)
-
-private:
-    AcGePoint3d origin_;
-    AcGeVector3d u_{1, 0, 0}, v_{0, 1, 0};
-    AcGePoint2dArray boundary_;
 };
 
 // Objects of classes whose module is not loaded: kept with their filed data and written back

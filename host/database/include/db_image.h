@@ -67,6 +67,8 @@ public:
     CADHOST_FILED_FROM_LIST(AcDbRasterImageDefReactor)
 };
 
+class AcDbWipeout;
+
 class AcDbImage : public AcDbEntity {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbImage)
@@ -116,6 +118,8 @@ public:
     CADHOST_ENTITY_FILING(AcDbRasterImage)
 
 private:
+    friend class AcDbWipeout;
+    friend struct cadhost::db::FieldsOf<AcDbWipeout>;
     AcGePoint3d origin_;
     AcGeVector3d u_{1, 0, 0}, v_{0, 1, 0}; // one pixel
     AcGePoint2d size_{1, 1};
@@ -125,6 +129,26 @@ private:
     int brightness_ = 50, contrast_ = 50, fade_ = 0;
     ClipBoundaryType clipType_ = kRect;
     AcGePoint2dArray clip_{AcGePoint2d(-0.5, -0.5), AcGePoint2d(0.5, 0.5)};
+};
+
+// A wipeout: an image of the background colour, one pixel in size, clipped to a polygon. Its frame
+// is the image's (the origin and the vectors of the whole image along its width and height); the
+// boundary is given in the unit image from its top left corner, y down, and kept as the image's
+// polygonal clip boundary in pixel coordinates. It has no image definition.
+class AcDbWipeout : public AcDbRasterImage {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbWipeout)
+    AcDbWipeout();
+    // Carries drawing points of one plane into a unit image: the minimum corner becomes the origin and
+    // the larger extent 1; `scale` is that extent. With `flipY` the points are measured from the top.
+    static void fitPointsToImage(AcGePoint2dArray& points, AcGePoint2d& minimum, double& scale,
+                                 bool flipY = false);
+    // A polygon of at least three points in the unit image (from its top left corner, y down); the
+    // first point is repeated at the end when it is not.
+    Acad::ErrorStatus setClipBoundary(const AcGePoint2dArray& points);
+    using AcDbRasterImage::setClipBoundary;
+    CADHOST_FILED_FROM_LIST(AcDbWipeout)
+    bool subWorldDraw(AcGiWorldDraw* worldDraw) override;
 };
 
 // The host's own: attaches an image file to a drawing as IMAGEATTACH does: the definition under `name`

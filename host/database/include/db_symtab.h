@@ -12,6 +12,8 @@
 class AcDbSymbolTableRecord;
 class AcDbEntity;
 class AcDbSortentsTable;
+class AcDbBlockBegin;
+class AcDbBlockEnd;
 
 // Walks a table's records or a block's entities in order; erased ones are skipped unless asked.
 class AcDbIdIterator {
@@ -162,6 +164,11 @@ public:
     // The block's draw order table; with `createIfNotFound` (and the record open for write) one is made.
     Acad::ErrorStatus getSortentsTable(AcDbSortentsTable*& table, AcDb::OpenMode mode,
                                        bool createIfNotFound = false);
+
+    // The block's begin and end entities, made when the block has none (the record open for write,
+    // or eWasOpenForRead).
+    Acad::ErrorStatus openBlockBegin(AcDbBlockBegin*& begin, AcDb::OpenMode mode);
+    Acad::ErrorStatus openBlockEnd(AcDbBlockEnd*& end, AcDb::OpenMode mode);
 
     CADHOST_FILED_FROM_LIST(AcDbBlockTableRecord)
 

@@ -3,7 +3,8 @@
 // --geometry-classes the sample drawing with the geometry conversion's host classes, with
 // --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, with
 // --images an image (OUT.png beside it) attached and clipped, with --solids a region and solids, with
-// --dynamic-blocks a dynamic block with attribute definitions and two references, or with
+// --dynamic-blocks a dynamic block with attribute definitions and two references, with --host-classes
+// a wipeout, a multiline, a mesh and a block begin with data of its own, or with
 // --inserted a new drawing into which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "dimension_drawing.h"
@@ -12,6 +13,7 @@
 #include "image_drawing.h"
 #include "geometry_classes_drawing.h"
 #include "groups_fields_drawing.h"
+#include "host_classes_drawing.h"
 #include "solids_drawing.h"
 
 #include <cstdio>
@@ -26,13 +28,14 @@ int main(int argc, char** argv) {
     const bool inserted = argc == 3 && std::strcmp(argv[1], "--inserted") == 0;
     const bool solids = argc == 3 && std::strcmp(argv[1], "--solids") == 0;
     const bool dynamicBlocks = argc == 3 && std::strcmp(argv[1], "--dynamic-blocks") == 0;
+    const bool hostClasses = argc == 3 && std::strcmp(argv[1], "--host-classes") == 0;
     if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images &&
-        !inserted && !solids && !dynamicBlocks) {
+        !inserted && !solids && !dynamicBlocks && !hostClasses) {
         std::fprintf(
             stderr,
             "usage: host_dxf_sample_writer "
             "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--solids|--inserted|"
-            "--dynamic-blocks] "
+            "--dynamic-blocks|--host-classes] "
             "OUT.dxf|OUT.dwg\n");
         return 2;
     }
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
             krs::test::buildSolidsDrawing(&db);
         else if (dynamicBlocks)
             krs::test::buildDynamicBlockDrawing(&db);
+        else if (hostClasses)
+            krs::test::buildHostClassesDrawing(&db);
         else if (dimensions)
             krs::test::buildDimensionDrawing(&db);
         else if (geometryClasses)

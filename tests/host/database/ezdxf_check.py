@@ -154,6 +154,7 @@ def main():
     failures += check_images(writer, path[:-4] + "_images.dxf")
     failures += check_solids(writer, path[:-4] + "_solids.dxf")
     failures += check_dynamic_blocks(writer, path[:-4] + "_dynamic_blocks.dxf")
+    failures += check_host_classes(writer, path[:-4] + "_host_classes.dxf")
 
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
@@ -161,6 +162,50 @@ def main():
         print("FAILED:", failure)
     print("checked %s: %d entities" % (path, sum(counts.values())))
     return 1 if failures else 0
+
+
+# The wipeout, the multiline with its style, the mesh and the block's begin entity with its own data.
+def check_host_classes(writer, path):
+    subprocess.run([writer, "--host-classes", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the host classes: %s" % e.message for e in doc.audit().errors]
+    model = doc.modelspace()
+    wipeout = model.query("WIPEOUT").first
+    if wipeout is None or len(wipeout.boundary_path) != 5:  # closed
+        failures.append("wipeout: %s" % (None if wipeout is None else wipeout.boundary_path,))
+    mline = model.query("MLINE").first
+    if mline is None or len(mline.vertices) != 3 or mline.dxf.style_name != "Standard" \
+            or mline.dxf.style_element_count != 2 or mline.dxf.scale_factor != 2:
+        failures.append("multiline: %s" % (None if mline is None else (len(mline.vertices), mline.dxf.style_name),))
+    elif [tuple(round(c, 6) for c in v.location) for v in mline.vertices] != [(0, 20, 0), (10, 20, 0), (10, 30, 0)]:
+        failures.append("multiline vertices: %s" % [v.location for v in mline.vertices])
+    style = doc.mline_styles.get("Standard")
+    if style is None or [e.offset for e in style.elements] != [0.5, -0.5]:
+        failures.append("multiline style: %s" % (None if style is None else [e.offset for e in style.elements],))
+    mesh = model.query("MESH").first
+    if mesh is None:
+        failures.append("no mesh")
+    else:
+        data = mesh.get_data()
+        if (len(data.vertices), len(data.faces), len(data.edges)) != (8, 6, 12):
+            failures.append("mesh: %d vertices, %d faces, %d edges" % (
+                len(data.vertices), len(data.faces), len(data.edges)))
+    polyfaces = [p for p in model.query("POLYLINE") if p.is_poly_face_mesh]
+    if len(polyfaces) != 1:
+        failures.append("polyface meshes: %d" % len(polyfaces))
+    else:
+        vertices, faces = polyfaces[0].indexed_faces()
+        if (len(vertices), len(list(faces))) != (5, 3):
+            failures.append("polyface mesh: %d vertices" % len(vertices))
+    grids = [p for p in model.query("POLYLINE") if p.is_polygon_mesh]
+    if len(grids) != 1 or (grids[0].dxf.m_count, grids[0].dxf.n_count, grids[0].is_n_closed, len(grids[0].vertices)) != (
+            2, 3, True, 6):
+        failures.append("polygon meshes: %d" % len(grids))
+    door = doc.blocks.get("DOOR")
+    begin = None if door is None else door.block
+    if begin is None or not begin.has_xdata("SAMPLE_APP"):
+        failures.append("the block's begin entity lost its own data")
+    return failures
 
 
 # The dynamic block: its attribute definitions' flags, the two references (the changed one on an

@@ -80,6 +80,14 @@ def build(release):
                                                            "insert": (8, 8), "width": 12,
                                                            "attachment_point": 5})
     msp.add_point((9, 9, 9))
+    msp.add_mline([(0, 20), (10, 20), (10, 30)], dxfattribs={"scale_factor": 2})
+    box = msp.add_mesh()
+    with box.edit_data() as data:
+        data.vertices = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]
+        data.faces = [(0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
+    msp.add_wipeout([(30, 0), (34, 0), (34, 4), (30, 4)])
+    # A block's begin entity with data of its own.
+    door.block.set_xdata("SAMPLE_APP", [(1000, "the door's begin")])
     ref = msp.add_blockref("DOOR", (20, 10), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 90})
     ref.add_attrib("NUMBER", "D17", (20.5, 11), dxfattribs={"height": 0.25})
     ref.add_attrib("MATERIAL", "oak", (20.5, 12), dxfattribs={"height": 0.25})

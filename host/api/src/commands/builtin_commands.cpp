@@ -277,6 +277,8 @@ void registerBuiltinCommands() {
     registerDynamicBlockCommands();
     registerSolidCommands();
     registerDrawingSettingsCommands();
+    registerMlineCommands();
+    registerDraftingObjectCommands();
     registerArxCommand();
 }
 

@@ -79,6 +79,8 @@ void registerImageCommands();
 void registerDynamicBlockCommands();
 void registerSolidCommands();
 void registerDrawingSettingsCommands();
+void registerMlineCommands();
+void registerDraftingObjectCommands();
 void resetClipboard();
 void resetMatchSettings();
 void resetReferenceEdits();

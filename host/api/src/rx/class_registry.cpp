@@ -106,6 +106,9 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDbVertex", L"AcDbEntity", nullptr},
     {L"AcDb2dVertex", L"AcDbVertex", L"VERTEX"},
     {L"AcDb3dPolylineVertex", L"AcDbVertex", L"VERTEX"},
+    {L"AcDbPolyFaceMeshVertex", L"AcDbVertex", L"VERTEX"},
+    {L"AcDbFaceRecord", L"AcDbVertex", L"VERTEX"},
+    {L"AcDbPolygonMeshVertex", L"AcDbVertex", L"VERTEX"},
     {L"AcDbSymbolTable", L"AcDbObject", nullptr},
     {L"AcDbBlockTable", L"AcDbSymbolTable", L"TABLE"},
     {L"AcDbLayerTable", L"AcDbSymbolTable", L"TABLE"},
@@ -135,6 +138,7 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDbLayout", L"AcDbPlotSettings", L"LAYOUT"},
     {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF"},
     {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR"},
+    {L"AcDbMlineStyle", L"AcDbObject", L"MLINESTYLE"},
 };
 
 struct ClassSystem {

@@ -2,6 +2,10 @@
 // cloned) through the class descriptors like any application's class.
 #include "db_internal.h"
 
+#include "db_mesh.h"
+#include "db_mline.h"
+#include "db_polyface.h"
+
 namespace {
 
 template <class T> AcRxObject* make() {
@@ -30,6 +34,8 @@ const NativeClass kNatives[] = {
     {L"AcDb2dVertex", make<AcDb2dVertex>},
     {L"AcDb3dPolylineVertex", make<AcDb3dPolylineVertex>},
     {L"AcDbSequenceEnd", make<AcDbSequenceEnd>},
+    {L"AcDbBlockBegin", make<AcDbBlockBegin>},
+    {L"AcDbBlockEnd", make<AcDbBlockEnd>},
     {L"AcDbAttributeDefinition", make<AcDbAttributeDefinition>},
     {L"AcDbAttribute", make<AcDbAttribute>},
     {L"AcDbViewport", make<AcDbViewport>},
@@ -53,6 +59,14 @@ const NativeClass kNatives[] = {
     {L"AcDbRegion", make<AcDbRegion>},
     {L"AcDb3dSolid", make<AcDb3dSolid>},
     {L"AcDbShape", make<AcDbShape>},
+    {L"AcDbMline", make<AcDbMline>},
+    {L"AcDbMlineStyle", make<AcDbMlineStyle>},
+    {L"AcDbSubDMesh", make<AcDbSubDMesh>},
+    {L"AcDbPolyFaceMesh", make<AcDbPolyFaceMesh>},
+    {L"AcDbPolyFaceMeshVertex", make<AcDbPolyFaceMeshVertex>},
+    {L"AcDbFaceRecord", make<AcDbFaceRecord>},
+    {L"AcDbPolygonMesh", make<AcDbPolygonMesh>},
+    {L"AcDbPolygonMeshVertex", make<AcDbPolygonMeshVertex>},
     {L"AcDbProxyEntity", make<AcDbProxyEntity>},
     {L"AcDbProxyObject", make<AcDbProxyObject>},
     {L"AcDbBlockTable", make<AcDbBlockTable>},

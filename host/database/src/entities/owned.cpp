@@ -1,6 +1,8 @@
 // Owned sequences: attributes of block references and vertices of old-style polylines.
 #include "owned.h"
 
+#include "db_polyface.h"
+
 #include "proxies.h"
 
 namespace cadhost::db {
@@ -12,6 +14,10 @@ AcDbOwnedSequence* ownedSequenceOf(AcDbObject* object) {
         return &polyline->ownedSequence();
     if (auto* polyline = AcDb3dPolyline::cast(object))
         return &polyline->ownedSequence();
+    if (auto* mesh = AcDbPolyFaceMesh::cast(object))
+        return &mesh->ownedSequence();
+    if (auto* mesh = AcDbPolygonMesh::cast(object))
+        return &mesh->ownedSequence();
     if (auto* proxy = AcDbProxyEntity::cast(object))
         return &proxy->kept().owned;
     return nullptr;

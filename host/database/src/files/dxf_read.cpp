@@ -4,6 +4,7 @@
 #include "file_common.h"
 #include "header_fields.h"
 
+#include "blocks/block_ends.h"
 #include "entities/owned.h"
 #include "entities/proxies.h"
 
@@ -336,13 +337,27 @@ struct Reader {
         return Acad::eOk;
     }
 
+    // A block's BLOCK or ENDBLK record, kept as its entity when it carries groups of its own.
+    Acad::ErrorStatus readBlockEnd(const wchar_t* dxfName, const wchar_t* className, AcDbObjectId block,
+                                   std::vector<Item> groups) {
+        if (!blockEndKeepsGroups(groups))
+            return Acad::eOk;
+        AcDbObject* made = nullptr;
+        if (Acad::ErrorStatus s = readObject(dxfName, std::move(groups), className, true, made);
+            s != Acad::eOk)
+            return s;
+        made->impl()->owner = block;
+        return Acad::eOk;
+    }
+
     Acad::ErrorStatus readBlocks() {
         while (atRecord(L"BLOCK")) {
             AcDbObjectId block;
             std::wstring name;
             AcGePoint3d origin;
             std::wstring path;
-            for (const Item& g : takeRecord()) {
+            std::vector<Item> beginGroups = takeRecord();
+            for (const Item& g : beginGroups) {
                 if (g.code == 330) {
                     AcDbObjectId id;
                     db->getAcDbObjectId(id, false, AcDbHandle(g.text.c_str()));
@@ -366,11 +381,17 @@ struct Reader {
             if (!path.empty())
                 record->setPathName(path.c_str());
             record->impl()->writer = false;
+            if (Acad::ErrorStatus s =
+                    readBlockEnd(L"BLOCK", L"AcDbBlockBegin", block, std::move(beginGroups));
+                s != Acad::eOk)
+                return s;
             if (Acad::ErrorStatus s = readEntities(block); s != Acad::eOk)
                 return s;
             if (!atRecord(L"ENDBLK"))
                 return Acad::eBadDxfFile;
-            takeRecord();
+            if (Acad::ErrorStatus s = readBlockEnd(L"ENDBLK", L"AcDbBlockEnd", block, takeRecord());
+                s != Acad::eOk)
+                return s;
         }
         return Acad::eOk;
     }

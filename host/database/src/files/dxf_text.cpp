@@ -347,6 +347,9 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"REGION", L"AcDbRegion"},
         {L"3DSOLID", L"AcDb3dSolid"},
         {L"SHAPE", L"AcDbShape"},
+        {L"MLINE", L"AcDbMline"},
+        {L"MLINESTYLE", L"AcDbMlineStyle"},
+        {L"MESH", L"AcDbSubDMesh"},
         {L"LARGE_RADIAL_DIMENSION", L"AcDbRadialDimensionLarge"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},
         {L"LAYER", L"AcDbLayerTableRecord"},
@@ -375,9 +378,11 @@ const wchar_t* classOf(const std::wstring& dxfName, const std::vector<Item>& gro
         return dimensionClassOf(groups);
     if (dxfName != L"POLYLINE" && dxfName != L"VERTEX")
         return nativeClassOf(dxfName);
-    // Old-style polylines and their vertices by their subclass; meshes are kept as proxies.
-    static const wchar_t* const kKinds[] = {L"AcDb2dPolyline", L"AcDb3dPolyline", L"AcDb2dVertex",
-                                            L"AcDb3dPolylineVertex"};
+    // Old-style polylines, polyface and polygon meshes and their vertices by their subclass.
+    static const wchar_t* const kKinds[] = {
+        L"AcDb2dPolyline",       L"AcDb3dPolyline",   L"AcDb2dVertex",
+        L"AcDb3dPolylineVertex", L"AcDbPolyFaceMesh", L"AcDbPolyFaceMeshVertex",
+        L"AcDbFaceRecord",       L"AcDbPolygonMesh",  L"AcDbPolygonMeshVertex"};
     for (const Item& g : groups)
         if (g.code == AcDb::kDxfSubclass)
             for (const wchar_t* kind : kKinds)

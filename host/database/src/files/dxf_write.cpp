@@ -3,6 +3,7 @@
 #include "file_common.h"
 #include "header_fields.h"
 
+#include "blocks/block_ends.h"
 #include "entities/owned.h"
 
 namespace cadhost::db {
@@ -95,6 +96,29 @@ void writeClasses(Writer& out, const AcDbDatabase* db) {
     endSection(out);
 }
 
+// A block's BLOCK record: its begin entity when it has one, else made from the block (a handle
+// beyond the drawing's objects).
+Acad::ErrorStatus writeBlockBegin(Writer& out, AcDbDatabase* db, const AcDbBlockTableRecord* block,
+                                  const AcDbObject* begin, uint64_t& nextHandle, int precision) {
+    if (begin)
+        return writeObject(out, begin, db, precision);
+    out.text(0, L"BLOCK");
+    out.handle(5, AcDbHandle(nextHandle++));
+    out.handle(330, block->objectId().handle());
+    out.text(100, L"AcDbEntity");
+    out.text(8, L"0");
+    out.text(100, L"AcDbBlockBegin");
+    out.text(2, block->getName());
+    // An external reference's block names its file (flag 4).
+    const ACHAR* path = L"";
+    block->pathName(path);
+    out.integer(70, block->isFromExternalReference() ? 4 : 0);
+    out.point(10, block->origin());
+    out.text(3, block->getName());
+    out.text(1, path);
+    return Acad::eOk;
+}
+
 } // namespace
 
 Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, int precision) {
@@ -161,28 +185,25 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, in
         return Acad::eOk;
     };
     section(out, L"BLOCKS");
+    const std::map<AcDbObjectId, BlockEnds> ends = blockEndsOf(db);
     for (const AcDbObjectId& id : blocks) {
         auto* block = objectOf<AcDbBlockTableRecord>(id);
         if (!block || id.isErased())
             continue;
-        out.text(0, L"BLOCK");
-        out.handle(5, AcDbHandle(nextHandle++));
-        out.handle(330, id.handle());
-        out.text(100, L"AcDbEntity");
-        out.text(8, L"0");
-        out.text(100, L"AcDbBlockBegin");
-        out.text(2, block->getName());
-        // An external reference's block names its file (flag 4).
-        const ACHAR* path = L"";
-        block->pathName(path);
-        out.integer(70, block->isFromExternalReference() ? 4 : 0);
-        out.point(10, block->origin());
-        out.text(3, block->getName());
-        out.text(1, path);
+        const auto own = ends.find(id);
+        const BlockEnds blockEnds = own == ends.end() ? BlockEnds{} : own->second;
+        if (Acad::ErrorStatus s = writeBlockBegin(out, db, block, blockEnds.begin, nextHandle, precision);
+            s != Acad::eOk)
+            return s;
         // What an external reference shows comes from its file when the drawing is opened.
         if (id != r.modelSpace && !block->isFromExternalReference())
             if (Acad::ErrorStatus s = writeEntities(block); s != Acad::eOk)
                 return s;
+        if (blockEnds.end) {
+            if (Acad::ErrorStatus s = writeObject(out, blockEnds.end, db, precision); s != Acad::eOk)
+                return s;
+            continue;
+        }
         out.text(0, L"ENDBLK");
         out.handle(5, AcDbHandle(nextHandle++));
         out.handle(330, id.handle());

@@ -1,5 +1,5 @@
 // Image entities: placement, clip boundary, display options; and attaching an image file to a drawing.
-#include "filers/field_list.h"
+#include "images/image_rows.h"
 
 #include <cmath>
 
@@ -137,17 +137,59 @@ Acad::ErrorStatus AcDbRasterImage::subTransformBy(const AcGeMatrix3d& m) {
     return Acad::eOk;
 }
 
-// DXF IMAGE, in the order DXF gives its groups.
-template <> const FieldList& FieldsOf<AcDbRasterImage>::list() {
+// DXF IMAGE (and WIPEOUT, under its own marker), in the order DXF gives its groups. A wipeout's
+// boundary runs y down in DXF.
+std::vector<Field> FieldsOf<AcDbRasterImage>::rows(const ACHAR* subclass, bool clipYDown) {
     using I = AcDbRasterImage;
-    auto clipOut = [](const I& i, AcDbDxfFiler* f) {
+    const double ySign = clipYDown ? -1 : 1;
+    auto clip = std::make_shared<Part>();
+    clip->dwgOut = [](const AcDbObject& o, AcDbDwgFiler* f) {
+        const auto& i = static_cast<const I&>(o);
+        f->writeInt32(static_cast<int32_t>(i.clipType_));
+        f->writeInt32(static_cast<int32_t>(i.clip_.size()));
+        for (const AcGePoint2d& p : i.clip_)
+            f->writePoint2d(p);
+    };
+    clip->dwgIn = [](AcDbObject& o, AcDbDwgFiler* f) {
+        auto& i = static_cast<I&>(o);
+        int32_t type = 0, count = 0;
+        if (f->readInt32(&type) != Acad::eOk || f->readInt32(&count) != Acad::eOk || !countFits(f, count))
+            return;
+        AcGePoint2dArray points(static_cast<size_t>(count));
+        for (AcGePoint2d& p : points)
+            f->readPoint2d(&p);
+        if (f->filerStatus() == Acad::eOk) {
+            i.clipType_ = type == I::kPoly ? I::kPoly : I::kRect;
+            i.clip_ = std::move(points);
+        }
+    };
+    clip->dxfOut = [ySign](const AcDbObject& o, AcDbDxfFiler* f) {
+        const auto& i = static_cast<const I&>(o);
         f->writeInt16(71, static_cast<int16_t>(i.clipType_));
         f->writeInt32(91, static_cast<int32_t>(i.clip_.size()));
         for (const AcGePoint2d& p : i.clip_)
-            f->writePoint2d(14, p);
+            f->writePoint2d(14, AcGePoint2d(p.x, ySign * p.y));
     };
-    static const FieldList fields({
-        marker(L"AcDbRasterImage"),
+    clip->dxfIn = [ySign](AcDbObject& o, DxfGroups& groups, AcDbDxfFiler*) {
+        auto& i = static_cast<I&>(o);
+        AcGePoint2dArray points;
+        int type = I::kRect;
+        takeGroups(groups, [&](const DxfItem& g) {
+            if (g.code == 14)
+                points.emplace_back(g.reals[0], ySign * g.reals[1]);
+            else if (g.code == 71)
+                type = static_cast<int>(g.integer);
+            return g.code == 14 || g.code == 71 || g.code == 91;
+        });
+        i.clipType_ = type == I::kPoly ? I::kPoly : I::kRect;
+        if (!points.empty())
+            i.clip_ = std::move(points);
+    };
+    Field clipRow;
+    clipRow.slot = 11;
+    clipRow.part = std::move(clip);
+    return {
+        marker(subclass),
         constant(90, Dxf::Int32, 0),
         point(10, 0, &I::origin_),
         vector(11, 1, &I::u_),
@@ -160,45 +202,13 @@ template <> const FieldList& FieldsOf<AcDbRasterImage>::list() {
         int16(282, 8, &I::contrast_),
         int16(283, 9, &I::fade_),
         field(360, Dxf::Reference, 10, Dwg::HardOwnership, &I::reactor_),
-        part<I>(11, {.dwgOut =
-                         [](const I& i, AcDbDwgFiler* f) {
-                             f->writeInt32(static_cast<int32_t>(i.clipType_));
-                             f->writeInt32(static_cast<int32_t>(i.clip_.size()));
-                             for (const AcGePoint2d& p : i.clip_)
-                                 f->writePoint2d(p);
-                         },
-                     .dwgIn =
-                         [](I& i, AcDbDwgFiler* f) {
-                             int32_t type = 0, count = 0;
-                             if (f->readInt32(&type) != Acad::eOk || f->readInt32(&count) != Acad::eOk ||
-                                 !countFits(f, count))
-                                 return;
-                             AcGePoint2dArray points(static_cast<size_t>(count));
-                             for (AcGePoint2d& p : points)
-                                 f->readPoint2d(&p);
-                             if (f->filerStatus() == Acad::eOk) {
-                                 i.clipType_ = type == I::kPoly ? I::kPoly : I::kRect;
-                                 i.clip_ = std::move(points);
-                             }
-                         },
-                     .dxfOut = clipOut,
-                     .dxfIn =
-                         [](I& i, DxfGroups& groups, AcDbDxfFiler*) {
-                             AcGePoint2dArray points;
-                             int type = I::kRect;
-                             takeGroups(groups, [&](const DxfItem& g) {
-                                 if (g.code == 14)
-                                     points.emplace_back(g.reals[0], g.reals[1]);
-                                 else if (g.code == 71)
-                                     type = static_cast<int>(g.integer);
-                                 return g.code == 14 || g.code == 71 || g.code == 91;
-                             });
-                             i.clipType_ = type == I::kPoly ? I::kPoly : I::kRect;
-                             if (!points.empty())
-                                 i.clip_ = std::move(points);
-                         }}),
+        std::move(clipRow),
         field(290, Dxf::Int16, 12, Dwg::Bool, &I::inverted_),
-    });
+    };
+}
+
+const FieldList& FieldsOf<AcDbRasterImage>::list() {
+    static const FieldList fields(rows(L"AcDbRasterImage", false));
     return fields;
 }
 CADHOST_DEFINE_FILING(AcDbRasterImage, AcDbEntity)
