@@ -42,7 +42,7 @@ public:
     }
     HRESULT action(int32_t command) override {
         KrsStringW text;
-        text.Format(L"Frame \"%s\": grip action %d.", m_owner.gripTitleText(), command);
+        text.Format(L"Frame \"%s\": grip action %d.\n", m_owner.gripTitleText(), command);
         say(text);
         return S_OK;
     }
