@@ -24,7 +24,7 @@ HRESULT platformEntityFor(AcDbEntity*& entity, CKrDbEntity& wrapper, AcDbEntity*
 }
 
 // The host-entity wrapper of the object: the object itself, or the owner of a geometry view.
-CKrDbEntity* wrapperOf(IKrObject* object, MComQIPtr<IKrGeometry>& view) {
+CKrDbEntity* hostEntityWrapperOf(IKrObject* object, MComQIPtr<IKrGeometry>& view) {
     view = MComQIPtr<IKrGeometry>(object);
     if (void* wrapper = object->getInterface(CLSID_CKrDbEntity))
         return static_cast<CKrDbEntity*>(wrapper);
@@ -39,7 +39,7 @@ HRESULT krsCreateEntityFromObject(AcDbEntity*& entity, IKrObject* object, AcDbEn
     if (!object)
         return E_FAIL;
     MComQIPtr<IKrGeometry> view;
-    CKrDbEntity* wrapper = wrapperOf(object, view);
+    CKrDbEntity* wrapper = hostEntityWrapperOf(object, view);
     if (wrapper && !wrapper->m_acadId.isNull())
         return 1;
     if (wrapper) {

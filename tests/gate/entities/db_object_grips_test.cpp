@@ -7,6 +7,7 @@
 #include "entities/KrsGripCache.h"
 #include "entities/KrsGripCallbacks.h"
 #include "entities/krsDbObject.h"
+#include "geometry/KrsPickedGeometry.h"
 
 #include "IKrDefParamManager.h"
 #include "IKrObjects/IKrObjManager.h"
@@ -42,7 +43,12 @@ struct TestGrip : KrGripData {
         actions.push_back(command);
         return S_OK;
     }
+    HRESULT inputPoint(const KrsPickedGeometry& record) override {
+        picked.push_back(record);
+        return S_OK;
+    }
     int* deleted;
+    std::vector<KrsPickedGeometry> picked;
     std::vector<int32_t> actions;
     KrsArray<KrContextMenuItem> menu;
 };
@@ -362,6 +368,51 @@ TEST_F(DbObjectGrips, GripMenusHaveSeparatorsSubMenusChecksAndIcons) {
     EXPECT_EQ(iconOf(more, 0), std::make_tuple(5, MFT_OWNERDRAW, 0u, 12u));
     EXPECT_EQ(iconOf(menu, 3), std::make_tuple(3, MFT_OWNERDRAW, MF_CHECKED, 13u));
     DestroyMenu(menu);
+}
+
+// The input point as the grip's record: the raw point, else the snapped or computed one, flat.
+TEST_F(DbObjectGrips, InputPointsReachTheGripAsPickedRecords) {
+    object->specs = {{KRS_GRIP_INPUT_POINT, 0}};
+    ASSERT_EQ(fetch(), Acad::eOk);
+    const GripInputPointPtr input = grips[0]->inputPointFunc();
+    ASSERT_EQ(input, krsGripInputPointCallback());
+    const AcGePoint3d raw(1, 2, 3), osnapped(4, 5, 6), computed(7, 8, 9);
+    const AcArray<AcDbCustomOsnapMode*> modes;
+    const AcArray<AcDbObjectIdArray> paths;
+    const AcArray<AcGeCurve3d*> alignments;
+    const struct {
+        bool computed;
+        int history;
+        KrGePoint3d snap;
+    } rows[] = {
+        {false, 0, KrGePoint3d(1, 2, 0)},
+        {true, 0, KrGePoint3d(7, 8, 0)},
+        {false, 0x80, KrGePoint3d(4, 5, 0)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.history);
+        bool changed = false;
+        AcGePoint3d newPoint;
+        EXPECT_EQ(input(grips[0], AcDbObjectId(), changed, newPoint, nullptr, AcDbObjectId(), row.computed,
+                        row.history, raw, raw, raw, raw, osnapped, 0x200, modes, 0, modes,
+                        AcDbObjectIdArray(), paths, AcDbGsMarkerArray(), AcDbObjectIdArray(), paths,
+                        AcDbGsMarkerArray(), alignments, computed),
+                  Acad::eOk);
+        EXPECT_FALSE(changed);
+        const auto& picked = platformGrip(grips[0])->picked;
+        ASSERT_FALSE(picked.empty());
+        EXPECT_EQ(picked.back().m_pickPoint, KrGePoint3d(1, 2, 0));
+        EXPECT_EQ(picked.back().m_snapPoint, row.snap);
+        EXPECT_EQ(picked.back().m_nKind, 0);
+    }
+    AcDbGripData orphan;
+    bool changed = false;
+    AcGePoint3d newPoint;
+    EXPECT_EQ(input(&orphan, AcDbObjectId(), changed, newPoint, nullptr, AcDbObjectId(), false, 0, raw, raw,
+                    raw, raw, osnapped, 0, modes, 0, modes, AcDbObjectIdArray(), paths, AcDbGsMarkerArray(),
+                    AcDbObjectIdArray(), paths, AcDbGsMarkerArray(), alignments, computed),
+              Acad::eOk);
+    EXPECT_TRUE(reported(L"RETERRIF3 marco, expr: IsInvalidPtr(pThis) || IsInvalidPtr(pThis->appData()) "));
 }
 
 } // namespace
