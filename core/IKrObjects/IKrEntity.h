@@ -73,7 +73,12 @@ public:
     KRS_PLACEHOLDER_SLOT(IKrEntity, 18)
     // 19: the grip points (the arguments of IKrDbEntity::getGripPoints)
     virtual HRESULT getGripPoints(KrsArray<KrGePoint3d>& /*points*/, int32_t /*option*/) { return E_NOTIMPL; }
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 20)
+    // 20: the grip points of the indices (as getGripPoints lists them) moved by the offset; option 1
+    // moves the stretch points instead
+    virtual HRESULT moveGripPointsAt(const KrsArray<int32_t>& /*indices*/, const KrGeVector3d& /*offset*/,
+                                     int32_t /*option*/) {
+        return E_NOTIMPL;
+    }
     KRS_PLACEHOLDER_SLOT(IKrEntity, 21)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 22)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 23)

@@ -14,6 +14,10 @@ public:
         if (auto* carrier = dynamic_cast<krsDbObject*>(entity))
             carrier->attach(object);
     }
+    IKrDbObject* platformObjectOf(const AcDbEntity* entity) override {
+        const auto* mixin = dynamic_cast<const CKRSEntity2*>(entity);
+        return mixin ? mixin->platformObject() : nullptr;
+    }
 };
 
 KrsEntityHostServices gEntityHostServices;

@@ -94,6 +94,19 @@ public:
                                        const AcGePlane& projPlane, AcGePoint3dArray& points,
                                        Adesk::GsMarker thisGsMarker = 0,
                                        Adesk::GsMarker otherGsMarker = 0) const override;
+    // Grips (krsDbObjectGrips.cpp): the platform's grip descriptors as host grips, and the plain grip and
+    // stretch points.
+    Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                       const AcGeVector3d& curViewDir, int bitflags) const override;
+    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData, const AcGeVector3d& offset,
+                                          int bitflags) override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+    Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const override;
+    Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                             const AcGeVector3d& offset) override;
+    void subGripStatus(AcDb::GripStat status) override;
 
     // The curve protocol, from the platform entity's first curve.
     bool isClosed() const override;
@@ -132,4 +145,8 @@ private:
     // The changed geometry back to the platform entity: eOk when it takes it exactly (S_OK) and the
     // object has updated itself, else eNotApplicable.
     Acad::ErrorStatus giveBackGeometry(const KrsEntityGeometry& geometry);
+    // The platform entity's grip (or stretch) points, and their move by index.
+    Acad::ErrorStatus platformPoints(AcGePoint3dArray& points, bool stretch) const;
+    Acad::ErrorStatus movePlatformPoints(const AcDbIntArray& indices, const AcGeVector3d& offset,
+                                         bool stretch);
 };

@@ -17,6 +17,8 @@ struct KrContextMenuItem {
             m_subMenu = other.m_subMenu;
             m_nId = other.m_nId;
             m_nFlags = other.m_nFlags;
+            m_nIcon = other.m_nIcon;
+            m_bChecked = other.m_bChecked;
         }
         return *this;
     }
@@ -34,4 +36,8 @@ struct KrContextMenuItem {
     KrsArray<KrContextMenuItem> m_subMenu;
     int32_t m_nId = 0;
     uint32_t m_nFlags = 0;
+    // Grip menus: the icon's index in the platform's shared 16-by-16 image list (-1: icon 62) and the
+    // check mark.
+    int32_t m_nIcon = -1;
+    unsigned char m_bChecked = 0;
 };

@@ -19,6 +19,8 @@ public:
     virtual AcDbEntity* createEntity(REFGUID type) = 0;
     // Links an entity made by createEntity to the platform object; the entity takes one reference.
     virtual void link(AcDbEntity* entity, IKrDbObject* object) = 0;
+    // The platform object an entity of the entity host carries (no reference taken), or null.
+    virtual IKrDbObject* platformObjectOf(const AcDbEntity* /*entity*/) { return nullptr; }
 };
 
 // The installed object (null when none). The setter answers the previous object.

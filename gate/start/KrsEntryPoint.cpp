@@ -16,6 +16,7 @@
 #include "KRSTypes/KrsOptionalModules.h"
 #include "entities/CBaseMatchProperties.h"
 #include "entities/KrsClassSlotPool.h"
+#include "entities/KrsGripCache.h"
 #include "entities/KrsPlatformEntityServicesImpl.h"
 #include "entities/krsDbObject.h"
 #include "events/CEventsCaller.h"
@@ -51,6 +52,7 @@ void initApplication(void* applicationRecord) {
         entityClass->addX(AcDbMatchProperties::desc(), &gBaseMatchProperties);
     krsRegisterPropertySource();
     krsInstallPlatformEntityServices();
+    krsCreateGripCache();
     gGateModule.applicationRecord = applicationRecord;
     krsToggleMouseHook();
 }
@@ -71,6 +73,7 @@ void unloadApplication() {
     krsDeleteConversionStubs();
     KrRxObjectExtension::rxUninit();
     krsRemovePlatformEntityServices();
+    krsDestroyGripCache();
     krsUnregisterDbObjectClasses();
     krsDeleteLegacyClasses();
     if (AcRxClass* entityClass = krsDbObject::desc())

@@ -2,6 +2,7 @@
 // into the drawing inside the gate's host entity, where the host's commands move, turn, scale, erase,
 // undo and snap to it through the platform object.
 #include "frame_entity.h"
+#include "frame_grips.h"
 #include "sample_db_entity.h"
 
 #include "IKrObjects/IKrContext.h"
@@ -40,7 +41,7 @@ class CFrameView final : public IKrEntity {};
 
 // A titled frame: its placement (a corner and two axes that carry its scale), size and title. Its
 // primitives follow from these; a transformation moves the placement, the gate moves the primitives.
-class CFrameObject final : public CSampleDbEntity {
+class CFrameObject final : public CSampleDbEntity, public FrameGripOwner {
 public:
     CFrameObject() {
         auto* view = new CFrameView;
@@ -130,6 +131,28 @@ public:
         default:
             return S_FALSE;
         }
+    }
+
+    // Grips (frame_grips.cpp): the corners, a button and a menu.
+    HRESULT onGetGripPoints(KrGripDataPtrArray& grips, double, int32_t, const KrGeVector3d&,
+                            int32_t) const override {
+        frameGrips(const_cast<CFrameObject&>(*this), grips);
+        return S_OK;
+    }
+    HRESULT onMoveGripPointsAt(const KrGripDataPtrArray& grips, const KrGeVector3d& offset,
+                               int32_t) override {
+        return moveFrameGrips(*this, grips, offset);
+    }
+    KrGePoint3d gripCorner() const override { return m_corner; }
+    KrGePoint3d gripOpposite() const override { return outlineCorners()[2]; }
+    KrGePoint3d gripTitle() const override { return titleCentre(); }
+    KrGePoint3d gripTop() const override { return m_corner + m_yAxis * m_height + m_xAxis * (m_width / 2); }
+    const wchar_t* gripTitleText() const override { return m_title; }
+    void moveCorner(const KrGeVector3d& offset) override { m_corner += offset; }
+    void moveOpposite(const KrGeVector3d& offset) override {
+        const KrGeVector3d diagonal = gripOpposite() + offset - m_corner;
+        m_width = std::max(0.1, diagonal.dotProduct(m_xAxis) / m_xAxis.lengthSqrd());
+        m_height = std::max(0.1, diagonal.dotProduct(m_yAxis) / m_yAxis.lengthSqrd());
     }
 
 private:
@@ -246,6 +269,7 @@ krsCmd gFrameCommand(frameCommand, L"FRAME");
 
 void registerFrameEntity(IKrContext* context, IKrObjManager* objects) {
     objects->RegisterClass(kFrameType, createFrame, L"Titled frame", -1, 0, 0);
+    registerFrameGripParameter();
     context->RegisterCommand(&gFrameCommand);
 }
 

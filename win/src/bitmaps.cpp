@@ -4,6 +4,7 @@
 #include "resource_file.h"
 #include "window_registry.h"
 
+#include "commctrl.h"
 #include "krs_win.h"
 #include "windows.h"
 
@@ -165,6 +166,24 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
     const size_t n = std::min(static_cast<size_t>(size), b->pixels.size());
     std::memcpy(bits, b->pixels.data(), n);
     return static_cast<LONG>(n);
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (width <= 0 || height <= 0 || planes != 1 || bitsPerPixel != 32)
+        return nullptr;
+    auto bitmap = std::make_unique<Bitmap>();
+    bitmap->info.bmWidth = width;
+    bitmap->info.bmHeight = height;
+    bitmap->info.bmWidthBytes = width * 4;
+    bitmap->info.bmPlanes = 1;
+    bitmap->info.bmBitsPixel = 32;
+    bitmap->pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    if (bits)
+        std::memcpy(bitmap->pixels.data(), bits, bitmap->pixels.size());
+    std::lock_guard guard(bitmaps().lock);
+    Bitmap* b = bitmap.release();
+    bitmaps().live.insert(b);
+    return reinterpret_cast<HBITMAP>(b);
 }
 
 BOOL DeleteObject(HGDIOBJ object) {

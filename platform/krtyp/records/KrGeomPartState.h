@@ -19,4 +19,13 @@ struct KrGeomPartState {
 static_assert(sizeof(KrGeomPartState) == 40);
 static_assert(std::is_trivially_copyable_v<KrGeomPartState>);
 
-class KrGeomPartStateArray : public KrsArray<KrGeomPartState> {};
+class KrGeomPartStateArray : public KrsArray<KrGeomPartState> {
+public:
+    // The index of the last entry of the part, or -1.
+    int findLastById(int32_t id) const {
+        for (int i = GetSize() - 1; i >= 0; --i)
+            if ((*this)[i].part == id)
+                return i;
+        return -1;
+    }
+};

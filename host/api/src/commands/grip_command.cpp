@@ -87,15 +87,27 @@ void tellStatus(AcDbGripData* grip, const AcDbObjectId& id, AcDbGripOperations::
         grip->gripOpStatFunc()(grip, id, status);
 }
 
+// A grip callback runs with the entity open for read only: the host holds no entity open for write while
+// an application's grip callback runs, so the callback may open it itself.
+template <class Call> auto whileReadable(AcDbEntity* entity, Call call) {
+    const bool downgraded = entity->downgradeOpen() == Acad::eOk;
+    auto answer = call();
+    if (downgraded)
+        entity->upgradeOpen();
+    return answer;
+}
+
 // The grip's right-click menu: the entity hands a menu and the callback of its items.
-void openGripMenu(AcDbGripData* grip, const AcDbObjectId& id) {
+void openGripMenu(AcDbEntity* entity, AcDbGripData* grip, const AcDbObjectId& id) {
     AcDbGripDataArray hot{*grip};
     AcDbObjectIdArray entities{id};
     ACHAR* menuName = nullptr;
     HMENU menu = nullptr;
     ContextMenuItemIndexPtr callback = nullptr;
     cadhost::record("gripMenu()");
-    if (grip->rtClk()(hot, entities, menuName, menu, callback) != AcDbGripOperations::eOk || !menu) {
+    if (whileReadable(entity, [&] { return grip->rtClk()(hot, entities, menuName, menu, callback); }) !=
+            AcDbGripOperations::eOk ||
+        !menu) {
         writeLine(L"The grip has no menu now.\n");
         return;
     }
@@ -115,14 +127,14 @@ bool workOnGrip(AcDbEntity* entity, Grips& grips, size_t index) {
     tellStatus(grip, id, AcDbGripOperations::kGripStart);
     if (grip && grip->hotGripFunc()) {
         cadhost::record("hotGrip(" + std::to_string(index + 1) + ")");
-        grip->hotGripFunc()(grip, id, 0);
+        whileReadable(entity, [&] { return grip->hotGripFunc()(grip, id, 0); });
     }
     if (grip && grip->isTriggerGrip()) {
         tellStatus(grip, id, AcDbGripOperations::kGripEnd);
         return true;
     }
     if (grip && grip->rtClk() && grip->mapGripHotToRtClk()) {
-        openGripMenu(grip, id);
+        openGripMenu(entity, grip, id);
         tellStatus(grip, id, AcDbGripOperations::kGripEnd);
         return true;
     }
@@ -137,7 +149,7 @@ bool workOnGrip(AcDbEntity* entity, Grips& grips, size_t index) {
     const int rc =
         acedGetPoint(base, menu ? L"Specify stretch point or [Menu]: " : L"Specify stretch point: ", to);
     if (rc == RTKWORD) {
-        openGripMenu(grip, id);
+        openGripMenu(entity, grip, id);
         tellStatus(grip, id, AcDbGripOperations::kGripEnd);
         return true;
     }
