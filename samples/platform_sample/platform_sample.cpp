@@ -30,6 +30,7 @@
 #include "subdocument_commands.h"
 #include "style_commands.h"
 #include "event_journal_command.h"
+#include "graphics_commands.h"
 
 #include <vector>
 
@@ -140,6 +141,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerSubDocumentCommands(context);
     registerLinetypeComboCommand(context);
     registerWrapperLinkCommand(context);
+    registerGraphicsCommands(context);
     return S_OK;
 }
 
@@ -165,6 +167,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterPipeEntity(objects);
     }
     gCreated.clear();
+    releaseGraphicsCommands();
     forgetDocuments();
     IKrContext* context = gpKrContext;
     return context ? context->Unadvise(&gSink, 0) : E_FAIL;
