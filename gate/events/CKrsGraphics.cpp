@@ -4,7 +4,6 @@
 #include "events/KRSHLPrimitive.h"
 #include "events/KrDbGraphicsContainer.h"
 #include "events/KrsGraphicsFeatures.h"
-#include "kernel/CKrsTransactionManager.h"
 #include "kernel/KrsColors.h"
 #include "kernel/KrsCurrentSpace.h"
 #include "kernel/KrsEventState.h"
@@ -25,17 +24,22 @@ AcDbObjectId currentSpaceId() {
     return model ? database->modelSpaceId() : database->paperSpaceId();
 }
 
+// The working document locked for one operation of the service (its changes go to the drawing).
+struct WorkingDocumentLock {
+    AcAxDocLock lock{acdbHostApplicationServices()->workingDatabase()};
+};
+
 int handleId(void* handle) {
     return static_cast<int>(reinterpret_cast<intptr_t>(handle));
 }
 
-// The primitive of an id opened for write (closed by the caller with closeEntity), or null.
+// The primitive of an id opened for write (closed by the caller), or null.
 KRSHLPrimitive* openPrimitive(AcDbObjectId id, AcDbEntity*& entity) {
-    if (openEntity(entity, id, AcDb::kForWrite) != S_OK)
+    if (acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
         return nullptr;
     KRSHLPrimitive* primitive = KRSHLPrimitive::cast(entity);
     if (!primitive)
-        closeEntity(entity);
+        entity->close();
     return primitive;
 }
 
@@ -77,19 +81,20 @@ HRESULT CKrsGraphics::makePrimitive(const KrGePoint3d& point, const KrGeVector3d
     const AcDbObjectId space = currentSpaceId();
     m_records.Add({id, object, space, KrsStringW(name)});
     AcDbEntity* entity = nullptr;
-    if (openEntity(entity, id, AcDb::kForRead) == S_OK) {
+    if (acdbOpenObject(entity, id, AcDb::kForRead) == Acad::eOk) {
         if (KRSHLPrimitive* added = KRSHLPrimitive::cast(entity)) {
             if (gpIdsManager)
                 gpIdsManager->bind(added->getWorkID(), id, space, false);
             added->draw();
         }
-        closeEntity(entity);
+        entity->close();
     }
     return S_OK;
 }
 
 HRESULT CKrsGraphics::highlight(const krsWorkID& object, const wchar_t* name, int flags, int color,
                                 bool all) {
+    WorkingDocumentLock lock;
     if (!all && !name)
         return E_FAIL;
     color = krsGraphicsColor(color);
@@ -114,7 +119,7 @@ HRESULT CKrsGraphics::highlight(const krsWorkID& object, const wchar_t* name, in
                 primitive->setColor(KrColorToAcCmColor(static_cast<uint32_t>(color)), true);
                 primitive->downgradeOpen();
                 primitive->draw();
-                closeEntity(entity);
+                entity->close();
             }
         } else {
             KrsFeature record;
@@ -141,6 +146,7 @@ HRESULT CKrsGraphics::HighlightFeature(const krsWorkID& object, const wchar_t* n
 }
 
 HRESULT CKrsGraphics::unhighlight(const krsWorkID& object, const wchar_t* name) {
+    WorkingDocumentLock lock;
     const AcDbObjectId space = currentSpaceId();
     HRESULT hr = S_FALSE;
     for (int i = 0; i < m_records.GetSize();) {
@@ -160,7 +166,7 @@ HRESULT CKrsGraphics::unhighlight(const krsWorkID& object, const wchar_t* name) 
         primitive->erase();
         primitive->downgradeOpen();
         primitive->draw();
-        closeEntity(entity);
+        entity->close();
         if (hr != E_FAIL)
             hr = S_OK;
     }
@@ -180,6 +186,7 @@ HRESULT CKrsGraphics::UnhighlightFeature(const krsWorkID& object, const wchar_t*
 
 HRESULT CKrsGraphics::SetMarker(const KrGePoint3d* point, const KrGeVector3d* direction, int kind,
                                 int* handle, int color) {
+    WorkingDocumentLock lock;
     if (!handle)
         return E_POINTER;
     if (!point && !direction)
@@ -206,7 +213,7 @@ HRESULT CKrsGraphics::SetMarker(const KrGePoint3d* point, const KrGeVector3d* di
             primitive->setKind(kind);
             primitive->setColor(KrColorToAcCmColor(static_cast<uint32_t>(color)), true);
             primitive->setSize(0.0);
-            closeEntity(entity);
+            entity->close();
         }
         break;
     }
@@ -214,6 +221,7 @@ HRESULT CKrsGraphics::SetMarker(const KrGePoint3d* point, const KrGeVector3d* di
 }
 
 HRESULT CKrsGraphics::RemoveMarker(int handle) {
+    WorkingDocumentLock lock;
     for (int i = m_records.GetSize() - 1; i >= 0; --i) {
         if (!m_records[i].object.isNull() || m_records[i].object.subIndex != handle)
             continue;
@@ -222,7 +230,7 @@ HRESULT CKrsGraphics::RemoveMarker(int handle) {
         if (!primitive)
             return E_FAIL;
         primitive->erase();
-        closeEntity(entity);
+        entity->close();
         m_records.RemoveAt(i);
         return S_OK;
     }
@@ -230,6 +238,7 @@ HRESULT CKrsGraphics::RemoveMarker(int handle) {
 }
 
 HRESULT CKrsGraphics::Clear() {
+    WorkingDocumentLock lock;
     HRESULT hr = S_OK;
     for (int i = m_records.GetSize() - 1; i >= 0; --i) {
         AcDbEntity* entity = nullptr;
@@ -239,7 +248,7 @@ HRESULT CKrsGraphics::Clear() {
             continue;
         }
         primitive->erase();
-        closeEntity(entity);
+        entity->close();
         m_records.RemoveAt(i);
     }
     for (int i = m_geometryHandles.GetSize() - 1; i >= 0; --i)
@@ -250,6 +259,7 @@ HRESULT CKrsGraphics::Clear() {
 }
 
 const wchar_t* CKrsGraphics::PickFeature(const krsWorkID& object, int mode, const wchar_t* prompt, int) {
+    WorkingDocumentLock lock;
     m_nPickMode = mode;
     m_hovered = AcDbObjectId();
     m_hoverName.Empty();
@@ -260,7 +270,7 @@ const wchar_t* CKrsGraphics::PickFeature(const krsWorkID& object, int mode, cons
         primitive->setState(0);
         primitive->downgradeOpen();
         primitive->draw();
-        closeEntity(entity);
+        entity->close();
     }
     acedUpdateDisplay();
     if (FAILED(hr) || m_hoverName.IsEmpty())

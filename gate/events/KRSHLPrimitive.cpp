@@ -2,6 +2,7 @@
 #include "events/KRSHLPrimitive.h"
 
 #include "documents/CIdsManager.h"
+#include "kernel/KrsGateModule.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjects.h"
@@ -14,6 +15,14 @@ namespace {
 constexpr int32_t kRecordVersion = 1;
 constexpr int32_t kHighlightColorParam = 5;
 constexpr int32_t kNoSnapKind = 0x20000000;
+// A drawing that holds highlight primitives may be closed after the platform has stopped the gate: from
+// the first primitive on, the gate stays loaded (locked) so that their code outlives the drawing.
+void keepGateLoaded() {
+    static bool locked = false;
+    if (!locked && gGateModule.applicationRecord && acrxDynamicLinker())
+        locked = acrxDynamicLinker()->lockApplication(gGateModule.applicationRecord);
+}
+
 } // namespace
 
 AcRxObject* krsNewHighlightPrimitive() {
@@ -21,7 +30,9 @@ AcRxObject* krsNewHighlightPrimitive() {
 }
 
 KRSHLPrimitive::KRSHLPrimitive()
-    : m_workId(krsNewObjectWorkID()), m_nHighlightColor(KrGetIntParam(kHighlightColorParam, KRS_STANDARD)) {}
+    : m_workId(krsNewObjectWorkID()), m_nHighlightColor(KrGetIntParam(kHighlightColorParam, KRS_STANDARD)) {
+    keepGateLoaded();
+}
 
 void KRSHLPrimitive::setPoint(const AcGePoint3d& point) {
     assertWriteEnabled();
@@ -102,7 +113,7 @@ Acad::ErrorStatus KRSHLPrimitive::dwgInFields(AcDbDwgFiler* filer) {
     filer->readInt32(&m_nState);
     filer->readBytes(&m_workId.guid, sizeof m_workId.guid);
     filer->readInt32(&m_workId.subIndex);
-    if (filer->filerStatus() == Acad::eOk && gpIdsManager)
+    if (filer->filerStatus() == Acad::eOk && gpIdsManager && !objectId().isNull())
         gpIdsManager->ensureBinding(m_workId, objectId(), ownerId(), 1);
     return filer->filerStatus();
 }
