@@ -11,7 +11,6 @@
 #include "documents/CIdsManager.h"
 
 #include "host_api.h"
-#include "krstempl/KrsArraySearch.h"
 
 namespace {
 
@@ -28,10 +27,6 @@ AcDbObjectId currentSpaceId() {
 struct WorkingDocumentLock {
     AcAxDocLock lock{acdbHostApplicationServices()->workingDatabase()};
 };
-
-int handleId(void* handle) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(handle));
-}
 
 // The primitive of an id opened for write (closed by the caller), or null.
 KRSHLPrimitive* openPrimitive(AcDbObjectId id, AcDbEntity*& entity) {
@@ -251,9 +246,7 @@ HRESULT CKrsGraphics::Clear() {
         entity->close();
         m_records.RemoveAt(i);
     }
-    for (int i = m_geometryHandles.GetSize() - 1; i >= 0; --i)
-        gKrsGraphicsManager.Remove(handleId(m_geometryHandles[i]));
-    m_geometryHandles.RemoveAll();
+    m_geometryHandles.clear(gKrsGraphicsManager);
     acedUpdateDisplay();
     return hr;
 }
@@ -288,21 +281,9 @@ HRESULT CKrsGraphics::CreateEmf(HENHMETAFILE* metafile, KrsArray<krsWorkID>* obj
 }
 
 HRESULT CKrsGraphics::SetGeometry(int* handle, krsGeomEntArray* geometry) {
-    if (!handle)
-        return E_POINTER;
-    const HRESULT hr = gKrsGraphicsManager.SetGeometry(handle, geometry);
-    if (hr >= 0)
-        m_geometryHandles.AddDistinct(reinterpret_cast<void*>(static_cast<intptr_t>(*handle)));
-    return hr;
+    return m_geometryHandles.set(gKrsGraphicsManager, handle, geometry);
 }
 
 HRESULT CKrsGraphics::RemoveGeometry(int handle) {
-    const HRESULT hr = gKrsGraphicsManager.Remove(handle);
-    if (hr >= 0) {
-        void* key = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
-        for (int i = m_geometryHandles.GetSize() - 1; i >= 0; --i)
-            if (m_geometryHandles[i] == key)
-                m_geometryHandles.RemoveAt(i);
-    }
-    return hr;
+    return m_geometryHandles.remove(gKrsGraphicsManager, handle);
 }

@@ -55,6 +55,6 @@ private:
     KrsStringW m_hoverName;
     AcDbObjectId m_hovered;
     krsWorkID m_pickObject;
-    KrsArray<void*> m_geometryHandles;
+    KrsGeometryHandles m_geometryHandles;
     int32_t m_nRefCount = 1;
 };

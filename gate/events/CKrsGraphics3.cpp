@@ -7,18 +7,10 @@
 
 #include "IKrObjects/IKrNativeGate.h"
 #include "geometry/KrsPickedGeometry.h"
-#include "krstempl/KrsArraySearch.h"
-
-#include <cwctype>
 
 namespace {
 
 constexpr double kNoDistance = 1.7e307;
-
-// Items of the geometry handles are keyed by the handle's low 32 bits.
-int handleId(void* handle) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(handle));
-}
 
 } // namespace
 
@@ -180,9 +172,7 @@ HRESULT CKrsGraphics3::Clear() {
     if (m_nSourceItem)
         gKrsTransientGraphicsManager.Remove(m_nSourceItem);
     m_nSourceItem = 0;
-    for (int i = m_geometryHandles.GetSize() - 1; i >= 0; --i)
-        gKrsTransientGraphicsManager.Remove(handleId(m_geometryHandles[i]));
-    m_geometryHandles.RemoveAll();
+    m_geometryHandles.clear(gKrsTransientGraphicsManager);
     return S_OK;
 }
 
@@ -243,23 +233,11 @@ HRESULT CKrsGraphics3::CreateEmf(HENHMETAFILE* metafile, KrsArray<krsWorkID>* ob
 }
 
 HRESULT CKrsGraphics3::SetGeometry(int* handle, krsGeomEntArray* geometry) {
-    if (!handle)
-        return E_POINTER;
-    const HRESULT hr = gKrsTransientGraphicsManager.SetGeometry(handle, geometry);
-    if (hr >= 0)
-        m_geometryHandles.AddDistinct(reinterpret_cast<void*>(static_cast<intptr_t>(*handle)));
-    return hr;
+    return m_geometryHandles.set(gKrsTransientGraphicsManager, handle, geometry);
 }
 
 HRESULT CKrsGraphics3::RemoveGeometry(int handle) {
-    const HRESULT hr = gKrsTransientGraphicsManager.Remove(handle);
-    if (hr >= 0) {
-        void* key = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
-        for (int i = m_geometryHandles.GetSize() - 1; i >= 0; --i)
-            if (m_geometryHandles[i] == key)
-                m_geometryHandles.RemoveAt(i);
-    }
-    return hr;
+    return m_geometryHandles.remove(gKrsTransientGraphicsManager, handle);
 }
 
 HRESULT CKrsGraphics3::GetGeometry(krsGeomEntArray& geometry) {

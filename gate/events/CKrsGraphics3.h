@@ -5,6 +5,7 @@
 #pragma once
 
 #include "events/KrDbGraphicsContainer3.h"
+#include "events/KrsGeometryHandles.h"
 
 #include "IKrObjects/IKrsGraphics.h"
 #include "krsBoundBlock.h"
@@ -89,6 +90,6 @@ private:
     krsWorkID m_pickObject;
     KrsStringW m_pickedName;
     int32_t m_nPickMode = 0;
-    KrsArray<void*> m_geometryHandles;
+    KrsGeometryHandles m_geometryHandles;
     int32_t m_nRefCount = 1;
 };
