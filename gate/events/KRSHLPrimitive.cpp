@@ -2,19 +2,18 @@
 #include "events/KRSHLPrimitive.h"
 
 #include "documents/CIdsManager.h"
+#include "events/KrsGraphicsFeatures.h"
 #include "kernel/KrsGateModule.h"
 
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjects.h"
+#include "IKrObjects/IKrsGraphics.h"
 #include "KrTypGlobals.h"
-#include "RotnCtl.h"
 
 #include <new>
 
 namespace {
 constexpr int32_t kRecordVersion = 1;
-constexpr int32_t kHighlightColorParam = 5;
-constexpr int32_t kNoSnapKind = 0x20000000;
 // A drawing that holds highlight primitives may be closed after the platform has stopped the gate: from
 // the first primitive on, the gate stays loaded (locked) so that their code outlives the drawing.
 void keepGateLoaded() {
@@ -30,7 +29,7 @@ AcRxObject* krsNewHighlightPrimitive() {
 }
 
 KRSHLPrimitive::KRSHLPrimitive()
-    : m_workId(krsNewObjectWorkID()), m_nHighlightColor(KrGetIntParam(kHighlightColorParam, KRS_STANDARD)) {
+    : m_workId(krsNewObjectWorkID()), m_nHighlightColor(krsGraphicsColor(KRS_GRAPHICS_DEFAULT_COLOR)) {
     keepGateLoaded();
 }
 

@@ -12,6 +12,9 @@
 
 class KRSHLPrimitive : public AcDbEntity {
 public:
+    // The kind drawn like 4 (a point with a direction) that offers no snap point.
+    static constexpr int32_t kNoSnapKind = 0x20000000;
+
     KRS_HOST_CLASS_REGISTRATION()
     AcRxClass* isA() const override { return desc(); }
     static KRSHLPrimitive* cast(const AcRxObject* object) {

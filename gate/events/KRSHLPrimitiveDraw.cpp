@@ -14,7 +14,6 @@ namespace {
 constexpr double kFlat = 1e-4;
 constexpr double kHeadCosine = 0.984808;
 constexpr double kHeadAngle = 0.165806;
-constexpr int32_t kNoSnapKind = 0x20000000;
 
 // A solid fill of the closed outline (vertices with bulges), drawn through a temporary host hatch.
 void drawSolid(AcGiViewportDraw* viewportDraw, const AcGePoint2dArray& outline, const AcGeDoubleArray& bulges,
