@@ -27,7 +27,7 @@ class IKrDocument;
 class IKrPropertySource;
 class IEntityMonitor;    // the entity monitor of the host-events subsystem
 class IKrsProgress;      // the progress object of the gate core
-class IKrGraphics;       // the transient-graphics object of the host-events subsystem
+class IKrsGraphics;      // the graphics service of the host-events subsystem (IKrsGraphics.h)
 class IKrTabManager;     // the tab manager of the palettes subsystem
 struct KrJointPlacement; // a connection path and its joints (the part insertion)
 struct KrMTextFragment;  // one fragment of a multiline text (the text services)
@@ -124,8 +124,8 @@ public:
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"GetProgress");
         return nullptr;
     }
-    // 14: a new transient-graphics object
-    virtual IKrGraphics* GetGraphics() {
+    // 14: a new graphics service (one reference for the caller)
+    virtual IKrsGraphics* GetGraphics() {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"GetGraphics");
         return nullptr;
     }

@@ -1,6 +1,7 @@
-// What the gate's display updates ask of the transient-graphics manager: a refresh of what it shows.
-// The manager itself comes with the transient graphics and completes this.
+// What the gate's display updates ask of the transient-graphics manager (KrDbGraphicsContainer3.h):
+// a refresh of what it shows.
 #pragma once
 
-// Redraws the transient graphics (the manager's operation 20); nothing while no manager exists.
+// Draws the transient container of the current document again (its glyphs follow the zoom); nothing
+// while that document shows no transient graphics.
 void krsRefreshTransientGraphics();

@@ -21,6 +21,8 @@ public:
     HWND GetMainWnd() override;
     // 13: a new progress meter, enabled only when no other progress object lives.
     IKrsProgress* GetProgress() override;
+    // 14: a new graphics service of the kind the "TransientGraphic" setting chooses (KrsGraphicsFactory.h).
+    IKrsGraphics* GetGraphics() override;
     HRESULT CancelCurCommand() override;
     HRESULT GetCurrentUCS(KrGeMatrix3d* ucs) override;
     HRESULT RedrawObject(const krsWorkID& id) override;

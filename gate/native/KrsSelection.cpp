@@ -8,8 +8,8 @@
 #include "KRSTypes/KrsFailure.h"
 #include "KrTypGlobals.h"
 #include "kernel/CKrsTransactionManager.h"
+#include "events/KrsGraphicsHelpers.h"
 #include "kernel/KrsCurrentSpace.h"
-#include "kernel/KrsHostObjectOpen.h"
 #include "kernel/KrsHostWrappers.h"
 #include "db_database.h"
 #include "db_dictionary.h"
@@ -31,16 +31,6 @@ void ensureSortents() {
     value.restype = RTSHORT;
     value.resval.rint = kAllSortents;
     acedSetVar(L"SORTENTS", &value);
-}
-
-// The owner block of the first entity; null id when it cannot be opened.
-bool ownerBlockOf(AcDbObjectId entityId, AcDbObjectId& block) {
-    AcDbEntity* entity = nullptr;
-    if (openEntity(entity, entityId, AcDb::kForRead) != S_OK)
-        return false;
-    block = entity->blockId();
-    closeEntity(entity);
-    return true;
 }
 
 } // namespace
@@ -99,28 +89,7 @@ HRESULT CKrNativeGate::SetDrawOrder(const krsWorkIDArray& ids, bool top) {
     if (hostIds.length() == 0)
         return S_FALSE;
     ensureSortents();
-    AcDbObjectId blockId;
-    if (!ownerBlockOf(hostIds[0], blockId))
-        return E_FAIL;
-    AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
-    const bool recording = database && database->undoRecording();
-    if (database)
-        database->disableUndoRecording(true);
-    // Opened through the gate's transactions, which hold the document's lock while it is open.
-    KrsOpenedObject<AcDbBlockTableRecord> block;
-    if (block.open(blockId, AcDb::kForWrite) == S_OK) {
-        AcDbSortentsTable* table = nullptr;
-        if (block->getSortentsTable(table, AcDb::kForWrite, true) == Acad::eOk) {
-            if (top)
-                table->moveToTop(hostIds);
-            else
-                table->moveToBottom(hostIds);
-            table->close();
-        }
-    }
-    if (database)
-        database->disableUndoRecording(!recording);
-    return S_OK;
+    return krsSetDrawOrder(hostIds, top);
 }
 
 HRESULT CKrNativeGate::SortByDrawOrder(krsWorkIDArray* ids) {

@@ -33,6 +33,7 @@
 #include "style_commands.h"
 #include "event_journal_command.h"
 #include "input_commands.h"
+#include "graphics_commands.h"
 
 #include <vector>
 
@@ -146,6 +147,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerLinetypeComboCommand(context);
     registerWrapperLinkCommand(context);
     registerInputCommands(context);
+    registerGraphicsCommands(context);
     return S_OK;
 }
 
@@ -172,6 +174,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterGeometryShapeEntity(objects);
     }
     gCreated.clear();
+    releaseGraphicsCommands();
     forgetDocuments();
     IKrContext* context = gpKrContext;
     return context ? context->Unadvise(&gSink, 0) : E_FAIL;

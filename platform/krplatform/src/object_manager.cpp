@@ -115,6 +115,8 @@ HRESULT CKrObjManager::CreateObject(IKrObject** object, REFGUID type, void*) {
         const ClassEntry* entry = findClass(type);
         if (!entry && IsEqualGUID(type, IID_IKrDocParams)) {
             hr = detail::createDocumentParams(object);
+        } else if (!entry && IsEqualGUID(type, IID_IKrGraphicsItemService)) {
+            hr = detail::createGeometryBuilder(object);
         } else if (!entry) {
             hr = CLASS_E_CLASSNOTAVAILABLE;
         } else {

@@ -43,6 +43,8 @@ HMODULE moduleOfAddress(const void* address);
 // The platform's own document parameter set (IKrDocParams), which CreateObject makes when no module
 // registered a class for that id; its values and layer settings back to the defaults.
 HRESULT createDocumentParams(IKrObject** object);
+// The geometry builder of the transient graphics' glyphs (geometry_builder.cpp).
+HRESULT createGeometryBuilder(IKrObject** object);
 void resetDocumentParams();
 
 // A problem of the application manager: kept for reports(), traced and journaled.

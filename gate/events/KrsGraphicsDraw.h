@@ -1,0 +1,20 @@
+// How the graphics containers and the highlight graphics draw platform geometry: the one place that
+// turns a list of platform primitives into host drawing for them.
+#pragma once
+
+#include "KRSGeometry/KrsEntityGeometry.h"
+
+class AcGiCommonDraw;
+class AcDbDatabase;
+class IKrDynInput;
+
+// Draws every primitive of `geometry` in the drawing context (flags 0x80: the primitives are
+// highlighted); primitives without a host form are skipped.
+void krsDrawGraphicsGeometry(AcGiCommonDraw* draw, const krsGeomEntArray& geometry, int flags,
+                             AcDbDatabase* database);
+// Draws the dynamic-input fields of the object (the fields it shows, highlighted ones with flags 0x80).
+// The fields come with the input service's dynamic input; until its objects offer them, nothing is
+// drawn.
+void krsDrawDynamicInput(AcGiCommonDraw* draw, IKrDynInput* object, AcDbDatabase* database);
+// The drafting standard the graphics are drawn with: the platform style manager's, else the current one.
+int krsGraphicsStandard();
