@@ -15,9 +15,12 @@
 #include <cmath>
 #include <memory>
 
-using namespace krs::draw;
-
 namespace {
+
+using krs::draw::filledFace;
+using krs::draw::ListDrawing;
+using krs::draw::samplePoints;
+using krs::draw::toHost;
 
 constexpr int kMaxShortcutVertices = 8;
 constexpr double kSpacingTolerance = 1e-4;

@@ -18,12 +18,7 @@ namespace krs::draw {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSizeTolerance = 1e-4;
-
-KrGePoint3d polar(const KrGePoint3d& p, double angle, double distance) {
-    return KrGePoint3d(p.x + distance * std::cos(angle), p.y + distance * std::sin(angle), p.z);
-}
 
 // The text style name a text is drawn with: its own, else the standard's.
 KrsStringW styleNameOf(const krsText& text) {

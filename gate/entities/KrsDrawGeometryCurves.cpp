@@ -10,7 +10,6 @@ namespace krs::draw {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 constexpr double kBulgeTolerance = 1e-4;
 constexpr double kMitreAngleTolerance = 1e-4;
@@ -29,9 +28,6 @@ double angleOf(const KrGeVector3d& v) {
 double turn(double angle) {
     angle = std::fmod(angle, kTwoPi);
     return angle < 0 ? angle + kTwoPi : angle;
-}
-KrGePoint3d polar(const KrGePoint3d& p, double angle, double distance) {
-    return KrGePoint3d(p.x + distance * std::cos(angle), p.y + distance * std::sin(angle), p.z);
 }
 
 // The arc of a bulged segment in the x-y plane: centre, radius, start angle and signed sweep.

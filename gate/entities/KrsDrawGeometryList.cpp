@@ -34,10 +34,6 @@ bool ListDrawing::plotting() const {
     return context && context->isPlotGeneration();
 }
 
-} // namespace krs::draw
-
-using namespace krs::draw;
-
 namespace {
 
 constexpr uint32_t kColorByStandard = 0xFF000000;
@@ -271,6 +267,8 @@ void drawPrimitive(ListDrawing& d, const KrsEntityGeometry& primitive, const KrG
 
 } // namespace
 
+} // namespace krs::draw
+
 KrsDrawTarget KrsDrawTarget::of(AcGiWorldDraw* world) {
     KrsDrawTarget target;
     target.common = world;
@@ -301,6 +299,7 @@ uint32_t krsDrawingBackground(const KrsDrawTarget& target) {
 void krsDrawGeometry(const KrsDrawTarget& target, const krsGeomEntArray& list, uint32_t flags, int32_t style,
                      const KrGeomPartStateArray* parts, KrHatchCache* cache, AcDbEntity* host,
                      AcDbDatabase* database, const KrsEntityGeometry* pattern, double scale) {
+    using namespace krs::draw;
     if (!target.common || !target.geometry)
         return;
     ListDrawing d{target, flags, style, parts, cache, host, database, pattern, scale};

@@ -8,6 +8,7 @@
 #include "KrGeL.h"
 #include "graphics.h"
 
+#include <cmath>
 #include <vector>
 
 class krsText;
@@ -52,6 +53,12 @@ struct ListDrawing {
 
 AcGePoint3d toHost(const KrGePoint3d& p);
 AcGeVector3d toHost(const KrGeVector3d& v);
+
+inline constexpr double kPi = 3.14159265358979323846;
+// The point at a distance from `p` in the direction of the angle (in the x-y plane).
+inline KrGePoint3d polar(const KrGePoint3d& p, double angle, double distance) {
+    return KrGePoint3d(p.x + distance * std::cos(angle), p.y + distance * std::sin(angle), p.z);
+}
 
 // Points of a curve between two parameters, close enough to it for the deviation (at least two).
 void samplePoints(const KrGeCurve3d& curve, double from, double to, double deviation,

@@ -155,10 +155,12 @@ CEventsCaller::~CEventsCaller() {
 
 void krsInstallEventServices() {
     gHubServicesInstallation.install(&gHubServices);
+    krsInstallGripInputServices();
 }
 
 void krsRemoveEventServices() {
     gHubServicesInstallation.remove();
+    krsRemoveGripInputServices();
 }
 
 int32_t CEventsCaller::commandKind() {

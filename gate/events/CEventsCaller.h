@@ -138,6 +138,10 @@ extern bool gCacheStdProperties;
 // graphics' refresh), installed when the module entry adds the hub and removed when it goes.
 void krsInstallEventServices();
 void krsRemoveEventServices();
+// The input service's answers to the input points of platform entities' grips (installed with the
+// event services).
+void krsInstallGripInputServices();
+void krsRemoveGripInputServices();
 
 // The extended-data application names of the gate, registered in every drawing: "KRS_DIM1" and
 // "KrsXdata5" (narrow strings in the builds whose profile asks for them).

@@ -33,13 +33,6 @@ krsWorkID workIdOf(const AcDbObjectId& id) {
     return id.isNull() || !gpIdsManager ? krsWorkID() : gpIdsManager->getKrsIdByAcadId(id, true);
 }
 
-KrGeMatrix3d toKrGeMatrix3d(const AcGeMatrix3d& matrix) {
-    KrGeMatrix3d result;
-    static_assert(sizeof(result) == sizeof(matrix));
-    std::memcpy(static_cast<void*>(&result), &matrix, sizeof(result));
-    return result;
-}
-
 // The segment of a lightweight polyline on which a point lies, as a line or an arc: at a vertex the
 // segment that starts there wins.
 bool polylineSegmentAt(const AcDbPolyline& polyline, const AcGePoint3d& point, KrsEntityGeometry& segment) {

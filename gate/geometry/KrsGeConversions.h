@@ -50,6 +50,11 @@ inline AcGeMatrix3d toAcGeMatrix3d(const KrGeMatrix3d& m) {
     krs::ge_layout::copyRaw(&result, &m, 1);
     return result;
 }
+inline KrGeMatrix3d toKrGeMatrix3d(const AcGeMatrix3d& m) {
+    KrGeMatrix3d result;
+    krs::ge_layout::copyRaw(&result, &m, 1);
+    return result;
+}
 // The x and y of a 3D point.
 inline AcGePoint2d toAcGePoint2d(const KrGePoint3d& p) {
     return AcGePoint2d(p.x, p.y);

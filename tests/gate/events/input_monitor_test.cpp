@@ -2,6 +2,7 @@
 // keyword, distance, angle, object) answered with each kind of answer by script lines, the direction
 // modes of its input point filter with hand-computed points, and its analysis of the cursor over a
 // line, a platform entity and empty space.
+#include "events/CEventsCaller.h"
 #include "events/KrsEntityMonitor.h"
 #include "events/KrsInputState.h"
 
@@ -12,8 +13,11 @@
 #include "documents/CIdsManager.h"
 #include "documents/CKrDocumentManager.h"
 #include "entities/KrsAppendPlatformObject.h"
+#include "entities/KrsPlatformEntityServicesImpl.h"
 #include "entities/krsDbObject.h"
 #include "geometry/KrsProjectPoint.h"
+#include "kernel/KrsGripInputServices.h"
+#include "db_viewport.h"
 #include "krplatform_control.h"
 #include "support/trace_capture.h"
 #include "../entities/line_platform_object.h"
@@ -477,6 +481,84 @@ TEST_F(InputMonitorTest, NativeGateMeasuresAndRefusesOtherKinds) {
     cadhost::typeScript("@pick 1,1\n@pick 1,3\n");
     EXPECT_EQ(gpKrNativeGate->Measure(&value, L"Which way", 4), S_OK);
     EXPECT_NEAR(value, 90, 1e-9);
+}
+
+// The input service answers the input points of platform entities' grips: a host line as a simple
+// curve in the grip's transform, the platform entity's primitive nearest the point, and the paper-space
+// viewport under a point (none in model space, none outside every viewport).
+TEST_F(InputMonitorTest, GripInputPointsUseTheInputServicesAnswers) {
+    krsInstallGripInputServices();
+    krsInstallPlatformEntityServices();
+    KrsGripInputServices* services = krsGripInputServices();
+    ASSERT_NE(services, nullptr);
+    AcGeMatrix3d lift;
+    lift.setToTranslation(AcGeVector3d(0, 0, 5));
+
+    KrsEntityGeometry geometry;
+    {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, line, AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(services->simpleCurveGeometry(entity, lift, geometry));
+        entity->close();
+    }
+    ASSERT_NE(geometry.line(), nullptr);
+    EXPECT_EQ(geometry.line()->endPoint().x, 10);
+    EXPECT_EQ(geometry.line()->endPoint().z, 5);
+
+    krsDbObject::rxInit();
+    ASSERT_EQ(gpKrObjManager->RegisterClass(kMonitoredType, &MonitoredLine::create, L"Monitored", -1, 0, 0),
+              S_OK);
+    auto* platform = new MonitoredLine(KrGePoint3d(0, 5, 0), KrGePoint3d(10, 5, 0));
+    AcDbObjectId platformId;
+    ASSERT_EQ(krsAppendPlatformObject(platform, document->database(), &platformId), S_OK);
+    platform->Release();
+    {
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, platformId, AcDb::kForRead), Acad::eOk);
+        geometry = KrsEntityGeometry();
+        EXPECT_TRUE(services->nearestPlatformPrimitive(entity, AcGePoint3d(6, 5, 0), lift, geometry));
+        entity->close();
+        ASSERT_EQ(acdbOpenAcDbEntity(entity, line, AcDb::kForRead), Acad::eOk);
+        EXPECT_FALSE(services->nearestPlatformPrimitive(entity, AcGePoint3d(6, 0, 0), lift, geometry))
+            << "a host line carries no platform object";
+        entity->close();
+    }
+    ASSERT_NE(geometry.line(), nullptr);
+    EXPECT_EQ(geometry.line()->startPoint().y, 5);
+    EXPECT_EQ(geometry.line()->startPoint().z, 5);
+
+    AcGeMatrix3d display;
+    EXPECT_FALSE(services->viewportUnder(AcGePoint3d(100, 50, 0), display)) << "model space";
+    {
+        AcDbDatabase* database = document->database();
+        AcAxDocLock lock(database);
+        AcDbBlockTableRecord* paper = nullptr;
+        ASSERT_EQ(acdbOpenObject(paper, database->paperSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* viewport = new AcDbViewport;
+        viewport->setDatabaseDefaults(database);
+        EXPECT_EQ(paper->appendAcDbEntity(viewport), Acad::eOk);
+        viewport->setCenterPoint(AcGePoint3d(100, 50, 0));
+        viewport->setWidth(40);
+        viewport->setHeight(20);
+        viewport->setViewHeight(80);
+        viewport->setViewCenter(AcGePoint2d(0, 0));
+        viewport->close();
+        paper->close();
+    }
+    resbuf value{};
+    value.restype = RTSHORT;
+    value.resval.rint = 0;
+    ASSERT_EQ(acedSetVar(L"TILEMODE", &value), RTNORM);
+    EXPECT_TRUE(services->viewportUnder(AcGePoint3d(119, 59, 0), display));
+    AcGePoint3d centre(0, 0, 0);
+    centre.transformBy(display);
+    EXPECT_NEAR(centre.x, 100, 1e-9) << "the view centre shows at the viewport's centre";
+    EXPECT_FALSE(services->viewportUnder(AcGePoint3d(121, 50, 0), display)) << "outside the viewport";
+    value.resval.rint = 1;
+    acedSetVar(L"TILEMODE", &value);
+
+    krsRemovePlatformEntityServices();
+    krsRemoveGripInputServices();
 }
 
 } // namespace
