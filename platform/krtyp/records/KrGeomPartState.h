@@ -14,7 +14,8 @@ struct KrGeomPartState {
     int32_t visible = 1; // 0: the part is hidden
     double hatchAngle = 0.0;
     double hatchSpacing = 0.0;
-    uint32_t flags = 0; // 0x1 colour set, 0x2 line weight set, 0x4 hatch angle set, 0x8 hatch spacing set
+    uint32_t flags = 0;    // 0x1 colour set, 0x2 line weight set, 0x4 hatch angle set, 0x8 hatch spacing set
+    uint32_t reserved = 0; // keeps the value at 40 bytes where doubles align to 4 (32-bit builds)
 };
 static_assert(sizeof(KrGeomPartState) == 40);
 static_assert(std::is_trivially_copyable_v<KrGeomPartState>);
