@@ -1,8 +1,8 @@
-// Drawing the graphics services' platform geometry: each primitive gets its host form (the geometry
-// conversion's entities) and is drawn as that, as the entity mixin draws platform entities.
+// Drawing the graphics services' platform geometry: through the platform geometry drawer, as the
+// entity mixin draws platform entities.
 #include "events/KrsGraphicsDraw.h"
 
-#include "geometry/KrsCreateEntityFromGeometry.h"
+#include "entities/KrsDrawGeometry.h"
 
 #include "IKrObjects/IKrStyleManager.h"
 #include "IKrDefParamManager.h"
@@ -14,19 +14,12 @@ int krsGraphicsStandard() {
     return styles ? styles->getStandard() : KRS_STANDARD;
 }
 
-void krsDrawGraphicsGeometry(AcGiCommonDraw* draw, const krsGeomEntArray& geometry, int /*flags*/,
-                             AcDbDatabase* /*database*/) {
-    AcGiGeometry* target = draw ? draw->rawGeometry() : nullptr;
-    if (!target)
+void krsDrawGraphicsGeometry(AcGiWorldDraw* draw, const krsGeomEntArray& geometry, int flags,
+                             AcDbDatabase* database) {
+    if (!draw)
         return;
-    const int standard = krsGraphicsStandard();
-    for (int i = 0; i < geometry.GetSize() && !draw->regenAbort(); ++i) {
-        AcDbEntity* entity = nullptr;
-        if (FAILED(krsCreateEntityFromGeometry(entity, geometry[i], standard, nullptr, nullptr)) || !entity)
-            continue;
-        target->draw(entity);
-        delete entity;
-    }
+    krsDrawGeometry(draw, geometry, static_cast<uint32_t>(flags), krsGraphicsStandard(), nullptr, nullptr,
+                    nullptr, database, nullptr, 1.0);
 }
 
 void krsDrawDynamicInput(AcGiCommonDraw* /*draw*/, IKrDynInput* /*object*/, AcDbDatabase* /*database*/) {}

@@ -5,12 +5,13 @@
 #include "KRSGeometry/KrsEntityGeometry.h"
 
 class AcGiCommonDraw;
+class AcGiWorldDraw;
 class AcDbDatabase;
 class IKrDynInput;
 
-// Draws every primitive of `geometry` in the drawing context (flags 0x80: the primitives are
-// highlighted); primitives without a host form are skipped.
-void krsDrawGraphicsGeometry(AcGiCommonDraw* draw, const krsGeomEntArray& geometry, int flags,
+// Draws `geometry` in the world drawing through the platform geometry drawer, with the graphics'
+// drafting standard, the database and scale 1 (flags as the drawer takes them).
+void krsDrawGraphicsGeometry(AcGiWorldDraw* draw, const krsGeomEntArray& geometry, int flags,
                              AcDbDatabase* database);
 // Draws the dynamic-input fields of the object (the fields it shows, highlighted ones with flags 0x80).
 // The fields come with the input service's dynamic input; until its objects offer them, nothing is
