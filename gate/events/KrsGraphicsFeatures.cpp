@@ -1,10 +1,13 @@
 // Colours, features, distances and bounds of the graphics services.
 #include "events/KrsGraphicsFeatures.h"
 
+#include "IKrObjects/IEntityMonitor.h"
+#include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjects.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/IKrStdObject.h"
 #include "IKrObjects/IKrsGraphics.h"
+#include "geometry/KrsPickedGeometry.h"
 #include "KRSTypes/KrsFailure.h"
 #include "KrTypGlobals.h"
 #include "KrsGeometryInternal/KrsNamedProperty.h"
@@ -139,10 +142,21 @@ void krsMergeOrthoBounds(const krsGeomEntArray& geometry, _krsBoundBlock& block)
     block.m_axisZ = KrGeVector3d(0, 0, high.z - low.z);
 }
 
-HRESULT krsRunFeaturePick(IUniEntMonitorSink* /*sink*/, const wchar_t* /*prompt*/) {
-    // The input service (IEntityMonitor) with its object prompt comes with the interactive input;
-    // until it is there no feature can be picked.
-    return E_NOTIMPL;
+HRESULT krsRunFeaturePick(IUniEntMonitorSink* sink, const wchar_t* prompt) {
+    // A new input service from the platform context, the sink attached with the default options but
+    // without marking the snapped geometry, and its object prompt with no kind of geometry asked for.
+    IKrContext* context = gpKrContext;
+    IEntityMonitor* monitor = context ? context->CreateEntityMonitor() : nullptr;
+    if (!monitor)
+        return E_FAIL;
+    KrEntityMonitorOptions options;
+    options.m_bMarkSnappedGeometry = false;
+    monitor->SetSink(sink, &options);
+    KrsPickedGeometry picked;
+    const HRESULT hr = monitor->GetEntity(prompt, 0, &picked, 0, nullptr);
+    monitor->SetSink(nullptr, nullptr);
+    monitor->Release();
+    return hr;
 }
 
 HRESULT krsCreateGraphicsEmf(HENHMETAFILE* /*metafile*/, KrsArray<krsWorkID>* /*objects*/) {

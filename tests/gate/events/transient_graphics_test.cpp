@@ -165,7 +165,9 @@ TEST_F(TransientGraphics, EquallyNearItemsGoToTheEarlierOne) {
     newMarker(30 * p);
     krsGeomEntArray glyphs;
     graphics->GetGeometry(glyphs);
-    EXPECT_EQ(graphics->PickFeature(krsWorkID(), 0x1, L"Pick", 0), nullptr) << "no input service here";
+    cadhost::typeScript("@key Esc\n");
+    EXPECT_EQ(graphics->PickFeature(krsWorkID(), 0x1, L"Pick", 0), nullptr)
+        << "a cancelled pick names nothing";
     KrsPickedGeometry picked;
     picked.m_snapPoint = KrGePoint3d(3 * p, 30 * p, 0);
     graphics->onPicked(picked, nullptr);
@@ -181,6 +183,22 @@ TEST_F(TransientGraphics, EquallyNearItemsGoToTheEarlierOne) {
     graphics->GetGeometry(glyphs);
     graphics->onPicked(picked, nullptr);
     EXPECT_EQ(graphics->items()[2].m_nHover, 0) << "nothing within the aperture";
+}
+
+// The feature under the pick is named after it with the pick mode's ending; the hover it had while the
+// cursor was over it is gone when the prompt ends. A pick beside every feature names nothing.
+TEST_F(TransientGraphics, PickFeatureNamesTheFeatureUnderThePick) {
+    ASSERT_EQ(graphics->HighlightObject(object->id, 0x1, 0xFF00), S_OK);
+    krsGeomEntArray glyphs;
+    graphics->GetGeometry(glyphs);
+    cadhost::typeScript("@pick 0,0\n");
+    const wchar_t* name = graphics->PickFeature(object->id, 0x1, L"Pick a feature", 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, L"start:pnt") << "the point feature highlighted";
+    for (int i = 0; i < graphics->items().GetSize(); ++i)
+        EXPECT_EQ(graphics->items()[i].m_nHover, 0);
+    cadhost::typeScript("@pick 4000,4000\n");
+    EXPECT_EQ(graphics->PickFeature(object->id, 0x2, L"Pick a feature", 0), nullptr);
 }
 
 } // namespace
