@@ -6,7 +6,7 @@
 #include "entities/KrsDrawGeometry.h"
 
 #include "documents/CDbEntityPrototype.h"
-#include "geometry/KrsCreateEntityFromGeometry.h"
+#include "geometry/KrsCreateEntitiesFromGeometries.h"
 #include "geometry/KrsGeConversions.h"
 #include "kernel/KrsEventServices.h"
 
@@ -145,26 +145,20 @@ HRESULT CKRSEntity2::explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities
     const bool placed = SUCCEEDED(sink->getBlockTransform(block));
     const bool pseudo = !(m_nEntityFlags & KRS_ENTITY_DBOBJECT);
     const size_t first = entities.size();
-    if (!hatchCommandRuns() || explodesForHatch(m_pDbObject, pseudo)) {
-        // A pseudo entity's primitives are converted without their linetype codes (given back after).
+    const bool hatching = hatchCommandRuns();
+    if (!hatching || explodesForHatch(m_pDbObject, pseudo)) {
+        // Outside the hatch commands a pseudo entity's primitives are converted without their linetype
+        // codes (given back after), with the object's scale.
         krsGeomEntArray& list = sink->m_Geometry;
         KrsArray<int32_t> codes;
-        if (pseudo)
+        if (pseudo && !hatching)
             for (int i = 0; i < list.GetSize(); ++i) {
                 codes.Add(list[i].m_lineType);
                 list[i].m_lineType = 0;
             }
-        const int standard = m_pDbObject->getStandard();
-        for (int i = 0; i < list.GetSize(); ++i) {
-            AcDbEntity* entity = nullptr;
-            if (FAILED(krsCreateEntityFromGeometry(entity, list[i], standard, const_cast<AcDbEntity*>(owner),
-                                                   nullptr)) ||
-                !entity)
-                continue;
-            if (placed)
-                entity->transformBy(toAcGeMatrix3d(block));
-            entities.push_back(entity);
-        }
+        krsCreateEntitiesFromGeometries(entities, list, m_pDbObject->getStandard(),
+                                        const_cast<AcDbEntity*>(owner), placed ? &block : nullptr,
+                                        partStates(), hatching ? 0.0 : scaleOf(m_pDbObject));
         for (int i = 0; i < codes.GetSize(); ++i)
             list[i].m_lineType = codes[i];
     }
