@@ -24,6 +24,9 @@ public:
                                     double& /*param*/) {
         return E_NOTIMPL;
     }
+    // Whether an entity of the class counts as a curve of another program (the alien curve kind): the
+    // kind test takes this answer as final. Without an implementation: no.
+    virtual bool isAlienCurve(const AcDbObject* /*object*/) { return false; }
     // Host objects related to an entity of the class (an unknown entity lists them as its related work
     // ids): whether it has any, their ids, and a list of ids applied to it (its covering). Without an
     // implementation: none, and false.

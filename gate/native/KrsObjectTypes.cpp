@@ -1,11 +1,14 @@
 // The class-name table and the kind tests of plain host objects.
 #include "native/KrsObjectTypes.h"
 
+#include "IKrObjects/IKrObjects.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "KrTypGlobals.h"
 #include "kernel/KrsGateProfile.h"
+#include "kernel/KrRxObjectExtension.h"
 #include "kernel/KrsObjectTypeServices.h"
+#include "kernel/KrsPlatformEntityServices.h"
 #include "db_dimension.h"
 #include "db_entities.h"
 #include "db_image.h"
@@ -203,14 +206,21 @@ struct ObjectTypeIdInstallation {
     KrsServiceInstallation<KrsObjectTypeIdFunction> slot;
 } gObjectTypeIdInstallation;
 
+// The platform object a platform entity carries (no reference taken), or null.
+IKrDbObject* linkedPlatformObject(const AcDbObject* object) {
+    KrsPlatformEntityServices* services = krsPlatformEntityServices();
+    const AcDbEntity* entity = AcDbEntity::cast(object);
+    return services && entity ? services->platformObjectOf(entity) : nullptr;
+}
+
 } // namespace
 
 GUID KrGetObjectTypeId(const AcDbObject* object) {
     TypeTable& t = table();
     if (!object)
         return GUID{};
-    // A platform entity answers its linked platform object's type: the platform entity host adds
-    // that branch with the entity itself.
+    if (IKrDbObject* linked = linkedPlatformObject(object))
+        return linked->getIID();
     const wchar_t* name = object->isA()->name();
     if (const GUID* known = t.find(name))
         return *known;
@@ -231,7 +241,15 @@ bool KrIsKindOfType(const AcDbObject* object, REFGUID kind) {
     bool answer = false;
     if (const bool* final = dimensionAnswer(object, kind, answer))
         return *final;
-    // Platform entities and the protocol extension's answers come with the platform entity host.
+    // A platform entity answers what its platform object answers; only a yes is final.
+    if (IKrDbObject* linked = linkedPlatformObject(object); linked && linked->isKindOf(kind))
+        return true;
+    if (KrRxObjectExtension* extension = KrRxObjectExtension::of(object)) {
+        if (kind == kAlienCurveKind)
+            return extension->isAlienCurve(object);
+        if (kind == IID_IKrAlienEntity)
+            return true;
+    }
     return kind == KrGetObjectTypeId(object);
 }
 

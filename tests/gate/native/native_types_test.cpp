@@ -2,6 +2,10 @@
 #include "native/KrsObjectTypes.h"
 
 #include "IKrObjects/KrsInterfaceIds.h"
+#include "documents/CKrDbEntity.h"
+#include "documents/KrsWrapperFactories.h"
+#include "kernel/KrRxObjectExtension.h"
+#include "kernel/KrsPlatformEntityServices.h"
 #include "../documents/documents_fixture.h"
 #include "db_dimension.h"
 #include "db_entities.h"
@@ -87,6 +91,52 @@ TEST_F(NativeTypes, KindTestsAnswerTheClassKindsTheDimensionKindsAndTheTypeItsel
         SCOPED_TRACE(i);
         EXPECT_EQ(KrIsKindOfType(cases[i].object, cases[i].kind), cases[i].answer);
     }
+}
+
+// An entity host that says every entity carries one platform object.
+class CarryingServices : public KrsPlatformEntityServices {
+public:
+    AcDbEntity* createEntity(REFGUID) override { return nullptr; }
+    void link(AcDbEntity*, IKrDbObject*) override {}
+    IKrDbObject* platformObjectOf(const AcDbEntity*) override { return carried; }
+    IKrDbObject* carried = nullptr;
+};
+
+// A module's extension of a class whose entities are curves of another program.
+class AlienCurves : public KrRxObjectExtension {
+public:
+    bool isAlienCurve(const AcDbObject*) override { return answer; }
+    bool answer = true;
+};
+
+TEST_F(NativeTypes, PlatformEntitiesAnswerTheirObjectAndExtendedClassesTheirExtension) {
+    AcDbFace face;
+    const GUID alienCurve = KRS_PLATFORM_ID(0x04, 0xFEFE);
+    EXPECT_FALSE(KrIsKindOfType(&face, IID_IKrAlienEntity));
+
+    IKrObject* created = nullptr;
+    ASSERT_EQ(krsCreateDbEntityWrapper(&created), S_OK);
+    MComQIPtr<CKrDbEntity> carried(created);
+    created->Release();
+    CarryingServices services;
+    services.carried = carried;
+    KrsPlatformEntityServices* previous = krsSetPlatformEntityServices(&services);
+    EXPECT_TRUE(KrGetObjectTypeId(&face) == carried->getIID());
+    EXPECT_TRUE(KrIsKindOfType(&face, IID_IKrDbEntity));
+    // A kind the object does not answer goes on to the later steps.
+    EXPECT_FALSE(KrIsKindOfType(&face, IID_IKrCurve));
+    krsSetPlatformEntityServices(previous);
+
+    ASSERT_NE(KrRxObjectExtension::rxInit(), nullptr);
+    AlienCurves extension;
+    AcDbFace::desc()->addX(KrRxObjectExtension::desc(), &extension);
+    EXPECT_TRUE(KrIsKindOfType(&face, alienCurve));
+    EXPECT_TRUE(KrIsKindOfType(&face, IID_IKrAlienEntity));
+    extension.answer = false;
+    EXPECT_FALSE(KrIsKindOfType(&face, alienCurve));
+    AcDbFace::desc()->delX(KrRxObjectExtension::desc());
+    KrRxObjectExtension::rxUninit();
+    EXPECT_FALSE(KrIsKindOfType(&face, IID_IKrAlienEntity));
 }
 
 } // namespace
