@@ -20,12 +20,26 @@ class krsWorkIDArray;
 class KRSVariant;
 struct KrPropertyInfo;
 
+// What an entity that draws per viewport is told of the viewport (in), and the placement of the view
+// geometry it gives back (out).
+struct KrsViewParameters {
+    intptr_t viewport = 0;          // the viewport's object as a native id (0: none)
+    KrGeVector3d direction;         // the view direction
+    int32_t number = 0;             // the viewport number
+    bool hasViewportObject = false; // the viewport is a viewport entity
+    double customScale = 1.0;       // the viewport entity's custom scale; 1 without one
+    KrGeMatrix3d transform;         // out: the placement of the view geometry (the identity when new)
+};
+
 class IKrEntity : public virtual IKrObject {
 public:
     KRS_PLACEHOLDER_SLOT(IKrEntity, 0)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 1)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 2)
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 3)
+    // 3: the geometry the entity draws in one viewport, when it draws per viewport; 0 when it gives one
+    virtual HRESULT getViewGeometry(KrsViewParameters& /*view*/, krsGeomEntArray& /*geometry*/) {
+        return E_NOTIMPL;
+    }
     // 4, 5: the entity's own data in a platform stream
     virtual HRESULT writeToStream(IKrsStream* /*stream*/) { return E_NOTIMPL; }
     virtual HRESULT readFromStream(IKrsStream* /*stream*/) { return E_NOTIMPL; }
@@ -60,7 +74,8 @@ public:
     }
     // 11: the entity edited from a point (the mode: 0, 512 from a click or the tab, ...)
     virtual HRESULT onEdit(const KrGePoint3d& /*point*/, int32_t /*mode*/) { return E_NOTIMPL; }
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 12)
+    // 12: the state the object manager keeps for the entity's object (told after an old record is read)
+    virtual int32_t getStateValue() { return 0; }
     KRS_PLACEHOLDER_SLOT(IKrEntity, 13)
     KRS_PLACEHOLDER_SLOT(IKrEntity, 14)
     // 15: takes named properties (flag 0x4000: properties of an old record, "OldClass")
@@ -91,6 +106,23 @@ public:
     virtual HRESULT getProperty(const wchar_t* /*name*/, KRSVariant& /*value*/) { return E_NOTIMPL; }
     virtual HRESULT setProperty(const wchar_t* /*name*/, const KRSVariant& /*value*/) { return E_NOTIMPL; }
     virtual HRESULT getPropertyInfo(const wchar_t* /*name*/, KrPropertyInfo& /*info*/) { return E_NOTIMPL; }
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 28)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 29)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 30)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 31)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 32)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 33)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 34)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 35)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 36)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 37)
+    // 38: the contour a trim or an extend works on, as one primitive; 0 or more when it has one
+    virtual HRESULT getContour(KrsEntityGeometry& /*contour*/) { return E_NOTIMPL; }
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 39)
+    KRS_PLACEHOLDER_SLOT(IKrEntity, 40)
+    // 41: a second list drawn over the entity's own while its object is marked (state flag 0x010);
+    // non-zero when it gives one
+    virtual int32_t getSecondGeometry(krsGeomEntArray& /*geometry*/) { return 0; }
 
     KRS_PLATFORM_INTERFACE(IKrEntity, IKrObject)
     krsGeomEntArray m_Geometry;

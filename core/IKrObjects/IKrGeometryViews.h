@@ -63,14 +63,19 @@ class IKrCdEntity : public virtual IKrEntity {
         }
         return S_OK;
     }
-    KRS_PLACEHOLDER_SLOT(IKrCdEntity, 4)
+    // 4: the outlines the entity masks what lies below it with (drawn in the background colour, made
+    // wipeouts by explode), while its flags word has 0x100. None by default.
+    virtual HRESULT getMaskingOutlines(KrsArray<krsPline3d>& outlines) {
+        outlines.RemoveAll();
+        return S_OK;
+    }
     KRS_PLACEHOLDER_SLOT(IKrCdEntity, 5)
 
     krsGeomEntArray m_GeometryA; // the geometry as last regenerated
     krsGeomEntArray m_GeometryB; // items filed by colour word
     krsWorkIDArray m_RelatedIds; // related host objects
-    int32_t m_nCdReserved = 0;
-    double m_dCdValue = 0.0; // the block reference and the standard-geometry view set -100000.0
+    int32_t m_nCdReserved = 0;   // the second integer an old record's reader gives (when not 0)
+    double m_dCdValue = 0.0;     // the block reference and the standard-geometry view set -100000.0
     int64_t m_nCdValue = 0;
     KrsArray<double> m_CdDoubles;
 };

@@ -7,11 +7,14 @@
 
 #include "documents/CDbEntityPrototype.h"
 #include "geometry/KrsCreateEntitiesFromGeometries.h"
+#include "geometry/KrsCreateEntityFromGeometry.h"
+#include "documents/KrsCurrentDocumentScope.h"
 #include "geometry/KrsGeConversions.h"
 #include "kernel/KrsEventServices.h"
 
 #include "IKrObjects/IKrGeometryViews.h"
 
+#include "db_viewport.h"
 #include "graphics.h"
 
 #include <cwctype>
@@ -77,6 +80,38 @@ bool explodesForHatch(IKrDbObject* object, bool pseudo) {
     return false;
 }
 
+// The masking outlines of a platform entity that masks (flags word 0x100 of an IKrCdEntity).
+void drawMasks(const KrsDrawTarget& target, IKrEntity* sink) {
+    auto* masking = dynamic_cast<IKrCdEntity*>(sink);
+    if (!masking || !(sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING))
+        return;
+    KrsArray<krsPline3d> outlines;
+    if (SUCCEEDED(masking->getMaskingOutlines(outlines)))
+        krsDrawMaskingOutlines(target, outlines);
+}
+
+bool savingProxyGraphics(const AcGiCommonDraw* draw) {
+    return draw->regenType() == kAcGiSaveWorldDrawForProxy;
+}
+
+// What the viewport tells an entity that draws per viewport.
+KrsViewParameters viewParametersOf(AcGiViewportDraw* draw) {
+    KrsViewParameters view;
+    const AcDbObjectId viewport = draw->viewportObjectId();
+    view.viewport = static_cast<intptr_t>(viewport.asOldId());
+    view.direction = asKrGeVector3d(draw->viewport().viewDir());
+    view.number = draw->viewport().acadWindowId();
+    view.hasViewportObject = !viewport.isNull();
+    if (view.hasViewportObject) {
+        AcDbViewport* object = nullptr;
+        if (acdbOpenObject(object, viewport, AcDb::kForRead) == Acad::eOk) {
+            view.customScale = object->customScale();
+            object->close();
+        }
+    }
+    return view;
+}
+
 } // namespace
 
 const KrGeomPartStateArray* CKRSEntity2::partStates() const {
@@ -93,6 +128,7 @@ HRESULT CKRSEntity2::worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool
         return KRS_S_DRAW_PER_VIEWPORT;
     AcDbDatabase* database =
         owner->database() ? owner->database() : acdbHostApplicationServices()->workingDatabase();
+    KrsCurrentDocumentScope current(database);
 
     KrGeMatrix3d block; // the identity unless the platform entity has a placement of its own
     const HRESULT placed = sink->getBlockTransform(block);
@@ -105,12 +141,23 @@ HRESULT CKRSEntity2::worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool
 
     AcGiWorldGeometry& geometry = worldDraw->geometry();
     geometry.pushModelTransform(toAcGeMatrix3d(block));
+    if (!owner->objectId().isNull())
+        drawMasks(KrsDrawTarget::of(worldDraw), sink);
     uint32_t flags = commonFlags(sink, m_pDbObject, owner);
     if (!numbered)
         flags &= ~KRS_DRAW_NUMBERED;
     const double scale = scaleOf(m_pDbObject) / scaleFactorOf(block);
-    krsDrawGeometry(worldDraw, sink->m_Geometry, flags, m_pDbObject->getStandard(), partStates(),
-                    &m_HatchCache, owner, database, nullptr, scale);
+    krsGeomEntArray second;
+    if ((m_pDbObject->m_lStatus & KRS_OBJECT_CONVERTED) && sink->getSecondGeometry(second) != 0) {
+        krsDrawGeometry(worldDraw, sink->m_Geometry, flags | KRS_DRAW_HIGHLIGHT, m_pDbObject->getStandard(),
+                        partStates(), &m_HatchCache, owner, database, nullptr, scale);
+        krsDrawGeometry(worldDraw, second, flags | KRS_DRAW_HIGHLIGHT | KRS_DRAW_SECOND_LIST,
+                        m_pDbObject->getStandard(), partStates(), &m_HatchCache, owner, database, nullptr,
+                        scale);
+    } else {
+        krsDrawGeometry(worldDraw, sink->m_Geometry, flags, m_pDbObject->getStandard(), partStates(),
+                        &m_HatchCache, owner, database, nullptr, scale);
+    }
     geometry.popModelTransform();
     return S_OK;
 }
@@ -121,17 +168,20 @@ HRESULT CKRSEntity2::viewportDraw(AcDbEntity* owner, AcGiViewportDraw* viewportD
         return E_FAIL;
     if (!(sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING))
         return S_OK;
-    // The platform entity's view geometry is its own list in its block transform.
-    KrGeMatrix3d block;
-    if (FAILED(sink->getBlockTransform(block)))
-        block.setToIdentity();
+    // The platform entity gives the geometry it draws in this viewport, and its placement.
+    KrsViewParameters view = viewParametersOf(viewportDraw);
+    krsGeomEntArray list;
+    if (sink->getViewGeometry(view, list) != S_OK)
+        return S_OK;
     AcGiViewportGeometry& geometry = viewportDraw->geometry();
-    geometry.pushModelTransform(toAcGeMatrix3d(block));
+    geometry.pushModelTransform(toAcGeMatrix3d(view.transform));
+    if (!savingProxyGraphics(viewportDraw))
+        drawMasks(KrsDrawTarget::of(viewportDraw), sink);
     uint32_t flags = commonFlags(sink, m_pDbObject, owner);
     if (m_pDbObject->m_lStatus & KRS_OBJECT_CONVERTED)
         flags |= KRS_DRAW_HIGHLIGHT;
-    krsDrawGeometry(viewportDraw, sink->m_Geometry, flags, m_pDbObject->getStandard(), partStates(),
-                    &m_HatchCache, owner, owner->database(), nullptr, scaleOf(m_pDbObject));
+    krsDrawGeometry(viewportDraw, list, flags, m_pDbObject->getStandard(), partStates(), &m_HatchCache, owner,
+                    owner->database(), nullptr, scaleOf(m_pDbObject));
     geometry.popModelTransform();
     return S_OK;
 }
@@ -145,6 +195,20 @@ HRESULT CKRSEntity2::explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities
     const bool placed = SUCCEEDED(sink->getBlockTransform(block));
     const bool pseudo = !(m_nEntityFlags & KRS_ENTITY_DBOBJECT);
     const size_t first = entities.size();
+    // A masking entity's outlines become wipeouts.
+    if (auto* masking = dynamic_cast<IKrCdEntity*>(sink);
+        masking && (sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING)) {
+        KrsArray<krsPline3d> outlines;
+        if (SUCCEEDED(masking->getMaskingOutlines(outlines)))
+            for (int i = 0; i < outlines.GetSize(); ++i) {
+                AcDbEntity* wipeout = nullptr;
+                if (SUCCEEDED(krsCreateWipeoutFromContour(wipeout, outlines[i], m_pDbObject->getStandard(),
+                                                          const_cast<AcDbEntity*>(owner),
+                                                          placed ? &block : nullptr, 0.0)) &&
+                    wipeout)
+                    entities.push_back(wipeout);
+            }
+    }
     const bool hatching = hatchCommandRuns();
     if (!hatching || explodesForHatch(m_pDbObject, pseudo)) {
         // Outside the hatch commands a pseudo entity's primitives are converted without their linetype

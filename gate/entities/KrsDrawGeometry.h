@@ -71,6 +71,10 @@ void krsDrawHatch(const KrsDrawTarget& target, const krsHatch& hatch, int32_t id
 // list taken in threes over its point list) as filled shells of one face.
 void krsDraw3dImages(const KrsDrawTarget& target, IKrObject* object);
 
+// A platform entity's masking outlines (KrsDrawMaskingOutlines.cpp): each sampled into a filled face of
+// one shell in the background colour; outlines of two points or fewer draw nothing.
+void krsDrawMaskingOutlines(const KrsDrawTarget& target, const KrsArray<krsPline3d>& outlines);
+
 // The current background colour (0x00RRGGBB): white while plotting or while world drawings are saved
 // for proxies, else the host's background of layouts (TILEMODE 0) or of model space.
 uint32_t krsDrawingBackground(const KrsDrawTarget& target);

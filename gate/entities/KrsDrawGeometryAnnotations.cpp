@@ -6,6 +6,7 @@
 #include "documents/KrsStyleManagerCache.h"
 #include "geometry/KrsDocumentScale.h"
 #include "geometry/KrsGeConversions.h"
+#include "geometry/KrsLinetypes.h"
 #include "kernel/KrsColors.h"
 #include "kernel/KrsStyleServices.h"
 
@@ -104,11 +105,30 @@ void lines(const ListDrawing& d, std::initializer_list<KrGePoint3d> corners) {
     polyline(d, points);
 }
 
+// The document's text line-weight rule: proportional to the text height in the drawing scale (a
+// named scale), or fixed (a number); without a rule the line weight stays.
+void applyDocumentTextWeight(const ListDrawing& d, const krsText& text) {
+    if (!d.database || (d.flags & KRS_DRAW_KEEP_TRAITS))
+        return;
+    const KrsDocumentScaleInfo* info = krsGetDocumentScaleInfo(d.database, d.style);
+    if (!info)
+        return;
+    double hundredths = 0;
+    if (info->kind == kKrsScaleNamed && d.scale != 0)
+        hundredths = std::round(info->scale * text.height() / d.scale * 100.0);
+    else if (info->kind == kKrsScaleNumeric)
+        hundredths = std::round(info->scale * 100.0);
+    else
+        return;
+    d.traits().setLineWeight(krsToAcDbLineWeight(static_cast<int32_t>(hundredths)));
+}
+
 } // namespace
 
 void drawText(const ListDrawing& d, const krsText& text) {
     if (text.text().IsEmpty() && text.geometry().GetSize() == 0)
         return;
+    applyDocumentTextWeight(d, text);
     const KrsStringW styleName = styleNameOf(text);
     AcGiTextStyle& style =
         krsTextStyleCache().getScaledStyle(styleName, text.height(), text.oblique(), text.widthFactor());

@@ -5,6 +5,7 @@
 
 #include "documents/CIdsManager.h"
 #include "geometry/KrsGeConversions.h"
+#include "geometry/KrsLinetypes.h"
 #include "kernel/KrsColors.h"
 
 #include "Kr3dImages.h"
@@ -127,7 +128,52 @@ void drawMesh(const ListDrawing& d, const krsMesh& mesh) {
     std::vector<AcGePoint3d> points;
     for (int i = 0; i < mesh.rows * mesh.columns; ++i)
         points.push_back(toHost(mesh.vertices[i]));
-    d.geometry().mesh(static_cast<uint32_t>(mesh.rows), static_cast<uint32_t>(mesh.columns), points.data());
+
+    AcGiEdgeData edges;
+    std::vector<AcDbObjectId> edgeLinetypes;
+    std::vector<AcCmEntityColor> edgeColors;
+    const bool edged = mesh.hasEdgeAttributes();
+    if (edged) {
+        for (int i = 0; i < mesh.edgeCount(); ++i) {
+            AcDbObjectId linetype;
+            krsGetLinetypeId(linetype, mesh.edgeLinetypes[i], d.database);
+            edgeLinetypes.push_back(linetype);
+            edgeColors.push_back(KrColorToAcCmEntityColor(mesh.edgeColors[i]));
+        }
+        edges.setLineTypes(edgeLinetypes.data());
+        edges.setVisibility(mesh.edgeVisibility.GetData());
+        edges.setTrueColors(edgeColors.data());
+    }
+    AcGiFaceData faces;
+    std::vector<AcGeVector3d> faceNormals;
+    std::vector<AcCmTransparency> faceTransparency;
+    std::vector<AcCmEntityColor> faceColors;
+    const bool faced = mesh.hasFaceAttributes();
+    if (faced) {
+        for (int i = 0; i < mesh.faceCount(); ++i) {
+            faceNormals.push_back(toHost(mesh.faceNormals[i]));
+            faceTransparency.emplace_back(mesh.faceAlpha[i]);
+            faceColors.push_back(KrColorToAcCmEntityColor(mesh.faceColors[i]));
+        }
+        faces.setNormals(faceNormals.data());
+        faces.setVisibility(mesh.faceVisibility.GetData());
+        faces.setTransparency(faceTransparency.data());
+        faces.setTrueColors(faceColors.data());
+    }
+    AcGiVertexData vertices;
+    std::vector<AcGeVector3d> vertexNormals;
+    std::vector<AcCmEntityColor> vertexColors;
+    const bool vertexed = mesh.hasVertexAttributes();
+    if (vertexed) {
+        for (int i = 0; i < mesh.rows * mesh.columns; ++i) {
+            vertexNormals.push_back(toHost(mesh.vertexNormals[i]));
+            vertexColors.push_back(KrColorToAcCmEntityColor(mesh.vertexColors[i]));
+        }
+        vertices.setNormals(vertexNormals.data());
+        vertices.setTrueColors(vertexColors.data());
+    }
+    d.geometry().mesh(static_cast<uint32_t>(mesh.rows), static_cast<uint32_t>(mesh.columns), points.data(),
+                      edged ? &edges : nullptr, faced ? &faces : nullptr, vertexed ? &vertices : nullptr);
 }
 
 void drawObjectReference(const ListDrawing& d, const krsObjGeomRef& reference) {

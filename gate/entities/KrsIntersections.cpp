@@ -22,12 +22,22 @@ constexpr int32_t kCommandKindTrim = 32;
 
 using Pieces = std::vector<std::unique_ptr<AcDbEntity>>;
 
-// The pieces of a mixin entity: the primitive of its marker, or every curve of its list.
+// The pieces of a mixin entity: during a trim or an extend the contour its platform entity gives;
+// else the primitive of its marker, or every curve of its list.
 void piecesOf(const CKRSEntity2& mixin, intptr_t marker, Pieces& pieces) {
     IKrEntity* sink = mixin.platformEntity();
     IKrDbObject* object = mixin.platformObject();
     if (!sink || !object)
         return;
+    if (gKrsEventState.commandKind == kCommandKindTrim) {
+        KrsEntityGeometry contour;
+        AcDbEntity* piece = nullptr;
+        if (sink->getContour(contour) >= 0 &&
+            SUCCEEDED(krsCreateEntityFromGeometry(piece, contour, object->getStandard(), nullptr, nullptr)) &&
+            piece)
+            pieces.emplace_back(piece);
+        return;
+    }
     if (marker >= 1) {
         if (AcDbEntity* piece =
                 mixin.subentPtr(AcDbFullSubentPath(mixin.objectId(), AcDb::kEdgeSubentType, marker)))

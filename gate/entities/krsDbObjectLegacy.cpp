@@ -7,6 +7,7 @@
 #include "entities/KrsFilerIds.h"
 #include "documents/CIdsManager.h"
 
+#include "IKrObjects/IKrGeometryViews.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/IKrsStream.h"
 #include "KrTypGlobals.h"
@@ -101,8 +102,11 @@ Acad::ErrorStatus krsDbObject::readLegacyRecord(AcDbDwgFiler* filer) {
     krsClearFilerIds();
     if (m_pDbObject) {
         m_pDbObject->m_lStatus |= KRS_OBJECT_LINKED;
+        IKrEntity* sink = platformEntity();
         if (IKrObjManager* objects = gpKrObjManager)
-            objects->SetObjectState(m_pDbObject->getWorkID(), m_pDbObject->m_lStatus);
+            objects->SetObjectState(m_pDbObject->getWorkID(), sink ? sink->getStateValue() : 0);
+        if (auto* drawn = dynamic_cast<IKrCdEntity*>(sink); drawn && context.second != 0)
+            drawn->m_nCdReserved = context.second;
     }
     return filer->filerStatus();
 }

@@ -212,9 +212,41 @@ struct krsMesh {
     bool closedInRows = false;
     bool closedInColumns = false;
     KrsArray<KrGePoint3d> vertices;
+    // Optional attributes; a set counts when its arrays hold one value per edge ((rows - 1) * columns +
+    // (columns - 1) * rows, the row edges first), per face ((rows - 1) * (columns - 1)) or per vertex.
+    KrsArray<int32_t> edgeLinetypes;  // linetype codes
+    KrsArray<uint8_t> edgeVisibility; // 0 hidden
+    KrsArray<uint32_t> edgeColors;    // platform colour words
+    KrsArray<KrGeVector3d> faceNormals;
+    KrsArray<uint8_t> faceVisibility;
+    KrsArray<uint8_t> faceAlpha; // 255 opaque
+    KrsArray<uint32_t> faceColors;
+    KrsArray<KrGeVector3d> vertexNormals;
+    KrsArray<uint32_t> vertexColors;
+
+    int32_t edgeCount() const { return (rows - 1) * columns + (columns - 1) * rows; }
+    int32_t faceCount() const { return (rows - 1) * (columns - 1); }
+    bool hasEdgeAttributes() const {
+        const int32_t n = edgeCount();
+        return n > 0 && edgeLinetypes.GetSize() == n && edgeVisibility.GetSize() == n &&
+               edgeColors.GetSize() == n;
+    }
+    bool hasFaceAttributes() const {
+        const int32_t n = faceCount();
+        return n > 0 && faceNormals.GetSize() == n && faceVisibility.GetSize() == n &&
+               faceAlpha.GetSize() == n && faceColors.GetSize() == n;
+    }
+    bool hasVertexAttributes() const {
+        const int32_t n = rows * columns;
+        return n > 0 && vertexNormals.GetSize() == n && vertexColors.GetSize() == n;
+    }
 
     void transformBy(const krsMatrix& m) {
         for (int i = 0; i < vertices.GetSize(); ++i)
             vertices[i].transformBy(m);
+        for (int i = 0; i < faceNormals.GetSize(); ++i)
+            faceNormals[i] = faceNormals[i].transformBy(m).normal();
+        for (int i = 0; i < vertexNormals.GetSize(); ++i)
+            vertexNormals[i] = vertexNormals[i].transformBy(m).normal();
     }
 };

@@ -371,4 +371,37 @@ TEST_F(GeometryDrawingTest, ThreeDimensionalImagesDrawTheirTriangles) {
     EXPECT_TRUE(recorder.drawn.empty());
 }
 
+TEST_F(GeometryDrawingTest, MeshesPassTheirAttributeSetsThatAreComplete) {
+    KrsEntityGeometry geometry = withKind(kKrsMesh);
+    krsMesh& mesh = *geometry.getMesh();
+    mesh.rows = 2;
+    mesh.columns = 3;
+    for (int i = 0; i < 6; ++i)
+        mesh.vertices.Add(KrGePoint3d(i % 3, i / 3, 0));
+    krsGeomEntArray list;
+    list.Add(geometry);
+    EXPECT_EQ(draw(list).at(0).meshData, 0u);
+
+    // 7 edges (the row edges first), 2 faces, 6 vertices.
+    for (int i = 0; i < 7; ++i) {
+        mesh.edgeLinetypes.Add(0);
+        mesh.edgeVisibility.Add(1);
+        mesh.edgeColors.Add(KrColorFromACI(1));
+    }
+    for (int i = 0; i < 2; ++i) {
+        mesh.faceNormals.Add(KrGeVector3d::kZAxis);
+        mesh.faceVisibility.Add(1);
+        mesh.faceAlpha.Add(255);
+        mesh.faceColors.Add(KrColorFromACI(3));
+    }
+    mesh.vertexNormals.Add(KrGeVector3d::kZAxis); // one of six: not a set
+    mesh.vertexColors.Add(KrColorFromACI(5));
+    list[0] = geometry;
+    recorder.drawn.clear();
+    const DrawnPrimitive drawn = draw(list).at(0);
+    EXPECT_EQ(drawn.kind, "mesh");
+    EXPECT_EQ(drawn.meshData, 3u);
+    EXPECT_EQ(drawn.firstFaceColor.colorIndex(), 3);
+}
+
 } // namespace

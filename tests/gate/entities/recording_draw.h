@@ -39,6 +39,9 @@ struct DrawnPrimitive {
     double linetypeScale = 1;
     AcGiFillType fill = kAcGiFillNever;
     int depth = 0; // model transforms pushed
+    // A mesh's attribute data: edge 1, face 2, vertex 4; and the first face's colour.
+    unsigned meshData = 0;
+    AcCmEntityColor firstFaceColor;
 };
 
 class RecordingTraits final : public AcGiDrawableTraits {
@@ -112,9 +115,14 @@ public:
         return add("polygon", std::vector<AcGePoint3d>(p, p + n));
     }
     bool pline(const AcDbPolyline&, uint32_t, uint32_t) const override { return add("pline", {}); }
-    bool mesh(uint32_t rows, uint32_t columns, const AcGePoint3d* p, const AcGiEdgeData*, const AcGiFaceData*,
-              const AcGiVertexData*, bool) const override {
-        return add("mesh", std::vector<AcGePoint3d>(p, p + rows * columns));
+    bool mesh(uint32_t rows, uint32_t columns, const AcGePoint3d* p, const AcGiEdgeData* edges,
+              const AcGiFaceData* faces, const AcGiVertexData* vertices, bool) const override {
+        add("mesh", std::vector<AcGePoint3d>(p, p + rows * columns));
+        DrawnPrimitive& drawn = drawn_.back();
+        drawn.meshData = (edges ? 1u : 0u) | (faces ? 2u : 0u) | (vertices ? 4u : 0u);
+        if (faces && faces->trueColors())
+            drawn.firstFaceColor = faces->trueColors()[0];
+        return false;
     }
     bool shell(uint32_t n, const AcGePoint3d* p, uint32_t, const int32_t*, const AcGiEdgeData*,
                const AcGiFaceData*, const AcGiVertexData*, const resbuf*, bool) const override {
