@@ -11,9 +11,8 @@
 
 namespace {
 
-// The sample's own object type (platform_sample.cpp).
-constexpr GUID kSampleObjectType{
-    0x5A3F0C21, 0x7E4B, 0x4D8A, {0x9C, 0x11, 0x2B, 0x6E, 0x4F, 0x8D, 0x0A, 0x57}};
+// The sample's shape type (geometry_shape_entity.cpp): a platform entity with a host class of its own.
+constexpr GUID kShapeType{0x6D3F2A91, 0x58C4, 0x4B7E, {0x9A, 0x12, 0x3C, 0x5E, 0x7F, 0x90, 0xB1, 0xD4}};
 
 void print(const KrsStringW& text) {
     if (IKrContext* context = gpKrContext)
@@ -24,19 +23,26 @@ void pendingCallback(AcDbEntity*, IKrEntity*) {
     print(L"The carrier's pending callback ran.");
 }
 
+// The entity appended to the working drawing's model space (deleted when it cannot be).
 AcDbObjectId appendToModelSpace(AcDbEntity* entity) {
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
+    AcAxDocLock lock(database);
     AcDbBlockTableRecord* space = nullptr;
     AcDbObjectId id;
-    if (!database || acdbOpenObject(space, database->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) {
-        delete entity;
-        return id;
+    Acad::ErrorStatus status =
+        database ? acdbOpenObject(space, database->modelSpaceId(), AcDb::kForWrite) : Acad::eNoDatabase;
+    if (status == Acad::eOk) {
+        status = space->appendAcDbEntity(id, entity);
+        space->close();
     }
-    if (space->appendAcDbEntity(id, entity) == Acad::eOk)
+    if (status == Acad::eOk) {
         entity->close();
-    else
+    } else {
         delete entity;
-    space->close();
+        KrsStringW text;
+        text.Format(L"The carrier cannot be added (status %d).", static_cast<int>(status));
+        print(text);
+    }
     return id;
 }
 
@@ -62,8 +68,8 @@ void lowLevelGateCommand(void*) {
     print(text);
 
     IKrObject* object = nullptr;
-    gpKrObjManager->CreateObject(&object, kSampleObjectType, nullptr);
-    AcDbEntity* carrier = gate->createNativeCarrier(kSampleObjectType, object, nullptr, pendingCallback, 0);
+    gpKrObjManager->CreateObject(&object, kShapeType, nullptr);
+    AcDbEntity* carrier = gate->createNativeCarrier(kShapeType, object, nullptr, pendingCallback, 0);
     if (!carrier) {
         print(L"No carrier was made.");
         if (object)
@@ -73,8 +79,10 @@ void lowLevelGateCommand(void*) {
     text.Format(L"Carrier of class %s.", carrier->isA()->name());
     print(text);
     IKrObject* hosted = gate->getHostedObject(carrier);
-    print(hosted && object && hosted == object ? L"It carries the sample object."
-                                               : L"It carries no object of the sample.");
+    if (!object)
+        print(L"The platform made no shape.");
+    else
+        print(hosted == object ? L"It carries the sample's shape." : L"It carries another object.");
     if (hosted)
         hosted->Release();
     if (object)

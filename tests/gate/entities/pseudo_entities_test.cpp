@@ -11,6 +11,7 @@
 #include "db_filer.h"
 #include "krplatform_control.h"
 #include "line_platform_object.h"
+#include "pseudo_classes.h"
 #include "recording_draw.h"
 
 #include <gtest/gtest.h>
@@ -136,16 +137,11 @@ protected:
         DbTest::SetUp();
         krplatform::reset();
         gpKrObjManager->RegisterClass(kStrokeType, &StrokeObject::create, L"Stroke", -1, 0, 0);
-        for (auto init : {krsPseudoLine::rxInit, krsPseudoCircle::rxInit, krsPseudoArc::rxInit,
-                          krsPseudoPolyline::rxInit, krsPseudoEllipse::rxInit, krsPseudoHatch::rxInit})
-            init();
+        krs::test::registerPseudoClasses();
     }
     void TearDown() override {
         db.reset(); // the entities let go of their objects while the platform still knows them
-        for (auto uninit :
-             {krsPseudoLine::rxUninit, krsPseudoCircle::rxUninit, krsPseudoArc::rxUninit,
-              krsPseudoPolyline::rxUninit, krsPseudoEllipse::rxUninit, krsPseudoHatch::rxUninit})
-            uninit();
+        krs::test::unregisterPseudoClasses();
         krplatform::reset();
         DbTest::TearDown();
     }

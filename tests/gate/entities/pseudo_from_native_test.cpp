@@ -12,6 +12,7 @@
 #include "database/db_fixture.h"
 #include "krplatform_control.h"
 #include "line_platform_object.h"
+#include "pseudo_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,11 @@ protected:
         krplatform::reset();
         gpKrObjManager->RegisterClass(kMarkType, &MarkObject::create, L"Mark", -1, 0, 0);
         krsDbObject::rxInit();
-        for (auto init : {krsPseudoLine::rxInit, krsPseudoCircle::rxInit, krsPseudoArc::rxInit,
-                          krsPseudoPolyline::rxInit, krsPseudoEllipse::rxInit, krsPseudoHatch::rxInit})
-            init();
+        krs::test::registerPseudoClasses();
     }
     void TearDown() override {
         db.reset();
-        for (auto uninit :
-             {krsPseudoLine::rxUninit, krsPseudoCircle::rxUninit, krsPseudoArc::rxUninit,
-              krsPseudoPolyline::rxUninit, krsPseudoEllipse::rxUninit, krsPseudoHatch::rxUninit})
-            uninit();
+        krs::test::unregisterPseudoClasses();
         krplatform::reset();
         DbTest::TearDown();
     }

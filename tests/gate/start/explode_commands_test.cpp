@@ -14,6 +14,7 @@
 #include "kernel/KrsGateOperation.h"
 #include "krplatform_control.h"
 #include "krs_win.h"
+#include "gate/entities/pseudo_classes.h"
 #include "support/plain_db_objects.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,7 @@ protected:
         HostTest::SetUp();
         krplatform::reset();
         gCommandManager.Clear();
-        for (auto init : {krsPseudoLine::rxInit, krsPseudoCircle::rxInit, krsPseudoArc::rxInit,
-                          krsPseudoPolyline::rxInit, krsPseudoEllipse::rxInit, krsPseudoHatch::rxInit})
-            init();
+        registerPseudoClasses();
         ASSERT_NE(cadhost::newDocument(), nullptr);
         krsRegisterGateCommands(KrsCommandStage::Main);
         krplatform::setProgressFactory([this](int32_t, int32_t) -> IKrsProgress* {
@@ -84,10 +83,7 @@ protected:
         KrsWinClearMessageBoxes();
         gCommandManager.Clear();
         cadhost::reset(); // the drawings go while their classes and the platform are there
-        for (auto uninit :
-             {krsPseudoLine::rxUninit, krsPseudoCircle::rxUninit, krsPseudoArc::rxUninit,
-              krsPseudoPolyline::rxUninit, krsPseudoEllipse::rxUninit, krsPseudoHatch::rxUninit})
-            uninit();
+        unregisterPseudoClasses();
         krplatform::reset();
         HostTest::TearDown();
     }
