@@ -35,7 +35,7 @@ constexpr LegacyType kLegacyTypes[] = {
     {L"krsPseudoHatch", kHatchType},
 };
 
-void transformList(krsGeomEntArray& list, const KrGeMatrix3d& matrix) {
+void transformOldList(krsGeomEntArray& list, const KrGeMatrix3d& matrix) {
     for (int i = 0; i < list.GetSize(); ++i)
         list[i].transformBy(matrix);
 }
@@ -119,7 +119,7 @@ HRESULT krsReadPseudoLegacyRecord(AcDbDwgFiler* filer, CKRSEntity2& mixin, AcDbE
     if (IKrEntity* sink = mixin.platformEntity()) {
         krsGeomEntArray first = record.lists[0];
         if (transformed)
-            transformList(first, record.matrix);
+            transformOldList(first, record.matrix);
         sink->m_Geometry.Append(first);
     }
     IKrCdEntity* covering = nullptr;
@@ -127,7 +127,7 @@ HRESULT krsReadPseudoLegacyRecord(AcDbDwgFiler* filer, CKRSEntity2& mixin, AcDbE
         return E_FAIL; // the object stays attached and registered
     covering->m_GeometryA = record.lists[1];
     if (transformed)
-        transformList(covering->m_GeometryA, record.matrix);
+        transformOldList(covering->m_GeometryA, record.matrix);
     covering->Release();
     // The bounding block is made again from the new geometry when it is next asked for.
     wrapper->m_lStatus |= KRS_DB_EXTENTS_DIRTY;

@@ -4,6 +4,8 @@
 #include "entities/krsPseudoEntities.h"
 
 #include "documents/CIdsManager.h"
+#include "documents/CKrDbEntity.h"
+#include "documents/KrsWrapperFactories.h"
 
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
@@ -241,6 +243,34 @@ TEST_F(krsPseudoEntity, AnOldRecordOfAnEntityWithAnObjectIsSkippedAndTheObjectKe
         items.resize(items.size() - 4);
         EXPECT_EQ(readRecord(cut.get(), items), static_cast<Acad::ErrorStatus>(301)) << "a cut old stream";
     }
+}
+
+// Without a platform object the old record makes the plain-entity wrapper, registered and bound to
+// the entity; a wrapper without its covering view cannot take the second list, so the read fails and
+// the wrapper stays attached.
+TEST_F(krsPseudoEntity, AnOldRecordOfAnEntityWithoutAnObjectMakesAPlainEntityWrapper) {
+    constexpr GUID kGeometryType{
+        0x00000014, 0x0001, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
+    gpKrObjManager->RegisterClass(kGeometryType, &krsCreateDbEntityWrapper, L"Geometry", -1, 0, 0);
+    const PseudoClass row = pseudoClasses()[0];
+    std::unique_ptr<AcDbEntity> source(row.make());
+    std::vector<AcDbDwgFiler::Item> items = recordOf(source.get());
+    items.resize(versionIndex(row));
+    AcDbDwgFiler version;
+    version.writeInt32(1);
+    items.push_back(version.items()[0]);
+    for (const AcDbDwgFiler::Item& item : oldStream())
+        items.push_back(item);
+    std::unique_ptr<AcDbEntity> read(row.makeBare());
+    krplatform::clearJournal();
+    EXPECT_EQ(readRecord(read.get(), items), static_cast<Acad::ErrorStatus>(301));
+    IKrDbObject* made = mixinOf(read.get())->platformObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<CKrDbEntity*>(made), nullptr);
+    bool added = false;
+    for (const std::string& line : krplatform::journal())
+        added = added || line.rfind("AddObject(", 0) == 0;
+    EXPECT_TRUE(added) << "handed to the object manager";
 }
 
 TEST_F(krsPseudoEntity, OutsideADatabaseTheHostDrawsAndInsideThePlatformGeometryIsDrawn) {
