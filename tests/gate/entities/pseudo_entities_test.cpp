@@ -44,11 +44,7 @@ struct PseudoClass {
 
 AcDbEntity* hatchSquare() {
     auto* hatch = new krsPseudoHatch;
-    hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-    AcGePoint2dArray square;
-    for (const AcGePoint2d& p : {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4), AcGePoint2d(0, 4)})
-        square.push_back(p);
-    hatch->appendLoop(AcDbHatch::kExternal, square, AcGeDoubleArray());
+    krs::test::fillSquare(*hatch);
     return hatch;
 }
 
@@ -124,6 +120,19 @@ std::vector<AcDbDwgFiler::Item> oldStream() {
     AcDbDwgFiler filer;
     EXPECT_EQ(filer.fromBytes(bytes), Acad::eOk);
     return filer.items();
+}
+
+// The old record (version 1) of the class: its host fields, then an old object stream.
+std::vector<AcDbDwgFiler::Item> oldRecordOf(const PseudoClass& row) {
+    std::unique_ptr<AcDbEntity> source(row.make());
+    std::vector<AcDbDwgFiler::Item> items = recordOf(source.get());
+    items.resize(versionIndex(row));
+    AcDbDwgFiler version;
+    version.writeInt32(1);
+    items.push_back(version.items()[0]);
+    for (const AcDbDwgFiler::Item& item : oldStream())
+        items.push_back(item);
+    return items;
 }
 
 bool journalHas(const std::string& entry) {
@@ -221,14 +230,7 @@ TEST_F(krsPseudoEntity, RecordVersionsAboveTwoAreReportedWithTheClassNameAndRefu
 TEST_F(krsPseudoEntity, AnOldRecordOfAnEntityWithAnObjectIsSkippedAndTheObjectKept) {
     for (const PseudoClass& row : pseudoClasses()) {
         SCOPED_TRACE(std::string(row.name, row.name + std::wcslen(row.name)));
-        std::unique_ptr<AcDbEntity> source(row.make());
-        std::vector<AcDbDwgFiler::Item> items = recordOf(source.get());
-        items.resize(versionIndex(row));
-        AcDbDwgFiler version;
-        version.writeInt32(1);
-        items.push_back(version.items()[0]);
-        for (const AcDbDwgFiler::Item& item : oldStream())
-            items.push_back(item);
+        std::vector<AcDbDwgFiler::Item> items = oldRecordOf(row);
         std::unique_ptr<AcDbEntity> read(row.makeBare());
         carry(read.get());
         IKrDbObject* kept = mixinOf(read.get())->platformObject();
@@ -253,14 +255,7 @@ TEST_F(krsPseudoEntity, AnOldRecordOfAnEntityWithoutAnObjectMakesAPlainEntityWra
         0x00000014, 0x0001, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
     gpKrObjManager->RegisterClass(kGeometryType, &krsCreateDbEntityWrapper, L"Geometry", -1, 0, 0);
     const PseudoClass row = pseudoClasses()[0];
-    std::unique_ptr<AcDbEntity> source(row.make());
-    std::vector<AcDbDwgFiler::Item> items = recordOf(source.get());
-    items.resize(versionIndex(row));
-    AcDbDwgFiler version;
-    version.writeInt32(1);
-    items.push_back(version.items()[0]);
-    for (const AcDbDwgFiler::Item& item : oldStream())
-        items.push_back(item);
+    const std::vector<AcDbDwgFiler::Item> items = oldRecordOf(row);
     std::unique_ptr<AcDbEntity> read(row.makeBare());
     krplatform::clearJournal();
     EXPECT_EQ(readRecord(read.get(), items), static_cast<Acad::ErrorStatus>(301));

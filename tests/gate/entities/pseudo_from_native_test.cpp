@@ -44,11 +44,7 @@ using krsMakePseudoEntity_ = PseudoFromNativeTest;
 
 AcDbHatch* squareHatch() {
     auto* hatch = new AcDbHatch;
-    hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-    AcGePoint2dArray square;
-    for (const AcGePoint2d& p : {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4), AcGePoint2d(0, 4)})
-        square.push_back(p);
-    hatch->appendLoop(AcDbHatch::kExternal, square, AcGeDoubleArray());
+    krs::test::fillSquare(*hatch);
     hatch->setAssociative(true);
     return hatch;
 }
