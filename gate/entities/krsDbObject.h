@@ -133,6 +133,10 @@ public:
     // The reader of an old record, set by the entity's creator; cleared by the next DWG write.
     mutable KrsFilerCallback m_pfnFilerCallback = nullptr;
     bool m_bReadEntityPart = true; // the old record starts with the host entity part
+    // What a platform module asks of the carrier it creates through the low-level gate: a callback
+    // run once when the platform object is ready (IKrLowLevelGate::runPendingCallback), and a flag.
+    void (*m_pfnPendingCallback)(AcDbEntity* carrier, IKrEntity* entity) = nullptr;
+    int32_t m_nCarrierFlag = 0;
 
 private:
     // The DWG record after the host entity part's place: the current form (krsDbObjectFiling.cpp),

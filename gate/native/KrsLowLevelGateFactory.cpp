@@ -1,8 +1,10 @@
 #include "native/KrsLowLevelGateFactory.h"
 
+#include "native/KrsLowLevelGate.h"
+
 HRESULT krsCreateLowLevelGate(IKrObject** object) {
     if (!object)
         return E_POINTER;
-    *object = nullptr;
-    return E_NOTIMPL;
+    *object = static_cast<IKrLowLevelGate*>(new CKrLowLevelGate);
+    return S_OK;
 }

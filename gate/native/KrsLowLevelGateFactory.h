@@ -1,5 +1,5 @@
-// The factory of the low-level gate (IKrLowLevelGate). It comes later; until then the factory
-// creates nothing and answers E_NOTIMPL.
+// The factory of the low-level gate (IKrLowLevelGate): a new CKrLowLevelGate per request, with one
+// reference. The platform start registers it under the interface type at KRSInit.
 #pragma once
 
 #include "KRSTypes/IKrObject.h"

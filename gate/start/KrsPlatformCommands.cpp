@@ -12,6 +12,7 @@
 #include "kernel/KrsProductModes.h"
 #include "kernel/CKrsNativeView.h"
 #include "native/KrsSelection.h"
+#include "start/KrsExplodeCommands.h"
 #include "start/KrsToolbarCommands.h"
 #include "ui/KrsTabManagerServices.h"
 
@@ -75,11 +76,11 @@ constexpr GateCommand kGateCommands[] = {
     {L"regen", kNoLock, regenerate, Stage::Main, When::Always},
     {L"RegenObj", kNoLock, regenerate, Stage::Main, When::Always},
     {L"zoom", 0, krsZoomCommand, Stage::Main, When::Always},
-    {L"ExplodeAll", 0, nullptr, Stage::Main, When::Always},
-    {L"ex", kDefault, nullptr, Stage::Main, When::Always},
-    {L"fex", kDefault, nullptr, Stage::Main, When::Always},
+    {L"ExplodeAll", 0, krsExplodeAllCommand, Stage::Main, When::Always},
+    {L"ex", kDefault, krsExplodeSelectionCommand, Stage::Main, When::Always},
+    {L"fex", kDefault, krsExplodeSelectionDeepCommand, Stage::Main, When::Always},
     {L"SetGost", 0, nullptr, Stage::Main, When::Always},
-    {L"ExplodePseudo", 0, nullptr, Stage::Main, When::Always},
+    {L"ExplodePseudo", 0, krsExplodePseudoCommand, Stage::Main, When::Always},
     {L"Perp", 0, insertPhaseOnly, Stage::Main, When::Always},
     {L"Free", 0, insertPhaseOnly, Stage::Main, When::Always},
     {L"Paral", 0, insertPhaseOnly, Stage::Main, When::Always},

@@ -25,6 +25,7 @@
 #include "construction_commands.h"
 #include "image_commands.h"
 #include "block_reference_commands.h"
+#include "low_level_gate_command.h"
 #include "linetype_combo_command.h"
 #include "wrapper_links.h"
 #include "platform_documents.h"
@@ -148,6 +149,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerWrapperLinkCommand(context);
     registerInputCommands(context);
     registerGraphicsCommands(context);
+    registerLowLevelGateCommand(context);
     return S_OK;
 }
 
