@@ -33,6 +33,7 @@
 #include "style_commands.h"
 #include "event_journal_command.h"
 #include "input_commands.h"
+#include "input_drag_commands.h"
 #include "graphics_commands.h"
 
 #include <vector>
@@ -147,6 +148,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerLinetypeComboCommand(context);
     registerWrapperLinkCommand(context);
     registerInputCommands(context);
+    registerInputDragCommands(context);
     registerGraphicsCommands(context);
     return S_OK;
 }
