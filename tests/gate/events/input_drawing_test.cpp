@@ -1,17 +1,14 @@
 // What the input service draws and takes from the dragged object while a point prompt runs: the
 // highlighted geometry under the cursor with the platform painter's hand drawing, the client's dynamic
 // input and the keys typed into it, and the platform object manager's own pick.
-#include "events/KrDbGraphicsContainer.h"
-#include "events/KrsEntityMonitor.h"
+#include "input_fixture.h"
+
 #include "events/KrsInputState.h"
 
 #include "IKrPainter.h"
-#include "common/host_fixture.h"
 #include "documents/CIdsManager.h"
-#include "documents/CKrDocumentManager.h"
 #include "kernel/KrsGateSwitches.h"
 #include "krplatform_control.h"
-#include "support/trace_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,37 +78,16 @@ struct DragSink : IUniEntMonitorSink {
     HRESULT applyAnswer = S_OK;
 };
 
-class InputDrawingTest : public HostTest {
+class InputDrawingTest : public InputServiceTest {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
-        SharedMonitor().Clear();
-        krplatform::reset();
-        KrDbGraphicsContainer::rxInit();
-        document = cadhost::newDocument();
-        ASSERT_NE(document, nullptr);
-        line = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
-        monitor = static_cast<CUniEntityMonitor*>(NewEntityMonitor());
+        InputServiceTest::SetUp();
         dynInput = new TestDynInput;
         sink.dynInput = dynInput;
     }
     void TearDown() override {
-        monitor->SetSink(nullptr, nullptr);
-        monitor->Release();
+        InputServiceTest::TearDown();
         static_cast<IKrDynInput*>(dynInput)->Release();
-        gKrDocumentManager.releaseAll();
-        krplatform::reset();
-        HostTest::TearDown();
-    }
-    AcDbObjectId append(AcDbEntity* entity) {
-        AcAxDocLock lock(document->database());
-        AcDbBlockTableRecord* space = nullptr;
-        EXPECT_EQ(acdbOpenObject(space, document->database()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
-        entity->close();
-        space->close();
-        return id;
     }
     // A cursor move over the line (snapped with `osnapMask`) or over empty space.
     void move(bool overLine, int osnapMask = 0x200) {
@@ -140,9 +116,6 @@ protected:
         return false;
     }
 
-    AcApDocument* document = nullptr;
-    AcDbObjectId line;
-    CUniEntityMonitor* monitor = nullptr;
     TestDynInput* dynInput = nullptr;
     DragSink sink;
 };

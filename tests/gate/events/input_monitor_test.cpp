@@ -2,6 +2,8 @@
 // keyword, distance, angle, object) answered with each kind of answer by script lines, the direction
 // modes of its input point filter with hand-computed points, and its analysis of the cursor over a
 // line, a platform entity and empty space.
+#include "input_fixture.h"
+
 #include "events/CEventsCaller.h"
 #include "events/KrDbGraphicsContainer.h"
 #include "events/KrsEntityMonitor.h"
@@ -63,34 +65,8 @@ std::string number(double value) {
     return text;
 }
 
-class InputMonitorTest : public HostTest {
+class InputMonitorTest : public InputServiceTest {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        SharedMonitor().Clear();
-        krplatform::reset();
-        KrDbGraphicsContainer::rxInit();
-        document = cadhost::newDocument();
-        ASSERT_NE(document, nullptr);
-        line = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
-        monitor = static_cast<CUniEntityMonitor*>(NewEntityMonitor());
-    }
-    void TearDown() override {
-        monitor->Release();
-        gKrDocumentManager.releaseAll();
-        krplatform::reset();
-        HostTest::TearDown();
-    }
-    AcDbObjectId append(AcDbEntity* entity) {
-        AcAxDocLock lock(document->database());
-        AcDbBlockTableRecord* space = nullptr;
-        EXPECT_EQ(acdbOpenObject(space, document->database()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
-        entity->close();
-        space->close();
-        return id;
-    }
     // The Nearest snap imposed for every pass.
     void imposeNearest() {
         KrEntityMonitorOptions options;
@@ -124,10 +100,6 @@ protected:
         monitor->GetLastKeyword(id, &text);
         return narrow(text) + " " + std::to_string(id);
     }
-
-    AcApDocument* document = nullptr;
-    AcDbObjectId line;
-    CUniEntityMonitor* monitor = nullptr;
 };
 
 // ---- keyword definitions ---------------------------------------------------------------------------

@@ -1,18 +1,16 @@
 // The native gate's connection path (slot 3) through the input service: the joints where the path
 // crosses platform entities, the two joints of a path that crosses nothing, a cancelled path, and the
 // objects a path's joints may lie on.
+#include "input_fixture.h"
+
 #include "IKrObjects/IKrNativeGate.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
-#include "common/host_fixture.h"
-#include "documents/CKrDocumentManager.h"
 #include "entities/KrsAppendPlatformObject.h"
 #include "entities/krsDbObject.h"
-#include "events/KrDbGraphicsContainer.h"
 #include "geometry/KrJointPlacement.h"
 #include "krplatform_control.h"
 #include "native/KrsNativeJoints.h"
-#include "support/trace_capture.h"
 #include "db_dimension.h"
 #include "db_entities.h"
 #include "../entities/line_platform_object.h"
@@ -28,30 +26,20 @@ namespace {
 constexpr GUID kCrossedType{0x2E4C6A81, 0x5B3D, 0x4A17, {0x8C, 0x9E, 0x0F, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}};
 using CrossedLine = LinePlatformObject<IKrEntity, kCrossedType>;
 
-class JointPlacementTest : public HostTest {
+class JointPlacementTest : public InputServiceTest {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
-        SharedMonitor().Clear();
-        krplatform::reset();
-        KrDbGraphicsContainer::rxInit();
+        InputServiceTest::SetUp();
         krsDbObject::rxInit();
-        document = cadhost::newDocument();
-        ASSERT_NE(document, nullptr);
         ASSERT_EQ(gpKrObjManager->RegisterClass(kCrossedType, &CrossedLine::create, L"Crossed", -1, 0, 0),
                   S_OK);
     }
-    void TearDown() override {
-        gKrDocumentManager.releaseAll();
-        krplatform::reset();
-        HostTest::TearDown();
-    }
     // A platform line across the drawing at height y, from x 0 to 10.
     void addPlatformLine(double y) {
-        auto* line = new CrossedLine(KrGePoint3d(0, y, 0), KrGePoint3d(10, y, 0));
+        auto* crossed = new CrossedLine(KrGePoint3d(0, y, 0), KrGePoint3d(10, y, 0));
         AcDbObjectId id;
-        ASSERT_EQ(krsAppendPlatformObject(line, document->database(), &id), S_OK);
-        line->Release();
+        ASSERT_EQ(krsAppendPlatformObject(crossed, document->database(), &id), S_OK);
+        crossed->Release();
     }
     static std::string text(const KrsArray<KrJointPlacement>& joints) {
         std::string out;
@@ -64,8 +52,6 @@ protected:
         }
         return out;
     }
-
-    AcApDocument* document = nullptr;
 };
 
 TEST_F(JointPlacementTest, JointsRunFromTheFirstCrossingToTheLast) {
