@@ -67,8 +67,8 @@ public:
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"InsertFile");
         return E_NOTIMPL;
     }
-    // 3: a connection path picked and its joint list built
-    virtual HRESULT GetJointPlacement(KrJointPlacement* /*placement*/) {
+    // 3: a connection path picked and its joints listed (0 placed, 1 cancelled)
+    virtual HRESULT GetJointPlacement(KrsArray<KrJointPlacement>& /*joints*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"GetJointPlacement");
         return E_NOTIMPL;
     }

@@ -81,7 +81,9 @@ public:
     // 32: the work ids of the live objects that pass the filter (null: all)
     virtual HRESULT GetObjects(krsWorkIDArray* ids, const KrObjFilter* filter) = 0;
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 33)
-    // 34: interactive selection; an HRESULT >= 0 and the list
+    // 34: interactive selection; an HRESULT >= 0 and the list. The input service's own pick passes
+    // a KrGePoint3d* and a KrsEntityGeometry* as the last two arguments for the point the object was
+    // picked at and the geometry picked there (0: not asked).
     virtual HRESULT SelectObjects(krsWorkIDArray* ids, bool single, const wchar_t* prompt,
                                   const KrObjFilter* filter, intptr_t reserved1, intptr_t reserved2) = 0;
     KRS_PLACEHOLDER_SLOT(IKrObjManager, 35)

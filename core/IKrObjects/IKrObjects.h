@@ -6,10 +6,10 @@
 // interface; until then an interface is declared here with its id and base only. The stream
 // (IKrsStream.h), the documents and their manager (IKrDocument.h), the database objects and their parts
 // (IKrDbObject.h, IKrPropertySource.h, IKrParameterRedefinition.h, IKrCtrDriver.h, IKrAutoFree.h), the
-// documents' parameter sets (IKrDocParams.h) and the style manager (IKrStyleManager.h) carry their
-// operations already. Implementation classes that answer a
-// class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their ids are declared here so that
-// MComQIPtr of those classes asks for the right one.
+// documents' parameter sets (IKrDocParams.h), the style manager (IKrStyleManager.h) and the dynamic
+// input of a dragged object (IKrDynInput.h) carry their operations already. Implementation classes that
+// answer a class id (CKrDocument, CKrDbEntity, ...) are declared by their owners; their ids are declared here
+// so that MComQIPtr of those classes asks for the right one.
 #pragma once
 
 #include "IKrObjects/IKrAutoFree.h"
@@ -17,6 +17,7 @@
 #include "IKrObjects/IKrDbObject.h"
 #include "IKrObjects/IKrDocParams.h"
 #include "IKrObjects/IKrDocument.h"
+#include "IKrObjects/IKrDynInput.h"
 #include "IKrObjects/IKrEntity.h"
 #include "IKrObjects/IKrGeometryViews.h"
 #include "IKrObjects/IKrParameterRedefinition.h"
@@ -96,8 +97,7 @@ KRS_DECLARE_COM_INTERFACE(IKrEditHandler);
 // Host entities shown as platform entities: IKrAlienEntity (IKrGeometryViews.h), with the geometry
 // views.
 
-// The dynamic input of the object being dragged, and the albums of a document or object.
-KRS_DECLARE_PLATFORM_INTERFACE(IKrDynInput, IKrObject);
+// The dynamic input of the object being dragged: IKrDynInput.h. The albums of a document or object.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrAlbums, IKrObject);
 
 // Classes that answer an id of their own, declared by their owners.

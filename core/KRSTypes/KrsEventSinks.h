@@ -83,7 +83,11 @@ public:
     virtual bool onKeyword(int /*number*/, const wchar_t* /*keyword*/) { return false; }
     // The object being dragged; the monitor asks it for IKrDynInput.
     virtual IUnknown* getDragObject() { return nullptr; }
-    virtual HRESULT onMonitorRequest(void*, void*, void*) { return E_NOTIMPL; }
+    // Values typed into the drag object's dynamic-input fields (field numbers and values, `count` of
+    // each); S_OK when they complete the input, which the monitor then ends as if Enter was pressed.
+    virtual HRESULT applyDynamicInput(const int* /*fields*/, const double* /*values*/, int /*count*/) {
+        return E_NOTIMPL;
+    }
     // Tab pressed while dynamic-input fields are shown; the monitor then asks getDragObject again.
     virtual void onTab() {}
 };

@@ -7,6 +7,7 @@
 #include "geometry/KrsCreateEntityFromGeometry.h"
 #include "geometry/KrsGeConversions.h"
 #include "kernel/KrsEventState.h"
+#include "kernel/KrsGateOperation.h"
 
 #include "KRSTypes/KrsFailure.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-// The command kind of a trim or an extend (or the gate's joint placement).
+// The command kind of a trim or an extend.
 constexpr int32_t kCommandKindTrim = 32;
 
 using Pieces = std::vector<std::unique_ptr<AcDbEntity>>;
@@ -100,7 +101,9 @@ Acad::ErrorStatus CKRSEntity2::intersectWith(const AcDbEntity* owner, const AcDb
     RETERRIF3(!m_pDbObject || !m_pDbObject->m_pStdGeometry.p, E_FAIL, Acad::eOk);
     const CKRSEntity2* pMcs1 = dynamic_cast<const CKRSEntity2*>(owner);
     RETERRIF3(!pMcs1, E_FAIL, Acad::eInvalidInput);
-    if (gKrsEventState.commandKind != kCommandKindTrim) {
+    // A trim or an extend, and the native gate's joint placement (its gate operation), intersect whole
+    // platform entities.
+    if (gKrsEventState.commandKind != kCommandKindTrim && gGateOperation != KRS_GATE_OPERATION_INTERSECTING) {
         if ((dynamic_cast<const krsDbObject*>(owner) && thisMarker == 0) ||
             (dynamic_cast<const krsDbObject*>(other) && otherMarker == 0))
             return Acad::eOk;

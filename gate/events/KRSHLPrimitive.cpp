@@ -3,6 +3,7 @@
 
 #include "documents/CIdsManager.h"
 #include "events/KrsGraphicsFeatures.h"
+#include "events/KrsKeepGateLoaded.h"
 #include "kernel/KrsGateModule.h"
 
 #include "IKrObjects/IKrContext.h"
@@ -14,13 +15,6 @@
 
 namespace {
 constexpr int32_t kRecordVersion = 1;
-// A drawing that holds highlight primitives may be closed after the platform has stopped the gate: from
-// the first primitive on, the gate stays loaded (locked) so that their code outlives the drawing.
-void keepGateLoaded() {
-    static bool locked = false;
-    if (!locked && gGateModule.applicationRecord && acrxDynamicLinker())
-        locked = acrxDynamicLinker()->lockApplication(gGateModule.applicationRecord);
-}
 
 } // namespace
 
@@ -30,7 +24,7 @@ AcRxObject* krsNewHighlightPrimitive() {
 
 KRSHLPrimitive::KRSHLPrimitive()
     : m_workId(krsNewObjectWorkID()), m_nHighlightColor(krsGraphicsColor(KRS_GRAPHICS_DEFAULT_COLOR)) {
-    keepGateLoaded();
+    krsKeepGateLoaded(); // a drawing that holds primitives may close after the gate stopped
 }
 
 void KRSHLPrimitive::setPoint(const AcGePoint3d& point) {

@@ -1,5 +1,6 @@
 // The drawing container of a space and its manager.
 #include "events/KrDbGraphicsContainer.h"
+#include "events/KrsKeepGateLoaded.h"
 
 #include "documents/KrsPlatformDocuments.h"
 #include "events/KrsGraphicsContainerFiling.h"
@@ -21,6 +22,10 @@ AcRxObject* krsNewGraphicsContainer() {
 }
 
 // ---- the entity ----------------------------------------------------------------------------------------
+
+KrDbGraphicsContainer::KrDbGraphicsContainer() {
+    krsKeepGateLoaded();
+}
 
 bool KrDbGraphicsContainer::subWorldDraw(AcGiWorldDraw* worldDraw) {
     for (int i = m_items.GetSize() - 1; i >= 0; --i)

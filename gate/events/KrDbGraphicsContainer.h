@@ -13,6 +13,8 @@
 
 class KrDbGraphicsContainer : public AcDbEntity {
 public:
+    // Keeps the gate loaded: an erased container stays in its drawing until the drawing closes.
+    KrDbGraphicsContainer();
     KRS_HOST_CLASS_REGISTRATION()
     AcRxClass* isA() const override { return desc(); }
     static KrDbGraphicsContainer* cast(const AcRxObject* object) {

@@ -10,9 +10,13 @@
 #include "kernel/KrsProductModes.h"
 #include "RotnCtl.h"
 #include "documents/CIdsManager.h"
+#include "events/KrDbGraphicsContainer.h"
+#include "events/KrsInputState.h"
+#include "events/KrsLayoutViewports.h"
 #include "geometry/KrsGeConversions.h"
 #include "geometry/KrsGetEntityGeometry.h"
 #include "host_windows.h"
+#include "kernel/KrsSystemVariableAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +35,13 @@ KrsStringW lowerCase(std::wstring text) {
 
 krsWorkID workIdOf(const AcDbObjectId& id) {
     return id.isNull() || !gpIdsManager ? krsWorkID() : gpIdsManager->getKrsIdByAcadId(id, true);
+}
+
+void addUnique(KrsArray<krsWorkID>& ids, const krsWorkID& id) {
+    for (int i = 0; i < ids.GetSize(); ++i)
+        if (ids[i] == id)
+            return;
+    ids.Add(id);
 }
 
 // The segment of a lightweight polyline on which a point lies, as a line or an arc: at a vertex the
@@ -91,6 +102,8 @@ CUniEntityMonitor::CUniEntityMonitor() {
 }
 
 CUniEntityMonitor::~CUniEntityMonitor() {
+    if (m_nDrawnDynInputItem != 0)
+        gKrsGraphicsManager.Remove(m_nDrawnDynInputItem);
     if (m_bToolbarShown && KrGetBoolParam(1039) && gpKrNativeGate)
         gpKrNativeGate->ShowToolbar(L"KRS_DIRECTION", false, false, false);
 }
@@ -147,7 +160,7 @@ HRESULT CUniEntityMonitor::SetExcludedObjects(const KrsArray<krsWorkID>& ids) {
 }
 
 HRESULT CUniEntityMonitor::SetStatusText(const wchar_t* text) {
-    acedGrText(-1, text ? text : L"", 0);
+    acedGrText(-1, krsToHostText(text), 0);
     return S_OK;
 }
 
@@ -160,14 +173,8 @@ HRESULT CUniEntityMonitor::NotSupported1(void** out) {
 
 HRESULT CUniEntityMonitor::GetApertureObjects(KrsArray<krsWorkID>& ids) {
     ids.RemoveAll();
-    for (const AcDbObjectId& id : m_apertureEntities) {
-        const krsWorkID workId = workIdOf(id);
-        bool known = false;
-        for (int i = 0; i < ids.GetSize() && !known; ++i)
-            known = ids[i] == workId;
-        if (!known)
-            ids.Add(workId);
-    }
+    for (const AcDbObjectId& id : m_apertureEntities)
+        addUnique(ids, workIdOf(id));
     return S_OK;
 }
 
@@ -231,6 +238,10 @@ bool CUniEntityMonitor::excludeFromOsnapCalculation(const AcDbObjectIdArray& nes
     return false;
 }
 
+void CUniEntityMonitor::RefreshLayoutViewports() {
+    m_layoutViewports = krsLayoutViewports();
+}
+
 // ---- the cursor ------------------------------------------------------------------------------------
 
 Acad::ErrorStatus CUniEntityMonitor::monitorInputPoint(const AcEdInputPoint& input,
@@ -256,6 +267,7 @@ Acad::ErrorStatus CUniEntityMonitor::analyseInputPoint(AcApDocument* document, b
     m_previous = m_current;
     m_current.m_pickPoint = m_current.m_snapPoint = flat(rawPoint);
     m_current.m_geometry.setNull();
+    m_second.setNull();
     m_current.m_nKind = 0;
     m_current.m_objectId = krsWorkID();
     m_current.m_ownerId = krsWorkID();
@@ -283,8 +295,14 @@ Acad::ErrorStatus CUniEntityMonitor::analyseInputPoint(AcApDocument* document, b
     }
     m_current.m_snapPoint = flat(effective);
 
+    // The paper-space viewport under the cursor: what it shows of model space is nested in it.
+    AcGeMatrix3d viewportTransform;
+    const AcDbObjectId viewport =
+        krsViewportUnder(m_layoutViewports, asAcGePoint3d(m_current.m_pickPoint), viewportTransform);
+    const krsWorkID viewportId = workIdOf(viewport);
+
     if (osnapped && keyPointEntities.length() > 0)
-        analyseObject(keyPointEntities, effective);
+        analyseObject(keyPointEntities, effective, viewportTransform, viewportId);
     if (osnapped && !(osnapMask & 0x200) && !m_options.m_bPointToGeometry)
         m_current.m_geometry.setPoint(m_current.m_snapPoint);
 
@@ -293,6 +311,7 @@ Acad::ErrorStatus CUniEntityMonitor::analyseInputPoint(AcApDocument* document, b
         m_current.m_objectId = workIdOf(m_pickedObject);
     m_current.m_ownerId = workIdOf(m_ownerObject);
 
+    bool highlight = true;
     if (m_pSink) {
         if (!m_pickedObject.isNull() && isExcluded(m_pickedObject)) {
             m_current.m_objectId = krsWorkID();
@@ -309,13 +328,13 @@ Acad::ErrorStatus CUniEntityMonitor::analyseInputPoint(AcApDocument* document, b
             m_current.m_geometry.setNull();
             m_current.m_nKind = 0;
         }
-        bool highlight = true;
         m_pSink->onPicked(m_current, &highlight);
-        m_pSink->getDragObject();
+        m_dynInput = m_pSink->getDragObject();
     }
+    drawCursorPick(highlight);
     for (int i = 0; i < m_hints.GetSize(); ++i)
         if (!m_hints[i].m_text.IsEmpty()) {
-            acedGrText(-1, m_hints[i].m_text, 0);
+            acedGrText(-1, krsToHostText(m_hints[i].m_text), 0);
             break;
         }
     return Acad::eOk;
@@ -323,12 +342,18 @@ Acad::ErrorStatus CUniEntityMonitor::analyseInputPoint(AcApDocument* document, b
 
 // The object under the cursor: its geometry near the point, through the nested path of block
 // references that holds it.
-void CUniEntityMonitor::analyseObject(const AcDbObjectIdArray& path, const AcGePoint3d& effective) {
+void CUniEntityMonitor::analyseObject(const AcDbObjectIdArray& path, const AcGePoint3d& effective,
+                                      const AcGeMatrix3d& viewportTransform, const krsWorkID& viewportId) {
     AcGeMatrix3d block;
+    krsWorkIDArray compound;
+    bool firstInModelSpace = false;
     for (int i = 0; i < path.length(); ++i) {
+        addUnique(compound, workIdOf(path[i]));
         AcDbEntity* entity = nullptr;
         if (acdbOpenAcDbEntity(entity, path[i], AcDb::kForRead) != Acad::eOk)
             continue;
+        if (i == 0)
+            firstInModelSpace = entity->database() && entity->ownerId() == entity->database()->modelSpaceId();
         if (const auto* reference = AcDbBlockReference::cast(entity)) {
             block = block * reference->blockTransform();
             if (!AcDbDimension::cast(entity))
@@ -336,6 +361,13 @@ void CUniEntityMonitor::analyseObject(const AcDbObjectIdArray& path, const AcGeP
         }
         entity->close();
     }
+    // In paper space a model-space object is seen through the viewport under the cursor.
+    if (firstInModelSpace && krsReadSysVarInt(L"TILEMODE") == 0 && krsReadSysVarInt(L"CVPORT") == 1) {
+        block = block * viewportTransform;
+        m_bNested = true;
+    }
+    m_current.m_param.setPicked(compound, asKrGePoint3d(effective), viewportId,
+                                KrGeometryParam::kWorldThroughView);
     const int count = path.length();
     m_pickedObject = count > 1 ? path[count - 2] : path[count - 1];
     m_ownerObject = m_bNested ? path[0] : m_pickedObject;
@@ -355,6 +387,8 @@ void CUniEntityMonitor::analyseObject(const AcDbObjectIdArray& path, const AcGeP
             m_current.m_geometry.matchProperties(second, 0);
             m_current.m_geometry.transformBy(toWorld);
         }
+        if (m_nKindMask & krs_kind::kPolyline)
+            m_second = second;
     } else {
         IKrObject* object = nullptr;
         if (gpKrObjManager && gpKrObjManager->GetObject(&object, workIdOf(path[count - 1])) == S_OK &&

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "IKrObjects/IEntityMonitor.h"
+#include "IKrObjects/IKrDynInput.h"
 #include "KrEntityMonitorPrototype.h"
 #include "KrModificatorHint.h"
 #include "geometry/KrsPickedGeometry.h"
@@ -130,8 +131,27 @@ public:
     // A direction keyword chosen (0 free, 1 along, 2 parallel, 3 perpendicular).
     void ApplyDirectionKeyword(int direction);
 
-    // TAB while a prompt runs: the client's dynamic input moves to its next field.
-    void onTabKey();
+    // The paper-space viewports a cursor can fall in, as a prompt pass refreshes them.
+    void RefreshLayoutViewports();
+    const AcDbObjectIdArray& layoutViewports() const { return m_layoutViewports; }
+
+    // A key typed while a point prompt runs, handed over by the keyboard hook: TAB moves the client's
+    // dynamic input to its next field; digits and "." go into the dynamic input's fields. True when
+    // the key is consumed (KrsInputDynamicKeys.cpp).
+    bool OnDynamicInputKey(WPARAM key);
+
+    // What a cursor move draws (KrsInputDrawing.cpp): the painter's hand drawing and the highlighted
+    // geometry under the cursor as the drawn geometry item, the client's dynamic input as the drawn
+    // dynamic-input item, both in the graphics manager.
+    void drawCursorPick(bool highlight);
+    // The client's dynamic input asked again and drawn again.
+    void redrawDynamicInput();
+    // The end of a pass: the drawn geometry goes, the dynamic input too unless it keeps drawing.
+    void removePassDrawing();
+    int32_t drawnGeometryItem() const { return m_nDrawnGeometryItem; }
+    int32_t drawnDynamicInputItem() const { return m_nDrawnDynInputItem; }
+    IKrDynInput* dynamicInput() const { return m_dynInput.p; }
+    bool enterPosted() const { return m_bEnterPosted; }
 
     const KrsPickedGeometry& currentPick() const { return m_current; }
     const KrsStringW& promptText() const { return m_prompt; }
@@ -151,16 +171,21 @@ protected:
 private:
     friend struct KrsPromptPass;
     friend struct KrsPickSession;
+    // The platform object manager's own pick (KrsInputPlatformPick.cpp).
+    bool UsesPlatformPick(uint32_t kindMask) const;
+    HRESULT PlatformPick(const wchar_t* prompt, uint32_t kindMask, KrsPickedGeometry& result);
     HRESULT PickObjects(const wchar_t* prompt, bool single, KrsArray<krsWorkID>& ids, KrGePoint3d* point,
                         KrsEntityGeometry* geometry);
     bool OfferKeyword(int32_t id, const wchar_t* text);
-    void analyseObject(const AcDbObjectIdArray& path, const AcGePoint3d& effective);
+    void analyseObject(const AcDbObjectIdArray& path, const AcGePoint3d& effective,
+                       const AcGeMatrix3d& viewportTransform, const krsWorkID& viewportId);
     bool isExcluded(const AcDbObjectId& id) const;
 
     int32_t m_nRefs = 1;
     bool m_bDirections = false;
     AcDbObjectIdArray m_apertureEntities;
     AcDbObjectIdArray m_excludedObjects;
+    AcDbObjectIdArray m_layoutViewports;
     int32_t m_nPromptFlags = 0;
     uint32_t m_nKindMask = krs_kind::kPoint;
     KrsStringW m_keywordResult;
@@ -175,8 +200,12 @@ private:
     KrEntityMonitorOptions m_options;
     KrsPickedGeometry m_current;
     KrsPickedGeometry m_previous;
+    KrsEntityGeometry m_second; // the whole polyline of a segment under the cursor
     IUniEntMonitorSink* m_pSink = nullptr;
     KrModificatorHintArray m_hints;
+    int32_t m_nDrawnGeometryItem = 0;
+    int32_t m_nDrawnDynInputItem = 0;
+    MComQIPtr<IKrDynInput> m_dynInput;
     CUniInputPointFilter m_filter;
     bool m_bEnterPosted = false;
     bool m_bPromptHasBasePoint = false; // the running point prompt was given a base point

@@ -4,6 +4,7 @@
 
 #include "entities/KrsDrawGeometry.h"
 
+#include "IKrObjects/IKrDynInput.h"
 #include "IKrObjects/IKrStyleManager.h"
 #include "IKrDefParamManager.h"
 #include "KrTypGlobals.h"
@@ -22,4 +23,31 @@ void krsDrawGraphicsGeometry(AcGiWorldDraw* draw, const krsGeomEntArray& geometr
                     nullptr, database, nullptr, 1.0);
 }
 
-void krsDrawDynamicInput(AcGiCommonDraw* /*draw*/, IKrDynInput* /*object*/, AcDbDatabase* /*database*/) {}
+namespace {
+
+template <class Draw> void drawDynamicInput(Draw* draw, IKrDynInput* object, AcDbDatabase* database) {
+    const KrDynInputFieldArray* fields = draw && object ? object->getFields() : nullptr;
+    if (!fields)
+        return;
+    for (int i = 0; i < fields->GetSize(); ++i) {
+        const KrDynInputField& field = (*fields)[i];
+        if (field.m_nFlags & KrDynInputField::kSkip)
+            continue;
+        krsGeomEntArray geometry;
+        if (FAILED(object->getFieldGeometry(field.m_nNumber, geometry)))
+            continue;
+        const uint32_t flags = (field.m_nFlags & KrDynInputField::kHighlighted) ? 0x80 : 0;
+        krsDrawGeometry(draw, geometry, flags, krsGraphicsStandard(), nullptr, nullptr, nullptr, database,
+                        nullptr, 1.0);
+    }
+}
+
+} // namespace
+
+void krsDrawDynamicInput(AcGiWorldDraw* draw, IKrDynInput* object, AcDbDatabase* database) {
+    drawDynamicInput(draw, object, database);
+}
+
+void krsDrawDynamicInput(AcGiViewportDraw* draw, IKrDynInput* object, AcDbDatabase* database) {
+    drawDynamicInput(draw, object, database);
+}

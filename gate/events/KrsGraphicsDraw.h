@@ -4,7 +4,7 @@
 
 #include "KRSGeometry/KrsEntityGeometry.h"
 
-class AcGiCommonDraw;
+class AcGiViewportDraw;
 class AcGiWorldDraw;
 class AcDbDatabase;
 class IKrDynInput;
@@ -13,9 +13,9 @@ class IKrDynInput;
 // drafting standard, the database and scale 1 (flags as the drawer takes them).
 void krsDrawGraphicsGeometry(AcGiWorldDraw* draw, const krsGeomEntArray& geometry, int flags,
                              AcDbDatabase* database);
-// Draws the dynamic-input fields of the object (the fields it shows, highlighted ones with flags 0x80).
-// The fields come with the input service's dynamic input; until its objects offer them, nothing is
-// drawn.
-void krsDrawDynamicInput(AcGiCommonDraw* draw, IKrDynInput* object, AcDbDatabase* database);
+// Draws the dynamic-input fields of the object: each field it lists without the skip flag, by the
+// geometry the object gives for it, highlighted ones with flags 0x80; a null list draws nothing.
+void krsDrawDynamicInput(AcGiWorldDraw* draw, IKrDynInput* object, AcDbDatabase* database);
+void krsDrawDynamicInput(AcGiViewportDraw* draw, IKrDynInput* object, AcDbDatabase* database);
 // The drafting standard the graphics are drawn with: the platform style manager's, else the current one.
 int krsGraphicsStandard();

@@ -203,15 +203,15 @@ HRESULT CUniEntityMonitor::GetKeyword(const wchar_t* prompt) {
     enum { kNormal, kEmpty, kOther } answer = kOther;
     std::wstring text;
     for (;;) {
-        acedInitGet(m_nPromptFlags | krs_initget::kAcceptOther, m_keywordList);
+        acedInitGet(m_nPromptFlags | krs_initget::kAcceptOther, krsToHostText(m_keywordList));
         const int installed = krsInstallInputHooks(true, true, true);
         state.menuText.Empty();
         state.dynInputText.Empty();
         wchar_t buffer[256] = {};
-        const int rc = acedGetKword(m_prompt, buffer, 256);
+        const int rc = acedGetKword(krsToHostText(m_prompt), buffer, 256);
         krsRemoveInputHooks(installed);
         if (rc == RTNORM) {
-            text = buffer;
+            text = static_cast<const wchar_t*>(krsFromHostText(buffer));
             const auto fromLocal = [&](const KrsStringW& chosen) {
                 for (int i = 0; i < m_localNames.GetSize() && !chosen.IsEmpty(); ++i)
                     if (sameNoCase(withoutBlanks(static_cast<const wchar_t*>(m_localNames[i])),

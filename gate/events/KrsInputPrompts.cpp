@@ -5,6 +5,7 @@
 #include "events/KrsInputState.h"
 
 #include "IKrObjects/IKrEntity.h"
+#include "IKrPainter.h"
 #include "IKrObjects/IKrObjects.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
@@ -20,8 +21,6 @@
 #include <string>
 
 namespace {
-
-constexpr WPARAM kTabKey = 0x09;
 
 // The drag of one pass: a point, or a distance or an angle from the base point.
 class KrsPromptJig : public AcEdJig {
@@ -55,7 +54,7 @@ bool isNumber(const std::wstring& text) {
 std::wstring lastInput() {
     wchar_t buffer[256] = {};
     acedGetInput(buffer, 256);
-    std::wstring text = buffer;
+    std::wstring text = static_cast<const wchar_t*>(krsFromHostText(buffer));
     std::erase(text, L'\n');
     return text;
 }
@@ -96,12 +95,16 @@ LRESULT CALLBACK keyboardHook(int code, WPARAM wParam, LPARAM lParam) {
         if (wParam != VK_RETURN)
             state.menuText.Empty();
         const bool keyDown = !(lParam & 0x80000000) && !(lParam & 0x20000000);
-        if (keyDown && !state.keyboardBusy && state.running.GetSize() > 0 && wParam == kTabKey) {
-            // The dragged object's dynamic input moves to its next field; the key goes on.
+        if (keyDown && IsWindowEnabled(adsw_acadMainWnd()) && !state.keyboardBusy &&
+            state.running.GetSize() > 0) {
+            // The dragged object's dynamic input takes the key when the focus is where the user types.
             state.keyboardBusy = true;
-            CUniEntityMonitor* innermost = state.running[state.running.GetSize() - 1];
-            innermost->onTabKey();
+            bool consumed = false;
+            if (krsFocusTakesDynamicInput())
+                consumed = state.running[state.running.GetSize() - 1]->OnDynamicInputKey(wParam);
             state.keyboardBusy = false;
+            if (consumed)
+                return 1;
         }
     }
     return CallNextHookEx(state.keyboardHook, code, wParam, lParam);
@@ -172,19 +175,14 @@ int krsRunningPromptCount() {
     return krsInputState().nesting;
 }
 
-void CUniEntityMonitor::onTabKey() {
-    if (!m_pSink || !m_pSink->getDragObject())
-        return;
-    m_pSink->onTab();
-    m_pSink->getDragObject();
-}
-
 // ---- the point prompt ------------------------------------------------------------------------------
 
 HRESULT CUniEntityMonitor::GetEntity(const wchar_t* prompt, uint32_t kindMask, KrsPickedGeometry* result,
                                      int32_t, void*) {
     KrsPickedGeometry local;
-    return GetEntity(prompt, kindMask, result ? *result : local);
+    KrsPickedGeometry& answer = result ? *result : local;
+    const uint32_t mask = kindMask ? kindMask : krs_kind::kAll;
+    return UsesPlatformPick(mask) ? PlatformPick(prompt, mask, answer) : GetEntity(prompt, mask, answer);
 }
 
 bool CUniEntityMonitor::OfferKeyword(int32_t id, const wchar_t* text) {
@@ -222,11 +220,15 @@ HRESULT CUniEntityMonitor::GetEntity(const wchar_t* prompt, uint32_t kindMask, K
         if (!(m_nPromptFlags & krs_prompt::kNoEmpty))
             controls |= AcEdJig::kNullResponseAccepted;
         jig.setUserInputControls(static_cast<AcEdJig::UserInputControls>(controls));
-        jig.setKeywordList(m_keywordList);
+        jig.setKeywordList(krsToHostText(m_keywordList));
 
+        RefreshLayoutViewports();
         ImposeSnapSettings();
         AcApDocument* document = acDocManager->curDocument();
         AcEdInputPointManager* manager = document ? document->inputPointManager() : nullptr;
+        IKrPainter* painter = KrGetPainter();
+        if (painter)
+            painter->beginManualDraw(adsw_acadDocWnd());
         if (manager) {
             manager->addPointMonitor(this);
             manager->registerPointFilter(&m_filter);
@@ -237,7 +239,7 @@ HRESULT CUniEntityMonitor::GetEntity(const wchar_t* prompt, uint32_t kindMask, K
         state.dynInputText.Empty();
         state.running.Add(this);
         m_bEnterPosted = false;
-        jig.setDispPrompt(m_prompt);
+        jig.setDispPrompt(krsToHostText(m_prompt));
 
         AcEdJig::DragStatus status = AcEdJig::kCancel;
         std::wstring typed;
@@ -288,6 +290,9 @@ HRESULT CUniEntityMonitor::GetEntity(const wchar_t* prompt, uint32_t kindMask, K
                 manager->revokePointFilter();
             manager->removePointMonitor(this);
         }
+        if (painter)
+            painter->endManualDraw();
+        removePassDrawing();
         m_filter.m_nDirectionMode = CUniInputPointFilter::kNone;
         m_filter.m_bHasFilteredPoint = false;
         RestoreSnapSettings();
@@ -445,7 +450,7 @@ HRESULT CUniEntityMonitor::PromptValueFrom(const wchar_t* prompt, const KrGePoin
 namespace {
 
 resbuf* selectionKeywordCallback(const ACHAR* keyword) {
-    krsInputState().selectionKeyword = keyword ? keyword : L"";
+    krsInputState().selectionKeyword = krsFromHostText(keyword);
     // The current space block's name: the host ends the selection with an error.
     resbuf* answer = acutNewRb(RTENAME);
     AcDbDatabase* database = acdbHostApplicationServices()->workingDatabase();
@@ -522,7 +527,7 @@ HRESULT CUniEntityMonitor::PickObjects(const wchar_t* prompt, bool single, KrsAr
         if (krs_acedSSGet(L"_I", nullptr, nullptr, nullptr, first) == RTNORM &&
             acedSSLength(first, &length) == RTNORM && (single ? length == 1 : length >= 1)) {
             appendSelection(first, chosen);
-            acutPrintf(L"%ls", static_cast<const wchar_t*>(m_prompt));
+            acutPrintf(L"%ls", static_cast<const wchar_t*>(krsToHostText(m_prompt)));
             acedSSSetFirst(nullptr, nullptr);
             answer = Answer::kNormal;
         }
@@ -534,10 +539,10 @@ HRESULT CUniEntityMonitor::PickObjects(const wchar_t* prompt, bool single, KrsAr
         int rc = RTERROR;
         ads_name selection = {0, 0};
         if (single) {
-            acedInitGet(0, m_keywordList);
+            acedInitGet(0, krsToHostText(m_keywordList));
             ads_name entity;
             ads_point at = {0, 0, 0};
-            rc = acedEntSel(m_prompt, entity, at);
+            rc = acedEntSel(krsToHostText(m_prompt), entity, at);
             if (rc == RTNORM) {
                 AcDbObjectId id;
                 if (acdbGetObjectId(id, entity) == Acad::eOk)
@@ -548,9 +553,10 @@ HRESULT CUniEntityMonitor::PickObjects(const wchar_t* prompt, bool single, KrsAr
             }
         } else {
             const bool keywords = m_localNames.GetSize() > 0;
-            const ACHAR* prompts[2] = {m_prompt, m_prompt};
+            const KrsStringW hostPrompt = krsToHostText(m_prompt);
+            const ACHAR* prompts[2] = {hostPrompt, hostPrompt};
             if (keywords)
-                acedInitGet(0, m_keywordList);
+                acedInitGet(0, krsToHostText(m_keywordList));
             resbuf* (*previous)(const ACHAR*) = nullptr;
             acedSSGetKwordCallbackPtr(&previous);
             acedSSSetKwordCallbackPtr(selectionKeywordCallback);

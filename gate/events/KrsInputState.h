@@ -27,3 +27,13 @@ KrsInputState& krsInputState();
 // (bits 1 message filter, 2 keyboard, 4 mouse), so that exactly those can be removed again.
 int krsInstallInputHooks(bool messageFilter, bool keyboard, bool mouse);
 void krsRemoveInputHooks(int installed);
+
+// Whether the focus is where the user types at a prompt (the host's command lines or the drawing
+// window, or a window inside one of them): only there do keys go to a dynamic input.
+bool krsFocusTakesDynamicInput();
+
+// A text handed to the host's prompt functions (prompts, keyword lists, status texts), and one they
+// answered (keywords, typed text): the ZWCAD build passes them through the system's ANSI code page,
+// as its host's narrow-string functions take and answer them; other builds leave them as they are.
+KrsStringW krsToHostText(const wchar_t* text);
+KrsStringW krsFromHostText(const wchar_t* text);

@@ -39,6 +39,8 @@ KRS_DEFINE_STRING_TABLE = {
     // The input service's prompts and messages.
     {32772, L"\n Select point", L"\n Укажите точку"},
     {32779, L"Select objects", L"Выберите объекты"},
+    {32775, L"Specify connection start point", nullptr},
+    {32776, L"Specify connection end point", nullptr},
     {32834, L"Specify line", L"Выберите отрезок"},
     {32835, L"\nUnavailable", L"\nНедоступно"},
     {32966, L"Select object", L"Укажите объект"},

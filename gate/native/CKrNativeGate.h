@@ -94,6 +94,7 @@ public:
     // reference the user places and turns; E_FAIL when the file cannot be read. A cancelled placement
     // erases the reference (KrsNativeInsert.cpp).
     HRESULT InsertFile(const wchar_t* fileName, krsWorkID* inserted) override;
+    HRESULT GetJointPlacement(KrsArray<KrJointPlacement>& joints) override;
     // 21: one object picked or objects selected through a new input service of the platform context.
     HRESULT SelectObjects(krsWorkIDArray* ids, bool single, const wchar_t* prompt) override;
     // 79: a line break, then the text as it stands (never used as a format); S_OK.

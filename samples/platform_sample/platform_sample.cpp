@@ -34,6 +34,7 @@
 #include "style_commands.h"
 #include "event_journal_command.h"
 #include "input_commands.h"
+#include "input_drag_commands.h"
 #include "graphics_commands.h"
 
 #include <vector>
@@ -148,6 +149,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerLinetypeComboCommand(context);
     registerWrapperLinkCommand(context);
     registerInputCommands(context);
+    registerInputDragCommands(context);
     registerGraphicsCommands(context);
     registerLowLevelGateCommand(context);
     return S_OK;

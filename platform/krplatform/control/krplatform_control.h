@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class KrsEntityGeometry;
 class IKrContext;
 class IKrObjManager;
 class IKrDefParamManager;
@@ -83,6 +84,9 @@ KRPLATFORM_API void setCommandCancellable(bool cancellable);
 KRPLATFORM_API void setReferenceScanSuspended(int32_t suspended);
 // What SelectObjects answers as the user's selection.
 KRPLATFORM_API void setSelection(const std::vector<GUID>& workIds);
+// The point and the geometry the user picked the selection at, which SelectObjects answers to the
+// input service's own pick (defaults: the origin, no geometry).
+KRPLATFORM_API void setSelectionPick(double x, double y, double z, const KrsEntityGeometry& geometry);
 // The display names of the registered classes, in registration order.
 KRPLATFORM_API std::vector<std::wstring> registeredClasses();
 KRPLATFORM_API size_t liveObjectCount();

@@ -28,8 +28,10 @@ bool passes(IKrObject* object, const krsWorkID& id, const KrObjFilter* filter) {
         return true;
     if (filter->m_nFlags & (KrObjFilter::kByClass | KrObjFilter::kByClassAlso)) {
         bool any = false;
+        // A database entity counts as an entity: it is the entity whose view draws.
         for (int i = 0; i < filter->m_ClassIds.GetSize() && !any; ++i)
-            any = object->isKindOf(filter->m_ClassIds[i]);
+            any = object->isKindOf(filter->m_ClassIds[i]) ||
+                  (IsEqualGUID(filter->m_ClassIds[i], IID_IKrEntity) && object->isKindOf(IID_IKrDbEntity));
         if (!any)
             return false;
     }
@@ -249,7 +251,7 @@ HRESULT CKrObjManager::GetObjects(krsWorkIDArray* ids, const KrObjFilter* filter
 }
 
 HRESULT CKrObjManager::SelectObjects(krsWorkIDArray* ids, bool single, const wchar_t* prompt,
-                                     const KrObjFilter*, intptr_t, intptr_t) {
+                                     const KrObjFilter*, intptr_t point, intptr_t geometry) {
     HRESULT hr = ids ? answer("SelectObjects", S_OK) : E_POINTER;
     if (ids && SUCCEEDED(hr))
         for (const GUID& g : selection) {
@@ -257,6 +259,10 @@ HRESULT CKrObjManager::SelectObjects(krsWorkIDArray* ids, bool single, const wch
             if (single)
                 break;
         }
+    if (SUCCEEDED(hr) && point)
+        *reinterpret_cast<KrGePoint3d*>(point) = selectionPoint;
+    if (SUCCEEDED(hr) && geometry)
+        *reinterpret_cast<KrsEntityGeometry*>(geometry) = selectionGeometry;
     record("SelectObjects(" + std::to_string(single) + ", " + (prompt ? utf8(prompt) : "null") +
            ") = " + hresultText(hr));
     return hr;
@@ -376,6 +382,8 @@ void CKrObjManager::resetAll() {
     cancellable = true;
     scanSuspended = 0;
     selection.clear();
+    selectionPoint = KrGePoint3d();
+    selectionGeometry = KrsEntityGeometry();
     classes.clear();
     std::list<LiveObject> released;
     released.swap(objects);

@@ -273,6 +273,10 @@ void setReferenceScanSuspended(int32_t suspended) {
 void setSelection(const std::vector<GUID>& workIds) {
     theObjectManager().selection = workIds;
 }
+void setSelectionPick(double x, double y, double z, const KrsEntityGeometry& geometry) {
+    theObjectManager().selectionPoint = KrGePoint3d(x, y, z);
+    theObjectManager().selectionGeometry = geometry;
+}
 std::vector<std::wstring> registeredClasses() {
     std::vector<std::wstring> names;
     for (const auto& c : theObjectManager().classes)

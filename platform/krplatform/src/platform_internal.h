@@ -7,6 +7,7 @@
 #include "IKrDefParamManager.h"
 #include "IKrObjects/IKrFormatManager.h"
 #include "IKrObjects/IKrObjManager.h"
+#include "KRSGeometry/KrsEntityGeometry.h"
 
 #include "windows.h"
 
@@ -151,6 +152,8 @@ public:
     bool cancellable = true;
     int32_t scanSuspended = 0;
     std::vector<GUID> selection;
+    KrGePoint3d selectionPoint;
+    KrsEntityGeometry selectionGeometry;
 
     struct ClassEntry {
         GUID type;

@@ -34,6 +34,13 @@ public:
     // Copies the geometry into `out`; false when the parameter holds none.
     KRTYP_API bool getGeometry(KrsEntityGeometry& out) const;
     KRTYP_API void setGeometry(const KrsEntityGeometry& geometry);
+    // A point picked on an object: the path of work ids that holds it (outermost first; the first is
+    // also the parameter's own id), the point, the target (the viewport it was seen through, or null)
+    // and the coordinate system the point is given in (kWorldThroughView: world coordinates of the
+    // space the cursor is in). Purges first.
+    static constexpr int32_t kWorldThroughView = 2;
+    KRTYP_API void setPicked(const krsWorkIDArray& path, const KrGePoint3d& point, const krsWorkID& target,
+                             int32_t coordinateSystem);
 
     krsWorkID m_id;
     krsComplexWorkID m_complexId;
@@ -41,5 +48,6 @@ public:
     double m_param = 0.0;
     KrGePoint3d m_point;
     KrGeMatrix3d m_ucs;
+    int32_t m_nCoordinateSystem = 0; // how m_point is to be read (setPicked); 0 when purged
     KrsEntityGeometry m_geometry;
 };

@@ -84,7 +84,7 @@ TEST(DefaultSinks, MonitorSinkDefaultsEndKeywordsAndDragNothing) {
     s.onMonitorEvent(nullptr);
     EXPECT_FALSE(s.onKeyword(1, L"Undo"));
     EXPECT_EQ(s.getDragObject(), nullptr);
-    EXPECT_EQ(s.onMonitorRequest(nullptr, nullptr, nullptr), E_NOTIMPL);
+    EXPECT_EQ(s.applyDynamicInput(nullptr, nullptr, 0), E_NOTIMPL);
     s.onTab();
 }
 

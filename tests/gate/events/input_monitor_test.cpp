@@ -2,7 +2,10 @@
 // keyword, distance, angle, object) answered with each kind of answer by script lines, the direction
 // modes of its input point filter with hand-computed points, and its analysis of the cursor over a
 // line, a platform entity and empty space.
+#include "input_fixture.h"
+
 #include "events/CEventsCaller.h"
+#include "events/KrDbGraphicsContainer.h"
 #include "events/KrsEntityMonitor.h"
 #include "events/KrsInputState.h"
 
@@ -62,33 +65,8 @@ std::string number(double value) {
     return text;
 }
 
-class InputMonitorTest : public HostTest {
+class InputMonitorTest : public InputServiceTest {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        SharedMonitor().Clear();
-        krplatform::reset();
-        document = cadhost::newDocument();
-        ASSERT_NE(document, nullptr);
-        line = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
-        monitor = static_cast<CUniEntityMonitor*>(NewEntityMonitor());
-    }
-    void TearDown() override {
-        monitor->Release();
-        gKrDocumentManager.releaseAll();
-        krplatform::reset();
-        HostTest::TearDown();
-    }
-    AcDbObjectId append(AcDbEntity* entity) {
-        AcAxDocLock lock(document->database());
-        AcDbBlockTableRecord* space = nullptr;
-        EXPECT_EQ(acdbOpenObject(space, document->database()->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-        AcDbObjectId id;
-        EXPECT_EQ(space->appendAcDbEntity(id, entity), Acad::eOk);
-        entity->close();
-        space->close();
-        return id;
-    }
     // The Nearest snap imposed for every pass.
     void imposeNearest() {
         KrEntityMonitorOptions options;
@@ -96,16 +74,32 @@ protected:
         options.m_nOsnapModes = 0x200;
         monitor->SetSink(nullptr, &options);
     }
+    // A paper-space viewport centred at (100, 50), 40 by 20, showing model space around the origin at
+    // a quarter of its size (view height 80).
+    AcDbObjectId addPaperViewport() {
+        AcDbDatabase* database = document->database();
+        AcAxDocLock lock(database);
+        AcDbBlockTableRecord* paper = nullptr;
+        EXPECT_EQ(acdbOpenObject(paper, database->paperSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* viewport = new AcDbViewport;
+        viewport->setDatabaseDefaults(database);
+        AcDbObjectId id;
+        EXPECT_EQ(paper->appendAcDbEntity(id, viewport), Acad::eOk);
+        viewport->setCenterPoint(AcGePoint3d(100, 50, 0));
+        viewport->setWidth(40);
+        viewport->setHeight(20);
+        viewport->setViewHeight(80);
+        viewport->setViewCenter(AcGePoint2d(0, 0));
+        viewport->close();
+        paper->close();
+        return id;
+    }
     std::string keyword() {
         int32_t id = -2;
         KrsStringW text;
         monitor->GetLastKeyword(id, &text);
         return narrow(text) + " " + std::to_string(id);
     }
-
-    AcApDocument* document = nullptr;
-    AcDbObjectId line;
-    CUniEntityMonitor* monitor = nullptr;
 };
 
 // ---- keyword definitions ---------------------------------------------------------------------------
@@ -464,6 +458,56 @@ TEST_F(InputMonitorTest, CursorAnalysisReportsALineAPlatformEntityAndEmptySpace)
     monitor->SetSink(nullptr, nullptr);
 }
 
+// In paper space the cursor's viewport shows model space: a model-space line under the cursor is
+// reported in paper coordinates, nested in the viewport (no object id, the line as owner), with the
+// viewport as the target of the geometry parameter; outside every viewport no viewport is noted.
+TEST_F(InputMonitorTest, CursorAnalysisSeesModelSpaceThroughTheViewportUnderIt) {
+    const AcDbObjectId viewport = addPaperViewport();
+    monitor->RefreshLayoutViewports();
+    EXPECT_EQ(monitor->layoutViewports().length(), 0) << "model space";
+    SetShortVariable(L"TILEMODE", 0);
+    monitor->RefreshLayoutViewports();
+    ASSERT_EQ(monitor->layoutViewports().length(), 1);
+    EXPECT_EQ(monitor->layoutViewports()[0], viewport);
+
+    CountingSink sink;
+    monitor->SetSink(&sink, nullptr);
+    AcDbObjectIdArray overLine;
+    overLine.append(line);
+    const krsWorkID lineId = gpIdsManager->getKrsIdByAcadId(line, true);
+    struct Row {
+        AcGePoint3d cursor;
+        bool inViewport;
+        double startX, endX, y; // the reported line
+    };
+    const Row rows[] = {
+        {AcGePoint3d(101, 50, 0), true, 100, 102.5, 50}, // (0,0)-(10,0) at a quarter, centred at (100,50)
+        {AcGePoint3d(5, 0, 0), false, 0, 10, 0},         // outside every viewport: no viewport transform
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cursor.x);
+        monitor->analyseInputPoint(document, true, krs_history::kOsnapped, AcGePoint3d(), row.cursor,
+                                   row.cursor, 0x200, overLine, overLine, row.cursor);
+        ASSERT_NE(sink.last.m_geometry.line(), nullptr);
+        EXPECT_NEAR(sink.last.m_geometry.line()->startPoint().x, row.startX, 1e-9);
+        EXPECT_NEAR(sink.last.m_geometry.line()->endPoint().x, row.endX, 1e-9);
+        EXPECT_NEAR(sink.last.m_geometry.line()->endPoint().y, row.y, 1e-9);
+        EXPECT_TRUE(sink.last.m_objectId.isNull()) << "a model-space object in paper space is nested";
+        EXPECT_EQ(sink.last.m_ownerId, lineId);
+        const KrGeometryParam& param = sink.last.m_param;
+        ASSERT_EQ(param.m_complexId.path.GetSize(), 1);
+        EXPECT_EQ(param.m_complexId.path[0], lineId);
+        EXPECT_EQ(param.m_id, lineId);
+        EXPECT_EQ(param.m_targetId.isNull(), !row.inViewport);
+        if (row.inViewport)
+            EXPECT_EQ(gpIdsManager->getIdByKrsId(param.m_targetId), viewport);
+        EXPECT_EQ(param.m_point.x, row.cursor.x);
+        EXPECT_EQ(param.m_nCoordinateSystem, KrGeometryParam::kWorldThroughView);
+    }
+    SetShortVariable(L"TILEMODE", 1);
+    monitor->SetSink(nullptr, nullptr);
+}
+
 TEST_F(InputMonitorTest, FifthNestedPromptIsRefused) {
     krsInputState().nesting = 4; // four prompts running
     KrsPickedGeometry pick;
@@ -529,33 +573,14 @@ TEST_F(InputMonitorTest, GripInputPointsUseTheInputServicesAnswers) {
 
     AcGeMatrix3d display;
     EXPECT_FALSE(services->viewportUnder(AcGePoint3d(100, 50, 0), display)) << "model space";
-    {
-        AcDbDatabase* database = document->database();
-        AcAxDocLock lock(database);
-        AcDbBlockTableRecord* paper = nullptr;
-        ASSERT_EQ(acdbOpenObject(paper, database->paperSpaceId(), AcDb::kForWrite), Acad::eOk);
-        auto* viewport = new AcDbViewport;
-        viewport->setDatabaseDefaults(database);
-        EXPECT_EQ(paper->appendAcDbEntity(viewport), Acad::eOk);
-        viewport->setCenterPoint(AcGePoint3d(100, 50, 0));
-        viewport->setWidth(40);
-        viewport->setHeight(20);
-        viewport->setViewHeight(80);
-        viewport->setViewCenter(AcGePoint2d(0, 0));
-        viewport->close();
-        paper->close();
-    }
-    resbuf value{};
-    value.restype = RTSHORT;
-    value.resval.rint = 0;
-    ASSERT_EQ(acedSetVar(L"TILEMODE", &value), RTNORM);
+    addPaperViewport();
+    SetShortVariable(L"TILEMODE", 0);
     EXPECT_TRUE(services->viewportUnder(AcGePoint3d(119, 59, 0), display));
     AcGePoint3d centre(0, 0, 0);
     centre.transformBy(display);
     EXPECT_NEAR(centre.x, 100, 1e-9) << "the view centre shows at the viewport's centre";
     EXPECT_FALSE(services->viewportUnder(AcGePoint3d(121, 50, 0), display)) << "outside the viewport";
-    value.resval.rint = 1;
-    acedSetVar(L"TILEMODE", &value);
+    SetShortVariable(L"TILEMODE", 1);
 
     krsRemovePlatformEntityServices();
     krsRemoveGripInputServices();

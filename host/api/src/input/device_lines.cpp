@@ -146,6 +146,8 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
         if (!key)
             return refuse(line,
                           L"names no key (Shift, Ctrl, Alt, Esc, Enter, F1 to F12, a letter or digit).");
+        // A person types into the drawing window: it has the focus while the key goes in.
+        SetFocus(target());
         post({WM_KEYDOWN, WM_KEYUP}, static_cast<WPARAM>(key), 1);
         if (key == VK_ESCAPE)
             return answer(ItemKind::Cancel, L"");
