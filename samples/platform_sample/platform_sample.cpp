@@ -34,6 +34,9 @@
 #include "event_journal_command.h"
 #include "input_commands.h"
 #include "graphics_commands.h"
+#include "context_menu_commands.h"
+#include "viewport_commands.h"
+#include "drawing_dialog_command.h"
 
 #include <vector>
 
@@ -148,6 +151,9 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerWrapperLinkCommand(context);
     registerInputCommands(context);
     registerGraphicsCommands(context);
+    registerContextMenuCommands(context);
+    registerViewportCommands(context);
+    registerDrawingDialogCommand(context);
     return S_OK;
 }
 
