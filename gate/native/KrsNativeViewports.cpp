@@ -234,7 +234,7 @@ HRESULT CKrNativeGate::CreateViewportContour(krsWorkID& outViewport, const krsPl
                                              bool fromModel) {
     if (!KrIsPaperSpace())
         return 1;
-    const ContourBox box = contourBoxOf(contour);
+    ContourBox box = contourBoxOf(contour);
     krsPline3d copy(contour);
     MComQIPtr<IKrPolyline> polyline;
     AcGePoint2d viewCentre;
@@ -274,6 +274,8 @@ HRESULT CKrNativeGate::CreateViewportContour(krsWorkID& outViewport, const krsPl
             transform = byScale * transform;
         }
         copy.transformBy(transform);
+        box.width /= underScale;
+        box.height /= underScale;
         CVPContourMover mover;
         if (FAILED(mover.run(copy, polyline)))
             return E_FAIL;

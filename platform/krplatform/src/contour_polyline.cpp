@@ -31,6 +31,11 @@ public:
         }
         return IKrDbEntity::QueryInterface(riid, out);
     }
+    // A database entity of its own, not a geometry view of a host entity: the document places it as
+    // a platform entity.
+    bool isKindOf(REFIID id) const override {
+        return !IsEqualGUID(id, IID_IKrGeometry) && IKrDbEntity::isKindOf(id);
+    }
 
     // IKrPolyline: the geometry is the polyline.
     void setPolyline(const krsPline3d& polyline) override {
