@@ -104,8 +104,7 @@ TEST_F(DwgFileDialog, TheRecordDecidesTheDialogsKindOwnerAndCheckBox) {
         EXPECT_EQ(shown[0].flags & (always | row.wanted), always | row.wanted);
         EXPECT_EQ(shown[0].flags & row.unwanted, 0u);
         EXPECT_EQ(shown[0].owner, row.ownedByRecord ? owner : adsw_acadMainWnd());
-        if (row.withRecord)
-            EXPECT_EQ(seenVisible, row.boxVisible);
+        EXPECT_EQ(seenVisible, row.boxVisible);
         EXPECT_EQ(seenEnabled && seenVisible, row.boxVisible && row.boxEnabled);
     }
     DestroyWindow(owner);
