@@ -210,6 +210,8 @@ function(krs_gate_module name)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined -Wl,--no-as-needed)
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${KRS_MODULE_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # The gate's dialog templates lie beside the module, as a module's resources do.
+  configure_file(${PROJECT_SOURCE_DIR}/gate/ui/KrsGateDialogs.resources ${KRS_MODULE_DIR}/${name}.resources COPYONLY)
   set_property(GLOBAL APPEND PROPERTY KRS_GATE_MODULES ${name})
 endfunction()
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 class krsCmd;
+class krsPline3d;
 class KRSVariant;
 class IKrDocument;
 class IKrPropertySource;
@@ -230,12 +231,22 @@ public:
     }
     // 35
     virtual HRESULT ReservedSlot35() { return E_NOTIMPL; }
-    // 36: a viewport and its non-plotting contour
-    virtual HRESULT CreateViewportContour(void* /*data*/) { return E_NOTIMPL; }
-    // 37: a viewport in a paper-space document from a contour
-    virtual HRESULT CreateViewport(void* /*data*/) { return E_NOTIMPL; }
-    // 38: a viewport and its clip contour scaled
-    virtual HRESULT ScaleViewport(void* /*data*/) { return E_NOTIMPL; }
+    // 36: a viewport and its non-plotting contour (a view of the whole model, or of what lies under the
+    // contour dragged to its place); 1 outside paper space
+    virtual HRESULT CreateViewportContour(krsWorkID& /*viewport*/, const krsPline3d& /*contour*/,
+                                          double /*scale*/, bool /*fromModel*/) {
+        return E_NOTIMPL;
+    }
+    // 37: a viewport in a paper-space document (null: the active one) from a contour
+    virtual HRESULT CreateViewport(const krsPline3d& /*contour*/, const double* /*viewCenter*/,
+                                   double /*scale*/, krsWorkID* /*viewport*/, IKrDocument* /*document*/) {
+        return E_NOTIMPL;
+    }
+    // 38: a viewport and its clip contour scaled (and the contour rebuilt when a new one is given)
+    virtual HRESULT ScaleViewport(const krsWorkID& /*viewport*/, double /*factor*/,
+                                  const krsPline3d* /*newContour*/) {
+        return E_NOTIMPL;
+    }
     // 39: distance from a point to a platform hatch
     virtual double GetDistanceToHatch(const krsHatch& /*hatch*/, const KrGePoint3d& /*point*/) {
         return 1.7e307;

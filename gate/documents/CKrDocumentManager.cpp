@@ -6,6 +6,7 @@
 #include "KRSTypes/KrsFailure.h"
 #include "KrTypGlobals.h"
 #include "KrsDocumentId.h"
+#include "kernel/KrsDrawingFileDialogService.h"
 #include "kernel/KrsHostObjectOpen.h"
 #include "kernel/KrsHostWrappers.h"
 #include "db_database.h"
@@ -234,8 +235,10 @@ HRESULT CKrDocumentManager::getOpenDocuments(KrsArray<IKrDocument*>& documents) 
     return S_OK;
 }
 
-HRESULT CKrDocumentManager::browseDrawingFile(KrsStringW&, int32_t*) {
-    // The drawing file dialog comes with the gate's dialogs.
+HRESULT CKrDocumentManager::browseDrawingFile(KrsStringW& path, int32_t* options) {
+    // The options are the caller's dialog record (KrBrowseDrawingParams), as the platform hands it.
+    if (KrsDrawingFileDialogService* dialog = krsDrawingFileDialogService())
+        return dialog->browse(path, reinterpret_cast<KrBrowseDrawingParams*>(options));
     return krsDocumentNotImplemented(L"Method IKrDocumentsManager::browseDrawingFile is not implemented");
 }
 

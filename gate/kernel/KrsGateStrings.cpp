@@ -26,6 +26,8 @@ KRS_DEFINE_STRING_TABLE = {
     {18, L"Scale hatches", L"Масштабировать штриховки"},
     {19, L"Sheet", L"Лист"},
     {20, L"Model", L"Модель"},
+    // The drawing file dialog's filter.
+    {21, L"Drawings (*.dwg)|*.dwg|All Files (*.*)|*.*||", L"Чертежи (*.dwg)|*.dwg|Все файлы (*.*)|*.*||"},
     // Linetype lists: the special linetypes as they are shown.
     {22, L"ByObject", L"По объекту"},
     {23, L"ByLayer", L"По слою"},
@@ -36,6 +38,9 @@ KRS_DEFINE_STRING_TABLE = {
     {32797, L"Show invisible lines", L"Показывать невидимые линии"},
     {32798, L"Color of invisible lines", L"Цвет невидимых линий"},
     {32800, L"Edit", L"Редактирование"},
+    // Viewports from contours.
+    {32955, L"Specify view center point", L"Укажите центр вида"},
+    {32956, L"Error: viewport not found", L"Ошибка: видовой экран не найден"},
     // The input service's prompts and messages.
     {32772, L"\n Select point", L"\n Укажите точку"},
     {32779, L"Select objects", L"Выберите объекты"},

@@ -124,6 +124,19 @@ public:
     // 67: such a stream's drawing inserted into the working drawing; the work ids of the entities it
     // appended, in append order. The stream is released; E_FAIL for another stream or a failed step.
     HRESULT PasteObjectsFromStream(krsWorkIDArray* pasted, IKrsStream* stream) override;
+    // Viewports from contours on a layout (KrsNativeViewports.cpp).
+    // 36: a viewport clipped by a new non-plotting contour polyline; 1 outside paper space.
+    HRESULT CreateViewportContour(krsWorkID& viewport, const krsPline3d& contour, double scale,
+                                  bool fromModel) override;
+    // 37: a viewport in the document's layout clipped by a new contour polyline; E_FAIL in model space.
+    HRESULT CreateViewport(const krsPline3d& contour, const double* viewCenter, double scale,
+                           krsWorkID* viewport, IKrDocument* document) override;
+    // 38: the viewport and its clip entity scaled about its centre; the clip polyline rebuilt when a
+    // new contour is given.
+    HRESULT ScaleViewport(const krsWorkID& viewport, double factor, const krsPline3d* newContour) override;
+    // 86 (the class's own): a viewport clipped by an existing contour polyline; 1 outside paper space.
+    virtual HRESULT CreateViewportForContour(const krsWorkID& contour, const double* viewCenter,
+                                             double scale);
 
     // The host class hierarchy may be rebuilt from now on (the events sink, at notification 4).
     void SetBuildHierarchy() { m_bBuildHierarchy = true; }

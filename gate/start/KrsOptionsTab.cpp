@@ -1,10 +1,10 @@
 // The Options tab: the place where the tab is added.
 #include "start/KrsOptionsTab.h"
 
-#include "KRSTypes/KrsTrace.h"
 #include "kernel/KrsResourceOverride.h"
+#include "ui/CExTabOptionsDialog.h"
 
-void krsAddOptionsTab(void*) {
+void krsAddOptionsTab(void* tabExtension) {
     KrsResourceOverride resources;
-    krsTraceW(KRS_OPTIONS_TAB_TRACE, __FILE__, __LINE__);
+    krsAddProductOptionsTab(static_cast<CAdUiTabExtensionManager*>(tabExtension));
 }

@@ -40,6 +40,7 @@
 #include "host_api.h"
 #include "properties/KrsStandardProperties.h"
 #include "ui/KrPlotHelper.h"
+#include "ui/CDwgFileDialog.h"
 #include "ui/KrsScaleButton.h"
 #include "ui/KrsTabManagerServices.h"
 
@@ -164,6 +165,7 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSInit() {
     krsInstallDocumentServices();
     krsInstallStyleServices();
     krsInstallFilterServices();
+    krsInstallDrawingFileDialog();
     krsDocumentsAtInit();
     if (IKrContext* context = gpKrContext)
         context->Advise(&gEventsSink, 0, krsGetModuleCookie(nullptr));
@@ -225,6 +227,7 @@ extern "C" KRS_GATE_EXPORT HRESULT KRSUnInit() {
     krsReleaseDocuments();
     krsRemoveDocumentServices();
     krsRemoveFilterServices();
+    krsRemoveDrawingFileDialog();
     krsUnadviseGateSettings();
     if (gpParserCore) {
         gpParserCore->Release();

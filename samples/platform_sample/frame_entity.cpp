@@ -12,6 +12,7 @@
 #include "krsPline3d.h"
 #include "KRSGeometry/krsText.h"
 #include "KRSTypes/krsCmd.h"
+#include "context_menu_commands.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
 
@@ -87,6 +88,10 @@ public:
 
     // IKrDbEntity: the frame keeps no host properties of its own.
     uint32_t getColor() override { return kOutlineColour; }
+    HRESULT getContextMenu(KrsArray<KrContextMenuItem>& items) const override {
+        frameContextMenu(items);
+        return S_OK;
+    }
     // The placement follows the matrix; the primitives are moved by the caller.
     HRESULT transform(const krsMatrix& matrix) override {
         m_corner.transformBy(matrix);

@@ -36,6 +36,9 @@
 #include "input_commands.h"
 #include "input_drag_commands.h"
 #include "graphics_commands.h"
+#include "context_menu_commands.h"
+#include "viewport_commands.h"
+#include "drawing_dialog_command.h"
 
 #include <vector>
 
@@ -152,6 +155,9 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerInputDragCommands(context);
     registerGraphicsCommands(context);
     registerLowLevelGateCommand(context);
+    registerContextMenuCommands(context);
+    registerViewportCommands(context);
+    registerDrawingDialogCommand(context);
     return S_OK;
 }
 

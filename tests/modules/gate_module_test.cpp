@@ -202,11 +202,11 @@ TEST_F(OptionsDialog, TheTabIsAddedOnlyWhereTheSettingsTheContextAndTheProductAl
             prepareHost(*gate);
             ASSERT_TRUE(load(*gate));
             clearJournal();
-            int tabExtension = 0;
-            cadhost::openOptionsDialog(&tabExtension);
-            // The tab is added inside the module resource override; the ZWCAD build has no tab. (The tab
-            // page itself is a placeholder until the Options tab is built: it only records that it
-            // would be added, inside the same override.)
+            // Without the host's tab extension object the decision is still taken: the tab would be
+            // added inside the module resource override; the ZWCAD build has no tab. (The tab page
+            // itself, added through the host's real Options dialog, is the console scenario
+            // gate_options_tab's.)
+            cadhost::openOptionsDialog(nullptr);
             const bool added = hostJournal({"pushResourceHandle("}).entries().size() == 1;
             EXPECT_EQ(added, row.tabAdded && gate->optionsTab);
             ASSERT_TRUE(unload(*gate));

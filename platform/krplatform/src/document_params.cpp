@@ -89,6 +89,16 @@ public:
                     : std::string()));
         return hr;
     }
+
+    HWND CreateSettingsWindow(HWND parent) override {
+        HWND window = detail::createSettingsWindow(parent);
+        record(std::string("DocParams.CreateSettingsWindow() = ") + (window ? "window" : "null"));
+        return window;
+    }
+    HRESULT EndSettings() override {
+        record("DocParams.EndSettings()");
+        return S_OK;
+    }
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 // The platform object manager: class factories by type GUID, live objects by work id.
 #include "platform_internal.h"
 
+#include "IKrObjects/IKrDocument.h"
 #include "IKrObjects/KrObjFilter.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "KRSTypes/IKrObject.h"
+#include "KrTypGlobals.h"
 #include "krs_win.h"
 
 #include <algorithm>
@@ -117,6 +119,8 @@ HRESULT CKrObjManager::CreateObject(IKrObject** object, REFGUID type, void*) {
         const ClassEntry* entry = findClass(type);
         if (!entry && IsEqualGUID(type, IID_IKrDocParams)) {
             hr = detail::createDocumentParams(object);
+        } else if (!entry && IsEqualGUID(type, IID_IKrPolyline)) {
+            hr = detail::createContourPolyline(object);
         } else if (!entry && IsEqualGUID(type, IID_IKrGraphicsItemService)) {
             hr = detail::createGeometryBuilder(object);
         } else if (!entry) {
@@ -205,7 +209,16 @@ HRESULT CKrObjManager::GetObject(IKrObject** object, const krsWorkID& id) {
 }
 
 HRESULT CKrObjManager::addToDocument(IKrObject* object, IKrDocument* document) {
+    // A configured answer, else the document's own addObject (null: the documents manager's active
+    // document); without documents manager E_NOTIMPL.
     HRESULT hr = object ? answer("addToDocument", E_NOTIMPL) : E_POINTER;
+    if (object && answers.find("addToDocument") == answers.end()) {
+        MComQIPtr<IKrDocument, IID_IKrDocument> target(document);
+        if (!target && gpKrDocManager)
+            target = gpKrDocManager->getActiveDocument();
+        if (target)
+            hr = target->addObject(object);
+    }
     record(std::string("addToDocument(") + (object ? workIdText(object->getWorkID()) : "null") + ", " +
            (document ? "document" : "active document") + ") = " + hresultText(hr));
     return hr;

@@ -44,6 +44,10 @@ HMODULE moduleOfAddress(const void* address);
 // The platform's own document parameter set (IKrDocParams), which CreateObject makes when no module
 // registered a class for that id; its values and layer settings back to the defaults.
 HRESULT createDocumentParams(IKrObject** object);
+// The platform's polyline type (IID_IKrPolyline), the contours of viewports (contour_polyline.cpp).
+HRESULT createContourPolyline(IKrObject** object);
+// The parameter set's settings window, a child of `parent` (settings_window.cpp); null without parent.
+HWND createSettingsWindow(HWND parent);
 // The geometry builder of the transient graphics' glyphs (geometry_builder.cpp).
 HRESULT createGeometryBuilder(IKrObject** object);
 void resetDocumentParams();
