@@ -226,6 +226,7 @@ private:
     bool suppressTitle_ = false, suppressHeader_ = false;
     RowStyle rows_[3]; // data, title, header (the order of the file)
     std::vector<CellStyle> cellStyles_;
+    std::vector<AcDbDxfFiler::Item> kept_; // groups the host does not read, as filed
 };
 
 class AcDbTable : public AcDbBlockReference {
@@ -372,6 +373,7 @@ private:
     std::optional<bool> suppressTitle_, suppressHeader_;
     std::vector<AcDbDxfFiler::Item> kept_; // the table's groups the host does not read, as filed
     bool stale_ = false;
+    bool copied_ = false; // a copy shares its original's block until it makes its own
 };
 
 // The host's own: a table in `space` (null: model space) at `position` in the drawing's current table
@@ -382,3 +384,5 @@ Acad::ErrorStatus acdbDrawTable(AcDbDatabase* database, const AcGePoint3d& posit
 // The drawing's current table style (CTABLESTYLE): the one set, else "Standard" (made when missing).
 AcDbObjectId acdbCurrentTableStyle(AcDbDatabase* database);
 Acad::ErrorStatus acdbSetCurrentTableStyle(AcDbDatabase* database, AcDbObjectId style);
+// The table style of that name in the drawing's table style dictionary; null when there is none.
+AcDbObjectId acdbTableStyleNamed(AcDbDatabase* database, const ACHAR* name);

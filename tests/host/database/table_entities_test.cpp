@@ -240,6 +240,27 @@ TEST_F(TableEntities, ExplodesIntoItsLinesAndTexts) {
     table->close();
 }
 
+TEST_F(TableEntities, CopyMakesABlockOfItsOwn) {
+    const TableDrawing made = buildTableDrawing(db.get());
+    AcDbTable* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, made.narrow, AcDb::kForRead), Acad::eOk);
+    const AcDbObjectId block = table->blockTableRecord();
+    auto* copy = AcDbTable::cast(table->clone());
+    table->close();
+    ASSERT_NE(copy, nullptr);
+    copy->setTextString(1, 1, L"changed");
+    const AcDbObjectId copyId = append(copy);
+    ASSERT_EQ(acdbOpenObject(copy, copyId, AcDb::kForRead), Acad::eOk);
+    EXPECT_NE(copy->blockTableRecord(), block);
+    EXPECT_EQ(copy->textString(0, 0), L"Both rows");
+    copy->close();
+    // The original's picture is its own still.
+    ASSERT_EQ(acdbOpenObject(table, made.narrow, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(table->blockTableRecord(), block);
+    EXPECT_EQ(table->textString(1, 1), L"x");
+    table->close();
+}
+
 // An ACAD_TABLE of another program: a cell with a block (groups the host does not read) and groups of the
 // table after the host's; read as a table, written back with them.
 TEST_F(TableEntities, ForeignGroupsAreKeptWithTheirCell) {

@@ -28,16 +28,6 @@ std::wstring styleName(AcDbObjectId id) {
     return style ? style->getName() : L"";
 }
 
-AcDbObjectId styleNamed(AcDbDatabase* db, const std::wstring& name) {
-    AcDbObjectId dictionaryId, style;
-    if (AcDbTableStyle::createStyleDictionary(db, dictionaryId) != Acad::eOk)
-        return {};
-    auto* styles = resident<AcDbDictionary>(dictionaryId);
-    if (!styles || styles->getAt(name.c_str(), style) != Acad::eOk || !resident<AcDbTableStyle>(style))
-        return {};
-    return style;
-}
-
 // Asks for a count of at least 1 with `current` as default; false when cancelled.
 bool askCount(const wchar_t* what, int& current) {
     acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
@@ -136,7 +126,7 @@ void newStyle(AcDbDatabase* db) {
     ACHAR name[kTableAnswer] = L"";
     if (acedGetString(1, L"Enter name of new table style: ", name, kTableAnswer) != RTNORM || !name[0])
         return;
-    if (!styleNamed(db, name).isNull())
+    if (!acdbTableStyleNamed(db, name).isNull())
         return refuse(std::wstring(L"A table style named \"") + name + L"\" exists already.");
     auto* current = resident<AcDbTableStyle>(acdbCurrentTableStyle(db));
     double height = current ? current->textHeight(AcDb::kDataRow) : 0.18;
@@ -168,7 +158,7 @@ void setStyle(AcDbDatabase* db) {
             break;
         listStyles(db);
     }
-    const AcDbObjectId id = styleNamed(db, name);
+    const AcDbObjectId id = acdbTableStyleNamed(db, name);
     if (id.isNull())
         return refuse(std::wstring(L"Table style \"") + name + L"\" not found.");
     acdbSetCurrentTableStyle(db, id);

@@ -32,12 +32,7 @@ const bool kTableVariables = [] {
                          if (!db || rb.restype != RTSTR || !rb.resval.rstring)
                              return RTERROR;
                          AcAxDocLock lock(db);
-                         AcDbObjectId dictionaryId, style;
-                         if (AcDbTableStyle::createStyleDictionary(db, dictionaryId) != Acad::eOk)
-                             return RTERROR;
-                         auto* styles = resident<AcDbDictionary>(dictionaryId);
-                         if (!styles || styles->getAt(rb.resval.rstring, style) != Acad::eOk)
-                             return RTERROR;
+                         const AcDbObjectId style = acdbTableStyleNamed(db, rb.resval.rstring);
                          return acdbSetCurrentTableStyle(db, style) == Acad::eOk ? RTNORM : RTERROR;
                      }});
     return true;

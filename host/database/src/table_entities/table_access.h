@@ -1,4 +1,5 @@
-// The host's access to a table's grid, for its files, its picture and the changes of its grid.
+// The host's access to a table's grid, for its files, its picture and the changes of its grid; DXF groups
+// of tables and table styles the host keeps as read, in its DWG form.
 #pragma once
 
 #include "db_internal.h"
@@ -43,4 +44,33 @@ struct TableAccess {
                 t.mergeCells(range[0], range[1], range[2], range[3]);
     }
 };
+// Kept DXF groups in DWG: their code, form and value.
+inline void fileKept(AcDbDwgFiler* f, const std::vector<AcDbDxfFiler::Item>& kept) {
+    f->writeInt32(static_cast<int32_t>(kept.size()));
+    for (const AcDbDxfFiler::Item& g : kept) {
+        f->writeInt32(g.code);
+        f->writeString(g.text);
+        f->writePoint3d(AcGePoint3d(g.reals[0], g.reals[1], g.reals[2]));
+        f->writeInt64(g.integer);
+    }
+}
+inline void readKept(AcDbDwgFiler* f, std::vector<AcDbDxfFiler::Item>& kept) {
+    int32_t count = 0;
+    kept.clear();
+    if (f->readInt32(&count) != Acad::eOk || !countFits(f, count))
+        return;
+    for (int32_t i = 0; i < count && f->filerStatus() == Acad::eOk; ++i) {
+        AcDbDxfFiler::Item g;
+        int32_t code = 0;
+        AcGePoint3d p;
+        f->readInt32(&code);
+        f->readString(g.text);
+        f->readPoint3d(&p);
+        f->readInt64(&g.integer);
+        g.code = code;
+        g.reals[0] = p.x, g.reals[1] = p.y, g.reals[2] = p.z;
+        kept.push_back(std::move(g));
+    }
+}
+
 } // namespace cadhost::db

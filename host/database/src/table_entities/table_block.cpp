@@ -3,7 +3,7 @@
 // flow from bottom to top), the visible cell edges as lines and each cell's text as a multiline text at
 // the cell's alignment within its margins, all on layer "0". A shared edge is drawn once, as the top or
 // left edge of the cell below or to the right (its own override first, then the neighbour's). A row grows
-// to fit the lines of its texts.
+// to fit the lines of its texts. A copied table makes a block of its own the first time.
 #include "blocks/anonymous_blocks.h"
 #include "table_entities/table_access.h"
 
@@ -170,7 +170,7 @@ Acad::ErrorStatus AcDbTable::recomputeTableBlock(bool) {
     picture.make();
     AcDbObjectId blockId = blockTableRecord();
     auto* block = cadhost::db::objectOf<AcDbBlockTableRecord>(blockId);
-    if (!block || blockId.isErased()) {
+    if (!block || blockId.isErased() || copied_) {
         blockId = cadhost::db::newAnonymousBlock(db, L"*T");
         block = cadhost::db::objectOf<AcDbBlockTableRecord>(blockId);
         if (!block)
@@ -192,13 +192,13 @@ Acad::ErrorStatus AcDbTable::recomputeTableBlock(bool) {
         entity.release()->close();
     }
     AcDbBlockReference::setRotation(std::atan2(direction_.y, direction_.x));
-    stale_ = false;
+    stale_ = copied_ = false;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbTable::subClose() {
     // A table changed while it was open for write shows the change: its block is made anew.
-    if ((stale_ || blockTableRecord().isNull()) && isWriteEnabled() && isDatabaseResident() &&
+    if ((stale_ || copied_ || blockTableRecord().isNull()) && isWriteEnabled() && isDatabaseResident() &&
         database()->impl()->reading == 0)
         recomputeTableBlock(true);
     return AcDbBlockReference::subClose();

@@ -43,6 +43,17 @@ Acad::ErrorStatus acdbSetCurrentTableStyle(AcDbDatabase* database, AcDbObjectId 
     return Acad::eOk;
 }
 
+AcDbObjectId acdbTableStyleNamed(AcDbDatabase* database, const ACHAR* name) {
+    AcDbObjectId dictionaryId, style;
+    if (!name || AcDbTableStyle::createStyleDictionary(database, dictionaryId) != Acad::eOk)
+        return {};
+    auto* styles = cadhost::db::objectOf<AcDbDictionary>(dictionaryId);
+    if (!styles || styles->getAt(name, style) != Acad::eOk || style.isErased() ||
+        !cadhost::db::objectOf<AcDbTableStyle>(style))
+        return {};
+    return style;
+}
+
 Acad::ErrorStatus acdbDrawTable(AcDbDatabase* database, const AcGePoint3d& position, int columns,
                                 int dataRows, AcDbObjectId& tableId, AcDbObjectId spaceId) {
     if (!database)

@@ -231,35 +231,6 @@ void readOptionalReal(AcDbDwgFiler* f, std::optional<double>& value) {
     if (has && f->readDouble(&v) == Acad::eOk)
         value = v;
 }
-// Kept DXF groups in DWG: their code, form and value.
-void fileKept(AcDbDwgFiler* f, const DxfGroups& kept) {
-    f->writeInt32(static_cast<int32_t>(kept.size()));
-    for (const DxfItem& g : kept) {
-        f->writeInt32(g.code);
-        f->writeString(g.text);
-        f->writePoint3d(AcGePoint3d(g.reals[0], g.reals[1], g.reals[2]));
-        f->writeInt64(g.integer);
-    }
-}
-void readKept(AcDbDwgFiler* f, DxfGroups& kept) {
-    int32_t count = 0;
-    kept.clear();
-    if (f->readInt32(&count) != Acad::eOk || !countFits(f, count))
-        return;
-    for (int32_t i = 0; i < count && f->filerStatus() == Acad::eOk; ++i) {
-        DxfItem g;
-        int32_t code = 0;
-        AcGePoint3d p;
-        f->readInt32(&code);
-        f->readString(g.text);
-        f->readPoint3d(&p);
-        f->readInt64(&g.integer);
-        g.code = code;
-        g.reals[0] = p.x, g.reals[1] = p.y, g.reals[2] = p.z;
-        kept.push_back(std::move(g));
-    }
-}
-
 void dwgOutCell(const Cell& c, AcDbDwgFiler* f) {
     c.value.dwgOut(f);
     f->writeBool(c.textStyle.has_value());
@@ -317,181 +288,182 @@ template <> const FieldList& FieldsOf<AcDbTable>::list() {
     using T = AcDbTable;
     static const FieldList fields({
         marker(L"AcDbTable"),
-        part<T>(0, {.dwgOut =
-                        [](const T& t, AcDbDwgFiler* f) {
-                            f->writeHardPointerId(t.style_);
-                            f->writeVector3d(t.direction_);
-                            f->writeInt32(t.flags_);
-                            f->writeInt32(t.numRows());
-                            f->writeInt32(t.numColumns());
-                            for (double h : t.rowHeights_)
-                                f->writeDouble(h);
-                            for (double w : t.columnWidths_)
-                                f->writeDouble(w);
-                            for (const Cell& c : t.cells_)
-                                dwgOutCell(c, f);
-                            fileOptionalInt(f, t.flow_);
-                            fileOptionalReal(f, t.horzMargin_);
-                            fileOptionalReal(f, t.vertMargin_);
-                            fileOptionalInt(f, t.suppressTitle_);
-                            fileOptionalInt(f, t.suppressHeader_);
-                            fileKept(f, t.kept_);
-                        },
-                    .dwgIn =
-                        [](T& t, AcDbDwgFiler* f) {
-                            int32_t rows = 0, columns = 0;
-                            f->readHardPointerId(&t.style_);
-                            f->readVector3d(&t.direction_);
-                            f->readInt32(&t.flags_);
-                            f->readInt32(&rows);
-                            f->readInt32(&columns);
-                            if (rows < 1 || columns < 1 || !countFits(f, rows) || !countFits(f, columns) ||
-                                !countFits(f, rows * columns)) {
-                                f->setFilerStatus(Acad::eDwgCorrupt);
-                                return;
-                            }
-                            t.resize(rows, columns);
-                            for (double& h : t.rowHeights_)
-                                f->readDouble(&h);
-                            for (double& w : t.columnWidths_)
-                                f->readDouble(&w);
-                            for (Cell& c : t.cells_)
-                                dwgInCell(c, f);
-                            readOptionalInt(f, t.flow_);
-                            readOptionalReal(f, t.horzMargin_);
-                            readOptionalReal(f, t.vertMargin_);
-                            readOptionalInt(f, t.suppressTitle_);
-                            readOptionalInt(f, t.suppressHeader_);
-                            readKept(f, t.kept_);
-                            t.stale_ = false;
-                        },
-                    .dxfOut =
-                        [](const T& t, AcDbDxfFiler* f) {
-                            f->writeInt16(280, 0);
-                            f->writeObjectId(342, t.style_);
-                            f->writeObjectId(343, t.blockTableRecord());
-                            f->writeVector3d(11, t.direction_);
-                            f->writeInt32(90, t.flags_);
-                            f->writeInt32(91, t.numRows());
-                            f->writeInt32(92, t.numColumns());
-                            for (int code : {93, 94, 95, 96})
-                                f->writeInt32(code, 0);
-                            for (double h : t.rowHeights_)
-                                f->writeDouble(141, h);
-                            for (double w : t.columnWidths_)
-                                f->writeDouble(142, w);
-                            for (const Cell& c : t.cells_)
-                                writeCell(c, f);
-                            if (t.flow_)
-                                f->writeInt16(70, static_cast<int16_t>(*t.flow_));
-                            if (t.horzMargin_)
-                                f->writeDouble(40, *t.horzMargin_);
-                            if (t.vertMargin_)
-                                f->writeDouble(41, *t.vertMargin_);
-                            if (t.suppressTitle_)
-                                f->writeInt16(280, *t.suppressTitle_ ? 1 : 0);
-                            if (t.suppressHeader_)
-                                f->writeInt16(281, *t.suppressHeader_ ? 1 : 0);
-                            for (const DxfItem& g : t.kept_)
-                                f->writeItem(g);
-                        },
-                    .dxfIn =
-                        [](T& t, DxfGroups& groups, AcDbDxfFiler* f) {
-                            int rows = 0, columns = 0;
-                            std::vector<double> heights, widths;
-                            size_t at = 0;
-                            bool versionRead = false;
-                            t.kept_.clear();
-                            // The table's values up to the first cell.
-                            for (; at < groups.size() && groups[at].code != 171; ++at) {
-                                const DxfItem& g = groups[at];
-                                switch (g.code) {
-                                case 280:
-                                    if (versionRead)
-                                        t.kept_.push_back(g);
-                                    versionRead = true;
-                                    break;
-                                case 342:
-                                    t.style_ = f->idOf(g);
-                                    break;
-                                case 343:
-                                    if (t.blockTableRecord().isNull())
-                                        t.AcDbBlockReference::setBlockTableRecord(f->idOf(g));
-                                    break;
-                                case 11:
-                                    t.direction_.set(g.reals[0], g.reals[1], g.reals[2]);
-                                    break;
-                                case 90:
-                                    t.flags_ = static_cast<int>(g.integer);
-                                    break;
-                                case 91:
-                                    rows = static_cast<int>(g.integer);
-                                    break;
-                                case 92:
-                                    columns = static_cast<int>(g.integer);
-                                    break;
-                                case 93:
-                                case 94:
-                                case 95:
-                                case 96:
-                                    break;
-                                case 141:
-                                    heights.push_back(g.reals[0]);
-                                    break;
-                                case 142:
-                                    widths.push_back(g.reals[0]);
-                                    break;
-                                default:
-                                    t.kept_.push_back(g);
-                                }
-                            }
-                            // Counts beyond what the groups can hold are refused before anything is made.
-                            if (rows < 1 || columns < 1 || size_t(rows) > groups.size() ||
-                                size_t(columns) > groups.size() ||
-                                size_t(rows) * size_t(columns) > groups.size()) {
-                                groups.clear();
-                                return;
-                            }
-                            t.resize(rows, columns);
-                            for (size_t i = 0; i < heights.size() && i < t.rowHeights_.size(); ++i)
-                                t.rowHeights_[i] = heights[i];
-                            for (size_t i = 0; i < widths.size() && i < t.columnWidths_.size(); ++i)
-                                t.columnWidths_[i] = widths[i];
-                            const size_t count = t.cells_.size();
-                            for (size_t i = 0; i < count && at < groups.size() && groups[at].code == 171; ++i)
-                                readCell(t.cells_[i], groups, at, i + 1 == count, f);
-                            // Merged ranges: their other cells point to their first.
-                            for (int r = 0; r < rows; ++r)
-                                for (int c = 0; c < columns; ++c) {
-                                    const Cell& head = t.cells_[size_t(r * columns + c)];
-                                    if (head.mergedInto >= 0 ||
-                                        (head.mergeRows <= 1 && head.mergeColumns <= 1))
-                                        continue;
-                                    for (int i = r; i < r + head.mergeRows && i < rows; ++i)
-                                        for (int j = c; j < c + head.mergeColumns && j < columns; ++j)
-                                            if (i != r || j != c)
-                                                t.cells_[size_t(i * columns + j)].mergedInto =
-                                                    r * columns + c;
-                                }
-                            // The table's own overrides, and what the host does not read.
-                            for (; at < groups.size(); ++at) {
-                                const DxfItem& g = groups[at];
-                                if (g.code == 70)
-                                    t.flow_ = g.integer == AcDb::kBtoT ? AcDb::kBtoT : AcDb::kTtoB;
-                                else if (g.code == 40)
-                                    t.horzMargin_ = g.reals[0];
-                                else if (g.code == 41)
-                                    t.vertMargin_ = g.reals[0];
-                                else if (g.code == 280)
-                                    t.suppressTitle_ = g.integer != 0;
-                                else if (g.code == 281)
-                                    t.suppressHeader_ = g.integer != 0;
-                                else
-                                    t.kept_.push_back(g);
-                            }
-                            groups.clear();
-                            t.stale_ = false;
-                        }}),
+        part<T>(0,
+                {.dwgOut =
+                     [](const T& t, AcDbDwgFiler* f) {
+                         f->writeHardPointerId(t.style_);
+                         f->writeVector3d(t.direction_);
+                         f->writeInt32(t.flags_);
+                         f->writeInt32(t.numRows());
+                         f->writeInt32(t.numColumns());
+                         for (double h : t.rowHeights_)
+                             f->writeDouble(h);
+                         for (double w : t.columnWidths_)
+                             f->writeDouble(w);
+                         for (const Cell& c : t.cells_)
+                             dwgOutCell(c, f);
+                         fileOptionalInt(f, t.flow_);
+                         fileOptionalReal(f, t.horzMargin_);
+                         fileOptionalReal(f, t.vertMargin_);
+                         fileOptionalInt(f, t.suppressTitle_);
+                         fileOptionalInt(f, t.suppressHeader_);
+                         fileKept(f, t.kept_);
+                     },
+                 .dwgIn =
+                     [](T& t, AcDbDwgFiler* f) {
+                         int32_t rows = 0, columns = 0;
+                         f->readHardPointerId(&t.style_);
+                         f->readVector3d(&t.direction_);
+                         f->readInt32(&t.flags_);
+                         f->readInt32(&rows);
+                         f->readInt32(&columns);
+                         if (rows < 1 || columns < 1 || !countFits(f, rows) || !countFits(f, columns) ||
+                             !countFits(f, rows * columns)) {
+                             f->setFilerStatus(Acad::eDwgCorrupt);
+                             return;
+                         }
+                         t.resize(rows, columns);
+                         for (double& h : t.rowHeights_)
+                             f->readDouble(&h);
+                         for (double& w : t.columnWidths_)
+                             f->readDouble(&w);
+                         for (Cell& c : t.cells_)
+                             dwgInCell(c, f);
+                         readOptionalInt(f, t.flow_);
+                         readOptionalReal(f, t.horzMargin_);
+                         readOptionalReal(f, t.vertMargin_);
+                         readOptionalInt(f, t.suppressTitle_);
+                         readOptionalInt(f, t.suppressHeader_);
+                         readKept(f, t.kept_);
+                         t.stale_ = false;
+                         // A copy (a clone, a copy by a command) makes a block of its own when it is closed.
+                         t.copied_ = f->filerType() != AcDb::kFileFiler && f->filerType() != AcDb::kUndoFiler;
+                     },
+                 .dxfOut =
+                     [](const T& t, AcDbDxfFiler* f) {
+                         f->writeInt16(280, 0);
+                         f->writeObjectId(342, t.style_);
+                         f->writeObjectId(343, t.blockTableRecord());
+                         f->writeVector3d(11, t.direction_);
+                         f->writeInt32(90, t.flags_);
+                         f->writeInt32(91, t.numRows());
+                         f->writeInt32(92, t.numColumns());
+                         for (int code : {93, 94, 95, 96})
+                             f->writeInt32(code, 0);
+                         for (double h : t.rowHeights_)
+                             f->writeDouble(141, h);
+                         for (double w : t.columnWidths_)
+                             f->writeDouble(142, w);
+                         for (const Cell& c : t.cells_)
+                             writeCell(c, f);
+                         if (t.flow_)
+                             f->writeInt16(70, static_cast<int16_t>(*t.flow_));
+                         if (t.horzMargin_)
+                             f->writeDouble(40, *t.horzMargin_);
+                         if (t.vertMargin_)
+                             f->writeDouble(41, *t.vertMargin_);
+                         if (t.suppressTitle_)
+                             f->writeInt16(280, *t.suppressTitle_ ? 1 : 0);
+                         if (t.suppressHeader_)
+                             f->writeInt16(281, *t.suppressHeader_ ? 1 : 0);
+                         for (const DxfItem& g : t.kept_)
+                             f->writeItem(g);
+                     },
+                 .dxfIn =
+                     [](T& t, DxfGroups& groups, AcDbDxfFiler* f) {
+                         int rows = 0, columns = 0;
+                         std::vector<double> heights, widths;
+                         size_t at = 0;
+                         bool versionRead = false;
+                         t.kept_.clear();
+                         // The table's values up to the first cell.
+                         for (; at < groups.size() && groups[at].code != 171; ++at) {
+                             const DxfItem& g = groups[at];
+                             switch (g.code) {
+                             case 280:
+                                 if (versionRead)
+                                     t.kept_.push_back(g);
+                                 versionRead = true;
+                                 break;
+                             case 342:
+                                 t.style_ = f->idOf(g);
+                                 break;
+                             case 343:
+                                 if (t.blockTableRecord().isNull())
+                                     t.AcDbBlockReference::setBlockTableRecord(f->idOf(g));
+                                 break;
+                             case 11:
+                                 t.direction_.set(g.reals[0], g.reals[1], g.reals[2]);
+                                 break;
+                             case 90:
+                                 t.flags_ = static_cast<int>(g.integer);
+                                 break;
+                             case 91:
+                                 rows = static_cast<int>(g.integer);
+                                 break;
+                             case 92:
+                                 columns = static_cast<int>(g.integer);
+                                 break;
+                             case 93:
+                             case 94:
+                             case 95:
+                             case 96:
+                                 break;
+                             case 141:
+                                 heights.push_back(g.reals[0]);
+                                 break;
+                             case 142:
+                                 widths.push_back(g.reals[0]);
+                                 break;
+                             default:
+                                 t.kept_.push_back(g);
+                             }
+                         }
+                         // Counts beyond what the groups can hold are refused before anything is made.
+                         if (rows < 1 || columns < 1 || size_t(rows) > groups.size() ||
+                             size_t(columns) > groups.size() ||
+                             size_t(rows) * size_t(columns) > groups.size()) {
+                             groups.clear();
+                             return;
+                         }
+                         t.resize(rows, columns);
+                         for (size_t i = 0; i < heights.size() && i < t.rowHeights_.size(); ++i)
+                             t.rowHeights_[i] = heights[i];
+                         for (size_t i = 0; i < widths.size() && i < t.columnWidths_.size(); ++i)
+                             t.columnWidths_[i] = widths[i];
+                         const size_t count = t.cells_.size();
+                         for (size_t i = 0; i < count && at < groups.size() && groups[at].code == 171; ++i)
+                             readCell(t.cells_[i], groups, at, i + 1 == count, f);
+                         // Merged ranges: their other cells point to their first.
+                         for (int r = 0; r < rows; ++r)
+                             for (int c = 0; c < columns; ++c) {
+                                 const Cell& head = t.cells_[size_t(r * columns + c)];
+                                 if (head.mergedInto >= 0 || (head.mergeRows <= 1 && head.mergeColumns <= 1))
+                                     continue;
+                                 for (int i = r; i < r + head.mergeRows && i < rows; ++i)
+                                     for (int j = c; j < c + head.mergeColumns && j < columns; ++j)
+                                         if (i != r || j != c)
+                                             t.cells_[size_t(i * columns + j)].mergedInto = r * columns + c;
+                             }
+                         // The table's own overrides, and what the host does not read.
+                         for (; at < groups.size(); ++at) {
+                             const DxfItem& g = groups[at];
+                             if (g.code == 70)
+                                 t.flow_ = g.integer == AcDb::kBtoT ? AcDb::kBtoT : AcDb::kTtoB;
+                             else if (g.code == 40)
+                                 t.horzMargin_ = g.reals[0];
+                             else if (g.code == 41)
+                                 t.vertMargin_ = g.reals[0];
+                             else if (g.code == 280)
+                                 t.suppressTitle_ = g.integer != 0;
+                             else if (g.code == 281)
+                                 t.suppressHeader_ = g.integer != 0;
+                             else
+                                 t.kept_.push_back(g);
+                         }
+                         groups.clear();
+                         t.stale_ = false;
+                     }}),
     });
     return fields;
 }

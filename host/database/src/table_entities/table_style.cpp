@@ -1,6 +1,7 @@
 // Table styles: the defaults of a table's title, header and data rows, kept by name in
 // "ACAD_TABLESTYLE".
 #include "filers/field_list.h"
+#include "table_entities/table_access.h"
 
 #include "db_table.h"
 
@@ -357,6 +358,7 @@ template <> const FieldList& FieldsOf<AcDbTableStyle>::list() {
                                 for (double m : c.margins)
                                     f->writeDouble(m);
                             }
+                            fileKept(f, s.kept_);
                         },
                     .dwgIn =
                         [](S& s, AcDbDwgFiler* f) {
@@ -401,6 +403,7 @@ template <> const FieldList& FieldsOf<AcDbTableStyle>::list() {
                             }
                             if (f->filerStatus() == Acad::eOk)
                                 s.cellStyles_ = std::move(styles);
+                            readKept(f, s.kept_);
                         },
                     .dxfOut =
                         [](const S& s, AcDbDxfFiler* f) {
@@ -435,13 +438,20 @@ template <> const FieldList& FieldsOf<AcDbTableStyle>::list() {
                                 for (int m = 0; m < 4; ++m)
                                     f->writeDouble(144 + m, s.cellStyles_[i].margins[m]);
                             }
+                            for (const DxfItem& g : s.kept_)
+                                f->writeItem(g);
                         },
                     .dxfIn =
                         [](S& s, DxfGroups& groups, AcDbDxfFiler* f) {
                             // Groups in order: the table's values, then a row type's from each 7.
                             int row = -1, seenVersion = 0;
                             std::vector<S::CellStyle> extras;
+                            s.kept_.clear();
                             for (const DxfItem& g : groups) {
+                                if (row >= 3 && g.code != 300 && !(g.code >= 144 && g.code <= 147)) {
+                                    s.kept_.push_back(g); // beyond the three row types
+                                    continue;
+                                }
                                 if (g.code == 7) {
                                     ++row;
                                     if (row < 3)
@@ -459,7 +469,7 @@ template <> const FieldList& FieldsOf<AcDbTableStyle>::list() {
                                     extras.back().margins[g.code - 144] = g.reals[0];
                                     continue;
                                 }
-                                if (row < 0 || row >= 3) {
+                                if (row < 0) {
                                     switch (g.code) {
                                     case 280:
                                         if (seenVersion++)
@@ -484,6 +494,7 @@ template <> const FieldList& FieldsOf<AcDbTableStyle>::list() {
                                         s.vertMargin_ = g.reals[0];
                                         break;
                                     default:
+                                        s.kept_.push_back(g);
                                         break;
                                     }
                                     continue;
@@ -510,6 +521,8 @@ template <> const FieldList& FieldsOf<AcDbTableStyle>::list() {
                                         g.integer ? AcDb::kVisible : AcDb::kInvisible;
                                 else if (g.code >= 64 && g.code <= 69)
                                     r.gridColor[g.code - 64] = colorOfIndex(g.integer);
+                                else if (g.code != 1 || !g.text.empty())
+                                    s.kept_.push_back(g);
                             }
                             groups.clear();
                             // The row types' cell styles follow the table's margins; others as filed.
