@@ -286,6 +286,27 @@ TEST_F(TableEntities, ForeignGroupsAreKeptWithTheirCell) {
     EXPECT_EQ(again, written);
 }
 
+TEST_F(TableEntities, StyleGroupsTheHostDoesNotReadAreKept) {
+    buildTableDrawing(db.get());
+    std::string text;
+    ASSERT_EQ(db->writeDxfText(text), Acad::eOk);
+    const size_t style = text.find("AcDbTableStyle\n");
+    ASSERT_NE(style, std::string::npos);
+    text.insert(style + 15, "290\n1\n");
+    auto copy = std::make_unique<AcDbDatabase>(false, true);
+    ASSERT_EQ(copy->readDxfText(text), Acad::eOk);
+    for (bool dxf : {true, false}) {
+        SCOPED_TRACE(dxf ? "DXF" : "DWG");
+        std::string written;
+        ASSERT_EQ(dxf ? copy->writeDxfText(written) : copy->writeDwgBytes(written), Acad::eOk);
+        auto again = std::make_unique<AcDbDatabase>(false, true);
+        ASSERT_EQ(dxf ? again->readDxfText(written) : again->readDwgBytes(written), Acad::eOk);
+        std::string out;
+        ASSERT_EQ(again->writeDxfText(out), Acad::eOk);
+        EXPECT_NE(out.find("290\n1\n"), std::string::npos);
+    }
+}
+
 TEST_F(TableEntities, BadCountsAreRefusedWithoutMakingTheGrid) {
     buildTableDrawing(db.get());
     std::string text;

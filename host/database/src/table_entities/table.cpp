@@ -81,7 +81,8 @@ const AcDbTableStyle* AcDbTable::style() const {
     return cadhost::db::objectOf<AcDbTableStyle>(style_);
 }
 const AcDbTableStyle::RowStyle* AcDbTable::rowStyle(int row) const {
-    static const AcDbTableStyle kDefaults;
+    // A table without a style answers the standard values (a style of no drawing, kept for the process).
+    static const AcDbTableStyle& kDefaults = *new AcDbTableStyle;
     const AcDbTableStyle* s = style();
     if (!s)
         s = &kDefaults;

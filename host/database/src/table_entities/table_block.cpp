@@ -177,20 +177,7 @@ Acad::ErrorStatus AcDbTable::recomputeTableBlock(bool) {
             return Acad::eNoDatabase;
         AcDbBlockReference::setBlockTableRecord(blockId);
     }
-    for (const AcDbObjectId& id : block->entityIds()) {
-        AcDbEntity* old = nullptr;
-        if (!id.isErased() && acdbOpenObject(old, id, AcDb::kForWrite) == Acad::eOk) {
-            old->erase();
-            old->close();
-        }
-    }
-    for (std::unique_ptr<AcDbEntity>& entity : picture.entities()) {
-        AcDbObjectId id;
-        if (db->addAcDbObject(id, entity.get(), blockId) != Acad::eOk)
-            continue;
-        block->adoptEntity(id);
-        entity.release()->close();
-    }
+    cadhost::db::replaceBlockEntities(db, blockId, picture.entities());
     AcDbBlockReference::setRotation(std::atan2(direction_.y, direction_.x));
     stale_ = copied_ = false;
     return Acad::eOk;

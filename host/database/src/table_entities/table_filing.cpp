@@ -317,8 +317,9 @@ template <> const FieldList& FieldsOf<AcDbTable>::list() {
                          f->readInt32(&t.flags_);
                          f->readInt32(&rows);
                          f->readInt32(&columns);
-                         if (rows < 1 || columns < 1 || !countFits(f, rows) || !countFits(f, columns) ||
-                             !countFits(f, rows * columns)) {
+                         // Each cell takes bytes: counts beyond what the data can hold are refused.
+                         const int64_t cells = int64_t(rows) * int64_t(columns);
+                         if (rows < 1 || columns < 1 || cells > INT32_MAX || !countFits(f, int32_t(cells))) {
                              f->setFilerStatus(Acad::eDwgCorrupt);
                              return;
                          }

@@ -1,5 +1,6 @@
 // Table styles: the defaults of a table's title, header and data rows, kept by name in
 // "ACAD_TABLESTYLE".
+#include "dictionaries/named_dictionaries.h"
 #include "filers/field_list.h"
 #include "table_entities/table_access.h"
 
@@ -262,23 +263,7 @@ Acad::ErrorStatus AcDbTableStyle::setMargin(int margins, double value, const ACH
 }
 
 Acad::ErrorStatus AcDbTableStyle::createStyleDictionary(AcDbDatabase* database, AcDbObjectId& dictionary) {
-    if (!database)
-        return Acad::eNoDatabase;
-    auto* named = cadhost::db::objectOf<AcDbDictionary>(database->namedObjectsDictionaryId());
-    if (named && named->getAt(L"ACAD_TABLESTYLE", dictionary) == Acad::eOk)
-        return Acad::eOk;
-    AcDbDictionary* root = nullptr;
-    if (Acad::ErrorStatus s = database->getNamedObjectsDictionary(root, AcDb::kForWrite); s != Acad::eOk)
-        return s;
-    auto* styles = new AcDbDictionary;
-    const Acad::ErrorStatus s = root->setAt(L"ACAD_TABLESTYLE", styles, dictionary);
-    root->close();
-    if (s != Acad::eOk) {
-        delete styles;
-        return s;
-    }
-    styles->close();
-    return Acad::eOk;
+    return cadhost::db::namedDictionary(database, L"ACAD_TABLESTYLE", dictionary);
 }
 
 Acad::ErrorStatus AcDbTableStyle::postTableStyleToDb(AcDbDatabase* database, const ACHAR* name,
