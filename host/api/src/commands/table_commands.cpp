@@ -23,13 +23,13 @@ struct TableSettings {
 };
 TableSettings gTableSettings;
 
-std::wstring styleName(AcDbObjectId id) {
+std::wstring tableStyleName(AcDbObjectId id) {
     auto* style = resident<AcDbTableStyle>(id);
     return style ? style->getName() : L"";
 }
 
 // Asks for a count of at least 1 with `current` as default; false when cancelled.
-bool askCount(const wchar_t* what, int& current) {
+bool askTableCount(const wchar_t* what, int& current) {
     acedInitGet(RSG_NOZERO | RSG_NONEG, nullptr);
     int value = current;
     const std::wstring prompt =
@@ -53,9 +53,9 @@ void tableCommand() {
         AcAxDocLock lock(db);
         style = acdbCurrentTableStyle(db);
     }
-    writeLine(L"Current table style: " + styleName(style) + L"\n");
+    writeLine(L"Current table style: " + tableStyleName(style) + L"\n");
     TableSettings settings = gTableSettings;
-    if (!askCount(L"columns", settings.columns) || !askCount(L"data rows", settings.dataRows))
+    if (!askTableCount(L"columns", settings.columns) || !askTableCount(L"data rows", settings.dataRows))
         return;
     if (settings.columns > 1000 || settings.dataRows > 10000)
         return refuse(L"A table has at most 1000 columns and 10000 data rows.");
@@ -111,7 +111,7 @@ void tableditCommand() {
         refuse(L"Cannot set the cell's text: error " + std::to_wstring(int(s)) + L".");
 }
 
-void listStyles(AcDbDatabase* db) {
+void listTableStyles(AcDbDatabase* db) {
     writeLine(L"Table styles:\n");
     AcDbObjectId dictionaryId;
     if (AcDbTableStyle::createStyleDictionary(db, dictionaryId) != Acad::eOk)
@@ -122,7 +122,7 @@ void listStyles(AcDbDatabase* db) {
                 writeLine(L"  " + name + L"\n");
 }
 
-void newStyle(AcDbDatabase* db) {
+void newTableStyle(AcDbDatabase* db) {
     ACHAR name[kTableAnswer] = L"";
     if (acedGetString(1, L"Enter name of new table style: ", name, kTableAnswer) != RTNORM || !name[0])
         return;
@@ -147,16 +147,16 @@ void newStyle(AcDbDatabase* db) {
     acdbSetCurrentTableStyle(db, id);
 }
 
-void setStyle(AcDbDatabase* db) {
+void setTableStyle(AcDbDatabase* db) {
     ACHAR name[kTableAnswer] = L"";
     for (;;) {
         const std::wstring prompt =
-            L"Enter table style name or [?] <" + styleName(acdbCurrentTableStyle(db)) + L">: ";
+            L"Enter table style name or [?] <" + tableStyleName(acdbCurrentTableStyle(db)) + L">: ";
         if (acedGetString(1, prompt.c_str(), name, kTableAnswer) != RTNORM || !name[0])
             return;
         if (std::wstring(name) != L"?")
             break;
-        listStyles(db);
+        listTableStyles(db);
     }
     const AcDbObjectId id = acdbTableStyleNamed(db, name);
     if (id.isNull())
@@ -170,7 +170,7 @@ void tablestyleCommand() {
         return;
     AcDbDatabase* db = document->database();
     AcAxDocLock lock(db);
-    writeLine(L"Current table style: " + styleName(acdbCurrentTableStyle(db)) + L"\n");
+    writeLine(L"Current table style: " + tableStyleName(acdbCurrentTableStyle(db)) + L"\n");
     acedInitGet(0, L"? New Set");
     ACHAR option[kTableAnswer] = L"";
     const int rc = acedGetKword(L"Enter an option [?/New/Set] <Set>: ", option, kTableAnswer);
@@ -178,11 +178,11 @@ void tablestyleCommand() {
         return;
     const std::wstring chosen = rc == RTNONE ? L"Set" : option;
     if (chosen == L"?")
-        listStyles(db);
+        listTableStyles(db);
     else if (chosen == L"New")
-        newStyle(db);
+        newTableStyle(db);
     else
-        setStyle(db);
+        setTableStyle(db);
 }
 
 } // namespace

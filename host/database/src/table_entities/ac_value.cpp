@@ -11,7 +11,7 @@
 namespace {
 
 // Seconds since 1970 of UTC fields, and back (the days-from-civil rule; no time zone is involved).
-int64_t secondsOf(const std::tm& t) {
+int64_t valueSecondsOf(const std::tm& t) {
     int64_t y = int64_t(t.tm_year) + 1900 + t.tm_mon / 12;
     const int64_t m = t.tm_mon % 12 + 1;
     y -= m <= 2;
@@ -22,7 +22,7 @@ int64_t secondsOf(const std::tm& t) {
     const int64_t days = era * 146097 + doe - 719468;
     return days * 86400 + int64_t(t.tm_hour) * 3600 + int64_t(t.tm_min) * 60 + t.tm_sec;
 }
-std::tm fieldsOf(int64_t seconds) {
+std::tm valueFieldsOf(int64_t seconds) {
     int64_t days = seconds / 86400, rest = seconds % 86400;
     if (rest < 0)
         rest += 86400, --days;
@@ -41,7 +41,7 @@ std::tm fieldsOf(int64_t seconds) {
     return t;
 }
 
-std::wstring numberText(double value) {
+std::wstring valueNumberText(double value) {
     double rounded = std::round(value * 1e6) / 1e6;
     if (rounded == 0)
         rounded = 0;
@@ -57,7 +57,7 @@ AcValue::AcValue(int32_t value) : type_(kLong), integer_(value) {}
 AcValue::AcValue(double value) : type_(kDouble) {
     reals_[0] = value;
 }
-AcValue::AcValue(const std::tm& date) : type_(kDate), integer_(secondsOf(date)) {}
+AcValue::AcValue(const std::tm& date) : type_(kDate), integer_(valueSecondsOf(date)) {}
 AcValue::AcValue(const AcGePoint2d& point) : type_(kPoint) {
     reals_[0] = point.x, reals_[1] = point.y;
 }
@@ -87,7 +87,7 @@ bool AcValue::get(double& value) const {
 bool AcValue::get(std::tm& date) const {
     if (type_ != kDate)
         return false;
-    date = fieldsOf(integer_);
+    date = valueFieldsOf(integer_);
     return true;
 }
 bool AcValue::get(AcGePoint2d& point) const {
@@ -116,19 +116,19 @@ std::wstring AcValue::format() const {
     case kLong:
         return std::to_wstring(integer_);
     case kDouble:
-        return numberText(reals_[0]);
+        return valueNumberText(reals_[0]);
     case kDate: {
-        const std::tm t = fieldsOf(integer_);
+        const std::tm t = valueFieldsOf(integer_);
         wchar_t buffer[32];
         std::swprintf(buffer, 32, L"%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                       t.tm_hour, t.tm_min, t.tm_sec);
         return buffer;
     }
     case kPoint:
-        return L"(" + numberText(reals_[0]) + L"," + numberText(reals_[1]) + L")";
+        return L"(" + valueNumberText(reals_[0]) + L"," + valueNumberText(reals_[1]) + L")";
     case k3dPoint:
-        return L"(" + numberText(reals_[0]) + L"," + numberText(reals_[1]) + L"," + numberText(reals_[2]) +
-               L")";
+        return L"(" + valueNumberText(reals_[0]) + L"," + valueNumberText(reals_[1]) + L"," +
+               valueNumberText(reals_[2]) + L")";
     case kObjectId:
         return id_.isNull() ? std::wstring() : id_.handle().asText();
     default:
@@ -292,7 +292,7 @@ bool AcValue::dxfIn(const std::vector<AcDbDxfFiler::Item>& groups, size_t& at, A
         if (std::swscanf(value.text_.c_str(), L"%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) >= 3) {
             t.tm_year = y - 1900, t.tm_mon = mo - 1, t.tm_mday = d, t.tm_hour = h, t.tm_min = mi,
             t.tm_sec = s;
-            value.integer_ = secondsOf(t);
+            value.integer_ = valueSecondsOf(t);
         }
         value.text_.clear();
     } else if (value.type_ != kString) {

@@ -11,6 +11,16 @@
 #include <vector>
 
 namespace cadhost::db {
+
+// Colours in the DXF groups of tables and table styles: their index (a true colour by its index).
+inline int tableColorIndex(const AcCmColor& color) {
+    return color.colorIndex();
+}
+inline AcCmColor tableColorOfIndex(int64_t index) {
+    AcCmColor color;
+    color.setColorIndex(static_cast<int>(index));
+    return color;
+}
 // Changes of the grid: the cells kept move with their rows and columns; merges are made again from their
 // first cells, and a range the change cuts goes.
 struct TableAccess {

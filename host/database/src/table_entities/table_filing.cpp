@@ -29,12 +29,6 @@ bool isEdgeGroup(int code, int& edge, int& what) {
     return false;
 }
 
-AcCmColor colorOfIndex(int64_t index) {
-    AcCmColor color;
-    color.setColorIndex(static_cast<int>(index));
-    return color;
-}
-
 // The flags of a cell's overrides, as the file keeps them.
 int overrideFlags(const Cell& c) {
     int flags = 0;
@@ -158,10 +152,10 @@ void readCell(Cell& c, const DxfGroups& groups, size_t& at, bool last, AcDbDxfFi
                 c.alignment = static_cast<AcDb::CellAlignment>(g.integer);
             break;
         case 64:
-            c.contentColor = colorOfIndex(g.integer);
+            c.contentColor = tableColorOfIndex(g.integer);
             break;
         case 63:
-            c.background = colorOfIndex(g.integer);
+            c.background = tableColorOfIndex(g.integer);
             break;
         case 283:
             c.backgroundNone = g.integer == 0;
@@ -172,7 +166,7 @@ void readCell(Cell& c, const DxfGroups& groups, size_t& at, bool last, AcDbDxfFi
         default:
             if (isEdgeGroup(g.code, edge, what)) {
                 if (what == 0)
-                    c.edges[edge].color = colorOfIndex(g.integer);
+                    c.edges[edge].color = tableColorOfIndex(g.integer);
                 else if (what == 1)
                     c.edges[edge].weight = static_cast<AcDb::LineWeight>(g.integer);
                 else

@@ -25,19 +25,9 @@ int gridIndex(AcDb::GridLineType type) {
     return 0;
 }
 
-AcCmColor byBlock() {
+AcCmColor byBlockColor() {
     AcCmColor color;
     color.setColorMethod(AcCmColor::kByBlock);
-    return color;
-}
-
-// The bytes of a colour's DXF index (true colours by their nearest... the host keeps the index only).
-int colorIndexOf(const AcCmColor& color) {
-    return color.colorIndex();
-}
-AcCmColor colorOfIndex(int64_t index) {
-    AcCmColor color;
-    color.setColorIndex(static_cast<int>(index));
     return color;
 }
 
@@ -47,10 +37,10 @@ AcCmColor colorOfIndex(int64_t index) {
 AcDbTableStyle::AcDbTableStyle() {
     for (int i = 0; i < 3; ++i) {
         RowStyle& r = rows_[i];
-        r.color = cadhost::db::byBlock();
+        r.color = cadhost::db::byBlockColor();
         r.background.setColorIndex(7);
         for (int g = 0; g < 6; ++g) {
-            r.gridColor[g] = cadhost::db::byBlock();
+            r.gridColor[g] = cadhost::db::byBlockColor();
             r.gridWeight[g] = AcDb::kLnWtByBlock;
             r.gridVisible[g] = AcDb::kVisible;
         }
@@ -312,218 +302,217 @@ template <> const FieldList& FieldsOf<AcDbTableStyle>::list() {
     using S = AcDbTableStyle;
     static const FieldList fields({
         marker(L"AcDbTableStyle"),
-        part<S>(0, {.dwgOut =
-                        [](const S& s, AcDbDwgFiler* f) {
-                            f->writeString(s.name_);
-                            f->writeString(s.description_);
-                            f->writeInt32(s.flow_);
-                            f->writeInt32(s.flags_);
-                            f->writeDouble(s.horzMargin_);
-                            f->writeDouble(s.vertMargin_);
-                            f->writeBool(s.suppressTitle_);
-                            f->writeBool(s.suppressHeader_);
-                            for (const S::RowStyle& r : s.rows_) {
-                                f->writeHardPointerId(r.textStyle);
-                                f->writeDouble(r.textHeight);
-                                f->writeInt32(r.alignment);
-                                fileColor(f, r.color);
-                                fileColor(f, r.background);
-                                f->writeBool(r.backgroundNone);
-                                f->writeInt32(r.dataType);
-                                f->writeInt32(r.unitType);
-                                for (int g = 0; g < 6; ++g) {
-                                    fileColor(f, r.gridColor[g]);
-                                    f->writeInt32(r.gridWeight[g]);
-                                    f->writeInt32(r.gridVisible[g]);
-                                }
-                            }
-                            f->writeInt32(static_cast<int32_t>(s.cellStyles_.size()));
-                            for (const S::CellStyle& c : s.cellStyles_) {
-                                f->writeString(c.name);
-                                for (double m : c.margins)
-                                    f->writeDouble(m);
-                            }
-                            fileKept(f, s.kept_);
-                        },
-                    .dwgIn =
-                        [](S& s, AcDbDwgFiler* f) {
-                            int32_t flow = 0, alignment = 0, type = 0, unit = 0, weight = 0, visible = 0;
-                            f->readString(s.name_);
-                            f->readString(s.description_);
-                            f->readInt32(&flow);
-                            s.flow_ = flow == AcDb::kBtoT ? AcDb::kBtoT : AcDb::kTtoB;
-                            f->readInt32(&s.flags_);
-                            f->readDouble(&s.horzMargin_);
-                            f->readDouble(&s.vertMargin_);
-                            f->readBool(&s.suppressTitle_);
-                            f->readBool(&s.suppressHeader_);
-                            for (S::RowStyle& r : s.rows_) {
-                                f->readHardPointerId(&r.textStyle);
-                                f->readDouble(&r.textHeight);
-                                f->readInt32(&alignment);
-                                r.alignment = static_cast<AcDb::CellAlignment>(alignment);
-                                readColor(f, r.color);
-                                readColor(f, r.background);
-                                f->readBool(&r.backgroundNone);
-                                f->readInt32(&type);
-                                f->readInt32(&unit);
-                                r.dataType = static_cast<AcValue::DataType>(type);
-                                r.unitType = static_cast<AcValue::UnitType>(unit);
-                                for (int g = 0; g < 6; ++g) {
-                                    readColor(f, r.gridColor[g]);
-                                    f->readInt32(&weight);
-                                    f->readInt32(&visible);
-                                    r.gridWeight[g] = static_cast<AcDb::LineWeight>(weight);
-                                    r.gridVisible[g] = visible ? AcDb::kInvisible : AcDb::kVisible;
-                                }
-                            }
-                            int32_t count = 0;
-                            if (f->readInt32(&count) != Acad::eOk || !countFits(f, count))
-                                return;
-                            std::vector<S::CellStyle> styles(static_cast<size_t>(count));
-                            for (S::CellStyle& c : styles) {
-                                f->readString(c.name);
-                                for (double& m : c.margins)
-                                    f->readDouble(&m);
-                            }
-                            if (f->filerStatus() == Acad::eOk)
-                                s.cellStyles_ = std::move(styles);
-                            readKept(f, s.kept_);
-                        },
-                    .dxfOut =
-                        [](const S& s, AcDbDxfFiler* f) {
-                            f->writeInt16(280, 0);
-                            f->writeString(3, s.description_);
-                            f->writeInt16(70, static_cast<int16_t>(s.flow_));
-                            f->writeInt16(71, static_cast<int16_t>(s.flags_));
-                            f->writeDouble(40, s.horzMargin_);
-                            f->writeDouble(41, s.vertMargin_);
-                            f->writeInt16(280, s.suppressTitle_ ? 1 : 0);
-                            f->writeInt16(281, s.suppressHeader_ ? 1 : 0);
-                            for (const S::RowStyle& r : s.rows_) {
-                                const std::wstring style = recordName(r.textStyle);
-                                f->writeString(7, style.empty() ? L"Standard" : style);
-                                f->writeDouble(140, r.textHeight);
-                                f->writeInt16(170, static_cast<int16_t>(r.alignment));
-                                f->writeInt16(62, static_cast<int16_t>(colorIndexOf(r.color)));
-                                f->writeInt16(63, static_cast<int16_t>(colorIndexOf(r.background)));
-                                f->writeInt16(283, r.backgroundNone ? 0 : 1);
-                                f->writeInt32(90, r.dataType);
-                                f->writeInt32(91, r.unitType);
-                                f->writeString(1, L"");
-                                for (int g = 0; g < 6; ++g)
-                                    f->writeInt16(274 + g, static_cast<int16_t>(r.gridWeight[g]));
-                                for (int g = 0; g < 6; ++g)
-                                    f->writeInt16(284 + g, r.gridVisible[g] == AcDb::kVisible ? 1 : 0);
-                                for (int g = 0; g < 6; ++g)
-                                    f->writeInt16(64 + g, static_cast<int16_t>(colorIndexOf(r.gridColor[g])));
-                            }
-                            for (size_t i = 3; i < s.cellStyles_.size(); ++i) {
-                                f->writeString(300, s.cellStyles_[i].name);
-                                for (int m = 0; m < 4; ++m)
-                                    f->writeDouble(144 + m, s.cellStyles_[i].margins[m]);
-                            }
-                            for (const DxfItem& g : s.kept_)
-                                f->writeItem(g);
-                        },
-                    .dxfIn =
-                        [](S& s, DxfGroups& groups, AcDbDxfFiler* f) {
-                            // Groups in order: the table's values, then a row type's from each 7.
-                            int row = -1, seenVersion = 0;
-                            std::vector<S::CellStyle> extras;
-                            s.kept_.clear();
-                            for (const DxfItem& g : groups) {
-                                if (row >= 3 && g.code != 300 && !(g.code >= 144 && g.code <= 147)) {
-                                    s.kept_.push_back(g); // beyond the three row types
-                                    continue;
-                                }
-                                if (g.code == 7) {
-                                    ++row;
-                                    if (row < 3)
-                                        if (AcDbDatabase* db = f->database())
-                                            s.rows_[row].textStyle =
-                                                findRecord(db->textStyleTableId(), g.text);
-                                    continue;
-                                }
-                                if (g.code == 300) {
-                                    extras.push_back(*s.cellStyle(L"_DATA"));
-                                    extras.back().name = g.text;
-                                    continue;
-                                }
-                                if (!extras.empty() && g.code >= 144 && g.code <= 147) {
-                                    extras.back().margins[g.code - 144] = g.reals[0];
-                                    continue;
-                                }
-                                if (row < 0) {
-                                    switch (g.code) {
-                                    case 280:
-                                        if (seenVersion++)
-                                            s.suppressTitle_ = g.integer != 0;
-                                        break;
-                                    case 281:
-                                        s.suppressHeader_ = g.integer != 0;
-                                        break;
-                                    case 3:
-                                        s.description_ = g.text;
-                                        break;
-                                    case 70:
-                                        s.flow_ = g.integer == AcDb::kBtoT ? AcDb::kBtoT : AcDb::kTtoB;
-                                        break;
-                                    case 71:
-                                        s.flags_ = static_cast<int>(g.integer);
-                                        break;
-                                    case 40:
-                                        s.horzMargin_ = g.reals[0];
-                                        break;
-                                    case 41:
-                                        s.vertMargin_ = g.reals[0];
-                                        break;
-                                    default:
-                                        s.kept_.push_back(g);
-                                        break;
-                                    }
-                                    continue;
-                                }
-                                S::RowStyle& r = s.rows_[row];
-                                if (g.code == 140)
-                                    r.textHeight = g.reals[0];
-                                else if (g.code == 170 && g.integer >= 1 && g.integer <= 9)
-                                    r.alignment = static_cast<AcDb::CellAlignment>(g.integer);
-                                else if (g.code == 62)
-                                    r.color = colorOfIndex(g.integer);
-                                else if (g.code == 63)
-                                    r.background = colorOfIndex(g.integer);
-                                else if (g.code == 283)
-                                    r.backgroundNone = g.integer == 0;
-                                else if (g.code == 90)
-                                    r.dataType = static_cast<AcValue::DataType>(g.integer);
-                                else if (g.code == 91)
-                                    r.unitType = static_cast<AcValue::UnitType>(g.integer);
-                                else if (g.code >= 274 && g.code <= 279)
-                                    r.gridWeight[g.code - 274] = static_cast<AcDb::LineWeight>(g.integer);
-                                else if (g.code >= 284 && g.code <= 289)
-                                    r.gridVisible[g.code - 284] =
-                                        g.integer ? AcDb::kVisible : AcDb::kInvisible;
-                                else if (g.code >= 64 && g.code <= 69)
-                                    r.gridColor[g.code - 64] = colorOfIndex(g.integer);
-                                else if (g.code != 1 || !g.text.empty())
-                                    s.kept_.push_back(g);
-                            }
-                            groups.clear();
-                            // The row types' cell styles follow the table's margins; others as filed.
-                            s.cellStyles_.resize(3);
-                            for (S::CellStyle& c : s.cellStyles_) {
-                                c.margins[0] = c.margins[2] = s.vertMargin_;
-                                c.margins[1] = c.margins[3] = s.horzMargin_;
-                            }
-                            s.cellStyles_.insert(s.cellStyles_.end(), extras.begin(), extras.end());
-                            // The name is the dictionary's key.
-                            if (auto* owner = objectOf<AcDbDictionary>(s.ownerId())) {
-                                std::wstring key;
-                                if (owner->nameAt(s.objectId(), key) == Acad::eOk)
-                                    s.name_ = key;
-                            }
-                        }}),
+        part<S>(0,
+                {.dwgOut =
+                     [](const S& s, AcDbDwgFiler* f) {
+                         f->writeString(s.name_);
+                         f->writeString(s.description_);
+                         f->writeInt32(s.flow_);
+                         f->writeInt32(s.flags_);
+                         f->writeDouble(s.horzMargin_);
+                         f->writeDouble(s.vertMargin_);
+                         f->writeBool(s.suppressTitle_);
+                         f->writeBool(s.suppressHeader_);
+                         for (const S::RowStyle& r : s.rows_) {
+                             f->writeHardPointerId(r.textStyle);
+                             f->writeDouble(r.textHeight);
+                             f->writeInt32(r.alignment);
+                             fileColor(f, r.color);
+                             fileColor(f, r.background);
+                             f->writeBool(r.backgroundNone);
+                             f->writeInt32(r.dataType);
+                             f->writeInt32(r.unitType);
+                             for (int g = 0; g < 6; ++g) {
+                                 fileColor(f, r.gridColor[g]);
+                                 f->writeInt32(r.gridWeight[g]);
+                                 f->writeInt32(r.gridVisible[g]);
+                             }
+                         }
+                         f->writeInt32(static_cast<int32_t>(s.cellStyles_.size()));
+                         for (const S::CellStyle& c : s.cellStyles_) {
+                             f->writeString(c.name);
+                             for (double m : c.margins)
+                                 f->writeDouble(m);
+                         }
+                         fileKept(f, s.kept_);
+                     },
+                 .dwgIn =
+                     [](S& s, AcDbDwgFiler* f) {
+                         int32_t flow = 0, alignment = 0, type = 0, unit = 0, weight = 0, visible = 0;
+                         f->readString(s.name_);
+                         f->readString(s.description_);
+                         f->readInt32(&flow);
+                         s.flow_ = flow == AcDb::kBtoT ? AcDb::kBtoT : AcDb::kTtoB;
+                         f->readInt32(&s.flags_);
+                         f->readDouble(&s.horzMargin_);
+                         f->readDouble(&s.vertMargin_);
+                         f->readBool(&s.suppressTitle_);
+                         f->readBool(&s.suppressHeader_);
+                         for (S::RowStyle& r : s.rows_) {
+                             f->readHardPointerId(&r.textStyle);
+                             f->readDouble(&r.textHeight);
+                             f->readInt32(&alignment);
+                             r.alignment = static_cast<AcDb::CellAlignment>(alignment);
+                             readColor(f, r.color);
+                             readColor(f, r.background);
+                             f->readBool(&r.backgroundNone);
+                             f->readInt32(&type);
+                             f->readInt32(&unit);
+                             r.dataType = static_cast<AcValue::DataType>(type);
+                             r.unitType = static_cast<AcValue::UnitType>(unit);
+                             for (int g = 0; g < 6; ++g) {
+                                 readColor(f, r.gridColor[g]);
+                                 f->readInt32(&weight);
+                                 f->readInt32(&visible);
+                                 r.gridWeight[g] = static_cast<AcDb::LineWeight>(weight);
+                                 r.gridVisible[g] = visible ? AcDb::kInvisible : AcDb::kVisible;
+                             }
+                         }
+                         int32_t count = 0;
+                         if (f->readInt32(&count) != Acad::eOk || !countFits(f, count))
+                             return;
+                         std::vector<S::CellStyle> styles(static_cast<size_t>(count));
+                         for (S::CellStyle& c : styles) {
+                             f->readString(c.name);
+                             for (double& m : c.margins)
+                                 f->readDouble(&m);
+                         }
+                         if (f->filerStatus() == Acad::eOk)
+                             s.cellStyles_ = std::move(styles);
+                         readKept(f, s.kept_);
+                     },
+                 .dxfOut =
+                     [](const S& s, AcDbDxfFiler* f) {
+                         f->writeInt16(280, 0);
+                         f->writeString(3, s.description_);
+                         f->writeInt16(70, static_cast<int16_t>(s.flow_));
+                         f->writeInt16(71, static_cast<int16_t>(s.flags_));
+                         f->writeDouble(40, s.horzMargin_);
+                         f->writeDouble(41, s.vertMargin_);
+                         f->writeInt16(280, s.suppressTitle_ ? 1 : 0);
+                         f->writeInt16(281, s.suppressHeader_ ? 1 : 0);
+                         for (const S::RowStyle& r : s.rows_) {
+                             const std::wstring style = recordName(r.textStyle);
+                             f->writeString(7, style.empty() ? L"Standard" : style);
+                             f->writeDouble(140, r.textHeight);
+                             f->writeInt16(170, static_cast<int16_t>(r.alignment));
+                             f->writeInt16(62, static_cast<int16_t>(tableColorIndex(r.color)));
+                             f->writeInt16(63, static_cast<int16_t>(tableColorIndex(r.background)));
+                             f->writeInt16(283, r.backgroundNone ? 0 : 1);
+                             f->writeInt32(90, r.dataType);
+                             f->writeInt32(91, r.unitType);
+                             f->writeString(1, L"");
+                             for (int g = 0; g < 6; ++g)
+                                 f->writeInt16(274 + g, static_cast<int16_t>(r.gridWeight[g]));
+                             for (int g = 0; g < 6; ++g)
+                                 f->writeInt16(284 + g, r.gridVisible[g] == AcDb::kVisible ? 1 : 0);
+                             for (int g = 0; g < 6; ++g)
+                                 f->writeInt16(64 + g, static_cast<int16_t>(tableColorIndex(r.gridColor[g])));
+                         }
+                         for (size_t i = 3; i < s.cellStyles_.size(); ++i) {
+                             f->writeString(300, s.cellStyles_[i].name);
+                             for (int m = 0; m < 4; ++m)
+                                 f->writeDouble(144 + m, s.cellStyles_[i].margins[m]);
+                         }
+                         for (const DxfItem& g : s.kept_)
+                             f->writeItem(g);
+                     },
+                 .dxfIn =
+                     [](S& s, DxfGroups& groups, AcDbDxfFiler* f) {
+                         // Groups in order: the table's values, then a row type's from each 7.
+                         int row = -1, seenVersion = 0;
+                         std::vector<S::CellStyle> extras;
+                         s.kept_.clear();
+                         for (const DxfItem& g : groups) {
+                             if (row >= 3 && g.code != 300 && !(g.code >= 144 && g.code <= 147)) {
+                                 s.kept_.push_back(g); // beyond the three row types
+                                 continue;
+                             }
+                             if (g.code == 7) {
+                                 ++row;
+                                 if (row < 3)
+                                     if (AcDbDatabase* db = f->database())
+                                         s.rows_[row].textStyle = findRecord(db->textStyleTableId(), g.text);
+                                 continue;
+                             }
+                             if (g.code == 300) {
+                                 extras.push_back(*s.cellStyle(L"_DATA"));
+                                 extras.back().name = g.text;
+                                 continue;
+                             }
+                             if (!extras.empty() && g.code >= 144 && g.code <= 147) {
+                                 extras.back().margins[g.code - 144] = g.reals[0];
+                                 continue;
+                             }
+                             if (row < 0) {
+                                 switch (g.code) {
+                                 case 280:
+                                     if (seenVersion++)
+                                         s.suppressTitle_ = g.integer != 0;
+                                     break;
+                                 case 281:
+                                     s.suppressHeader_ = g.integer != 0;
+                                     break;
+                                 case 3:
+                                     s.description_ = g.text;
+                                     break;
+                                 case 70:
+                                     s.flow_ = g.integer == AcDb::kBtoT ? AcDb::kBtoT : AcDb::kTtoB;
+                                     break;
+                                 case 71:
+                                     s.flags_ = static_cast<int>(g.integer);
+                                     break;
+                                 case 40:
+                                     s.horzMargin_ = g.reals[0];
+                                     break;
+                                 case 41:
+                                     s.vertMargin_ = g.reals[0];
+                                     break;
+                                 default:
+                                     s.kept_.push_back(g);
+                                     break;
+                                 }
+                                 continue;
+                             }
+                             S::RowStyle& r = s.rows_[row];
+                             if (g.code == 140)
+                                 r.textHeight = g.reals[0];
+                             else if (g.code == 170 && g.integer >= 1 && g.integer <= 9)
+                                 r.alignment = static_cast<AcDb::CellAlignment>(g.integer);
+                             else if (g.code == 62)
+                                 r.color = tableColorOfIndex(g.integer);
+                             else if (g.code == 63)
+                                 r.background = tableColorOfIndex(g.integer);
+                             else if (g.code == 283)
+                                 r.backgroundNone = g.integer == 0;
+                             else if (g.code == 90)
+                                 r.dataType = static_cast<AcValue::DataType>(g.integer);
+                             else if (g.code == 91)
+                                 r.unitType = static_cast<AcValue::UnitType>(g.integer);
+                             else if (g.code >= 274 && g.code <= 279)
+                                 r.gridWeight[g.code - 274] = static_cast<AcDb::LineWeight>(g.integer);
+                             else if (g.code >= 284 && g.code <= 289)
+                                 r.gridVisible[g.code - 284] = g.integer ? AcDb::kVisible : AcDb::kInvisible;
+                             else if (g.code >= 64 && g.code <= 69)
+                                 r.gridColor[g.code - 64] = tableColorOfIndex(g.integer);
+                             else if (g.code != 1 || !g.text.empty())
+                                 s.kept_.push_back(g);
+                         }
+                         groups.clear();
+                         // The row types' cell styles follow the table's margins; others as filed.
+                         s.cellStyles_.resize(3);
+                         for (S::CellStyle& c : s.cellStyles_) {
+                             c.margins[0] = c.margins[2] = s.vertMargin_;
+                             c.margins[1] = c.margins[3] = s.horzMargin_;
+                         }
+                         s.cellStyles_.insert(s.cellStyles_.end(), extras.begin(), extras.end());
+                         // The name is the dictionary's key.
+                         if (auto* owner = objectOf<AcDbDictionary>(s.ownerId())) {
+                             std::wstring key;
+                             if (owner->nameAt(s.objectId(), key) == Acad::eOk)
+                                 s.name_ = key;
+                         }
+                     }}),
     });
     return fields;
 }
