@@ -4,7 +4,8 @@
 // --groups-fields a drawing with groups and a field, with --dimensions a dimension of every kind, with
 // --images an image (OUT.png beside it) attached and clipped, with --solids a region and solids, with
 // --dynamic-blocks a dynamic block with attribute definitions and two references, with --host-classes
-// a wipeout, a multiline, a mesh and a block begin with data of its own, or with
+// a wipeout, a multiline, a mesh and a block begin with data of its own, with --tables two tables and
+// their styles, or with
 // --inserted a new drawing into which the drawing with every filed class is inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
 #include "dimension_drawing.h"
@@ -15,6 +16,7 @@
 #include "groups_fields_drawing.h"
 #include "host_classes_drawing.h"
 #include "solids_drawing.h"
+#include "table_drawing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,13 +31,14 @@ int main(int argc, char** argv) {
     const bool solids = argc == 3 && std::strcmp(argv[1], "--solids") == 0;
     const bool dynamicBlocks = argc == 3 && std::strcmp(argv[1], "--dynamic-blocks") == 0;
     const bool hostClasses = argc == 3 && std::strcmp(argv[1], "--host-classes") == 0;
+    const bool tables = argc == 3 && std::strcmp(argv[1], "--tables") == 0;
     if (argc != 2 && !everyClass && !geometryClasses && !groupsFields && !dimensions && !images &&
-        !inserted && !solids && !dynamicBlocks && !hostClasses) {
+        !inserted && !solids && !dynamicBlocks && !hostClasses && !tables) {
         std::fprintf(
             stderr,
             "usage: host_dxf_sample_writer "
             "[--every-class|--geometry-classes|--groups-fields|--dimensions|--images|--solids|--inserted|"
-            "--dynamic-blocks|--host-classes] "
+            "--dynamic-blocks|--host-classes|--tables] "
             "OUT.dxf|OUT.dwg\n");
         return 2;
     }
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
             krs::test::buildDynamicBlockDrawing(&db);
         else if (hostClasses)
             krs::test::buildHostClassesDrawing(&db);
+        else if (tables)
+            krs::test::buildTableDrawing(&db);
         else if (dimensions)
             krs::test::buildDimensionDrawing(&db);
         else if (geometryClasses)

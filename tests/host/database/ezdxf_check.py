@@ -155,6 +155,7 @@ def main():
     failures += check_solids(writer, path[:-4] + "_solids.dxf")
     failures += check_dynamic_blocks(writer, path[:-4] + "_dynamic_blocks.dxf")
     failures += check_host_classes(writer, path[:-4] + "_host_classes.dxf")
+    failures += check_tables(writer, path[:-4] + "_tables.dxf")
 
     for fix in auditor.fixes + every_auditor.fixes:
         print("audit fixed:", fix.message)
@@ -335,6 +336,57 @@ def check_solids(writer, path):
     if shape is None or (shape.dxf.name, tuple(shape.dxf.insert), shape.dxf.size, round(shape.dxf.rotation, 9)) != (
             "BOX", (30, 0, 0), 2.5, round(0.5 * 180 / 3.141592653589793, 9)):
         failures.append("shape: %s" % (None if shape is None else shape.dxfattribs(),))
+    return failures
+
+
+# The tables: each an ACAD_TABLE with its grid, its cells' texts and its style, and the anonymous block
+# of its picture (lines of the visible edges, a text per filled cell); the styles in their dictionary.
+TABLES = [  # rows, columns, string cells, lines and texts of the block
+    (4, 3, ["Parts", "Name", "Count", "Weight", "Bolt M8"], 26, 9),
+    (2, 2, ["Both rows", "x"], 10, 2),
+]
+
+
+def cell_texts(grid):
+    """The cells' texts (group 1 outside the cells' values, which repeat them)."""
+    texts, in_value = [], False
+    for tag in grid:
+        if tag.code == 300 and tag.value == "CELL_VALUE":
+            in_value = True
+        elif tag.code == 304:
+            in_value = False
+        elif tag.code == 1 and not in_value:
+            texts.append(tag.value)
+    return texts
+
+
+def check_tables(writer, path):
+    subprocess.run([writer, "--tables", path], check=True)
+    doc = ezdxf.readfile(path)
+    failures = ["audit of the tables: %s" % e.message for e in doc.audit().errors]
+    tables = list(doc.modelspace().query("ACAD_TABLE"))
+    if len(tables) != len(TABLES):
+        return failures + ["tables: %d, expected %d" % (len(tables), len(TABLES))]
+    styles = doc.rootdict.get("ACAD_TABLESTYLE")
+    names = sorted(name for name, _ in styles.items()) if styles is not None else []
+    if names != ["Narrow", "Standard"] or len(doc.objects.query("TABLESTYLE")) != 2:
+        failures.append("table styles: %s" % names)
+    for table, (rows, columns, texts, lines, mtexts) in zip(tables, TABLES):
+        grid = table.xtags.get_subclass("AcDbTable")
+        reference = table.xtags.get_subclass("AcDbBlockReference")
+        got = (grid.get_first_value(91), grid.get_first_value(92), cell_texts(grid))
+        if got != (rows, columns, texts):
+            failures.append("table %s: %s" % (table.dxf.handle, got))
+        style = doc.entitydb.get(grid.get_first_value(342))
+        if style is None or style.dxftype() != "TABLESTYLE":
+            failures.append("table %s: no style" % table.dxf.handle)
+        block = doc.blocks.get(reference.get_first_value(2))
+        if block is None or block.block_record.dxf.handle != grid.get_first_value(343):
+            failures.append("table %s: no block" % table.dxf.handle)
+            continue
+        kinds = collections.Counter(e.dxftype() for e in block)
+        if dict(kinds) != {"LINE": lines, "MTEXT": mtexts}:
+            failures.append("table %s block: %s" % (table.dxf.handle, dict(kinds)))
     return failures
 
 

@@ -4,7 +4,8 @@ go through the host's console: opened, saved as DXF and in the host's DWG format
 again and saved as DXF, the first DXF opened again and saved again. Each DXF the host wrote is read
 strictly by ezdxf, audited, and compared with the original: entities by handle (kind, layer, every
 DXF attribute, coordinates within 1e-9, vertices, spline data, hatch boundaries, attributes,
-extended data), layers, blocks, custom classes and the objects of the OBJECTS section.
+extended data), layers, blocks, custom classes and the objects of the OBJECTS section. A table of
+another program (added as text) keeps its groups, its picture's block and its style.
 Usage: ezdxf_round_trip.py CADHOST WORKDIR"""
 import math
 import os
@@ -21,6 +22,37 @@ TOLERANCE = 1e-9
 # file as text (the library writes no entity of a class it does not know).
 CUSTOM_CLASS = ("  0\nCLASS\n  1\nGATEMARKER\n  2\nGateMarker\n  3\nGateApp\n 90\n1025\n 91\n1\n"
                 "280\n0\n281\n1\n")
+# A table of another program (the library writes none): an ACAD_TABLE of 2 x 2 cells over the anonymous
+# block *T1 that the library makes, one cell with a block scale the host does not read, and its style in
+# the table style dictionary.
+TABLE_STYLE_ROWS = "".join(
+    "  7\nStandard\n140\n%s\n170\n%d\n 62\n0\n 63\n7\n283\n0\n 90\n4\n 91\n0\n  1\n\n" % (height, align)
+    + "".join("%d\n-2\n" % code for code in range(274, 280))
+    + "".join("%d\n1\n" % code for code in range(284, 290))
+    + "".join(" %d\n0\n" % code for code in range(64, 70))
+    for height, align in (("0.18", 2), ("0.25", 5), ("0.18", 5)))
+TABLE_STYLE = ("  0\nTABLESTYLE\n  5\nBEF0\n330\n{dictionary}\n100\nAcDbTableStyle\n280\n0\n  3\nparts lists\n"
+               " 70\n0\n 71\n0\n 40\n0.06\n 41\n0.06\n280\n0\n281\n0\n" + TABLE_STYLE_ROWS)
+
+
+def table_cell(text, value, extra=""):
+    shown = text if text is not None else value[1]
+    groups = "171\n1\n172\n0\n173\n0\n174\n0\n175\n1\n176\n1\n 91\n0\n178\n0\n145\n0.0\n"
+    if text is not None:
+        groups += "  1\n%s\n" % text
+    groups += "300\nCELL_VALUE\n 93\n6\n 90\n%d\n%s 94\n0\n300\n\n302\n%s\n304\nACVALUE_END\n" % (
+        value[0], value[2], shown)
+    return groups + extra
+
+
+TABLE_ENTITY = ("  0\nACAD_TABLE\n  5\nBEF1\n330\n{owner}\n100\nAcDbEntity\n  8\nNotes\n100\nAcDbBlockReference\n"
+                "  2\n*T1\n 10\n60.0\n 20\n5.0\n 30\n0.0\n100\nAcDbTable\n280\n0\n342\nBEF0\n343\n{block}\n"
+                " 11\n1.0\n 21\n0.0\n 31\n0.0\n 90\n22\n 91\n2\n 92\n2\n 93\n0\n 94\n0\n 95\n0\n 96\n0\n"
+                "141\n0.5\n141\n0.5\n142\n3.0\n142\n2.0\n"
+                + table_cell("Name", (4, "Name", "  1\nName\n"))
+                + table_cell("Qty", (4, "Qty", "  1\nQty\n"))
+                + table_cell("Bolt", (4, "Bolt", "  1\nBolt\n"), "144\n1.5\n")
+                + table_cell(None, (1, "12", " 91\n12\n")))
 CUSTOM_ENTITY = ("  0\nGATEMARKER\n  5\nBEEF\n330\n{owner}\n100\nAcDbEntity\n  8\nWalls\n100\nGateMarker\n"
                  " 10\n1.5\n 20\n2.5\n 30\n0.0\n  1\nmarker text\n 90\n42\n")
 
@@ -86,6 +118,13 @@ def build(release):
         data.vertices = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]
         data.faces = [(0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
     msp.add_wipeout([(30, 0), (34, 0), (34, 4), (30, 4)])
+    # The picture of the table added as text (write_original).
+    picture = doc.blocks.new_anonymous_block(type_char="T")
+    for y in (0, -0.5, -1):
+        picture.add_line((0, y), (5, y))
+    for x in (0, 3, 5):
+        picture.add_line((x, 0), (x, -1))
+    picture.add_mtext("Name", dxfattribs={"insert": (0.06, -0.06), "char_height": 0.18})
     # A block's begin entity with data of its own.
     door.block.set_xdata("SAMPLE_APP", [(1000, "the door's begin")])
     ref = msp.add_blockref("DOOR", (20, 10), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 90})
@@ -122,7 +161,16 @@ def write_original(release, path):
     text = text.replace("  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n",
                         CUSTOM_CLASS + "  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n", 1)
     at = text.index("  0\nENDSEC\n", text.index("  2\nENTITIES\n"))
-    text = text[:at] + CUSTOM_ENTITY.format(owner=owner) + text[at:]
+    written = ezdxf.readfile(path)
+    block = written.blocks.get("*T1").block_record.dxf.handle
+    text = text[:at] + CUSTOM_ENTITY.format(owner=owner) + TABLE_ENTITY.format(owner=owner, block=block) + text[at:]
+    # The table style, and its entry in the table style dictionary.
+    dictionary = written.rootdict["ACAD_TABLESTYLE"].dxf.handle
+    record = text.index("  0\nDICTIONARY\n  5\n%s\n" % dictionary)
+    end = text.index("  0\n", record + 4)
+    text = text[:end] + "  3\nStandard\n350\nBEF0\n" + text[end:]
+    at = text.index("  0\nENDSEC\n", text.index("  2\nOBJECTS\n"))
+    text = text[:at] + TABLE_STYLE.format(dictionary=dictionary) + text[at:]
     with open(path, "w", encoding="cp1252" if release < "R2007" else "utf-8", newline="\n") as f:
         f.write(text)
 
@@ -192,6 +240,12 @@ def entity_details(e):
         d["text"] = e.text
     elif kind in ("3DSOLID", "REGION"):
         d["modeler data"] = e.tostring()
+    elif kind == "ACAD_TABLE":
+        reference = e.xtags.get_subclass("AcDbBlockReference")
+        d["block"] = [reference.get_first_value(2), reference.get_first_value(10)]
+        d["table"] = [(t.code, t.value) for t in e.xtags.get_subclass("AcDbTable")]
+        block = e.doc.blocks.get(d["block"][0])
+        d["picture"] = sorted(x.dxftype() for x in block) if block is not None else None
     if e.xdata is not None:
         d["xdata"] = {app: [(t.code, t.value) for t in e.get_xdata(app)] for app in e.xdata.data}
     return d
@@ -284,6 +338,12 @@ def compare(original_path, written_path, label):
     for handle, kind in objects_before.items():
         if objects_after.get(handle) != kind:
             failures.append("%s object %s %s: %s" % (label, kind, handle, objects_after.get(handle, "lost")))
+    style = written.entitydb.get("BEF0")
+    if style is None or style.dxftype() != "TABLESTYLE" or [(t.code, t.value) for t in style.xtags.subclasses[-1]] != [
+            (t.code, t.value) for t in original.entitydb.get("BEF0").xtags.subclasses[-1]]:
+        failures.append("%s: the table style changed" % label)
+    if after.get("BEF1") is None or after["BEF1"].dxftype() != "ACAD_TABLE":
+        failures.append("%s: the table is lost" % label)
     record = written.rootdict.get("SAMPLE_DATA")
     if record is None or [(t.code, t.value) for t in record.tags] != [(1, "extension data"), (70, 3), (40, 1.25)]:
         failures.append("%s: xrecord SAMPLE_DATA" % label)

@@ -46,6 +46,7 @@ TEST_F(ClassSystem, HostClassesHaveTheirParents) {
         {L"AcDbRadialDimension", L"AcDbDimension", L"DIMENSION"},
         {L"AcDbArcDimension", L"AcDbDimension", L"ARC_DIMENSION"},
         {L"AcDbTable", L"AcDbBlockReference", L"ACAD_TABLE"},
+        {L"AcDbTableStyle", L"AcDbObject", L"TABLESTYLE"},
         {L"AcDbBlockTableRecord", L"AcDbSymbolTableRecord", L"BLOCK_RECORD"},
         {L"AcDbDictionary", L"AcDbObject", L"DICTIONARY"},
         {L"AcDbMatchProperties", L"AcRxObject", nullptr},

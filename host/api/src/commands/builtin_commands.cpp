@@ -279,6 +279,7 @@ void registerBuiltinCommands() {
     registerDrawingSettingsCommands();
     registerMlineCommands();
     registerDraftingObjectCommands();
+    registerTableCommands();
     registerArxCommand();
 }
 

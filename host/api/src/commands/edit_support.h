@@ -81,6 +81,7 @@ void registerSolidCommands();
 void registerDrawingSettingsCommands();
 void registerMlineCommands();
 void registerDraftingObjectCommands();
+void registerTableCommands();
 void resetClipboard();
 void resetMatchSettings();
 void resetReferenceEdits();

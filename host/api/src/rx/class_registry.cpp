@@ -137,6 +137,7 @@ constexpr HostClass kHostClasses[] = {
     {L"AcDbPlotSettings", L"AcDbObject", L"PLOTSETTINGS"},
     {L"AcDbLayout", L"AcDbPlotSettings", L"LAYOUT"},
     {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF"},
+    {L"AcDbTableStyle", L"AcDbObject", L"TABLESTYLE"},
     {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR"},
     {L"AcDbMlineStyle", L"AcDbObject", L"MLINESTYLE"},
 };

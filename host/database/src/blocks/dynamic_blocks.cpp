@@ -490,4 +490,25 @@ AcDbObjectId newAnonymousBlock(AcDbDatabase* db, const std::wstring& prefix) {
     return id;
 }
 
+void replaceBlockEntities(AcDbDatabase* db, AcDbObjectId blockId,
+                          std::vector<std::unique_ptr<AcDbEntity>>& entities) {
+    auto* block = objectOf<AcDbBlockTableRecord>(blockId);
+    if (!block)
+        return;
+    for (const AcDbObjectId& id : block->entityIds()) {
+        AcDbEntity* old = nullptr;
+        if (!id.isErased() && acdbOpenObject(old, id, AcDb::kForWrite) == Acad::eOk) {
+            old->erase();
+            old->close();
+        }
+    }
+    for (std::unique_ptr<AcDbEntity>& entity : entities) {
+        AcDbObjectId id;
+        if (db->addAcDbObject(id, entity.get(), blockId) != Acad::eOk)
+            continue;
+        block->adoptEntity(id);
+        entity.release()->close();
+    }
+}
+
 } // namespace cadhost::db

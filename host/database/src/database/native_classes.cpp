@@ -5,6 +5,7 @@
 #include "db_mesh.h"
 #include "db_mline.h"
 #include "db_polyface.h"
+#include "db_table.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ const NativeClass kNatives[] = {
     {L"AcDbShape", make<AcDbShape>},
     {L"AcDbMline", make<AcDbMline>},
     {L"AcDbMlineStyle", make<AcDbMlineStyle>},
+    {L"AcDbTable", make<AcDbTable>},
+    {L"AcDbTableStyle", make<AcDbTableStyle>},
     {L"AcDbSubDMesh", make<AcDbSubDMesh>},
     {L"AcDbPolyFaceMesh", make<AcDbPolyFaceMesh>},
     {L"AcDbPolyFaceMeshVertex", make<AcDbPolyFaceMeshVertex>},

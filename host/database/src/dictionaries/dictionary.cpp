@@ -1,4 +1,6 @@
-// Dictionaries: named entries that own their objects.
+// Dictionaries: named entries that own their objects; the named-objects dictionary's own dictionaries,
+// made when first asked for.
+#include "dictionaries/named_dictionaries.h"
 #include "db_internal.h"
 
 using namespace cadhost::db;
@@ -127,3 +129,27 @@ std::vector<std::pair<std::wstring, AcDbObjectId>> AcDbDictionary::entries() con
 AcDbDictionaryIterator* AcDbDictionary::newIterator() const {
     return new AcDbDictionaryIterator(entries());
 }
+
+namespace cadhost::db {
+
+Acad::ErrorStatus namedDictionary(AcDbDatabase* database, const ACHAR* key, AcDbObjectId& dictionary) {
+    if (!database)
+        return Acad::eNoDatabase;
+    auto* named = objectOf<AcDbDictionary>(database->namedObjectsDictionaryId());
+    if (named && named->getAt(key, dictionary) == Acad::eOk)
+        return Acad::eOk;
+    AcDbDictionary* root = nullptr;
+    if (Acad::ErrorStatus s = database->getNamedObjectsDictionary(root, AcDb::kForWrite); s != Acad::eOk)
+        return s;
+    auto* made = new AcDbDictionary;
+    const Acad::ErrorStatus s = root->setAt(key, made, dictionary);
+    root->close();
+    if (s != Acad::eOk) {
+        delete made;
+        return s;
+    }
+    made->close();
+    return Acad::eOk;
+}
+
+} // namespace cadhost::db

@@ -399,20 +399,7 @@ Acad::ErrorStatus AcDbDimension::recomputeDimensionBlock(bool) {
             return Acad::eNoDatabase;
     }
     // The old picture goes; the new one is the block's.
-    for (const AcDbObjectId& id : block->entityIds()) {
-        AcDbEntity* old = nullptr;
-        if (!id.isErased() && acdbOpenObject(old, id, AcDb::kForWrite) == Acad::eOk) {
-            old->erase();
-            old->close();
-        }
-    }
-    for (std::unique_ptr<AcDbEntity>& entity : picture.entities()) {
-        AcDbObjectId id;
-        if (db->addAcDbObject(id, entity.get(), block_) != Acad::eOk)
-            continue;
-        block->adoptEntity(id);
-        entity.release()->close();
-    }
+    replaceBlockEntities(db, block_, picture.entities());
     measurement_ = value;
     if (defaultTextPosition_)
         if (std::optional<P2> middle = picture.textMiddle())

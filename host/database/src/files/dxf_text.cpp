@@ -349,6 +349,8 @@ const wchar_t* nativeClassOf(const std::wstring& dxfName) {
         {L"SHAPE", L"AcDbShape"},
         {L"MLINE", L"AcDbMline"},
         {L"MLINESTYLE", L"AcDbMlineStyle"},
+        {L"ACAD_TABLE", L"AcDbTable"},
+        {L"TABLESTYLE", L"AcDbTableStyle"},
         {L"MESH", L"AcDbSubDMesh"},
         {L"LARGE_RADIAL_DIMENSION", L"AcDbRadialDimensionLarge"},
         {L"BLOCK_RECORD", L"AcDbBlockTableRecord"},

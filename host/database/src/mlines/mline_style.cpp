@@ -1,4 +1,5 @@
 // Multiline styles: the elements a multiline draws, kept by name in "ACAD_MLINESTYLE".
+#include "dictionaries/named_dictionaries.h"
 #include "filers/field_list.h"
 
 #include "db_mline.h"
@@ -90,23 +91,7 @@ Acad::ErrorStatus AcDbMlineStyle::removeElementAt(int index) {
 }
 
 Acad::ErrorStatus AcDbMlineStyle::createStyleDictionary(AcDbDatabase* database, AcDbObjectId& dictionary) {
-    if (!database)
-        return Acad::eNoDatabase;
-    auto* named = objectOf<AcDbDictionary>(database->namedObjectsDictionaryId());
-    if (named && named->getAt(L"ACAD_MLINESTYLE", dictionary) == Acad::eOk)
-        return Acad::eOk;
-    AcDbDictionary* root = nullptr;
-    if (Acad::ErrorStatus s = database->getNamedObjectsDictionary(root, AcDb::kForWrite); s != Acad::eOk)
-        return s;
-    auto* styles = new AcDbDictionary;
-    const Acad::ErrorStatus s = root->setAt(L"ACAD_MLINESTYLE", styles, dictionary);
-    root->close();
-    if (s != Acad::eOk) {
-        delete styles;
-        return s;
-    }
-    styles->close();
-    return Acad::eOk;
+    return namedDictionary(database, L"ACAD_MLINESTYLE", dictionary);
 }
 
 Acad::ErrorStatus AcDbMlineStyle::standardStyle(AcDbDatabase* database, AcDbObjectId& style) {

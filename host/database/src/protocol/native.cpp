@@ -35,6 +35,12 @@ const Native* nativeOf(const AcRxObject* object) {
     return nullptr;
 }
 
+const Native* nativeNamed(const wchar_t* className) {
+    const auto& natives = registry();
+    auto found = natives.find(className);
+    return found != natives.end() ? found->second : nullptr;
+}
+
 Acad::ErrorStatus Native::transformedCopy(const AcDbEntity& entity, const AcGeMatrix3d& matrix,
                                           AcDbEntity*& copy) const {
     copy = AcDbEntity::cast(entity.clone());

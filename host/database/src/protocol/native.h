@@ -87,6 +87,8 @@ public:
 bool registerNative(const wchar_t* className, const Native* native);
 // The protocol of the object's class or its nearest host parent; null for other classes.
 const Native* nativeOf(const AcRxObject* object);
+// The protocol registered for a class name (null: none).
+const Native* nativeNamed(const wchar_t* className);
 
 // ---- shared helpers of the classes' protocols
 // -------------------------------------------------------------- An entity that answers `status` unless the
