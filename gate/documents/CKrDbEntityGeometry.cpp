@@ -12,6 +12,7 @@
 #include "kernel/KrsHostObjectOpen.h"
 #include "KrGeometryParam.h"
 #include "KrGeomExtendedProp.h"
+#include "krsGeomRecords.h"
 #include "db_viewport.h"
 
 #include <algorithm>
@@ -146,6 +147,18 @@ HRESULT CKrDbEntity::getOsnapPoints(KrOsnapMode mode, const KrGePoint3d& pickPoi
         if (entity)
             entity->close();
         return CDbEntityPrototype::getOsnapPoints(mode, pickPoint, lastPoint, points);
+    }
+    // A block reference answers with the reference to its block's geometry, placed where it stands.
+    if (const AcDbBlockReference* reference = AcDbBlockReference::cast(entity)) {
+        krsObjGeomRef geometry;
+        geometry.id =
+            gpIdsManager ? gpIdsManager->getKrsIdByAcadId(reference->blockTableRecord(), true) : krsWorkID();
+        AcGeMatrix3d placement;
+        if (reference->getCompoundObjectTransform(placement) != Acad::eOk)
+            placement = reference->blockTransform();
+        geometry.matrix = toKrGeMatrix3d(placement);
+        entity->close();
+        return geometry.getOsnapPoints(mode, pickPoint, lastPoint, points);
     }
     AcGePoint3dArray found;
     AcDbIntArray geomIds;

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+enum KrOsnapMode : int32_t; // the object snap mode (IKrObjects/IKrDbObject.h)
+
 // The geometry of another object placed by a matrix.
 struct krsObjGeomRef {
     krsWorkID id;        // the referenced object; null when new
@@ -20,6 +22,11 @@ struct krsObjGeomRef {
     int32_t index = 0;   // part of the referenced object
 
     void transformBy(const krsMatrix& m) { matrix = m * matrix; }
+    // The snap points of the referenced geometry, placed: for a block (a sub-document) those of each
+    // of its objects, the pick and last points taken into the block first. Defined in the types
+    // library (krsObjGeomRefSnaps.cpp); E_FAIL when the reference leads nowhere.
+    HRESULT getOsnapPoints(KrOsnapMode mode, const KrGePoint3d& pickPoint, const KrGePoint3d& lastPoint,
+                           KrsArray<KrGePoint3d>& points) const;
     bool operator==(const krsObjGeomRef& o) const {
         return id == o.id && matrix.isEqualTo(o.matrix) && index == o.index;
     }

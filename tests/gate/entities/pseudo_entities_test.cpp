@@ -432,7 +432,11 @@ TEST_F(krsPseudoEntity, ADrawingWithAPseudoEntityGoesThroughDxfAsAProxyWithoutLo
     auto* line = new krsPseudoLine(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0));
     carry(line);
     const AcDbObjectId id = append(line);
+    // The first save gives the drawing its platform document's record; the drawing is compared from
+    // the save after it.
     std::string first;
+    ASSERT_EQ(db->writeDxfText(first), Acad::eOk);
+    first.clear();
     ASSERT_EQ(db->writeDxfText(first), Acad::eOk);
     EXPECT_NE(first.find("krsPseudoLine"), std::string::npos);
     auto copy = std::make_unique<AcDbDatabase>(false, true);

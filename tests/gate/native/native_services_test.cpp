@@ -282,5 +282,55 @@ TEST_F(NativeServices, SystemVariablesAreReadAndWrittenByNumber) {
     EXPECT_EQ(gKrNativeGate.SetSystemVariable(0, KRSVariant(int32_t{1})), E_INVALIDARG);
 }
 
+TEST_F(NativeServices, ABlockReferenceSnapsToItsBlocksGeometryWhereItStands) {
+    krplatform::objectManager()->RegisterClass(CLSID_CKrDbEntityWrapper, krsCreateDbEntityWrapper, nullptr,
+                                               -1, 0, 0);
+    gpKrNativeGate = nativeGate; // the reference asks the gate for the block's objects
+    // A block with a line from (0,0) to (2,0) and a circle about (5,0), placed at (10,10) turned a
+    // quarter and doubled.
+    AcDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(database->getSymbolTable(blocks, AcDb::kForWrite), Acad::eOk);
+    auto* record = new AcDbBlockTableRecord;
+    record->setName(L"Bolt");
+    AcDbObjectId blockId;
+    ASSERT_EQ(blocks->add(blockId, record), Acad::eOk);
+    blocks->close();
+    AcDbObjectId ignored;
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0));
+    record->appendAcDbEntity(ignored, line);
+    line->close();
+    auto* circle = new AcDbCircle(AcGePoint3d(5, 0, 0), AcGeVector3d::kZAxis, 1);
+    record->appendAcDbEntity(ignored, circle);
+    circle->close();
+    record->close();
+    auto* reference = new AcDbBlockReference(AcGePoint3d(10, 10, 0), blockId);
+    reference->setRotation(M_PI / 2);
+    reference->setScaleFactors(AcGeVector3d(2, 2, 2));
+    const AcDbObjectId referenceId = append(reference);
+
+    IKrObject* object = gKrNativeGate.QueryObject(gpIdsManager->getKrsIdByAcadId(referenceId, true));
+    MComQIPtr<IKrDbEntity, IID_IKrDbEntity> wrapper(object);
+    if (object)
+        object->Release();
+    ASSERT_TRUE(wrapper);
+    struct Row {
+        AcDb::OsnapMode mode;
+        std::vector<KrGePoint3d> points;
+    } rows[] = {
+        {AcDb::kOsModeEnd, {KrGePoint3d(10, 10, 0), KrGePoint3d(10, 14, 0)}},
+        {AcDb::kOsModeCen, {KrGePoint3d(10, 20, 0)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        KrsArray<KrGePoint3d> points;
+        ASSERT_EQ(wrapper->getOsnapPoints(static_cast<KrOsnapMode>(row.mode), KrGePoint3d(10, 12, 0),
+                                          KrGePoint3d(10, 12, 0), points),
+                  S_OK);
+        ASSERT_EQ(points.GetSize(), static_cast<int>(row.points.size()));
+        for (int i = 0; i < points.GetSize(); ++i)
+            EXPECT_NEAR(points[i].distanceTo(row.points[i]), 0, 1e-9);
+    }
+}
+
 } // namespace
 } // namespace krs::test
