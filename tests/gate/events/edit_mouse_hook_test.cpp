@@ -100,6 +100,8 @@ protected:
         gSuperMonitor.hookOff();
         gZoomIds.RemoveAll();
         gEventsCaller.m_selection.RemoveAll();
+        // The next case's drawing may reuse this one's ids: the id map forgets them.
+        gpIdsManager->purgeDatabase(document->database());
         gKrDocumentManager.releaseAll();
         krplatform::reset();
         rotnctl::reset();
@@ -108,7 +110,9 @@ protected:
     static void registerParameter(int32_t id, bool on) {
         IKrDefParamManager* registry = krplatform::parameterManager();
         registry->AddGroup(L"edit", L"Edit", 0, 0, -1, 0);
-        ASSERT_EQ(registry->AddParameter(id, L"edit", L"", 4, KRSVariant(on), 1023, 0, -1, -1, 0), S_OK);
+        registry->AddParameter(id, L"edit", L"", 4, KRSVariant(on), 1023, 0, -1, -1, 0);
+        // A number registered before (by an earlier case) keeps its registration: the value is set anew.
+        ASSERT_EQ(registry->SetParam(id, KRS_STANDARD, KRSVariant(on), nullptr), S_OK);
     }
     AcDbObjectId appendLine(const AcGePoint3d& from, const AcGePoint3d& to) {
         AcAxDocLock lock(document->database());
@@ -269,6 +273,7 @@ TEST_F(RolloverTest, HookPassesOnOutsideTheWindowWhileInactiveAndForOtherCodes) 
     krplatform::parameterManager()->SetParam(1029, KRS_STANDARD, KRSVariant(false), nullptr);
     EXPECT_FALSE(gSuperMonitor.onMouseMessage(HC_ACTION, WM_LBUTTONDBLCLK, &hook));
     EXPECT_TRUE(commandsRun().empty());
+    krplatform::parameterManager()->SetParam(1029, KRS_STANDARD, KRSVariant(true), nullptr);
 }
 
 TEST_F(RolloverTest, ShiftRightPressZoomsAndTheNextReleaseIsEatenForEscape) {
@@ -283,6 +288,7 @@ TEST_F(RolloverTest, ShiftRightPressZoomsAndTheNextReleaseIsEatenForEscape) {
     EXPECT_TRUE(gSuperMonitor.onMouseMessage(HC_ACTION, WM_RBUTTONUP, &hook));
     EXPECT_FALSE(gSuperMonitor.escapePending());
     EXPECT_EQ(commandsRun(), std::vector<std::string>{"Zoom"}); // the release ran nothing
+    cadhost::runMessageLoop();                                  // the document window takes its Escape
 }
 
 TEST_F(RolloverTest, EditCommandsEditTheObjectOfTheLastClick) {
