@@ -1,29 +1,21 @@
-// The mouse-hook switch.
+// The mouse-hook switch: the rollover monitor's hook (CSuperMonitor.h).
 #include "events/KrsMouseHook.h"
 
-#include "kernel/KrsPlatformContext.h"
-
-namespace {
-bool gHookInstalled = false;
-} // namespace
+#include "events/CSuperMonitor.h"
+#include "events/KrsEditCommands.h"
 
 void krsToggleMouseHook() {
-    if (krsContextFlags() & KRS_CONTEXT_NO_HOST_FEATURES)
-        return;
-    if (gHookInstalled)
-        krsRemoveMouseHook();
-    else
-        krsInstallMouseHook();
+    krsToggleHookCommand(nullptr);
 }
 
 int krsInstallMouseHook() {
-    return gHookInstalled ? 1 : -1;
+    return gSuperMonitor.hookOn();
 }
 
 void krsRemoveMouseHook() {
-    gHookInstalled = false;
+    gSuperMonitor.hookOff();
 }
 
 bool krsIsMouseHookInstalled() {
-    return gHookInstalled;
+    return gSuperMonitor.isHookOn();
 }

@@ -1,6 +1,5 @@
-// The mouse-hook editing of platform objects (double-click and drag on platform entities). The hook
-// itself comes with the host events; until then it cannot be set up, so installing answers -1 and
-// nothing is installed.
+// The mouse-hook editing of platform objects: the rollover monitor's mouse hook (CSuperMonitor.h),
+// which turns clicks on objects into the platform's edit and zoom commands.
 #pragma once
 
 // Nothing with the context flag 0x1000000; otherwise removes the hook when it is installed, else

@@ -27,25 +27,6 @@ void dropPendingZoom() {
     gPendingZoom = nullptr;
 }
 
-// CMDECHO and AUTOSNAP at 0 while the zoom runs; AUTOSNAP, then CMDECHO back afterwards.
-class QuietZoom {
-public:
-    QuietZoom() : m_echo(krsReadSysVarInt(L"CMDECHO")), m_snap(krsReadSysVarInt(L"AUTOSNAP")) {
-        krsWriteSysVarInt(L"CMDECHO", 0);
-        krsWriteSysVarInt(L"AUTOSNAP", 0);
-    }
-    ~QuietZoom() {
-        krsWriteSysVarInt(L"AUTOSNAP", m_snap);
-        krsWriteSysVarInt(L"CMDECHO", m_echo);
-    }
-    QuietZoom(const QuietZoom&) = delete;
-    QuietZoom& operator=(const QuietZoom&) = delete;
-
-private:
-    int m_echo;
-    int m_snap;
-};
-
 bool platformCommandRuns() {
     return gCommandManager.IsCommandRunning(acDocManager->curDocument());
 }
@@ -58,8 +39,31 @@ KrsStringW ucsPoint(double x, double y) {
     return krsJoin(krsCommandNumber(point.x), L",", krsCommandNumber(point.y));
 }
 
-// The axis-aligned corners of an oriented box: false when it has no extent to read.
-bool orthogonalCorners(const _krsBoundBlock& box, KrGePoint3d& low, KrGePoint3d& high) {
+// The orthogonal box of both corners pairs.
+_krsBoundBlock boxOf(const KrGePoint3d& low, const KrGePoint3d& high) {
+    _krsBoundBlock box;
+    box.m_bValid = true;
+    box.m_bOrtho = true;
+    box.m_base = low;
+    box.m_axisX = KrGeVector3d(high.x - low.x, 0, 0);
+    box.m_axisY = KrGeVector3d(0, high.y - low.y, 0);
+    box.m_axisZ = KrGeVector3d(0, 0, high.z - low.z);
+    return box;
+}
+
+} // namespace
+
+KrsQuietZoom::KrsQuietZoom() : m_echo(krsReadSysVarInt(L"CMDECHO")), m_snap(krsReadSysVarInt(L"AUTOSNAP")) {
+    krsWriteSysVarInt(L"CMDECHO", 0);
+    krsWriteSysVarInt(L"AUTOSNAP", 0);
+}
+
+KrsQuietZoom::~KrsQuietZoom() {
+    krsWriteSysVarInt(L"AUTOSNAP", m_snap);
+    krsWriteSysVarInt(L"CMDECHO", m_echo);
+}
+
+bool krsOrthogonalCorners(const _krsBoundBlock& box, KrGePoint3d& low, KrGePoint3d& high) {
     if (!box.m_bValid)
         return false;
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -79,20 +83,6 @@ bool orthogonalCorners(const _krsBoundBlock& box, KrGePoint3d& low, KrGePoint3d&
     return true;
 }
 
-// The orthogonal box of both corners pairs.
-_krsBoundBlock boxOf(const KrGePoint3d& low, const KrGePoint3d& high) {
-    _krsBoundBlock box;
-    box.m_bValid = true;
-    box.m_bOrtho = true;
-    box.m_base = low;
-    box.m_axisX = KrGeVector3d(high.x - low.x, 0, 0);
-    box.m_axisY = KrGeVector3d(0, high.y - low.y, 0);
-    box.m_axisZ = KrGeVector3d(0, 0, high.z - low.z);
-    return box;
-}
-
-} // namespace
-
 KrsStringW krsCommandNumber(double value) {
     char text[64] = {};
     const auto result = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6);
@@ -108,13 +98,18 @@ IKrsNativeView* krsNewNativeView() {
 }
 
 void krsZoomCommand(void*) {
+    krsRunPendingZoom();
+}
+
+bool krsRunPendingZoom() {
     if (!gPendingZoom)
-        return;
+        return false;
     {
-        QuietZoom quiet;
+        KrsQuietZoom quiet;
         acedCmd(gPendingZoom);
     }
     dropPendingZoom();
+    return true;
 }
 
 HRESULT CKrsNativeView::getWorldToDC(KrGeMatrix3d& matrix) {
@@ -159,7 +154,7 @@ HRESULT CKrsNativeView::tfmDC2W(const int pixel[2], KrGePoint3d& world) {
 HRESULT CKrsNativeView::makeBoundVisible(const _krsBoundBlock& box, double factor) {
     dropPendingZoom();
     KrGePoint3d low, high;
-    if (!orthogonalCorners(box, low, high))
+    if (!krsOrthogonalCorners(box, low, high))
         return E_FAIL;
     const double cx = (low.x + high.x) / 2;
     const double cy = (low.y + high.y) / 2;
@@ -178,7 +173,7 @@ HRESULT CKrsNativeView::makeBoundVisible(const _krsBoundBlock& box, double facto
     if (!gPendingZoom)
         return E_FAIL;
     if (platformCommandRuns()) {
-        QuietZoom quiet;
+        KrsQuietZoom quiet;
         acedCmd(gPendingZoom);
         dropPendingZoom();
     } else {
@@ -200,7 +195,7 @@ HRESULT CKrsNativeView::makeObjectsVisible(const krsWorkIDArray& ids, double fac
         object->Release();
         _krsBoundBlock box;
         KrGePoint3d a, b;
-        if (!entity || FAILED(entity->getBoundingBox(box)) || !orthogonalCorners(box, a, b))
+        if (!entity || FAILED(entity->getBoundingBox(box)) || !krsOrthogonalCorners(box, a, b))
             continue;
         low = KrGePoint3d(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z));
         high = KrGePoint3d(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z));
@@ -219,7 +214,7 @@ HRESULT CKrsNativeView::makeObjectVisible(const krsWorkID& id, double factor) {
 
 HRESULT CKrsNativeView::zoom(double factor) {
     dropPendingZoom();
-    QuietZoom quiet;
+    KrsQuietZoom quiet;
     if (platformCommandRuns()) {
         const KrsStringW scale = krsJoin(krsCommandNumber(factor), L"x");
         resbuf* request =

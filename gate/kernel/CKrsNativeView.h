@@ -32,5 +32,23 @@ public:
 IKrsNativeView* krsNewNativeView();
 // The body of the platform command "zoom": runs the pending zoom request, if any, and frees it.
 void krsZoomCommand(void* data);
+// Runs the pending zoom request and frees it: false when there was none.
+bool krsRunPendingZoom();
+// The axis-aligned corners of an oriented box: false when it has no extent to read.
+bool krsOrthogonalCorners(const _krsBoundBlock& box, KrGePoint3d& low, KrGePoint3d& high);
+
+// CMDECHO and AUTOSNAP at 0 while a zoom runs; AUTOSNAP, then CMDECHO back afterwards.
+class KrsQuietZoom {
+public:
+    KrsQuietZoom();
+    ~KrsQuietZoom();
+    KrsQuietZoom(const KrsQuietZoom&) = delete;
+    KrsQuietZoom& operator=(const KrsQuietZoom&) = delete;
+
+private:
+    int m_echo;
+    int m_snap;
+};
+
 // The formatted number of a command line: "%g" in the C locale.
 KrsStringW krsCommandNumber(double value);

@@ -5,6 +5,7 @@
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
 #include "host_api.h"
+#include "events/KrsEditCommands.h"
 #include "kernel/KrsGateCaptions.h"
 #include "kernel/KrsGateProfile.h"
 #include "kernel/KrsGateSwitches.h"
@@ -66,16 +67,16 @@ using Stage = KrsCommandStage;
 
 // In the order of registration.
 constexpr GateCommand kGateCommands[] = {
-    {L"REdit", kDefault, nullptr, Stage::Main, When::Always},
-    {L"DEdit", kDefault, nullptr, Stage::Main, When::Always},
-    {L"GEdit", 0, nullptr, Stage::Main, When::Always},
-    {L"FEdit", kDefault, nullptr, Stage::Main, When::Always},
-    {L"Edit", kDefault, nullptr, Stage::Main, When::Always},
+    {L"REdit", kDefault, krsREditCommand, Stage::Main, When::Always},
+    {L"DEdit", kDefault, krsDEditCommand, Stage::Main, When::Always},
+    {L"GEdit", 0, krsGEditCommand, Stage::Main, When::Always},
+    {L"FEdit", kDefault, krsFEditCommand, Stage::Main, When::Always},
+    {L"Edit", kDefault, krsEditCommand, Stage::Main, When::Always},
     {L"testplot", kTest, nullptr, Stage::Main, When::Always},
     {L"testSolid", kTest, nullptr, Stage::Main, When::Always},
     {L"regen", kNoLock, regenerate, Stage::Main, When::Always},
     {L"RegenObj", kNoLock, regenerate, Stage::Main, When::Always},
-    {L"zoom", 0, krsZoomCommand, Stage::Main, When::Always},
+    {L"zoom", 0, krsSmoothZoomCommand, Stage::Main, When::Always},
     {L"ExplodeAll", 0, krsExplodeAllCommand, Stage::Main, When::Always},
     {L"ex", kDefault, krsExplodeSelectionCommand, Stage::Main, When::Always},
     {L"fex", kDefault, krsExplodeSelectionDeepCommand, Stage::Main, When::Always},
@@ -87,14 +88,14 @@ constexpr GateCommand kGateCommands[] = {
     {L"Along", 0, insertPhaseOnly, Stage::Main, When::Always},
     {L"EraseObj", 0, krsEraseObjCommand, Stage::Main, When::Always},
     {L"convertTable", kDefault, nullptr, Stage::Main, When::Always},
-    {L"InEdit", kDefault, nullptr, Stage::Main, When::Always},
+    {L"InEdit", kDefault, krsInEditCommand, Stage::Main, When::Always},
     {L"Tabs", 0, nullptr, Stage::Main, When::TabManager},
     {L"Tabs2", 0, nullptr, Stage::Main, When::AfterTabs},
     {L"Browser", 0, nullptr, Stage::Main, When::AfterTabsNotLotwise},
     {L"Manager", 0, nullptr, Stage::Main, When::AfterTabsLotwise},
     {L"forcedraw", kToolbar, toggleForcedDraw, Stage::Main, When::NotLotwise},
     {L"fix266", kToolbar, nullptr, Stage::Main, When::NotLotwiseNorLayoutOnly},
-    {L"sm", kDefault, nullptr, Stage::Main, When::Always},
+    {L"sm", kDefault, krsToggleHookCommand, Stage::Main, When::Always},
     {L"Toolbar", kToolbar, krsToolbarCommand, Stage::Toolbars, When::Always},
     {L"ToolbarShowAll", kToolbar, krsToolbarShowAllCommand, Stage::Toolbars, When::Always},
     {L"ToolbarHideAll", kToolbar, krsToolbarHideAllCommand, Stage::Toolbars, When::Always},

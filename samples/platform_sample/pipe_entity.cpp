@@ -31,7 +31,16 @@ void print(const wchar_t* text) {
         context->PrintMessage(text, 0);
 }
 
-class CPipeView final : public IKrEntity {};
+// The pipe's drawing; an edit click on the pipe says where it came.
+class CPipeView final : public IKrEntity {
+public:
+    HRESULT onEdit(const KrGePoint3d& point, int32_t mode) override {
+        KrsStringW text;
+        text.Format(L"Pipe edited at (%g,%g), mode %d.", point.x, point.y, mode);
+        print(text);
+        return S_OK;
+    }
+};
 
 class CPipeObject;
 std::vector<CPipeObject*> gPipes; // the pipes alive, in the order they were made
@@ -90,6 +99,8 @@ public:
             value.setBool(m_insulated);
         else if (key == L"Material")
             value.setString(m_material);
+        else if (key == L"Info") // the rollover tooltip's text
+            value.setString(describe());
         else
             return E_INVALIDARG;
         return S_OK;

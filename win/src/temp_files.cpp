@@ -1,6 +1,7 @@
 // Temporary files and the system parameters applications read.
 #include "krs_win.h"
 #include "windows.h"
+#include "winthreadinfo.h"
 
 #include <cstdlib>
 #include <cwchar>
@@ -71,12 +72,20 @@ UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR tempFile
     return number;
 }
 
-BOOL SystemParametersInfoW(UINT action, UINT, LPVOID pvParam, UINT) {
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID pvParam, UINT) {
+    static BOOL beep = TRUE;
+    if (action == SPI_SETBEEP) {
+        beep = uiParam ? TRUE : FALSE;
+        return TRUE;
+    }
     if (!pvParam) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     switch (action) {
+    case SPI_GETBEEP:
+        *static_cast<BOOL*>(pvParam) = beep;
+        return TRUE;
     case SPI_GETWORKAREA:
         *static_cast<RECT*>(pvParam) = RECT{0, 0, 1920, 1040};
         return TRUE;

@@ -4,9 +4,12 @@
 // DestroyWindow never names a later window.
 #include "window_registry.h"
 #include "wincontrols.h"
+#include "winthreadinfo.h"
 
 #include <algorithm>
 #include <utility>
+
+#include <unistd.h>
 
 namespace krswin {
 
@@ -263,6 +266,7 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR windowName, DWORD style, 
     w.parent = parent;
     w.style = style;
     w.enabled = !(style & WS_DISABLED);
+    w.thread = GetCurrentThreadId();
     if (x == CW_USEDEFAULT)
         x = y = 0;
     if (width == CW_USEDEFAULT)
@@ -488,6 +492,14 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     if (changed)
         SendMessageW(window, WM_ENABLE, enable ? 1 : 0, 0);
     return wasDisabled ? TRUE : FALSE;
+}
+
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
+    DWORD thread = 0;
+    readWindow(window, [&](Window& w) { thread = w.thread; });
+    if (processId)
+        *processId = thread ? static_cast<DWORD>(getpid()) : 0;
+    return thread;
 }
 
 BOOL IsWindowEnabled(HWND window) {

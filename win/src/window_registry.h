@@ -42,6 +42,7 @@ struct Window {
     bool dialogEnded = false;
     std::deque<QueuedMessage> queue;
     int redraws = 0;
+    DWORD thread = 0; // the thread that made it
 };
 
 struct Registry {

@@ -90,6 +90,11 @@ void setDragging(bool dragging);
 // The current view of the current document drawn now (as REGEN draws it), into a list; the journal is
 // left as it is. Empty without a document.
 std::vector<GiPrimitive> drawCurrentView();
+// What the current document's input point monitors drew over the view at the last cursor position (the
+// cursor graphics, drawable "cursor"), and the text they added to the host's cursor tooltip. Empty
+// without a document.
+std::vector<GiPrimitive> cursorGraphics();
+std::wstring cursorTooltip();
 // The current view drawn into an SVG picture of the window's size: eNoDocument without a document.
 Acad::ErrorStatus exportViewSvg(std::string& svg);
 

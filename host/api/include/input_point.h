@@ -41,6 +41,7 @@ public:
         std::vector<int64_t> gsSelectionMark;
         AcDbObjectIdArray keyPointEntities;
         std::wstring tooltipString;
+        AcGiViewportDraw* drawContext = nullptr; // the view under the cursor, drawn over it
     };
     explicit AcEdInputPoint(const Data& data) : data_(data) {}
     AcApDocument* document() const { return data_.document; }
@@ -57,8 +58,9 @@ public:
     const std::vector<int64_t>& gsSelectionMark() const { return data_.gsSelectionMark; }
     const AcDbObjectIdArray& keyPointEntities() const { return data_.keyPointEntities; }
     const ACHAR* tooltipString() const { return data_.tooltipString.c_str(); }
-    // The headless host draws nothing: no draw context.
-    AcGiViewportDraw* drawContext() const { return nullptr; }
+    // What a monitor draws here is drawn over the view under the cursor until the next cursor position
+    // (the cursor graphics); null when no view of the document shows the cursor.
+    AcGiViewportDraw* drawContext() const { return data_.drawContext; }
 
 private:
     Data data_;

@@ -16,6 +16,10 @@ ROTNCTL_API void setOskaLikeScale(bool oskaLike);
 // The calls of KRS_TrackToolTip and SetAppInfo, in order: "KRS_TrackToolTip(0, 0, null, null, 1)",
 // "SetAppInfo(information)".
 ROTNCTL_API std::vector<std::string> journal();
+// What EditText answers: with a text, 0 and the text put into the edited geometry; without one (the
+// default), 1 (the person cancelled). The calls of EditText, KrInPlaceEdit and KrEditOverrides go to
+// the journal: "EditText(0x3014E, old text)", "KrInPlaceEdit(object, 1.5, 2)", "KrEditOverrides(1.5, 2)".
+ROTNCTL_API void setEditedText(const std::wstring& text);
 // The style manager base's drafting standard (getStandard, default KRS_STANDARD) and the standard's
 // dimension style name (CurrentDimStyle(true), default "Standard").
 ROTNCTL_API void setStandard(int32_t standard);

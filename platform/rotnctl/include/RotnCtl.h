@@ -10,6 +10,7 @@
 
 #include "IKrDefParamManager.h"
 #include "KRSVariant.h"
+#include "KrGeL.h"
 #include "krsWorkID.h"
 #include "krstempl/KrsString.h"
 
@@ -20,6 +21,8 @@
 #define ROTNCTL_API __attribute__((visibility("default")))
 
 class IKrDocument;
+class IKrDbEntity;
+class KrsEntityGeometry;
 
 // The value of parameter `id` for the standard (KRS_STANDARD: the current one), read from the
 // parameter registry; S_FALSE and an empty value when the registry or the parameter is missing.
@@ -37,10 +40,20 @@ ROTNCTL_API bool KrOSKALikeScale(IKrDocument* document, int32_t standard = KRS_S
 ROTNCTL_API void KRS_TrackToolTip(int32_t x, int32_t y, const wchar_t* text, const krsWorkID& id,
                                   int32_t flag);
 
+// The platform's text editor on a text geometry (edited in place); the mode tells a single-line text
+// (0x3014E) from a multi-line one (0x3017F). 0 when the person accepted the edit.
+ROTNCTL_API HRESULT EditText(HWND parent, KrsEntityGeometry* text, int32_t mode, int32_t reserved1,
+                             int32_t reserved2, int32_t reserved3);
+// The in-place edit of a platform object's text or table cell at a point.
+ROTNCTL_API HRESULT KrInPlaceEdit(const krsWorkID& id, const KrGePoint3d& point);
+
 // The platform's non-plotting layer: parameter 1042 when it is a non-empty text, else "VQ_UNPLOTTED".
 ROTNCTL_API KrsStringW KrGetUnplottedLayerName();
 
 extern "C" {
+// The edit overrides of a platform entity (its parameter redefinitions) at a point: the entity, the
+// member of its prototype base that the library keeps them in, the point. Looked up by name.
+ROTNCTL_API HRESULT KrEditOverrides(IKrDbEntity* entity, void* prototypeMember, const KrGePoint3d* point);
 // The loader's application information, handed over while the platform loads the loader's modules.
 ROTNCTL_API void SetAppInfo(const void* applicationInfo);
 }

@@ -3,6 +3,7 @@
 #include "KRSTypes/KrsResources.h"
 #include "KrTypGlobals.h"
 #include "krs_win.h"
+#include "rotnctl_journal.h"
 #include "style_manager_state.h"
 
 #include <string>
@@ -12,12 +13,14 @@ namespace {
 
 bool gOskaLike = false;
 
-std::vector<std::string>& calls() {
+} // namespace
+
+std::vector<std::string>& rotnctl::detail::calls() {
     static std::vector<std::string> entries;
     return entries;
 }
 
-} // namespace
+using rotnctl::detail::calls;
 
 // The library's strings.
 KRS_DEFINE_STRING_TABLE = {
@@ -89,6 +92,7 @@ void reset() {
     gOskaLike = false;
     detail::styleManagerState() = {};
     calls().clear();
+    detail::editedText().reset();
     resetDispatcher();
 }
 

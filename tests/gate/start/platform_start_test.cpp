@@ -196,9 +196,8 @@ TEST_F(PlatformStart, ReInitKeepsTheUnitTextHeightAddsItsCommandsAndTheDeferredO
     ASSERT_EQ(acedSetVar(L"TEXTSIZE", &size), RTNORM);
     KRSInit();
     EXPECT_TRUE(hostCommands().empty()) << "the context's flag 0x1000000 defers every platform command";
-    // Placeholder: the mouse hook comes with the host events; until then it cannot be installed and
-    // KRSReInit answers -1 (1 once the hook is built).
-    EXPECT_EQ(KRSReInit(), -1) << "the mouse hook cannot be installed yet";
+    // KRSReInit ends by installing the edit mouse hook on the host's main thread, and answers its 1.
+    EXPECT_EQ(KRSReInit(), 1) << "the mouse hook is installed";
     EXPECT_DOUBLE_EQ(gUnitTextHeight, 2.5);
     const std::vector<std::string> commands = hostCommands();
     ASSERT_EQ(commands.size(), 36u);

@@ -2,6 +2,7 @@
 // drawings, setting system variables (those of the screen are in ui/screen_commands.cpp).
 #include "commands/edit_support.h"
 #include "host_state.h"
+#include "ui/cursor_command.h"
 #include "ui/drawn_list_command.h"
 #include "ui/ui_state.h"
 
@@ -253,6 +254,7 @@ void registerBuiltinCommands() {
     });
     registerScreenCommands();
     registerDrawnListCommand();
+    registerCursorCommand();
     registerDrawCommands();
     registerUndoCommands();
     registerWorkspaceCommands();

@@ -1,6 +1,8 @@
 // The input point manager of each document: point monitors, the point filter and input-context
 // reactors; the input point of a cursor position, filtered and then shown to the monitors.
 #include "input/input_state.h"
+#include "cadhost_graphics.h"
+#include "graphics/view_drawing.h"
 #include "selection/selection_state.h"
 
 #include <algorithm>
@@ -16,6 +18,9 @@ struct AcEdInputPointManager::Impl {
     std::vector<AcEdInputContextReactor*> reactors;
     int forcedPicks = 0;
     AcGePoint3d lastPoint;
+    // What the monitors drew and added to the cursor tooltip at the last cursor position.
+    std::vector<cadhost::GiPrimitive> cursorGraphics;
+    std::wstring cursorTooltip;
 };
 
 namespace {
@@ -26,6 +31,21 @@ constexpr int kOsnappedHistory = 0x80;
 std::map<const AcApDocument*, std::unique_ptr<AcEdInputPointManager>>& managers() {
     static auto& m = *new std::map<const AcApDocument*, std::unique_ptr<AcEdInputPointManager>>;
     return m;
+}
+
+// The cursor graphics: kept by the input point manager until the next cursor position.
+class CursorSink final : public GiSink {
+public:
+    std::vector<cadhost::GiPrimitive> drawn;
+    void add(cadhost::GiPrimitive&& primitive) override {
+        primitive.drawable = L"cursor";
+        drawn.push_back(std::move(primitive));
+    }
+};
+
+int currentViewNumber() {
+    resbuf value{};
+    return acedGetVar(L"CVPORT", &value) == RTNORM && value.restype == RTSHORT ? value.resval.rint : 2;
 }
 
 template <class T> void forget(std::vector<T*>& list, const T* item) {
@@ -199,11 +219,32 @@ std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw) {
     }
     data.tooltipString = tooltip;
     const std::vector<AcEdInputPointMonitor*> monitors = m.monitors;
-    for (AcEdInputPointMonitor* monitor : monitors) {
-        AcEdInputPointMonitorResult result;
-        callReactor("monitorInputPoint", monitor,
-                    [&] { monitor->monitorInputPoint(AcEdInputPoint(data), result); });
-    }
+    std::wstring cursorTooltip;
+    const auto tellMonitors = [&] {
+        for (AcEdInputPointMonitor* monitor : monitors) {
+            AcEdInputPointMonitorResult result;
+            callReactor("monitorInputPoint", monitor,
+                        [&] { monitor->monitorInputPoint(AcEdInputPoint(data), result); });
+            if (result.appendToTooltipStr() && *result.additionalTooltipString())
+                cursorTooltip +=
+                    (cursorTooltip.empty() ? L"" : L"\n") + std::wstring(result.additionalTooltipString());
+        }
+    };
+    CursorSink cursor;
+    bool told = false;
+    const int viewNumber = currentViewNumber();
+    drawInViews(document, &cursor, [&](GiRecorder& recorder, const GiView& view) {
+        if (told || view.number != viewNumber)
+            return;
+        told = true;
+        data.drawContext = &recorder;
+        tellMonitors();
+        data.drawContext = nullptr;
+    });
+    if (!told)
+        tellMonitors();
+    m.cursorGraphics = std::move(cursor.drawn);
+    m.cursorTooltip = std::move(cursorTooltip);
     m.lastPoint = data.computedPoint;
     return data.computedPoint;
 }
@@ -215,6 +256,14 @@ void tellInputContext(const std::function<void(AcEdInputContextReactor*)>& call)
     const std::vector<AcEdInputContextReactor*> reactors = document->inputPointManager()->impl()->reactors;
     for (AcEdInputContextReactor* reactor : reactors)
         callReactor("input context event", reactor, [&] { call(reactor); });
+}
+
+const std::vector<cadhost::GiPrimitive>& cursorGraphicsOf(AcApDocument* document) {
+    return document->inputPointManager()->impl()->cursorGraphics;
+}
+
+const std::wstring& cursorTooltipOf(AcApDocument* document) {
+    return document->inputPointManager()->impl()->cursorTooltip;
 }
 
 void forgetInputPointManager(const AcApDocument* document) {

@@ -2,6 +2,7 @@
 // the input-context reactors, and the device lines of scripts.
 #pragma once
 
+#include "cadhost_graphics.h"
 #include "host_state.h"
 
 #include <optional>
@@ -13,6 +14,10 @@ namespace cadhost::detail {
 std::optional<AcGePoint3d> trackPoint(const AcGePoint3d& raw);
 // Tells the input-context reactors of the current document.
 void tellInputContext(const std::function<void(AcEdInputContextReactor*)>& call);
+// What the monitors drew at the document's last cursor position, and the text they added to the
+// cursor tooltip ("\n" between monitors).
+const std::vector<GiPrimitive>& cursorGraphicsOf(AcApDocument* document);
+const std::wstring& cursorTooltipOf(AcApDocument* document);
 void forgetInputPointManager(const AcApDocument* document);
 // While one exists (a jig drags), each cursor move ("@move x,y") is a sample of the drag.
 struct DragScope {
