@@ -13,6 +13,7 @@
 #include "kernel/CKrsNativeView.h"
 #include "native/KrsSelection.h"
 #include "start/KrsToolbarCommands.h"
+#include "start/KrsUtilityCommands.h"
 #include "ui/KrsTabManagerServices.h"
 
 #include <array>
@@ -71,14 +72,14 @@ constexpr GateCommand kGateCommands[] = {
     {L"FEdit", kDefault, nullptr, Stage::Main, When::Always},
     {L"Edit", kDefault, nullptr, Stage::Main, When::Always},
     {L"testplot", kTest, nullptr, Stage::Main, When::Always},
-    {L"testSolid", kTest, nullptr, Stage::Main, When::Always},
+    {L"testSolid", kTest, krsTestSolidCommand, Stage::Main, When::Always},
     {L"regen", kNoLock, regenerate, Stage::Main, When::Always},
     {L"RegenObj", kNoLock, regenerate, Stage::Main, When::Always},
     {L"zoom", 0, krsZoomCommand, Stage::Main, When::Always},
     {L"ExplodeAll", 0, nullptr, Stage::Main, When::Always},
     {L"ex", kDefault, nullptr, Stage::Main, When::Always},
     {L"fex", kDefault, nullptr, Stage::Main, When::Always},
-    {L"SetGost", 0, nullptr, Stage::Main, When::Always},
+    {L"SetGost", 0, krsSetGostCommand, Stage::Main, When::Always},
     {L"ExplodePseudo", 0, nullptr, Stage::Main, When::Always},
     {L"Perp", 0, insertPhaseOnly, Stage::Main, When::Always},
     {L"Free", 0, insertPhaseOnly, Stage::Main, When::Always},
