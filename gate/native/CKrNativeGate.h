@@ -123,6 +123,14 @@ public:
     // 67: such a stream's drawing inserted into the working drawing; the work ids of the entities it
     // appended, in append order. The stream is released; E_FAIL for another stream or a failed step.
     HRESULT PasteObjectsFromStream(krsWorkIDArray* pasted, IKrsStream* stream) override;
+    // Host database utilities (KrsNativeDatabaseUtilities.cpp).
+    // 1: the objects (none: the export's own choice) written to a drawing file of their own
+    // (KrsDwgExport.h); E_FAIL when ids are given and none of them is bound, E_POINTER without options.
+    HRESULT KRSExportToFile(const krsWorkIDArray& ids, KrsDwgExportOptions* options) override;
+    // 64: not available in this gate: an assertion report and E_FAIL.
+    HRESULT UnnamedSlot64(void* data) override;
+    // 65: the host's hatch pattern names (KrsHatchPatterns.h).
+    HRESULT GetHatchPatterns(int32_t kind, KrsArray<KrsStringW>* names) override;
 
     // The host class hierarchy may be rebuilt from now on (the events sink, at notification 4).
     void SetBuildHierarchy() { m_bBuildHierarchy = true; }
