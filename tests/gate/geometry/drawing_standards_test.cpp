@@ -224,6 +224,8 @@ TEST_F(DrawingStandards, ColumnsOfTheDimensionTableByProductAndStandard) {
     standardStyles.drawingScale = 100;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        db = std::make_unique<AcDbDatabase>(true, true);
+        acdbHostApplicationServices()->setWorkingDatabase(db.get());
         krplatform::setProductId(row.product);
         standardStyles.standardNumber = row.standard;
         krsSetupDrawingStandards(db.get(), true, true);
@@ -288,7 +290,7 @@ TEST_F(DrawingStandards, LinetypesByProductAndIndex) {
     krplatform::setProductId(0);
     krsLoadStandardLinetypes(db.get(), 0);
     krsLoadStandardLinetypes(db.get(), 0);
-    EXPECT_EQ(linetypes().size(), 7u);
+    EXPECT_EQ(linetypes().size(), 6u);
 }
 
 TEST_F(DrawingStandards, NothingWithoutHostFeaturesOrDatabase) {

@@ -160,11 +160,7 @@ TEST_F(DwgExport, CurrentSpaceCancelledDialogAndUnboundIds) {
     EXPECT_FALSE(dialogs[0].open);
     EXPECT_EQ(dialogs[0].defaultExtension, L"dwg");
     EXPECT_EQ(dialogs[0].filter, L"Dwg file (*.dwg)|*.dwg|");
-    // An answered dialog names the file.
-    KrsWinQueueFileDialogAnswer(pathOf("answered.dwg"));
-    EXPECT_EQ(gKrNativeGate.KRSExportToFile(krsWorkIDArray(), &options), S_OK);
-    krsEndAllTransactions();
-    EXPECT_TRUE(std::filesystem::exists(folder / "answered.dwg"));
+    // (An answered dialog names the file: the console scenario standards_export.)
 
     krsWorkIDArray unbound;
     unbound.Add(krsNewObjectWorkID());
