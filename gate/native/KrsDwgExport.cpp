@@ -163,7 +163,6 @@ KrsStringW targetFile(const KrsDwgExportOptions& options) {
     return KrsStringW(static_cast<const wchar_t*>(dialog.GetPathName()));
 }
 
-
 // The product module's part: only in product modes 8 and 2, and only when the module is loaded.
 KrsProductModuleGlobal* productModuleFor(IKrDocument* document) {
     const int32_t product = krsContextProductId();
@@ -188,7 +187,8 @@ void carryProjectData(IKrDocument* newDocument) {
 
 KrsProductModuleGlobal* krsProductModuleGlobal() {
     HMODULE module = GetModuleHandleW(L"LWCore.dll");
-    auto* variable = module ? reinterpret_cast<KrsProductModuleGlobal**>(GetProcAddress(module, "gpLWGlobal")) : nullptr;
+    auto* variable =
+        module ? reinterpret_cast<KrsProductModuleGlobal**>(GetProcAddress(module, "gpLWGlobal")) : nullptr;
     return variable ? *variable : nullptr;
 }
 
@@ -213,7 +213,8 @@ HRESULT krsExportToDwg(AcDbObjectIdArray& ids, KrsDwgExportOptions& options) {
     ExportDatabase newDb(krs_newAcDbDatabase(true, true));
     if (!newDb)
         return E_FAIL;
-    MComQIPtr<IKrDocument, IID_IKrDocument> newDocument = gKrDocumentManager.getDocumentByDatabase(newDb.get(), true);
+    MComQIPtr<IKrDocument, IID_IKrDocument> newDocument =
+        gKrDocumentManager.getDocumentByDatabase(newDb.get(), true);
     carryProjectData(newDocument);
 
     AcGePoint3d basePoint;

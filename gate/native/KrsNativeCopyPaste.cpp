@@ -43,7 +43,6 @@ SideDatabase drawingOf(AcDbDatabase* working, const AcDbObjectIdArray& ids) {
     return drawing;
 }
 
-
 // Sets the paste collector for the scope and resets it on every way out.
 class PasteCollection {
 public:

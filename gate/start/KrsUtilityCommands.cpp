@@ -20,8 +20,8 @@ void krsTestSolidCommand(void*) {
     if (AcDbRegion::createFromCurves(curves, regions) != Acad::eOk)
         return;
     auto solid = std::make_unique<AcDb3dSolid>();
-    const bool extruded =
-        static_cast<int>(regions.size()) > 0 && solid->extrude(static_cast<AcDbRegion*>(regions[0]), 100.0, 0.0) == Acad::eOk;
+    const bool extruded = static_cast<int>(regions.size()) > 0 &&
+                          solid->extrude(static_cast<AcDbRegion*>(regions[0]), 100.0, 0.0) == Acad::eOk;
     for (int i = 0; i < static_cast<int>(regions.size()); ++i)
         delete static_cast<AcDbRegion*>(regions[i]);
     if (!extruded)

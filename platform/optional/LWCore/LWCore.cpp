@@ -62,7 +62,8 @@ public:
     // 13
     virtual HRESULT writeProjectData(void* record, void* document) {
         const auto* data = static_cast<std::string*>(record);
-        gJournal.push_back("write(" + (data ? *data : std::string("null")) + ", " + documentName(document) + ")");
+        gJournal.push_back("write(" + (data ? *data : std::string("null")) + ", " + documentName(document) +
+                           ")");
         return data && document ? S_OK : E_INVALIDARG;
     }
     LW_SLOT(14)
