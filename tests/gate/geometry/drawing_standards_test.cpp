@@ -124,23 +124,16 @@ protected:
         table->close();
         return names;
     }
-    AcDbObjectId dimStyle(const wchar_t* name) const {
-        AcDbDimStyleTable* table = nullptr;
+    template <class Table> AcDbObjectId recordOf(const wchar_t* name) const {
+        Table* table = nullptr;
         EXPECT_EQ(db->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
         AcDbObjectId id;
         table->getAt(name, id);
         table->close();
         return id;
     }
-    AcDbObjectId textStyle(const wchar_t* name) const {
-        AcDbTextStyleTable* table = nullptr;
-        EXPECT_EQ(db->getSymbolTable(table, AcDb::kForRead), Acad::eOk);
-        AcDbObjectId id;
-        table->getAt(name, id);
-        table->close();
-        return id;
-    }
-
+    AcDbObjectId dimStyle(const wchar_t* name) const { return recordOf<AcDbDimStyleTable>(name); }
+    AcDbObjectId textStyle(const wchar_t* name) const { return recordOf<AcDbTextStyleTable>(name); }
     static std::wstring fontOf(const AcDbTextStyleTableRecord* style) {
         std::wstring name;
         style->fileName(name);
