@@ -26,12 +26,13 @@ class krsPline3d;
 class KRSVariant;
 class IKrDocument;
 class IKrPropertySource;
-class IEntityMonitor;    // the entity monitor of the host-events subsystem
-class IKrsProgress;      // the progress object of the gate core
-class IKrsGraphics;      // the graphics service of the host-events subsystem (IKrsGraphics.h)
-class IKrTabManager;     // the tab manager of the palettes subsystem
-struct KrJointPlacement; // a connection path and its joints (the part insertion)
-struct KrMTextFragment;  // one fragment of a multiline text (the text services)
+class IEntityMonitor;       // the entity monitor of the host-events subsystem
+class IKrsProgress;         // the progress object of the gate core
+class IKrsGraphics;         // the graphics service of the host-events subsystem (IKrsGraphics.h)
+class IKrTabManager;        // the tab manager of the palettes subsystem
+struct KrJointPlacement;    // a connection path and its joints (the part insertion)
+struct KrMTextFragment;     // one fragment of a multiline text (the text services)
+struct KrsDwgExportOptions; // what a drawing export writes and how (KrsDwgExportOptions.h)
 
 // The caller's test of the ids an interactive selection found (slot 20): true keeps the id.
 class IKrNativeGateFilter {
@@ -58,8 +59,8 @@ public:
             *factor = 1.0;
         return S_OK;
     }
-    // 1: objects exported to a drawing file
-    virtual HRESULT KRSExportToFile(const krsWorkIDArray& /*ids*/, const wchar_t* /*fileName*/) {
+    // 1: objects exported to a drawing file of their own
+    virtual HRESULT KRSExportToFile(const krsWorkIDArray& /*ids*/, KrsDwgExportOptions* /*options*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"KRSExportToFile");
         return E_NOTIMPL;
     }
@@ -329,8 +330,9 @@ public:
     virtual HRESULT SetText(const krsWorkID& /*id*/, const wchar_t* /*text*/) { return E_NOTIMPL; }
     // 64: reported as not available by the host database utilities
     virtual HRESULT UnnamedSlot64(void* /*data*/) { return E_NOTIMPL; }
-    // 65
-    virtual HRESULT GetHatchPatterns(KrsArray<KrsStringW>* /*names*/) { return E_NOTIMPL; }
+    // 65: the host's hatch pattern names appended (kind 1: the standard pattern file's patterns;
+    // another kind: the pattern files on the support path)
+    virtual HRESULT GetHatchPatterns(int32_t /*kind*/, KrsArray<KrsStringW>* /*names*/) { return E_NOTIMPL; }
     // 66: objects into a new platform stream (the caller's reference) as a drawing
     virtual HRESULT CopyObjectsToStream(IKrsStream** /*stream*/, const krsWorkIDArray& /*ids*/) {
         return E_NOTIMPL;

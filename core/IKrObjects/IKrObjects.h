@@ -89,7 +89,50 @@ KRS_DECLARE_PLATFORM_INTERFACE(IKrOrdinateDim, IKrDimension);
 // Surface bodies.
 KRS_DECLARE_PLATFORM_INTERFACE(IKrBodyBuilder, IKrObject);
 KRS_DECLARE_PLATFORM_INTERFACE(IKrSurfaceBodyExtension, IKrObject);
-KRS_DECLARE_PLATFORM_INTERFACE(IKrSurfaceBody, IKrObject);
+// A solid body: closed outlines extruded into it, booleans with other bodies, its faces as surface
+// segments. Slots 7, 8, 9, 11, 14, 18 and 19 are operations the gate's bodies do not offer.
+class IKrSurfaceBody : public virtual IKrObject {
+    KRS_PLATFORM_INTERFACE(IKrSurfaceBody, IKrObject)
+public:
+    // 0: a new body with a reference for the caller
+    virtual HRESULT clone(IKrSurfaceBody** copy) = 0;
+    // 1: the body made a box of the three sizes (the host's status)
+    virtual int32_t createBox(double xSize, double ySize, double zSize) = 0;
+    // 2: united with (1), intersected with (2) or the other body subtracted (3)
+    virtual HRESULT booleanOperation(IKrSurfaceBody* other, int32_t kind) = 0;
+    // 3: the edges as curves
+    virtual HRESULT getEdges(KrsArray<KrsEntityGeometry>& edges) = 0;
+    // 4: the faces as surface segments
+    virtual HRESULT getFaces(KrsArray<KrsEntityGeometry>& faces) = 0;
+    // 5: the outline seen along a direction
+    virtual HRESULT getSilhouette(const KrGeVector3d& direction, KrsArray<KrsEntityGeometry>& curves) = 0;
+    // 6: transformed (the host's status)
+    virtual int32_t transformBy(const KrGeMatrix3d& matrix) = 0;
+    virtual HRESULT unavailable7() = 0;
+    virtual HRESULT unavailable8() = 0;
+    virtual HRESULT unavailable9() = 0;
+    // 10: the number of faces
+    virtual int32_t faceCount() = 0;
+    virtual HRESULT unavailable11() = 0;
+    // 12: the vertices
+    virtual HRESULT getVertices(KrsArray<KrGePoint3d>& points) = 0;
+    // 13: a closed outline (in the XY plane) extruded by the height with the taper angle, along +Z
+    // (direction 2: along -Z); the second argument is not read
+    virtual HRESULT extrude(const krsPline3d& outline, void* unused, double height, double taper,
+                            int32_t direction) = 0;
+    virtual HRESULT unavailable14() = 0;
+    // 15: the body as one geometry
+    virtual HRESULT getGeometry(KrsEntityGeometry& geometry) = 0;
+    // 16: the kind of body
+    virtual int32_t getBodyType() = 0;
+    // 17: the object the body was made from and its parts
+    virtual HRESULT getSource(krsWorkID& id, krsWorkIDArray& parts) = 0;
+    virtual HRESULT unavailable18() = 0;
+    virtual HRESULT unavailable19() = 0;
+    // 20: the body itself (the argument: a body it is made like)
+    virtual IKrSurfaceBody* self(IKrSurfaceBody* source) = 0;
+};
+KRS_DECLARE_IID(IKrSurfaceBody, IID_IKrSurfaceBody);
 
 // The edit interface of a service object created by class id.
 KRS_DECLARE_COM_INTERFACE(IKrEditHandler);

@@ -23,6 +23,7 @@ class CKrLayer;
 class IKrTextStyle;
 class IKrLayer;
 class IKrDocument;
+class IKrsXmlNode;
 
 class IKrStyleManager {
 public:
@@ -89,7 +90,9 @@ public:
     // 41: the current drafting standard (a KRS_STANDARD value)
     virtual int32_t getStandard() = 0;
     KRS_PLACEHOLDER_SLOT(IKrStyleManager, 42) // getAvalibleStandards
-    KRS_PLACEHOLDER_SLOT(IKrStyleManager, 43) // getXMLSettings
+    // 43: the drafting standards' XML settings (their root element); null when there are none. The
+    // style manager owns them: a node stays valid until the settings are read again.
+    virtual IKrsXmlNode* getXMLSettings() = 0;
     // 44-46: host system variables: LUPREC (linear) or AUPREC; LTSCALE; OSMODE and AUTOSNAP
     virtual int32_t GetUnitsPrecision(bool linear) = 0;
     virtual double GetLinetypeScale() = 0;

@@ -16,7 +16,7 @@ void krsApplyStandardsToNewDocuments() {
     for (int i = 0; i < documents.GetSize(); ++i) {
         IKrDocument* document = documents[i];
         if (document && !document->isSub() && document->isNew())
-            krsApplyDrawingStandards(krsDatabaseOfDocument(document), 0, 1);
+            krsSetupDrawingStandards(krsDatabaseOfDocument(document), false, true);
         if (document)
             document->Release();
     }

@@ -4,9 +4,11 @@
 
 class AcDbDatabase;
 
-// Sets the drawing limits of the standard sheet (from the style manager's settings). Nothing until
-// the drawing standards are built.
+// Sets the drawing limits of the standard sheet: LIMMIN (0, 0) and LIMMAX the "view-limits" width and
+// height of the standards' XML settings times the current scale, then queues a zoom to the extents.
+// Nothing when the settings have no sheet of positive width and height.
 void krsApplyDrawingLimits(AcDbDatabase* database);
-// Brings the dimension style of the drawing up to the platform's dimension settings (`flag`: the
-// document's boolean parameter 2336). Nothing until the drawing standards are built.
+// Sets the drawing's standard dimension style again from the standard and the XML settings (undo
+// recording off, the document locked); `flag` (the document's boolean parameter 2336) makes it the
+// current style too.
 void krsUpdateDimensionStyleToSettings(AcDbDatabase* database, bool flag);

@@ -38,3 +38,23 @@ bool KrsStyleManagerServices::scaleByName(const wchar_t* name, double& factor, b
     IKrStyleManager* styles = gpKrStyleManager;
     return styles && styles->GetScaleByName(name, factor, listMode);
 }
+
+int32_t KrsStyleManagerServices::standard() {
+    IKrStyleManager* styles = gpKrStyleManager;
+    return styles ? styles->getStandard() : 0;
+}
+
+KrsStringW KrsStyleManagerServices::currentTextStyle(bool standard) {
+    IKrStyleManager* styles = gpKrStyleManager;
+    return styles ? styles->CurrentTextStyle(standard) : KrsStringW();
+}
+
+double KrsStyleManagerServices::currentScale(bool drawing) {
+    IKrStyleManager* styles = gpKrStyleManager;
+    return styles ? styles->GetCurrentScale(drawing) : 1.0;
+}
+
+IKrsXmlNode* KrsStyleManagerServices::xmlSettings() {
+    IKrStyleManager* styles = gpKrStyleManager;
+    return styles ? styles->getXMLSettings() : nullptr;
+}

@@ -18,4 +18,10 @@ public:
     KrsStringW currentDimStyle(bool standard) override;
     HRESULT createTextStyle(const wchar_t* name) override;
     bool scaleByName(const wchar_t* name, double& factor, bool listMode) override;
+    // Operations 41 (the drafting standard), 1 (the standard's text style), 12 (the current scale)
+    // and 43 (the XML settings).
+    int32_t standard() override;
+    KrsStringW currentTextStyle(bool standard) override;
+    double currentScale(bool drawing) override;
+    IKrsXmlNode* xmlSettings() override;
 };

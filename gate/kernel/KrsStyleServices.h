@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class IKrsXmlNode;
+
 class KrsStyleServices {
 public:
     virtual ~KrsStyleServices() = default;
@@ -31,6 +33,14 @@ public:
     virtual bool scaleByName(const wchar_t* name, double& factor, bool listMode) = 0;
     // The name of the text style texts take when they name none (empty: the drawing's current one).
     virtual KrsStringW defaultTextStyleName() { return KrsStringW(); }
+    // getStandard: the current drafting standard (a KRS_STANDARD value; 0 without a style manager).
+    virtual int32_t standard() { return 0; }
+    // CurrentTextStyle: with `standard` set, the drafting standard's text style name.
+    virtual KrsStringW currentTextStyle(bool /*standard*/) { return KrsStringW(); }
+    // GetCurrentScale: the current scale of drawings (true) or of dimensions (false).
+    virtual double currentScale(bool /*drawing*/) { return 1.0; }
+    // getXMLSettings: the root element of the standards' XML settings; null when there are none.
+    virtual IKrsXmlNode* xmlSettings() { return nullptr; }
 };
 
 // The installed object (null when none). The setter answers the previous object.

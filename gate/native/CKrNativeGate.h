@@ -137,6 +137,14 @@ public:
     // 86 (the class's own): a viewport clipped by an existing contour polyline; 1 outside paper space.
     virtual HRESULT CreateViewportForContour(const krsWorkID& contour, const double* viewCenter,
                                              double scale);
+    // Host database utilities (KrsNativeDatabaseUtilities.cpp).
+    // 1: the objects (none: the export's own choice) written to a drawing file of their own
+    // (KrsDwgExport.h); E_FAIL when ids are given and none of them is bound, E_POINTER without options.
+    HRESULT KRSExportToFile(const krsWorkIDArray& ids, KrsDwgExportOptions* options) override;
+    // 64: not available in this gate: an assertion report and E_FAIL.
+    HRESULT UnnamedSlot64(void* data) override;
+    // 65: the host's hatch pattern names (KrsHatchPatterns.h).
+    HRESULT GetHatchPatterns(int32_t kind, KrsArray<KrsStringW>* names) override;
 
     // The host class hierarchy may be rebuilt from now on (the events sink, at notification 4).
     void SetBuildHierarchy() { m_bBuildHierarchy = true; }

@@ -1,6 +1,7 @@
 // Native gate slots that copy host objects into a platform stream as a drawing file image and paste
 // such a stream into the working drawing (slots 66 and 67), through a temporary file of the gate's own.
 #include "native/CKrNativeGate.h"
+#include "native/KrsSideDatabase.h"
 #include "native/KrsTemporaryFile.h"
 
 #include "KrTypGlobals.h"
@@ -27,17 +28,7 @@ AcDbDatabase* pasteWorkingDatabase() {
     return services ? services->workingDatabase() : nullptr;
 }
 
-// A side database of the slot's own: forgotten by the id map and the documents manager, then
-// deleted, on every path.
-struct SideDatabaseDeleter {
-    void operator()(AcDbDatabase* database) const {
-        if (gpIdsManager)
-            gpIdsManager->purgeDatabase(database);
-        krsDocumentRegistry().forgetClosedDatabase(database);
-        krs_deleteAcDbDatabase(database);
-    }
-};
-using SideDatabase = std::unique_ptr<AcDbDatabase, SideDatabaseDeleter>;
+using SideDatabase = KrsSideDatabase;
 
 // The drawing of the objects: written out of the working drawing at the origin and inserted as it
 // is into a new drawing of its own.
@@ -50,17 +41,6 @@ SideDatabase drawingOf(AcDbDatabase* working, const AcDbObjectIdArray& ids) {
     if (krs_insert(drawing.get(), AcGeMatrix3d(), block.get(), true) != Acad::eOk)
         return nullptr;
     return drawing;
-}
-
-// Saves the drawing (no document) to the file. The host's current document is the drawing's for the
-// save and the previous one again afterwards.
-bool saveDrawing(AcDbDatabase* drawing, const wchar_t* fileName) {
-    AcApDocument* previous = acDocManager->curDocument();
-    acDocManager->setCurDocument(acDocManager->document(drawing), AcAp::kNone, false);
-    const bool saved = krs_dwgSaveAs(drawing, fileName) == Acad::eOk;
-    if (previous && previous != acDocManager->curDocument())
-        acDocManager->setCurDocument(previous, AcAp::kNone, false);
-    return saved;
 }
 
 // Sets the paste collector for the scope and resets it on every way out.
@@ -113,7 +93,7 @@ HRESULT CKrNativeGate::CopyObjectsToStream(IKrsStream** stream, const krsWorkIDA
     if (!file.create(kTempPrefix))
         return E_FAIL;
     file.close(); // the host writes the drawing by the file's name
-    const bool saved = saveDrawing(drawing.get(), file.name());
+    const bool saved = krsSaveSideDatabase(drawing.get(), file.name());
     drawing.reset();
     std::vector<uint8_t> bytes;
     if (!saved || !file.readAll(bytes))

@@ -15,6 +15,7 @@
 #include "native/KrsSelection.h"
 #include "start/KrsExplodeCommands.h"
 #include "start/KrsToolbarCommands.h"
+#include "start/KrsUtilityCommands.h"
 #include "ui/KrsTabManagerServices.h"
 
 #include <array>
@@ -73,14 +74,14 @@ constexpr GateCommand kGateCommands[] = {
     {L"FEdit", kDefault, krsFEditCommand, Stage::Main, When::Always},
     {L"Edit", kDefault, krsEditCommand, Stage::Main, When::Always},
     {L"testplot", kTest, nullptr, Stage::Main, When::Always},
-    {L"testSolid", kTest, nullptr, Stage::Main, When::Always},
+    {L"testSolid", kTest, krsTestSolidCommand, Stage::Main, When::Always},
     {L"regen", kNoLock, regenerate, Stage::Main, When::Always},
     {L"RegenObj", kNoLock, regenerate, Stage::Main, When::Always},
     {L"zoom", 0, krsSmoothZoomCommand, Stage::Main, When::Always},
     {L"ExplodeAll", 0, krsExplodeAllCommand, Stage::Main, When::Always},
     {L"ex", kDefault, krsExplodeSelectionCommand, Stage::Main, When::Always},
     {L"fex", kDefault, krsExplodeSelectionDeepCommand, Stage::Main, When::Always},
-    {L"SetGost", 0, nullptr, Stage::Main, When::Always},
+    {L"SetGost", 0, krsSetGostCommand, Stage::Main, When::Always},
     {L"ExplodePseudo", 0, krsExplodePseudoCommand, Stage::Main, When::Always},
     {L"Perp", 0, insertPhaseOnly, Stage::Main, When::Always},
     {L"Free", 0, insertPhaseOnly, Stage::Main, When::Always},

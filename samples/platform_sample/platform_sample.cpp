@@ -31,6 +31,7 @@
 #include "platform_documents.h"
 #include "subdocument_commands.h"
 #include "stream_copy_command.h"
+#include "database_utilities_commands.h"
 #include "style_commands.h"
 #include "event_journal_command.h"
 #include "input_commands.h"
@@ -158,6 +159,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerContextMenuCommands(context);
     registerViewportCommands(context);
     registerDrawingDialogCommand(context);
+    registerDatabaseUtilitiesCommands(context);
     return S_OK;
 }
 

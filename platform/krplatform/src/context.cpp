@@ -112,6 +112,18 @@ int32_t startProductId() {
     return (end && *end == '\0' && mode >= 0 && mode <= 0x7FFFFFFF) ? static_cast<int32_t>(mode) : 0;
 }
 
+// The platform data folder a run names in KRS_PLATFORM_DATA (in Windows form, ending with its
+// separator, as the platform gives it); empty when unset.
+std::wstring startDataFolder() {
+    const char* value = std::getenv("KRS_PLATFORM_DATA");
+    if (!value || !*value)
+        return {};
+    std::wstring folder = KrsWinToWindowsPath(value);
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
 } // namespace
 
 void CKrContext::resetConfiguration() {
@@ -123,6 +135,8 @@ void CKrContext::resetConfiguration() {
              {KRS_TEXT_GLOBAL_PREFIX, L"kr"},
              {KRS_TEXT_LOCAL_PREFIX, L"kr"},
              {KRS_TEXT_MENU_GROUP, L"Rotana"}};
+    if (std::wstring folder = startDataFolder(); !folder.empty())
+        texts[KRS_TEXT_DATA_FOLDER] = folder;
     components = {folded(L"std")};
     menuSource = L"Rotana.mnu";
     resourceModule = L"RotanaRes.dll";

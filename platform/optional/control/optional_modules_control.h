@@ -31,3 +31,9 @@ using KrsOptionalCallCountFn = int32_t (*)();
 using KrsScanVecLastOptionsFn = const char* (*)();
 #define KRS_SCANVEC_SET_FAILING "KrsScanVec_SetFailing"
 using KrsScanVecSetFailingFn = void (*)(int32_t failing);
+
+// LWCore: the n-th call its global object was asked ("read(document)", "write(project data of
+// document, document)", "destroy", "exported(document)"), null beyond the last; a negative index
+// empties the list.
+#define KRS_LWCORE_JOURNAL "KrsLWCore_Journal"
+using KrsLWCoreJournalFn = const char* (*)(int index);

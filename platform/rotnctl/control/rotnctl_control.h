@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ ROTNCTL_API void setStandardDimStyle(const std::wstring& name);
 // "SOLID_THICK", 2 "SOLID_THIN", 3 "WAVY", 4 "DASHED", 5 "DASHDOT_THIN", 6 "DASHDOT_THICK",
 // 7 "DASHDOTDOT", 8 "CUTTING_PLANE", 9 "ZIGZAG".
 ROTNCTL_API void setStandardLinetypes(const std::map<int32_t, std::wstring>& linetypes);
+// The standards' XML settings the style manager base hands out (getXMLSettings): this text (UTF-8;
+// empty: none); nullopt (the default) reads "Standards.xml" in the platform data folder.
+ROTNCTL_API void setXmlSettings(const std::optional<std::string>& text);
 // Back to the defaults, journal emptied (the native-event dispatcher's too).
 ROTNCTL_API void reset();
 

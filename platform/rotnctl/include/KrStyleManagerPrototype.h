@@ -21,6 +21,10 @@ public:
     HRESULT SetCurrentScale(double scale, bool drawing) override;
     // The current drafting standard.
     int32_t getStandard() override;
+    // The root element of the standards' settings: the text a test set, else the file "Standards.xml"
+    // of the platform data folder (the context's text 7); null when there is none or it is no sound
+    // XML. Read again when the text changes.
+    IKrsXmlNode* getXMLSettings() override;
     // The standard's linetypes by code (1 to 9) and back, names compared without regard to case.
     HRESULT GetStandardLinetypeName(int32_t code, KrsStringW& name) override;
     int32_t GetStandardLinetypeIndex(const wchar_t* name) override;

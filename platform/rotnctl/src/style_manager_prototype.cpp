@@ -3,10 +3,15 @@
 #include "rotnctl_control.h"
 #include "style_manager_state.h"
 
+#include "IKrObjects/IKrContext.h"
+#include "KrTypGlobals.h"
+#include "krs_win.h"
 #include "windows.h"
 
 #include <cmath>
 #include <cwchar>
+#include <fstream>
+#include <sstream>
 #include <iterator>
 
 namespace {
@@ -49,6 +54,24 @@ bool standardScale(double a, double b) {
     return false;
 }
 
+// The text of the settings file in the platform data folder (the context's text 7, which ends with
+// its separator); nullopt when there is none.
+std::optional<std::string> settingsFileText() {
+    IKrContext* context = gpKrContext;
+    if (!context)
+        return std::nullopt;
+    const KrsStringW folder = context->GetText(7);
+    if (folder.IsEmpty())
+        return std::nullopt;
+    const std::wstring name = std::wstring(static_cast<const wchar_t*>(folder)) + L"Standards.xml";
+    std::ifstream file(KrsWinToPosixPath(name), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
 namespace rotnctl::detail {
@@ -79,6 +102,20 @@ HRESULT KrStyleManagerPrototype::SetCurrentScale(double scale, bool drawing) {
 
 int32_t KrStyleManagerPrototype::getStandard() {
     return state().standard;
+}
+
+IKrsXmlNode* KrStyleManagerPrototype::getXMLSettings() {
+    const std::optional<std::string> text = state().xmlSettings ? state().xmlSettings : settingsFileText();
+    if (!text || text->empty()) {
+        state().xmlRoot.reset();
+        state().xmlSource.clear();
+        return nullptr;
+    }
+    if (!state().xmlRoot || state().xmlSource != *text) {
+        state().xmlRoot = rotnctl::detail::parseXml(*text);
+        state().xmlSource = *text;
+    }
+    return state().xmlRoot.get();
 }
 
 HRESULT KrStyleManagerPrototype::GetStandardLinetypeName(int32_t code, KrsStringW& name) {
@@ -114,6 +151,10 @@ void setStandard(int32_t standard) {
 
 void setStandardDimStyle(const std::wstring& name) {
     state().standardDimStyle = name;
+}
+
+void setXmlSettings(const std::optional<std::string>& text) {
+    state().xmlSettings = text;
 }
 
 void setStandardLinetypes(const std::map<int32_t, std::wstring>& linetypes) {

@@ -21,6 +21,7 @@ public:
 
     double GetCurrentScale(bool drawing) override { return drawing ? drawingScale_ : dimensionScale_; }
     int32_t getStandard() override { return standard_; }
+    IKrsXmlNode* getXMLSettings() override { return nullptr; }
 
     MComQIPtr<CKrTextStyle, CLSID_CKrTextStyle> getTextStyle(const wchar_t*) override { return nullptr; }
     KrsStringW CurrentTextStyle(bool) override { return KrsStringW(); }

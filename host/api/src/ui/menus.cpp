@@ -5,6 +5,7 @@
 
 #include "krs_win.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -238,6 +239,9 @@ void resetMenus() {
     GetModuleFileNameW(self, path, 4096);
     std::wstring folder = path;
     m.supportPath = folder.substr(0, folder.find_last_of(L'\\'));
+    // Then the folders a run names in KRS_SUPPORT_PATH (';' between them, either slash form).
+    if (const char* more = std::getenv("KRS_SUPPORT_PATH"); more && *more)
+        m.supportPath += L";" + KrsWinToWindowsPath(more);
     rebuildMenuBar();
 }
 

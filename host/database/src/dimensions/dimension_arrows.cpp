@@ -36,6 +36,12 @@ const Standard kStandard[] = {
          p.emplace_back(line(0, 0, 1, -1.0 / 6));
          p.emplace_back(line(0, 0, 1, 0));
      }},
+    {L"_OPEN30",
+     [](auto& p) {
+         p.emplace_back(line(0, 0, 1, 0.2679491924311227));
+         p.emplace_back(line(0, 0, 1, -0.2679491924311227));
+         p.emplace_back(line(0, 0, 1, 0));
+     }},
     {L"_SMALL", [](auto& p) { outline(p, 0.5, 1.0 / 12); }},
     {L"_DOT", [](auto& p) { p.emplace_back(circle(0, 0.25)), p.emplace_back(line(0, 0, 1, 0)); }},
     {L"_DOTSMALL", [](auto& p) { p.emplace_back(circle(0, 1.0 / 16)); }},
