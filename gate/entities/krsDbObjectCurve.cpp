@@ -63,19 +63,104 @@ double paramAtLength(const KrGeCurve3d& curve, double lower, double upper, doubl
     return (lo + hi) / 2;
 }
 
-// A new geometry holding the part of a line or circular arc between two parameters of it; kind 0 for
-// the other curve kinds, whose interval this geometry library cannot change.
+// A new geometry holding the curve over the interval [from, to]; kind 0 when the curve cannot take it.
 KrsEntityGeometry curvePart(const KrsEntityGeometry& whole, double from, double to) {
-    KrsEntityGeometry part;
-    if (whole.geometryType() == kKrsLine) {
-        const KrGeLineSeg3d* line = whole.line();
-        part = whole;
-        part.line()->set(line->evalPoint(from), line->evalPoint(to));
-    } else if (whole.geometryType() == kKrsCircArc) {
-        part = whole;
-        part.circArc()->setAngles(from, to);
-    }
+    KrsEntityGeometry part = whole;
+    KrGeCurve3d* curve = part.curve();
+    if (!curve || !curve->setInterval(KrGeInterval(from, to, kIntervalTolerance)))
+        part.setNull();
     return part;
+}
+
+// The geometry takes the curve as its content (its attributes stay) by the curve's kind: circular arc,
+// elliptic arc, line segment, spline or platform polyline; false for any other kind.
+bool wrapCurve(KrsEntityGeometry& geometry, const KrGeCurve3d& curve) {
+    switch (curve.type()) {
+    case KrGe::kCircArc3d:
+        geometry.setCircArc(static_cast<const KrGeCircArc3d&>(curve));
+        return true;
+    case KrGe::kEllipArc3d:
+        geometry.setEllipArc(static_cast<const KrGeEllipArc3d&>(curve));
+        return true;
+    case KrGe::kLineSeg3d:
+        geometry.setLine(static_cast<const KrGeLineSeg3d&>(curve));
+        return true;
+    case KrGe::kNurbCurve3d:
+        geometry.setSpline(static_cast<const KrGeNurbCurve3d&>(curve));
+        return true;
+    default:
+        if (curve.type() != krsPline3d::kType)
+            return false;
+        geometry.setPolyline(static_cast<const krsPline3d&>(curve));
+        return true;
+    }
+}
+
+// The geometry of a segment of a platform polyline: a line, a bulge arc, or the segment's own curve.
+KrsEntityGeometry segmentGeometry(const krsPline3d& polyline, int segment) {
+    KrsEntityGeometry geometry;
+    const KrGePoint3d start = polyline.vertexAt(segment);
+    const KrGePoint3d end = polyline.vertexAt((segment + 1) % polyline.numVerts());
+    if (const KrGeCurve3d* own = polyline.segmentCurve(segment)) {
+        wrapCurve(geometry, *own);
+        return geometry;
+    }
+    const double bulge = polyline.bulgeAt(segment);
+    if (std::fabs(bulge) < 1e-12) {
+        geometry.setLine(KrGeLineSeg3d(start, end));
+        return geometry;
+    }
+    // The arc through the ends with the bulge's included angle, about the polyline's normal.
+    const double angle = 4.0 * std::atan(bulge);
+    const KrGeVector3d chord = end - start;
+    const KrGeVector3d normal = polyline.normal();
+    const KrGePoint3d centre =
+        start + chord * 0.5 +
+        normal.crossProduct(chord).normal() * (chord.length() * 0.5 / std::tan(angle * 0.5));
+    const KrGeVector3d axis = angle > 0 ? normal : -normal;
+    const KrGeVector3d ref = start - centre;
+    KrGeCircArc3d arc(centre, axis, ref, ref.length(), 0.0, std::fabs(angle));
+    geometry.setCircArc(arc);
+    return geometry;
+}
+
+// The angle on the full circle or ellipse of an arc at which the point lies, from the arc's frame.
+double angleOnArc(const KrsEntityGeometry& geometry, const KrGePoint3d& target) {
+    if (geometry.geometryType() == kKrsCircArc) {
+        const KrGeCircArc3d* arc = geometry.circArc();
+        const KrGeVector3d v = target - arc->center();
+        const KrGeVector3d y = arc->normal().crossProduct(arc->refVec());
+        return std::atan2(v.dotProduct(y), v.dotProduct(arc->refVec()));
+    }
+    const KrGeEllipArc3d* arc = geometry.ellipArc();
+    const KrGeVector3d v = target - arc->center();
+    return std::atan2(v.dotProduct(arc->minorAxis()) / arc->minorRadius(),
+                      v.dotProduct(arc->majorAxis()) / arc->majorRadius());
+}
+
+// The parameter of a point on the extension of a line or an arc (beyond its start when extending the
+// start, else beyond its end); false for other curves, whose parameters stop at their ends.
+bool extensionParam(const KrsEntityGeometry& geometry, const KrGePoint3d& target, bool extendStart,
+                    double& param) {
+    const KrGeInterval range = geometry.curve()->interval();
+    if (geometry.geometryType() == kKrsLine) {
+        const KrGeLineSeg3d* line = geometry.line();
+        const KrGeVector3d span = line->endPoint() - line->startPoint();
+        param =
+            span.length() > 0 ? (target - line->startPoint()).dotProduct(span) / span.dotProduct(span) : 0;
+        return true;
+    }
+    if (geometry.geometryType() != kKrsCircArc && geometry.geometryType() != kKrsEllipticArc)
+        return false;
+    param = angleOnArc(geometry, target);
+    const double full = 2 * kHalfTurn;
+    if (extendStart)
+        while (param > range.lowerBound())
+            param -= full;
+    else
+        while (param < range.upperBound())
+            param += full;
+    return true;
 }
 
 } // namespace
@@ -297,41 +382,31 @@ Acad::ErrorStatus krsDbObject::extend(double newParam) {
     return giveBackGeometry(longer);
 }
 
-// The start or end moves to a point on the curve's extension. A closed curve has no end to move.
+// The start or end moves to a point on the curve's extension; for a platform polyline its first or
+// last segment is extended and put back. A closed curve has no end to move.
 Acad::ErrorStatus krsDbObject::extend(bool extendStart, const AcGePoint3d& toPoint) {
     KrsEntityGeometry geometry;
     const KrGeCurve3d* curve = platformCurve(geometry, kExtendPointLine);
     if (!curve)
         return kCurveRefused;
-    if (curve->isClosed())
+    const krsPline3d* polyline = geometry.geometryType() == kKrsPolyline ? geometry.polyline() : nullptr;
+    if (polyline && (polyline->numSegments() == 0 || polyline->isClosed()))
         return kCurveRefused;
-    const KrGeInterval range = curve->interval();
+    if (!polyline && curve->isClosed())
+        return kCurveRefused;
+    const int segment = polyline ? (extendStart ? 0 : polyline->numSegments() - 1) : 0;
+    const KrsEntityGeometry changing = polyline ? segmentGeometry(*polyline, segment) : geometry;
+    if (!changing.curve())
+        return kCurveRefused;
+    const KrGeInterval range = changing.curve()->interval();
     const KrGePoint3d target = toKr(toPoint);
-    // The parameter of the point on the curve's extension: the line or the whole circle.
     double param = 0;
-    if (geometry.geometryType() == kKrsLine) {
-        const KrGeLineSeg3d* line = geometry.line();
-        const KrGeVector3d span = line->endPoint() - line->startPoint();
-        param =
-            span.length() > 0 ? (target - line->startPoint()).dotProduct(span) / span.dotProduct(span) : 0;
-    } else if (geometry.geometryType() == kKrsCircArc) {
-        const KrGeCircArc3d* arc = geometry.circArc();
-        const KrGeVector3d v = target - arc->center();
-        const KrGeVector3d y = arc->normal().crossProduct(arc->refVec());
-        param = std::atan2(v.dotProduct(y), v.dotProduct(arc->refVec()));
-        const double full = 2 * kHalfTurn;
-        if (extendStart)
-            while (param > range.lowerBound())
-                param -= full;
-        else
-            while (param < range.upperBound())
-                param += full;
-    } else {
-        return kCurveRefused;
-    }
-    if ((extendStart && param > range.lowerBound()) || (!extendStart && param < range.upperBound()))
+    if (!extensionParam(changing, target, extendStart, param))
+        param = changing.curve()->paramOf(target);
+    if ((extendStart && param > range.lowerBound() - kIntervalTolerance) ||
+        (!extendStart && param < range.upperBound() + kIntervalTolerance))
         return kInsideInterval;
-    const KrsEntityGeometry longer = curvePart(geometry, extendStart ? param : range.lowerBound(),
+    const KrsEntityGeometry longer = curvePart(changing, extendStart ? param : range.lowerBound(),
                                                extendStart ? range.upperBound() : param);
     if (!longer.curve() || !longer.curve()
                                 ->evalPoint(extendStart ? longer.curve()->interval().lowerBound()
@@ -339,8 +414,21 @@ Acad::ErrorStatus krsDbObject::extend(bool extendStart, const AcGePoint3d& toPoi
                                 .isEqualTo(target, KrGeContext::gTol))
         return kInsideInterval;
     AcDbObject::assertWriteEnabled(true, true);
+    KrsEntityGeometry result = longer;
+    if (polyline) {
+        // The polyline stretched over the same parameter span its segment moved by.
+        const double segmentSpan = range.upperBound() - range.lowerBound();
+        const double stretch =
+            (extendStart ? range.lowerBound() - param : param - range.upperBound()) / segmentSpan;
+        result = geometry;
+        const KrGeInterval whole = polyline->interval();
+        if (!result.curve()->setInterval(KrGeInterval(
+                extendStart ? whole.lowerBound() - stretch : whole.lowerBound(),
+                extendStart ? whole.upperBound() : whole.upperBound() + stretch, kIntervalTolerance)))
+            return kCurveRefused;
+    }
     m_pDbObject->m_lStatus |= KRS_OBJECT_HOST_CHANGED;
-    return giveBackGeometry(longer);
+    return giveBackGeometry(result);
 }
 
 Acad::ErrorStatus krsDbObject::getSplitCurves(const AcGeDoubleArray& params,
@@ -367,19 +455,24 @@ Acad::ErrorStatus krsDbObject::getSplitCurves(const AcGePoint3dArray& points,
         return kCurveRefused;
     if (points.empty())
         return Acad::eOk;
+    // Each point cuts the piece left over by the one before; both parts must keep the curve's kind.
     std::vector<KrsEntityGeometry> pieces;
-    double from = curve->interval().lowerBound();
-    const double end = curve->interval().upperBound();
+    KrsEntityGeometry rest = geometry;
     for (size_t i = 0; i < points.size(); ++i) {
-        const double at = curve->paramOf(toKr(points[i]));
-        const KrsEntityGeometry first = curvePart(geometry, from, at);
-        const KrsEntityGeometry second = curvePart(geometry, at, end);
-        if (first.geometryType() == 0 || second.geometryType() == 0 || at <= from || at >= end)
+        KrGeCurve3d* first = nullptr;
+        KrGeCurve3d* second = nullptr;
+        const KrGeCurve3d* current = rest.curve();
+        current->getSplitCurves(current->paramOf(toKr(points[i])), first, second);
+        std::unique_ptr<KrGeCurve3d> firstPart(first), secondPart(second);
+        if (!first || !second || first->type() != curve->type() || second->type() != curve->type())
             return kCurveRefused;
-        pieces.push_back(first);
+        KrsEntityGeometry firstGeometry = rest, secondGeometry = rest;
+        if (!wrapCurve(firstGeometry, *first) || !wrapCurve(secondGeometry, *second))
+            return kCurveRefused;
+        pieces.push_back(firstGeometry);
+        rest = secondGeometry;
         if (i + 1 == points.size())
-            pieces.push_back(second);
-        from = at;
+            pieces.push_back(rest);
     }
     AcDbVoidPtrArray made;
     for (const KrsEntityGeometry& piece : pieces) {

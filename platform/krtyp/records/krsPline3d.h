@@ -12,6 +12,7 @@
 #include "KrGeL.h"
 #include "krstempl/KrsArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -178,6 +179,50 @@ public:
         locate(param, segment, u);
         return pointOnSegment(segment, u);
     }
+    // The polyline between two parameters, open: the segments they fall in cut (a bulge arc keeps its
+    // circle, a segment curve of its own takes the matching part of its interval). The first and the
+    // last segment of an open polyline may be stretched beyond its ends along their line or circle.
+    bool setInterval(const KrGeInterval& interval) override {
+        const int count = numSegments();
+        if (count == 0 || !interval.isBounded())
+            return false;
+        const double tol = interval.tolerance();
+        const double lo = interval.lowerBound(), hi = interval.upperBound();
+        const bool stretches = lo < -tol || hi > count + tol;
+        if (hi - lo <= tol || (stretches && isClosed()))
+            return false;
+        const int first = std::min(count - 1, std::max(0, static_cast<int>(std::floor(lo + tol))));
+        const int last = std::max(first, std::min(count - 1, static_cast<int>(std::ceil(hi - tol)) - 1));
+        krsPline3d piece;
+        piece.m_normal = m_normal;
+        piece.m_constantWidth = m_constantWidth;
+        piece.m_hasConstantWidth = m_hasConstantWidth;
+        piece.m_userData = m_userData;
+        for (int segment = first; segment <= last; ++segment) {
+            const double u0 = segment == first ? lo - segment : 0.0;
+            const double u1 = segment == last ? hi - segment : 1.0;
+            KrGeCurve3d* part = nullptr;
+            if (const KrGeCurve3d* own = segmentCurve(segment)) {
+                if (u0 < 0.0 || u1 > 1.0)
+                    return false;
+                KrGeInterval range;
+                own->getInterval(range);
+                const double span = range.upperBound() - range.lowerBound();
+                part = static_cast<KrGeCurve3d*>(own->copy());
+                if (!part->setInterval(
+                        KrGeInterval(range.lowerBound() + span * u0, range.lowerBound() + span * u1))) {
+                    delete part;
+                    return false;
+                }
+            }
+            piece.addVertex(stretchedPoint(segment, u0), std::tan(std::atan(bulgeAt(segment)) * (u1 - u0)));
+            piece.m_vertexData[piece.numVerts() - 1] = vertexData(segment);
+            piece.m_curves[piece.numVerts() - 1] = part;
+        }
+        piece.addVertex(stretchedPoint(last, hi - last));
+        *this = piece;
+        return true;
+    }
     KrGeVector3d firstDeriv(double param) const override {
         if (numSegments() == 0)
             return KrGeVector3d();
@@ -216,6 +261,22 @@ private:
         for (int i = 0; i < m_curves.GetSize(); ++i)
             delete m_curves[i];
         m_curves.SetSize(0);
+    }
+    // The point of a line or bulge segment at any u (beyond [0, 1] on its line or circle).
+    KrGePoint3d stretchedPoint(int segment, double u) const {
+        if (segmentCurve(segment) || (u >= 0.0 && u <= 1.0))
+            return pointOnSegment(segment, std::min(1.0, std::max(0.0, u)));
+        const KrGePoint3d& p0 = m_vertices[segment];
+        const KrGeVector3d chord = m_vertices[(segment + 1) % numVerts()] - p0;
+        const double bulge = bulgeAt(segment);
+        if (std::fabs(bulge) < 1e-12 || chord.isZeroLength())
+            return p0 + chord * u;
+        const double angle = 4.0 * std::atan(bulge);
+        const KrGePoint3d centre =
+            p0 + chord * 0.5 +
+            m_normal.crossProduct(chord).normal() * (chord.length() * 0.5 / std::tan(angle * 0.5));
+        KrGePoint3d p = p0;
+        return p.rotateBy(angle * u, m_normal, centre);
     }
     KrGePoint3d pointOnSegment(int segment, double u) const {
         if (const KrGeCurve3d* curve = segmentCurve(segment)) {

@@ -227,6 +227,96 @@ TEST_F(DbObjectQueriesTest, SplittingMakesOneCopyPerPieceOrNone) {
     EXPECT_TRUE(none.empty()); // a split at the start makes no piece at all
 }
 
+// An elliptic arc, a cubic spline and a polyline (a line and a bulge arc) as the platform curve.
+std::vector<std::pair<const char*, KrsEntityGeometry>> otherCurves() {
+    KrGeNurbCurve3d spline;
+    spline.setFitData(
+        3, {KrGePoint3d(0, 0, 0), KrGePoint3d(2, 3, 0), KrGePoint3d(5, 1, 0), KrGePoint3d(8, 4, 0)});
+    KrsArray<KrGePoint3d> vertices;
+    vertices.Add(KrGePoint3d(0, 0, 0));
+    vertices.Add(KrGePoint3d(4, 0, 0));
+    vertices.Add(KrGePoint3d(4, 4, 0));
+    KrsArray<double> bulges;
+    bulges.Add(0.0);
+    bulges.Add(0.5);
+    krsPline3d polyline;
+    polyline.set(vertices, bulges, KrGeVector3d::kZAxis);
+    return {
+        {"an elliptic arc", KrsEntityGeometry(KrGeEllipArc3d(KrGePoint3d(0, 0, 0), KrGeVector3d::kXAxis,
+                                                             KrGeVector3d::kYAxis, 4, 2, 0.5, 2.0))},
+        {"a spline", KrsEntityGeometry(spline)},
+        {"a polyline", KrsEntityGeometry(polyline)},
+    };
+}
+
+TEST_F(DbObjectQueriesTest, OtherCurvesSplitIntoPiecesThatMeetAndExtendWhereTheyCan) {
+    for (const auto& [name, curve] : otherCurves()) {
+        SCOPED_TRACE(name);
+        object->item() = curve;
+        double start = 0, end = 0;
+        entity.getStartParam(start);
+        entity.getEndParam(end);
+        AcGePoint3d first, last, third;
+        entity.getStartPoint(first);
+        entity.getEndPoint(last);
+        entity.getPointAtParam(start + (end - start) / 3, third);
+
+        AcDbVoidPtrArray pieces;
+        ASSERT_EQ(entity.getSplitCurves(AcGePoint3dArray{third}, pieces), Acad::eOk);
+        ASSERT_EQ(pieces.size(), 2u);
+        std::unique_ptr<krsDbObject> a(static_cast<krsDbObject*>(pieces[0])),
+            b(static_cast<krsDbObject*>(pieces[1]));
+        AcGePoint3d aStart, aEnd, bStart, bEnd;
+        a->getStartPoint(aStart);
+        a->getEndPoint(aEnd);
+        b->getStartPoint(bStart);
+        b->getEndPoint(bEnd);
+        EXPECT_NEAR(aStart.distanceTo(first), 0, 1e-6);
+        EXPECT_NEAR(aEnd.distanceTo(third), 0, 1e-6);
+        EXPECT_NEAR(bStart.distanceTo(third), 0, 1e-6);
+        EXPECT_NEAR(bEnd.distanceTo(last), 0, 1e-6);
+        double whole = 0, lengthA = 0, lengthB = 0, aEndParam = 0, bEndParam = 0;
+        entity.getDistAtParam(end, whole);
+        a->getEndParam(aEndParam);
+        b->getEndParam(bEndParam);
+        a->getDistAtParam(aEndParam, lengthA);
+        b->getDistAtParam(bEndParam, lengthB);
+        EXPECT_NEAR(lengthA + lengthB, whole, 1e-4);
+    }
+}
+
+TEST_F(DbObjectQueriesTest, ArcsAndPolylinesExtendToPointsOnTheirCircleOrLine) {
+    const auto curves = otherCurves();
+    // The elliptic arc to the end of its major axis.
+    object->item() = curves[0].second;
+    ASSERT_EQ(entity.extend(true, AcGePoint3d(4, 0, 0)), Acad::eOk);
+    double start = 0;
+    entity.getStartParam(start);
+    EXPECT_NEAR(start, 0.0, 1e-9);
+    EXPECT_EQ(entity.extend(true, AcGePoint3d(5, 0, 0)), Acad::eInvalidInput); // off the ellipse
+
+    // The polyline's first (straight) segment backwards; its bulge arc onwards round its circle.
+    object->item() = curves[2].second;
+    ASSERT_EQ(entity.extend(true, AcGePoint3d(-2, 0, 0)), Acad::eOk);
+    AcGePoint3d point;
+    entity.getStartPoint(point);
+    EXPECT_NEAR(point.distanceTo(AcGePoint3d(-2, 0, 0)), 0, 1e-9);
+    AcGePoint3d end;
+    entity.getEndPoint(end);
+    EXPECT_NEAR(end.distanceTo(AcGePoint3d(4, 4, 0)), 0, 1e-9);
+    // The arc from (4,0) to (4,4) with bulge 0.5 lies on a circle about (4 - 0.75·2, 2) = (2.5, 2),
+    // radius 2.5: its leftmost point (0, 2) lies beyond its end.
+    ASSERT_EQ(entity.extend(false, AcGePoint3d(0, 2, 0)), Acad::eOk);
+    entity.getEndPoint(end);
+    EXPECT_NEAR(end.distanceTo(AcGePoint3d(0, 2, 0)), 0, 1e-9);
+
+    // A spline's parameters stop at its ends; extending it by a parameter is refused.
+    object->item() = curves[1].second;
+    double splineEnd = 0;
+    entity.getEndParam(splineEnd);
+    EXPECT_EQ(entity.extend(splineEnd + 1), Acad::eNotApplicable);
+}
+
 TEST_F(DbObjectQueriesTest, TheReplacingEntityTakesTheIdentityAndTheOldObjectLeaves) {
     for (const uint32_t state : {0u, KRS_OBJMAN_UNDO_RUNNING}) {
         SCOPED_TRACE(state);

@@ -176,6 +176,39 @@ TEST(KrGeNurbCurve3d, AccessorsAndDeepCopies) {
     EXPECT_TRUE(copy.isEqualTo(assigned));
 }
 
+TEST(KrGeNurbCurve3d, APieceOfTheDomainIsTheSameCurveThere) {
+    // A rational circle and a cubic through fit points, each cut at a parameter inside a knot span.
+    KrGeNurbCurve3d circle(KrGeCircArc3d(KrGePoint3d(1, 2, 0), KrGeVector3d::kZAxis, 3));
+    KrGeNurbCurve3d cubic;
+    ASSERT_TRUE(cubic.setFitData(
+        3, {KrGePoint3d(0, 0, 0), KrGePoint3d(2, 3, 0), KrGePoint3d(5, 1, 0), KrGePoint3d(8, 4, 1)}));
+    for (const KrGeNurbCurve3d* whole : {&circle, &cubic}) {
+        const KrGeInterval domain = whole->interval();
+        const double cut = domain.lowerBound() + 0.37 * (domain.upperBound() - domain.lowerBound());
+        KrGeCurve3d* first = nullptr;
+        KrGeCurve3d* second = nullptr;
+        whole->getSplitCurves(cut, first, second);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        for (const KrGeCurve3d* part : {first, second}) {
+            const KrGeInterval range = part->interval();
+            for (int i = 0; i <= 8; ++i) {
+                const double t = range.lowerBound() + (range.upperBound() - range.lowerBound()) * i / 8;
+                EXPECT_NEAR(part->evalPoint(t).distanceTo(whole->evalPoint(t)), 0, 1e-9);
+            }
+        }
+        EXPECT_NEAR(first->interval().upperBound(), cut, 1e-12);
+        delete first;
+        delete second;
+        // Beyond the domain, or at its end: refused.
+        KrGeNurbCurve3d copy(*whole);
+        EXPECT_FALSE(copy.setInterval(KrGeInterval(domain.lowerBound(), domain.upperBound() + 1)));
+        whole->getSplitCurves(domain.upperBound(), first, second);
+        EXPECT_EQ(first, nullptr);
+        EXPECT_EQ(second, nullptr);
+    }
+}
+
 TEST(KrGeNurbSurface, BilinearPatch) {
     // S(u, v) = (u, v, u v) on [0, 1] x [0, 1].
     const KrGePoint3dArray points{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};

@@ -171,6 +171,15 @@ public:
     }
 
     void getInterval(Interval& interval) const override { interval.set(mStartAng, mEndAng); }
+    // Angles of the same circle or ellipse; at most a full turn.
+    bool setInterval(const Interval& interval) override {
+        if (!interval.isBounded() || interval.upperBound() <= interval.lowerBound() ||
+            interval.upperBound() - interval.lowerBound() > 2 * kGePi + interval.tolerance())
+            return false;
+        mStartAng = interval.lowerBound();
+        mEndAng = interval.upperBound();
+        return true;
+    }
     Point evalPoint(double t) const override {
         return mCenter + mRefVec * (mRadius * std::cos(t)) + perpVec() * (mRadius * std::sin(t));
     }
@@ -316,6 +325,15 @@ public:
     }
 
     void getInterval(Interval& interval) const override { interval.set(mStartAng, mEndAng); }
+    // Angles of the same circle or ellipse; at most a full turn.
+    bool setInterval(const Interval& interval) override {
+        if (!interval.isBounded() || interval.upperBound() <= interval.lowerBound() ||
+            interval.upperBound() - interval.lowerBound() > 2 * kGePi + interval.tolerance())
+            return false;
+        mStartAng = interval.lowerBound();
+        mEndAng = interval.upperBound();
+        return true;
+    }
     Point evalPoint(double t) const override {
         return mCenter + mMajorAxis * (mMajorRadius * std::cos(t)) +
                mMinorAxis * (mMinorRadius * std::sin(t));

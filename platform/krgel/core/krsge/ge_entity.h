@@ -90,6 +90,12 @@ public:
     // `count` points evenly spread over the parameter interval (ends included); nothing for an
     // unbounded curve or a count below 2.
     void getSamplePoints(int count, PointArray& points) const;
+    // Restricts (or, where the class can, extends) the curve to the interval; false and the curve
+    // unchanged when it cannot.
+    virtual bool setInterval(const Interval& /*interval*/) { return false; }
+    // The two parts of the curve on either side of the parameter, new heap copies the caller deletes;
+    // a part is null when the parameter leaves it empty or the curve cannot be cut there.
+    void getSplitCurves(double param, GeCurve3dT*& first, GeCurve3dT*& second) const;
 
 protected:
     GeCurve3dT() = default;
@@ -188,6 +194,25 @@ template <class Tag> bool GeCurve3dT<Tag>::hasEndPoint(Point& p) const {
 template <class Tag> bool GeCurve3dT<Tag>::isClosed(const Tol& tol) const {
     Point start, end;
     return hasStartPoint(start) && hasEndPoint(end) && start.isEqualTo(end, tol);
+}
+
+template <class Tag>
+void GeCurve3dT<Tag>::getSplitCurves(double param, GeCurve3dT*& first, GeCurve3dT*& second) const {
+    first = second = nullptr;
+    const Interval range = interval();
+    const double tol = range.tolerance();
+    if (!range.isBounded() || param <= range.lowerBound() + tol || param >= range.upperBound() - tol)
+        return;
+    auto part = [this](double from, double to) {
+        auto* piece = static_cast<GeCurve3dT*>(this->copy());
+        if (!piece->setInterval(Interval(from, to))) {
+            delete piece;
+            return static_cast<GeCurve3dT*>(nullptr);
+        }
+        return piece;
+    };
+    first = part(range.lowerBound(), param);
+    second = part(param, range.upperBound());
 }
 
 template <class Tag> void GeCurve3dT<Tag>::getSamplePoints(int count, PointArray& points) const {

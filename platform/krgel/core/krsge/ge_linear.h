@@ -174,6 +174,15 @@ public:
         return startPoint().isEqualTo(seg.startPoint(), tol) && endPoint().isEqualTo(seg.endPoint(), tol);
     }
     void getInterval(Interval& interval) const override { interval.set(0.0, 1.0); }
+    // The segment between the points at the interval's bounds (on the line beyond the ends too).
+    bool setInterval(const Interval& interval) override {
+        if (!interval.isBounded() || interval.upperBound() <= interval.lowerBound())
+            return false;
+        const Point start = this->evalPoint(interval.lowerBound()),
+                    end = this->evalPoint(interval.upperBound());
+        set(start, end);
+        return true;
+    }
     double paramOf(const Point& p, const Tol& = GeContextT<Tag>::gTol) const override {
         return std::fmin(1.0, std::fmax(0.0, this->footParam(p)));
     }

@@ -336,6 +336,51 @@ public:
         else
             interval.set(0.0, 0.0);
     }
+    // The piece of the curve over a part of its domain (knots inserted at the new ends up to the
+    // degree, the control points outside dropped). A periodic curve, an interval beyond the domain or
+    // an empty one: false.
+    bool setInterval(const Interval& interval) override {
+        if (!isValid() || mPeriodic || !interval.isBounded())
+            return false;
+        const double tol = mKnotTol > 0 ? mKnotTol : 1e-9;
+        const double a = interval.lowerBound(), b = interval.upperBound();
+        if (a < domainStart() - tol || b > domainEnd() + tol || b - a <= tol)
+            return false;
+        std::vector<double> knots(mKnots.data(), mKnots.data() + mKnots.size());
+        std::vector<detail::GeHomog> points;
+        for (int i = 0; i < numControlPoints(); ++i) {
+            const double w = weightAt(i);
+            const Point& c = mControlPoints[i];
+            points.push_back({c.x * w, c.y * w, c.z * w, w});
+        }
+        const double from = std::fmax(a, domainStart()), to = std::fmin(b, domainEnd());
+        insertUpToDegree(knots, points, from, tol);
+        insertUpToDegree(knots, points, to, tol);
+        // The last knot at `from` and the first at `to` bound the kept control points.
+        int lastFrom = 0;
+        while (lastFrom + 1 < static_cast<int>(knots.size()) && knots[lastFrom + 1] <= from + tol)
+            ++lastFrom;
+        int firstTo = lastFrom + 1;
+        while (firstTo < static_cast<int>(knots.size()) && knots[firstTo] < to - tol)
+            ++firstTo;
+        const int first = lastFrom - mDegree, last = firstTo - 1;
+        if (first < 0 || last >= static_cast<int>(points.size()) || last - first < mDegree)
+            return false;
+        GeDoubleArray newKnots(mDegree + 1, from);
+        for (int i = lastFrom + 1; i < firstTo; ++i)
+            newKnots.push_back(knots[i]);
+        newKnots.insert(newKnots.end(), mDegree + 1, to);
+        PointArray controls;
+        GeDoubleArray weights;
+        for (int i = first; i <= last; ++i) {
+            controls.push_back(
+                Point(points[i].x / points[i].w, points[i].y / points[i].w, points[i].z / points[i].w));
+            weights.push_back(points[i].w);
+        }
+        if (!isRational())
+            weights.clear();
+        return set(mDegree, KnotVector(newKnots, tol), controls, weights, false);
+    }
     Point evalPoint(double t) const override {
         if (!isValid())
             return Point();
@@ -375,6 +420,37 @@ public:
     }
 
 private:
+    // Inserts the knot until it occurs `mDegree` times (Boehm's insertion on homogeneous points).
+    void insertUpToDegree(std::vector<double>& knots, std::vector<detail::GeHomog>& points, double u,
+                          double tol) const {
+        const int p = mDegree;
+        int multiplicity = 0;
+        for (double k : knots)
+            if (std::fabs(k - u) <= tol)
+                ++multiplicity;
+        for (; multiplicity < p; ++multiplicity) {
+            const int n = static_cast<int>(points.size());
+            int k = p;
+            while (k < n - 1 && knots[k + 1] <= u)
+                ++k;
+            std::vector<detail::GeHomog> next(n + 1);
+            for (int i = 0; i <= n; ++i) {
+                if (i <= k - p) {
+                    next[i] = points[i];
+                } else if (i > k) {
+                    next[i] = points[i - 1];
+                } else {
+                    const double span = knots[i + p] - knots[i];
+                    const double alpha = span > 0 ? (u - knots[i]) / span : 0.0;
+                    const detail::GeHomog &P = points[i], &Q = points[i - 1];
+                    next[i] = {alpha * P.x + (1 - alpha) * Q.x, alpha * P.y + (1 - alpha) * Q.y,
+                               alpha * P.z + (1 - alpha) * Q.z, alpha * P.w + (1 - alpha) * Q.w};
+                }
+            }
+            knots.insert(knots.begin() + k + 1, u);
+            points.swap(next);
+        }
+    }
     bool inRange(int i) const { return i >= 0 && i < mControlPoints.size(); }
     double domainStart() const { return mKnots[mDegree]; }
     double domainEnd() const { return mKnots[numControlPoints()]; }
