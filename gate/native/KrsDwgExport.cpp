@@ -8,6 +8,7 @@
 #include "documents/CKrDocumentManager.h"
 #include "documents/KrsDocumentRegistry.h"
 #include "geometry/KrsDrawingStandards.h"
+#include "geometry/KrsExplodeToNative.h"
 #include "kernel/CKrsTransactionManager.h"
 #include "kernel/KrsGateCaptions.h"
 #include "kernel/KrsHostWrappers.h"
@@ -29,7 +30,11 @@ constexpr GUID kDrawingFrameType{
     0xF000001C, 0x0004, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
 constexpr UINT kSelectObjectsPrompt = 32779;
 
-KrsExplodeAllFunction gExplodeAll = nullptr;
+// The gate's explode of every platform object into host entities, unless a test puts its own.
+void explodeAllSilently(AcDbDatabase* database, bool silent) {
+    krsExplodeAll(database, silent);
+}
+KrsExplodeAllFunction gExplodeAll = &explodeAllSilently;
 
 using ExportDatabase = KrsSideDatabase;
 

@@ -30,9 +30,15 @@ public:
     }
     HRESULT transform(const krsMatrix&) override { return S_OK; }
     HRESULT write(IKrsStream* stream) const override {
-        const KrGeLineSeg3d* line = m_pStdGeometry->m_Geometry[0].line();
-        stream->writePoint(line->startPoint());
-        return stream->writePoint(line->endPoint());
+        // A test that put another curve in files the curve's ends only.
+        const KrGeCurve3d* curve = m_pStdGeometry->m_Geometry[0].curve();
+        KrGePoint3d start, end;
+        if (curve) {
+            curve->hasStartPoint(start);
+            curve->hasEndPoint(end);
+        }
+        stream->writePoint(start);
+        return stream->writePoint(end);
     }
     HRESULT read(IKrsStream* stream) override {
         KrGePoint3d start, end;
