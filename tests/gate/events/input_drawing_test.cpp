@@ -63,7 +63,12 @@ struct DragSink : IUniEntMonitorSink {
         if (!highlightOn)
             *highlight = false;
     }
-    IUnknown* getDragObject() override { return dynInput ? static_cast<IKrDynInput*>(dynInput) : nullptr; }
+    IUnknown* getDragObject() override {
+        if (!dynInput)
+            return nullptr;
+        IKrDynInput* input = dynInput;
+        return input;
+    }
     HRESULT applyDynamicInput(const int* fields, const double* values, int count) override {
         applied = count > 0 ? std::to_string(fields[0]) + "=" + std::to_string(values[0]) : "none";
         return applyAnswer;

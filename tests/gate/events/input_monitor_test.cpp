@@ -499,8 +499,9 @@ TEST_F(InputMonitorTest, CursorAnalysisSeesModelSpaceThroughTheViewportUnderIt) 
         EXPECT_EQ(param.m_complexId.path[0], lineId);
         EXPECT_EQ(param.m_id, lineId);
         EXPECT_EQ(param.m_targetId.isNull(), !row.inViewport);
-        if (row.inViewport)
+        if (row.inViewport) {
             EXPECT_EQ(gpIdsManager->getIdByKrsId(param.m_targetId), viewport);
+        }
         EXPECT_EQ(param.m_point.x, row.cursor.x);
         EXPECT_EQ(param.m_nCoordinateSystem, KrGeometryParam::kWorldThroughView);
     }
