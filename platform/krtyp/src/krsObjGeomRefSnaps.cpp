@@ -26,12 +26,20 @@ HRESULT krsObjGeomRef::getOsnapPoints(KrOsnapMode mode, const KrGePoint3d& pickP
     pick.transformBy(inside);
     last.transformBy(inside);
     for (int i = 0; i < ids.GetSize(); ++i) {
+        // Plain interface calls: the types library does not link the controls library that holds the
+        // database objects' shared reference counting.
         IKrObject* object = gate->QueryObject(ids[i]);
-        MComQIPtr<IKrDbEntity, IID_IKrDbEntity> entity(object);
+        void* raw = nullptr;
+        if (object && FAILED(object->QueryInterface(IID_IKrDbEntity, &raw)))
+            raw = nullptr;
+        KrsArray<KrGePoint3d> found;
+        const bool answered =
+            raw && SUCCEEDED(static_cast<IKrDbEntity*>(raw)->getOsnapPoints(mode, pick, last, found));
+        if (raw)
+            static_cast<IKrObject*>(static_cast<IKrDbEntity*>(raw))->Release();
         if (object)
             object->Release();
-        KrsArray<KrGePoint3d> found;
-        if (!entity || FAILED(entity->getOsnapPoints(mode, pick, last, found)))
+        if (!answered)
             continue;
         for (int j = 0; j < found.GetSize(); ++j) {
             KrGePoint3d placed = found[j];
