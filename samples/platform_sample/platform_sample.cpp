@@ -17,6 +17,7 @@
 #include "frame_entity.h"
 #include "pipe_entity.h"
 #include "geometry_shape_entity.h"
+#include "view_label_entity.h"
 #include "ui_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
@@ -143,6 +144,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerFrameEntity(context, objects);
     registerPipeEntity(context, objects);
     registerGeometryShapeEntity(context, objects);
+    registerViewLabelEntity(context, objects);
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
@@ -184,6 +186,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterFrameEntity(objects);
         unregisterPipeEntity(objects);
         unregisterGeometryShapeEntity(objects);
+        unregisterViewLabelEntity(objects);
     }
     gCreated.clear();
     releaseGraphicsCommands();
