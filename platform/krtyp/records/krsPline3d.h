@@ -223,6 +223,25 @@ public:
         *this = piece;
         return true;
     }
+    using KrGeCurve3d::length;
+    // Arc length segment by segment: exact for straight and bulge segments, a segment curve's own for
+    // the rest. (A numeric integral of the derivative, which is a difference quotient here, does not
+    // settle within the tolerance and would subdivide to its depth limit.) Parameters outside the
+    // polyline's interval count as its ends.
+    double length(double fromParam, double toParam, double tol = 1e-10) const override {
+        const int count = numSegments();
+        if (count == 0)
+            return 0.0;
+        const double lo = std::max(0.0, std::min(fromParam, toParam));
+        const double hi = std::min(static_cast<double>(count), std::max(fromParam, toParam));
+        double total = 0.0;
+        for (int segment = static_cast<int>(lo); segment < count && segment < hi; ++segment) {
+            const double u0 = std::max(0.0, lo - segment), u1 = std::min(1.0, hi - segment);
+            if (u1 > u0)
+                total += segmentLength(segment, u0, u1, tol);
+        }
+        return total;
+    }
     KrGeVector3d firstDeriv(double param) const override {
         if (numSegments() == 0)
             return KrGeVector3d();
@@ -261,6 +280,23 @@ private:
         for (int i = 0; i < m_curves.GetSize(); ++i)
             delete m_curves[i];
         m_curves.SetSize(0);
+    }
+    // The length of a segment between two of its u values in [0, 1].
+    double segmentLength(int segment, double u0, double u1, double tol) const {
+        if (const KrGeCurve3d* curve = segmentCurve(segment)) {
+            KrGeInterval interval;
+            curve->getInterval(interval);
+            const double span = interval.upperBound() - interval.lowerBound();
+            return curve->length(interval.lowerBound() + span * u0, interval.lowerBound() + span * u1, tol);
+        }
+        const KrGeVector3d chord = m_vertices[(segment + 1) % numVerts()] - m_vertices[segment];
+        const double bulge = bulgeAt(segment);
+        if (std::fabs(bulge) < 1e-12 || chord.isZeroLength())
+            return chord.length() * (u1 - u0);
+        // The arc's radius times the part of its included angle.
+        const double angle = 4.0 * std::atan(bulge);
+        const double radius = chord.length() * 0.5 / std::fabs(std::sin(angle * 0.5));
+        return radius * std::fabs(angle) * (u1 - u0);
     }
     // The point of a line or bulge segment at any u (beyond [0, 1] on its line or circle).
     KrGePoint3d stretchedPoint(int segment, double u) const {

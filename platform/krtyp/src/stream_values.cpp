@@ -289,6 +289,7 @@ bool geometryKindSupported(int32_t kind) {
     case kKrsCircArc:
     case kKrsEllipticArc:
     case kKrsPolyline:
+    case kKrsSpline:
     case kKrsXLine:
     case kKrsRay:
     case kKrsObjGeomRef:
@@ -321,6 +322,55 @@ KrGeCircArc3d getCircArc(Reader& r) {
     double radius = r.f64();
     double start = r.f64();
     return KrGeCircArc3d(center, normal, ref, radius, start, r.f64());
+}
+
+// A spline by its definition: degree, periodic flag, knots, control points and (rational) weights.
+void putSpline(Writer& w, const KrGeNurbCurve3d& spline) {
+    int degree = 0;
+    bool rational = false, periodic = false;
+    KrGeKnotVector knots;
+    KrGePoint3dArray points;
+    KrGeDoubleArray weights;
+    spline.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    w.i32(degree);
+    w.u8(periodic ? 1 : 0);
+    w.u32(static_cast<uint32_t>(knots.length()));
+    for (int i = 0; i < knots.length(); ++i)
+        w.f64(knots[i]);
+    w.u32(static_cast<uint32_t>(points.size()));
+    for (const KrGePoint3d& p : points)
+        putPoint(w, p);
+    w.u32(rational ? static_cast<uint32_t>(weights.size()) : 0u);
+    if (rational)
+        for (double weight : weights)
+            w.f64(weight);
+}
+
+// A definition the curve refuses (knots that do not fit the points, ...) fails the read.
+void getSpline(Reader& r, KrsEntityGeometry* g) {
+    const int degree = r.i32();
+    const bool periodic = r.u8() != 0;
+    KrGeDoubleArray knots, weights;
+    KrGePoint3dArray points;
+    uint32_t count = r.u32();
+    if (!r.ok() || count > r.left() / 8)
+        return r.fail();
+    for (uint32_t i = 0; i < count; ++i)
+        knots.push_back(r.f64());
+    count = r.u32();
+    if (!r.ok() || count > r.left() / 24)
+        return r.fail();
+    for (uint32_t i = 0; i < count; ++i)
+        points.push_back(getPoint(r));
+    count = r.u32();
+    if (!r.ok() || count > r.left() / 8)
+        return r.fail();
+    for (uint32_t i = 0; i < count; ++i)
+        weights.push_back(r.f64());
+    KrGeNurbCurve3d spline;
+    if (!r.ok() || !spline.set(degree, KrGeKnotVector(knots), points, weights, periodic))
+        return r.fail();
+    g->setSpline(spline);
 }
 
 void putContent(Writer& w, const KrsEntityGeometry& g) {
@@ -358,6 +408,9 @@ void putContent(Writer& w, const KrsEntityGeometry& g) {
         w.u8(p.isClosedPline() ? 1 : 0);
         break;
     }
+    case kKrsSpline:
+        putSpline(w, *g.spline());
+        break;
     case kKrsXLine:
         putPoint(w, g.getXLine()->pointOnLine());
         putVector(w, g.getXLine()->direction());
@@ -439,6 +492,9 @@ void getContent(Reader& r, int32_t kind, KrsEntityGeometry* g) {
         g->setPolyline(p);
         break;
     }
+    case kKrsSpline:
+        getSpline(r, g);
+        break;
     case kKrsXLine: {
         KrGePoint3d point = getPoint(r);
         g->setXLine(KrGeLine3d(point, getVector(r)));

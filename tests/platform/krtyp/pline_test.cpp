@@ -59,6 +59,29 @@ TEST(krsPline3d, BulgeOneIsAHalfCircleCounterclockwise) {
     EXPECT_TRUE(p.evalPoint(0.5).isEqualTo(KrGePoint3d(1, 1, 0), KrGeTol(1e-9, 1e-9)));
 }
 
+TEST(krsPline3d, LengthsRunSegmentBySegmentAcrossCornersAndArcs) {
+    krsPline3d p; // the open square with its second side, (2,0) to (2,2), a half circle of radius 1
+    p.addVertex(KrGePoint3d(0, 0, 0));
+    p.addVertex(KrGePoint3d(2, 0, 0), 1.0);
+    p.addVertex(KrGePoint3d(2, 2, 0));
+    p.addVertex(KrGePoint3d(0, 2, 0));
+    const double half = krsge::kGePi;
+    const struct {
+        double from, to, length;
+    } rows[] = {{0, 3, 4 + half},
+                {0.5, 1, 1},
+                {0.5, 2.5, 1 + half + 1},
+                {1.25, 1.75, half / 2},
+                {3, 0, 4 + half},
+                {-2, 0.5, 1},
+                {2.5, 9, 1},
+                {1, 1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.from << ".." << row.to);
+        EXPECT_NEAR(p.length(row.from, row.to), row.length, 1e-12);
+    }
+}
+
 TEST(krsPline3d, CopiesAreIndependentAndEqual) {
     krsPline3d a = Square(true);
     std::unique_ptr<KrGeEntity3d> clone(a.copy());

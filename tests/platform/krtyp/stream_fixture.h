@@ -72,6 +72,10 @@ inline KrsEntityGeometry geometryOf(int32_t kind) {
         g.setPolyline(p);
         break;
     }
+    case kKrsSpline: // rational: a quarter of an ellipse
+        g.setSpline(KrGeNurbCurve3d(
+            KrGeEllipArc3d(KrGePoint3d(2, 0, 0), KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 6, 2, 0, 1.5)));
+        break;
     case kKrsXLine:
         g.setXLine(KrGeLine3d(KrGePoint3d(1, 1, 1), KrGeVector3d(0, 1, 0)));
         break;

@@ -357,7 +357,7 @@ TEST(MemoryStream, GeometryOfEveryKindTheStreamHoldsReadsBack) {
         kKrsPoint,       kKrsVertex,       kKrsLine,          kKrsCircArc,         kKrsEllipticArc,
         kKrsPolyline,    kKrsXLine,        kKrsRay,           kKrsObjGeomRef,      kKrsCylinderSegment,
         kKrsConeSegment, kKrsTorusSegment, kKrsSphereSegment, kKrsTriangleSegment, 0,
-        0x8000};
+        0x8000,          kKrsSpline};
     for (int32_t kind : kinds) {
         SCOPED_TRACE(kind);
         Stream s;
@@ -372,15 +372,15 @@ TEST(MemoryStream, GeometryOfEveryKindTheStreamHoldsReadsBack) {
 TEST(MemoryStream, GeometryItCannotHoldIsRefusedAndNothingIsWritten) {
     monitor().Clear();
     Stream s;
-    KrsEntityGeometry spline;
-    spline.setGeometryType(kKrsSpline);
-    EXPECT_EQ(s->writeGeometry(spline), E_NOTIMPL);
+    KrsEntityGeometry surface;
+    surface.setGeometryType(kKrsNurbSurface);
+    EXPECT_EQ(s->writeGeometry(surface), E_NOTIMPL);
     krsGeomEntArray list;
     list.Add(geometryOf(kKrsLine));
-    list.Add(spline);
+    list.Add(surface);
     EXPECT_EQ(s->writeGeometryArray(list), E_NOTIMPL);
     EXPECT_EQ(s->getSize(), 0u);
-    EXPECT_EQ(lastTrace(), L"IKrsStream: a geometry of kind 0x800 cannot be written");
+    EXPECT_EQ(lastTrace(), L"IKrsStream: a geometry of kind 0x400000 cannot be written");
 }
 
 TEST(MemoryStream, AReadOfAnotherKindFailsReportsAndConsumesNothing) {
