@@ -264,6 +264,7 @@ void registerBuiltinCommands() {
     registerHatchCommands();
     registerStretchCommand();
     registerTrimExtendCommands();
+    registerBreakCommand();
     registerClipboardCommands();
     registerWblockCommand();
     registerViewportClipCommand();

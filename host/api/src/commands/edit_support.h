@@ -64,6 +64,7 @@ void registerPolylineCommands();
 void registerHatchCommands();
 void registerStretchCommand();
 void registerTrimExtendCommands();
+void registerBreakCommand();
 void registerClipboardCommands();
 void registerWblockCommand();
 void registerViewportClipCommand();

@@ -328,6 +328,21 @@ Acad::ErrorStatus AcDbEntity::subUnhighlight(const AcDbFullSubentPath& subId, bo
     return Acad::eOk;
 }
 
+namespace {
+
+// A curve of another class (an application's): its ends and length, as its curve protocol gives them.
+void listCurveEnds(const AcDbEntity* entity) {
+    const auto* curve = AcDbCurve::cast(entity);
+    AcGePoint3d start, end;
+    double endParam = 0, length = 0;
+    if (!curve || curve->getStartPoint(start) != Acad::eOk || curve->getEndPoint(end) != Acad::eOk ||
+        curve->getEndParam(endParam) != Acad::eOk || curve->getDistAtParam(endParam, length) != Acad::eOk)
+        return;
+    listLine(L"    from " + pointText(start) + L" to " + pointText(end) + L", length " + number(length));
+}
+
+} // namespace
+
 void AcDbEntity::subList() const {
     const AcRxClass* kind = isA();
     const std::wstring name = kind && kind->dxfName() && kind->dxfName()[0] ? kind->dxfName()
@@ -342,6 +357,8 @@ void AcDbEntity::subList() const {
     listLine(line);
     if (const Native* native = nativeOf(this))
         native->list(*this);
+    else
+        listCurveEnds(this);
 }
 
 // The class id of an entity's automation object: the host's own numbers, made from its class name.
