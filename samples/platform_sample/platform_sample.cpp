@@ -18,6 +18,7 @@
 #include "pipe_entity.h"
 #include "geometry_shape_entity.h"
 #include "view_label_entity.h"
+#include "platform_curve_entity.h"
 #include "ui_services_commands.h"
 #include "nested_commands.h"
 #include "parameter_command.h"
@@ -145,6 +146,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerPipeEntity(context, objects);
     registerGeometryShapeEntity(context, objects);
     registerViewLabelEntity(context, objects);
+    registerPlatformCurveEntity(context, objects);
     registerUiServicesCommands(context);
     registerConstructionCommands(context);
     registerImageCommands(context);
@@ -187,6 +189,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterPipeEntity(objects);
         unregisterGeometryShapeEntity(objects);
         unregisterViewLabelEntity(objects);
+        unregisterPlatformCurveEntity(objects);
     }
     gCreated.clear();
     releaseGraphicsCommands();
