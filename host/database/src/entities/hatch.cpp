@@ -426,20 +426,26 @@ void readLoops(Loops& loops, AcDbDwgFiler* f) {
         loops = std::move(read);
 }
 
-// The boundary ids of the loops, after everything else: written only when a loop has some (an Int32
-// count of loops, then each loop's count and soft pointers), read when present (drawings saved
-// before hold none).
+// The boundary ids of the loops, after everything else: written only when a loop has some (a mark, an
+// Int32 count of loops, then each loop's count and soft pointers), read when the mark is there
+// (drawings saved before hold none; a class derived from the hatch files its own fields next).
+const wchar_t* const kBoundaryIdsMark = L"AcDbHatch boundary ids";
 void fileBoundaryIds(const Loops& loops, AcDbDwgFiler* f) {
     if (std::none_of(loops.begin(), loops.end(), [](const AcDbHatch::Loop& l) { return !l.sources.empty(); }))
         return;
+    f->writeString(kBoundaryIdsMark);
     f->writeInt32(static_cast<int32_t>(loops.size()));
     for (const AcDbHatch::Loop& loop : loops)
         fileIds(f, Dwg::SoftPointer, loop.sources);
 }
 void readBoundaryIds(Loops& loops, AcDbDwgFiler* f) {
+    // Only after the mark: what follows a hatch without it is a derived class's own.
+    if (f->atEnd() || f->items()[f->position()].kind != AcDbDwgFiler::Kind::String ||
+        f->items()[f->position()].text != kBoundaryIdsMark)
+        return;
+    std::wstring mark;
     int32_t count = 0;
-    if (f->atEnd() || f->items()[f->position()].kind != AcDbDwgFiler::Kind::Int32 ||
-        f->readInt32(&count) != Acad::eOk || !countFits(f, count))
+    if (f->readString(mark) != Acad::eOk || f->readInt32(&count) != Acad::eOk || !countFits(f, count))
         return;
     for (int32_t i = 0; i < count; ++i) {
         AcDbObjectIdArray ids;
