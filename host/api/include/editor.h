@@ -51,6 +51,8 @@ public:
     virtual void otherWblock(AcDbDatabase* to, AcDbIdMapping& idMap, AcDbDatabase* from);
     virtual void endWblock(AcDbDatabase* to);
     virtual void abortWblock(AcDbDatabase* to);
+    // A wblock of `database` (AcDbDatabase::wblock) starts: told after beginWblock.
+    virtual void wblockNotice(AcDbDatabase* database);
     virtual void beginAttach(AcDbDatabase* to, const ACHAR* fileName, AcDbDatabase* from);
     virtual void otherAttach(AcDbDatabase* to, AcDbDatabase* from);
     virtual void endAttach(AcDbDatabase* to);

@@ -436,6 +436,17 @@ public:
     Acad::ErrorStatus getLoopAt(int index, int& loopType, AcGeVoidPointerArray& edgePtrs,
                                 AcGeIntArray& edgeTypes) const;
     Acad::ErrorStatus removeLoopAt(int index);
+    // Associative boundaries: the objects a loop was made from. Their ids are filed with the loop (so
+    // deep clone, insert and wblock translate them) and each boundary object has the hatch as a
+    // persistent reactor once both are in a drawing. appendLoop makes the loop from the objects (a
+    // circle, or a closed polyline, in the hatch's plane; eInvalidInput for others) and makes the
+    // hatch associative.
+    Acad::ErrorStatus appendLoop(int loopType, const AcDbObjectIdArray& dbObjIds);
+    Acad::ErrorStatus getAssocObjIdsAt(int loopIndex, AcDbObjectIdArray& dbObjIds) const;
+    // The ids of every loop, in order.
+    Acad::ErrorStatus getAssocObjIds(AcDbObjectIdArray& dbObjIds) const;
+    Acad::ErrorStatus setAssocObjIdsAt(int loopIndex, const AcDbObjectIdArray& dbObjIds);
+    Acad::ErrorStatus removeAssocObjIds();
     // The spacing of a user-defined pattern (drawings keep it where a pattern keeps its scale).
     double patternSpace() const { return scale_; }
     Acad::ErrorStatus setPatternSpace(double space); // eInvalidInput unless positive
@@ -488,7 +499,8 @@ public:
         int type = kPolyline;
         AcGePoint2dArray vertices;
         AcGeDoubleArray bulges;
-        std::vector<Edge> edges; // a loop without the polyline bit
+        std::vector<Edge> edges;   // a loop without the polyline bit
+        AcDbObjectIdArray sources; // the boundary objects of an associative hatch
     };
 
 private:

@@ -130,6 +130,7 @@ public:
     void otherWblock(AcDbDatabase* to, AcDbIdMapping&, AcDbDatabase* from) override {
         show(L"otherWblock(" + nameOf(to) + L", " + nameOf(from) + L")");
     }
+    void wblockNotice(AcDbDatabase* from) override { show(L"wblockNotice(" + nameOf(from) + L")"); }
     void endWblock(AcDbDatabase* to) override { show(L"endWblock(" + nameOf(to) + L")"); }
     void abortWblock(AcDbDatabase* to) override { show(L"abortWblock(" + nameOf(to) + L")"); }
     void beginDeepClone(AcDbDatabase* to, AcDbIdMapping& map) override {

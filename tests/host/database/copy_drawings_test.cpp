@@ -131,5 +131,71 @@ TEST_F(CopyingDrawings, InsertTransformsIntoModelSpaceAndClonesWhatEntitiesRefer
     EXPECT_EQ(text->position(), AcGePoint3d(10, 0, 0));
 }
 
+// The editor reactors hear a wblock as the host tells it: beginWblock with the base point, wblockNotice, the
+// deep clone's events with a map of the source's objects to the copy's (the kept entities primary), then
+// endWblock; a veto of the translation takes the wblock back (abortWblock, no drawing).
+class WblockEvents : public AcEditorReactor {
+public:
+    std::vector<std::string> heard;
+    Acad::ErrorStatus veto = Acad::eOk;
+    AcGePoint3d base;
+    int primary = 0, entries = 0;
+    AcDb::DeepCloneType context = AcDb::kDcCopy;
+    void beginWblock(AcDbDatabase*, AcDbDatabase*, const AcGePoint3d*& point) override {
+        heard.push_back("beginWblock");
+        base = *point;
+    }
+    void wblockNotice(AcDbDatabase*) override { heard.push_back("wblockNotice"); }
+    void beginDeepClone(AcDbDatabase*, AcDbIdMapping& map) override {
+        heard.push_back("beginDeepClone");
+        context = map.deepCloneContext();
+    }
+    void otherWblock(AcDbDatabase*, AcDbIdMapping& map, AcDbDatabase*) override {
+        heard.push_back("otherWblock");
+        entries = map.numEntries();
+        primary = 0;
+        for (AcDbIdMappingIter it(map); !it.done(); it.next()) {
+            AcDbIdPair pair;
+            it.getMap(pair);
+            primary += pair.isPrimary();
+        }
+    }
+    void beginDeepCloneXlation(AcDbIdMapping&, Acad::ErrorStatus* status) override {
+        heard.push_back("beginDeepCloneXlation");
+        *status = veto;
+    }
+    void abortDeepClone(AcDbIdMapping&) override { heard.push_back("abortDeepClone"); }
+    void endDeepClone(AcDbIdMapping&) override { heard.push_back("endDeepClone"); }
+    void endWblock(AcDbDatabase*) override { heard.push_back("endWblock"); }
+    void abortWblock(AcDbDatabase*) override { heard.push_back("abortWblock"); }
+};
+
+TEST_F(CopyingDrawings, WblockTellsTheEditorReactors) {
+    const AcDbObjectId kept = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    append(new AcDbPoint(AcGePoint3d(5, 5, 0)));
+    WblockEvents events;
+    acedEditor()->addReactor(&events);
+    AcDbDatabase* chosen = nullptr;
+    ASSERT_EQ(db->wblock(chosen, AcDbObjectIdArray{kept}, AcGePoint3d(1, 2, 3)), Acad::eOk);
+    std::unique_ptr<AcDbDatabase> chosenOwner(chosen);
+    EXPECT_EQ(events.heard,
+              (std::vector<std::string>{"beginWblock", "wblockNotice", "beginDeepClone", "otherWblock",
+                                        "beginDeepCloneXlation", "endDeepClone", "endWblock"}));
+    EXPECT_EQ(events.base, AcGePoint3d(1, 2, 3));
+    EXPECT_EQ(events.context, AcDb::kDcWblock);
+    EXPECT_EQ(events.primary, 1); // the line; the point is not kept
+    EXPECT_GT(events.entries, 1); // the tables and records came too
+
+    events.heard.clear();
+    events.veto = Acad::eNotApplicable;
+    AcDbDatabase* whole = nullptr;
+    EXPECT_EQ(db->wblock(whole), Acad::eNotApplicable);
+    EXPECT_EQ(whole, nullptr);
+    acedEditor()->removeReactor(&events);
+    EXPECT_EQ(events.heard,
+              (std::vector<std::string>{"beginWblock", "wblockNotice", "beginDeepClone", "otherWblock",
+                                        "beginDeepCloneXlation", "abortDeepClone", "abortWblock"}));
+}
+
 } // namespace
 } // namespace krs::test

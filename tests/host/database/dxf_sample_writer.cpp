@@ -6,8 +6,10 @@
 // --dynamic-blocks a dynamic block with attribute definitions and two references, with --host-classes
 // a wipeout, a multiline, a mesh and a block begin with data of its own, with --tables two tables and
 // their styles, or with
-// --inserted a new drawing into which the drawing with every filed class is inserted (a deep clone). The
+// --inserted a new drawing into which the drawing with every filed class and an associative hatch is
+// inserted (a deep clone). The
 // independent reader's check reads what it writes; so can anyone comparing the files of two builds.
+#include "associative_hatch_drawing.h"
 #include "dimension_drawing.h"
 #include "dynamic_block_drawing.h"
 #include "every_class_drawing.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
             AcDbDatabase source(true, true);
             acdbHostApplicationServices()->setWorkingDatabase(&source);
             krs::test::buildEveryClassDrawing(&source);
+            krs::test::buildAssociativeHatch(&source);
             acdbHostApplicationServices()->setWorkingDatabase(&db);
             AcGeMatrix3d shift;
             shift(0, 3) = 100;

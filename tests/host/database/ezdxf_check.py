@@ -90,6 +90,22 @@ def main():
     for ref in references:
         if inserted_doc.blocks.get(ref.dxf.name) is None:
             failures.append("inserted drawing: block %s missing" % ref.dxf.name)
+    # The associative hatch: each loop names the inserted object it was made from, which names the
+    # hatch among its reactors.
+    associative = [h for h in inserted_doc.modelspace().query("HATCH") if h.dxf.associative]
+    if len(associative) != 1:
+        failures.append("inserted drawing: %d associative hatches" % len(associative))
+    else:
+        hatch = associative[0]
+        sources = [handle for path in hatch.paths for handle in path.source_boundary_objects]
+        kinds = sorted(inserted_doc.entitydb[h].dxftype() if h in inserted_doc.entitydb else "missing"
+                       for h in sources)
+        if kinds != ["CIRCLE", "LWPOLYLINE"]:
+            failures.append("inserted hatch boundaries: %s" % kinds)
+        for handle in sources:
+            boundary = inserted_doc.entitydb.get(handle)
+            if boundary is not None and hatch.dxf.handle not in boundary.get_reactors():
+                failures.append("boundary %s does not name its hatch" % handle)
 
     # The construction lines, the filled quadrilateral, the face, the wipeout and the gradient.
     geometry_classes = path[:-4] + "_geometry_classes.dxf"

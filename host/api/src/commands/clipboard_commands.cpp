@@ -1,56 +1,58 @@
-// COPYCLIP, CUTCLIP and PASTECLIP: the host's clipboard of drawing objects. COPYCLIP keeps copies of
-// the chosen objects with the lower left corner of their extents as base point, CUTCLIP keeps them and
-// erases the objects; PASTECLIP places copies of what the clipboard holds with the base point at the
-// insertion point, in the current drawing. Pasted objects keep their colour, and their layer and
-// linetype by name where the drawing has them (else they take its current ones); block references
-// keep their block in their own drawing (without their attributes) and are left out in another, as
-// are objects whose class went with its module.
+// COPYCLIP, CUTCLIP and PASTECLIP: the host's clipboard of drawing objects, in file form. COPYCLIP
+// wblocks the chosen objects into a drawing of their own (what they refer to comes with them: blocks,
+// layers, linetypes, styles, a hatch's boundaries), with the lower left corner of their extents as its
+// INSBASE, saved as a temporary file; CUTCLIP does the same and erases the objects. PASTECLIP reads the
+// file and inserts its model space into the current space with the INSBASE at the insertion point (the
+// insert's deep clone, which keeps every reference valid). The editor reactors hear the wblock's events
+// on copying and the insert's on pasting. Objects whose class went with its module come back as
+// proxies and are left out.
 #include "commands/edit_support.h"
-#include "selection/selection_state.h"
+#include "host_paste.h"
+#include "ui/ui_state.h"
 
-#include <memory>
+#include "krs_win.h"
 
-using namespace cadhost::db;
+#include <filesystem>
+
 using namespace cadhost::detail;
 
 namespace {
 
-// An object as filed when it was copied, with the names of its layer and linetype.
-struct Kept {
-    std::wstring kind; // the class's name: found again when pasting, as its module may have gone
-    std::unique_ptr<AcDbDwgFiler> tape;
-    std::wstring layer, linetype;
-    bool reference = false;
-    AcDbObjectId block; // of a block reference
-};
+// The clipboard's temporary file: removed when replaced, cleared, or the process ends.
+struct ClipboardFile {
+    std::wstring path;              // as the host names files
+    std::filesystem::path location; // the same on this system
 
-// Forgets the drawing of the kept objects when it goes (its layers and blocks go with it).
-class Clipboard : public AcDbDatabaseReactor {
-public:
-    std::vector<Kept> kept;
-    AcDbDatabase* source = nullptr;
-    AcGePoint3d base;
-
-    void goodbye(const AcDbDatabase* db) override {
-        if (db == source)
-            source = nullptr;
+    ~ClipboardFile() { forget(); }
+    void forget() {
+        std::error_code error;
+        if (!location.empty())
+            std::filesystem::remove(location, error);
+        path.clear();
+        location.clear();
     }
-    void take(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids);
-    void clear() {
-        if (source)
-            source->removeReactor(this);
-        source = nullptr;
-        kept.clear();
+    void take(const std::wstring& file) {
+        forget();
+        path = file;
+        location = KrsWinToPosixPath(file);
     }
 };
 
-Clipboard& clipboard() {
-    static Clipboard& c = *new Clipboard; // lives as long as the process
-    return c;
+ClipboardFile& clipboardFile() {
+    static ClipboardFile file;
+    return file;
 }
 
-void Clipboard::take(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids) {
-    clear();
+// A new temporary file's name, or empty when none can be made.
+std::wstring temporaryFileName() {
+    WCHAR folder[MAX_PATH] = {};
+    WCHAR name[MAX_PATH] = {};
+    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"clp", 0, name) == 0)
+        return {};
+    return name;
+}
+
+AcGePoint3d lowerLeftOf(const std::vector<AcDbObjectId>& ids) {
     AcDbExtents extents;
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* entity = nullptr;
@@ -59,22 +61,9 @@ void Clipboard::take(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids) {
         AcDbExtents own;
         if (entity->getGeomExtents(own) == Acad::eOk && !own.isEmpty())
             extents.addExt(own);
-        Kept k;
-        k.kind = entity->isA() ? entity->isA()->name() : L"";
-        k.tape = std::make_unique<AcDbDwgFiler>(AcDb::kCopyFiler, db);
-        k.layer = entity->layer();
-        k.linetype = entity->linetype();
-        if (auto* reference = AcDbBlockReference::cast(entity)) {
-            k.reference = true;
-            k.block = reference->blockTableRecord();
-        }
-        if (!k.kind.empty() && entity->dwgOutFields(k.tape.get()) == Acad::eOk)
-            kept.push_back(std::move(k));
         entity->close();
     }
-    base = extents.isEmpty() ? AcGePoint3d() : extents.minPoint();
-    source = db;
-    db->addReactor(this);
+    return extents.isEmpty() ? AcGePoint3d() : extents.minPoint();
 }
 
 void copyOrCut(bool cutting) {
@@ -83,7 +72,16 @@ void copyOrCut(bool cutting) {
     if (!chooseInDocument(document, ids))
         return;
     AcDbDatabase* db = document->database();
-    clipboard().take(db, ids);
+    const std::wstring file = temporaryFileName();
+    if (file.empty())
+        return refuse(L"The clipboard's file cannot be made.");
+    if (Acad::ErrorStatus status = wblockObjects(db, ids, lowerLeftOf(ids), file); status != Acad::eOk) {
+        std::error_code error;
+        std::filesystem::remove(KrsWinToPosixPath(file), error);
+        return refuse(L"The objects cannot be copied to the clipboard (" + fileErrorReason(status, true) +
+                      L").");
+    }
+    clipboardFile().take(file);
     if (cutting) {
         AcAxDocLock lock(db);
         for (const AcDbObjectId& id : ids) {
@@ -94,69 +92,57 @@ void copyOrCut(bool cutting) {
             entity->close();
         }
     }
-    const size_t count = clipboard().kept.size();
+    const size_t count = ids.size();
     writeLine(std::to_wstring(count) + (count == 1 ? L" object" : L" objects") +
               (cutting ? L" cut to the clipboard.\n" : L" copied to the clipboard.\n"));
+}
+
+// Erases the proxies of the clipboard's model space (their class is no longer registered); their
+// number.
+int leaveOutProxies(AcDbDatabase& source) {
+    int count = 0;
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, source.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+        return 0;
+    const AcDbObjectIdArray ids = space->entityIds();
+    space->close();
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* entity = nullptr;
+        if (id.isErased() || acdbOpenObject(entity, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        if (AcDbProxyEntity::cast(entity)) {
+            entity->erase();
+            ++count;
+        }
+        entity->close();
+    }
+    return count;
 }
 
 void pasteCommand() {
     AcApDocument* document = documentOrFail();
     if (!document)
         return;
-    Clipboard& c = clipboard();
-    if (c.kept.empty())
+    const std::wstring file = clipboardFile().path;
+    if (file.empty())
         return refuse(L"The clipboard holds no drawing objects.");
     double at[3];
     if (acedGetPoint(nullptr, L"Specify insertion point: ", at) != RTNORM)
         return;
+    AcDbDatabase source(false, true);
+    if (Acad::ErrorStatus status = source.readDwgFile(file.c_str()); status != Acad::eOk)
+        return refuse(L"The clipboard's drawing cannot be read (" + fileErrorReason(status, false) + L").");
+    const int unknown = leaveOutProxies(source);
     AcDbDatabase* db = document->database();
-    const bool sameDrawing = c.source == db;
-    const AcGeMatrix3d shift = AcGeMatrix3d::translation(world(at) - c.base);
-    int left = 0, unknown = 0;
-    for (const Kept& kept : c.kept) {
-        if (!sameDrawing && kept.reference) {
-            ++left;
-            continue;
-        }
-        auto* kind = AcRxClass::cast(acrxClassDictionary()->at(kept.kind.c_str()));
-        AcRxObject* made = kind ? kind->create() : nullptr;
-        auto* copy = AcDbEntity::cast(made);
-        if (!copy) {
-            delete made;
-            ++unknown; // its class is no longer registered
-            continue;
-        }
-        // The filed ids are read as null (in another drawing they mean nothing; in the same one they
-        // would share the original's extension dictionary and attributes): the names find the
-        // drawing's layer and linetype, and a block reference gets its block back.
-        kept.tape->rewind();
-        kept.tape->setDatabase(nullptr);
-        if (copy->dwgInFields(kept.tape.get()) != Acad::eOk) {
-            delete copy;
-            continue;
-        }
-        const AcCmColor color = copy->color();
-        const double linetypeScale = copy->linetypeScale();
-        const AcDb::LineWeight weight = copy->lineWeight();
-        copy->setDatabaseDefaults(db);
-        copy->setColor(color);
-        copy->setLinetypeScale(linetypeScale);
-        copy->setLineWeight(weight);
-        copy->setLayer(kept.layer.c_str());
-        copy->setLinetype(kept.linetype.c_str());
-        if (auto* reference = AcDbBlockReference::cast(copy))
-            reference->setBlockTableRecord(kept.block);
-        copy->transformBy(shift);
-        addToCurrentSpace(db, copy, false);
-    }
+    const AcGeMatrix3d shift = AcGeMatrix3d::translation(world(at) - source.insbase());
+    AcAxDocLock lock(db);
+    if (Acad::ErrorStatus status = cadhost::db::insertIntoSpace(db, currentSpaceBlock(db), &source, shift);
+        status != Acad::eOk)
+        return refuse(L"The clipboard's objects cannot be pasted (error " + std::to_wstring(status) + L").");
     if (unknown > 0)
         writeLine(unknown == 1
                       ? L"1 object of a class no longer loaded is left out.\n"
                       : std::to_wstring(unknown) + L" objects of classes no longer loaded are left out.\n");
-    if (left > 0)
-        writeLine(left == 1
-                      ? L"1 block reference of another drawing is left out.\n"
-                      : std::to_wstring(left) + L" block references of another drawing are left out.\n");
 }
 
 } // namespace
@@ -170,7 +156,7 @@ void registerClipboardCommands() {
 }
 
 void resetClipboard() {
-    clipboard().clear();
+    clipboardFile().forget();
 }
 
 } // namespace cadhost::detail

@@ -54,6 +54,11 @@ private:
     AcDbEntity* entity_ = nullptr;
 };
 
+// Writes objects of `db` into a new drawing file as WBLOCK does (wblockCloneObjects into its model
+// space, `base` its INSBASE, the editor reactors told of the wblock and its deep clone).
+Acad::ErrorStatus wblockObjects(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids,
+                                const AcGePoint3d& base, const std::wstring& file);
+
 // INSERT of a drawing file: whether a typed block name names one (it ends in .dwg or .dxf, or such a
 // file exists), and the block made of it (named as the file without folder and extension; null, and
 // said, when the file cannot be read or the drawing refuses it).

@@ -210,6 +210,27 @@ void applyPattern(AcDbHatch* hatch, const Pattern& pattern) {
     }
 }
 
+// The hatch added to the current space, associative: each loop keeps the id of the object it was made
+// from, and that object the hatch as its persistent reactor.
+void addAssociative(AcDbDatabase* db, AcDbHatch* hatch, const std::vector<Boundary>& loops) {
+    AcAxDocLock lock(db);
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    if (acdbOpenObject(space, currentSpaceBlock(db), AcDb::kForWrite) != Acad::eOk ||
+        space->appendAcDbEntity(id, hatch) != Acad::eOk) {
+        delete hatch;
+        if (space)
+            space->close();
+        return refuse(L"The entity cannot be added now.");
+    }
+    space->close();
+    for (size_t i = 0; i < loops.size(); ++i)
+        if (!loops[i].id.isNull())
+            hatch->setAssocObjIdsAt(static_cast<int>(i), AcDbObjectIdArray{loops[i].id});
+    hatch->setAssociative(true);
+    hatch->close();
+}
+
 // Asks for the boundaries as HATCH does, until Enter: internal points, selected closed objects, or
 // Properties, which calls `properties` (false from it cancels). Then makes one hatch of them, filled
 // by `fill`, in the current space. Nothing is made when cancelled or when no boundary was chosen.
@@ -272,7 +293,7 @@ void hatchBoundaries(const std::function<bool()>& properties, const std::functio
     for (size_t i = 0; i < loops.size(); ++i)
         hatch->appendLoop((i == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault) | AcDbHatch::kPolyline,
                           loops[i].vertices, loops[i].bulges);
-    addToCurrentSpace(db, hatch, false);
+    addAssociative(db, hatch, loops);
 }
 
 void hatchCommand() {
@@ -409,7 +430,7 @@ void hatchEditCommand() {
     else if (chosen == L"Style")
         hatch->setHatchStyle(style);
     else
-        hatch->setAssociative(false);
+        hatch->removeAssocObjIds(); // no longer associative; its boundaries forget it
     hatch->close();
 }
 

@@ -1,7 +1,8 @@
 // WBLOCK: a new drawing file of chosen objects of the current drawing, through wblockCloneObjects: the
 // objects and everything they refer to (blocks, layers, linetypes, styles) go into the new drawing's
-// model space, with the base point as its INSBASE. The editor reactors hear beginWblock, the deep
-// clone's begin, otherWblock before the translation, its end and endWblock (abortWblock on a failure).
+// model space, with the base point (Enter: the drawing's INSBASE) as its INSBASE. The editor reactors
+// hear beginWblock, wblockNotice, the deep clone's begin, otherWblock before the translation, its end and
+// endWblock (abortWblock on a failure).
 #include "commands/edit_support.h"
 
 using namespace cadhost::detail;
@@ -37,29 +38,18 @@ void wblockCommand() {
     const size_t dot = file.find_last_of(L'.');
     if (dot == std::wstring::npos || file.find_first_of(L"\\/", dot) != std::wstring::npos)
         file += L".dwg";
+    AcDbDatabase* db = document->database();
     double base[3];
-    if (acedGetPoint(nullptr, L"Specify base point: ", base) != RTNORM)
+    const int answered = acedGetPoint(nullptr, L"Specify base point: ", base);
+    if (answered != RTNORM && answered != RTNONE)
         return;
+    const AcGePoint3d at = answered == RTNONE ? db->insbase() : world(base); // Enter: the drawing's INSBASE
     const std::vector<AcDbObjectId> ids = chosenObjects(document);
     if (ids.empty())
         return;
-    AcDbDatabase* db = document->database();
-    AcDbDatabase drawing(true, true);
-    const AcGePoint3d at = world(base);
-    const AcGePoint3d* insertion = &at;
-    notifyEditor("beginWblock(" + databaseName(db) + ")",
-                 [&](AcEditorReactor* r) { r->beginWblock(&drawing, db, insertion); });
-    Acad::ErrorStatus status = cloneInto(db, &drawing, ids);
-    if (status == Acad::eOk) {
-        drawing.setInsbase(at);
-        status = drawing.saveAs(file.c_str());
-    }
-    if (status != Acad::eOk) {
-        notifyEditor("abortWblock", [&](AcEditorReactor* r) { r->abortWblock(&drawing); });
+    if (Acad::ErrorStatus status = wblockObjects(db, ids, at, file); status != Acad::eOk)
         return refuse(L"The objects cannot be written to " + file + L" (" + fileErrorReason(status, true) +
                       L").");
-    }
-    notifyEditor("endWblock", [&](AcEditorReactor* r) { r->endWblock(&drawing); });
     writeLine(std::to_wstring(ids.size()) + (ids.size() == 1 ? L" object" : L" objects") + L" written to " +
               file + L".\n");
 }
@@ -67,6 +57,26 @@ void wblockCommand() {
 } // namespace
 
 namespace cadhost::detail {
+
+Acad::ErrorStatus wblockObjects(AcDbDatabase* db, const std::vector<AcDbObjectId>& ids,
+                                const AcGePoint3d& base, const std::wstring& file) {
+    AcDbDatabase drawing(true, true);
+    const AcGePoint3d* insertion = &base;
+    notifyEditor("beginWblock(" + databaseName(db) + ")",
+                 [&](AcEditorReactor* r) { r->beginWblock(&drawing, db, insertion); });
+    notifyEditor("wblockNotice(" + databaseName(db) + ")", [&](AcEditorReactor* r) { r->wblockNotice(db); });
+    Acad::ErrorStatus status = cloneInto(db, &drawing, ids);
+    if (status == Acad::eOk) {
+        drawing.setInsbase(insertion ? *insertion : base);
+        status = drawing.saveAs(file.c_str());
+    }
+    if (status != Acad::eOk) {
+        notifyEditor("abortWblock", [&](AcEditorReactor* r) { r->abortWblock(&drawing); });
+        return status;
+    }
+    notifyEditor("endWblock", [&](AcEditorReactor* r) { r->endWblock(&drawing); });
+    return Acad::eOk;
+}
 
 void registerWblockCommand() {
     addHostCommands({{L"WBLOCK", wblockCommand}});

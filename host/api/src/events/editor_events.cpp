@@ -36,6 +36,7 @@ void AcEditorReactor::beginWblock(AcDbDatabase*, AcDbDatabase*, const AcGePoint3
 void AcEditorReactor::otherWblock(AcDbDatabase*, AcDbIdMapping&, AcDbDatabase*) {}
 void AcEditorReactor::endWblock(AcDbDatabase*) {}
 void AcEditorReactor::abortWblock(AcDbDatabase*) {}
+void AcEditorReactor::wblockNotice(AcDbDatabase*) {}
 void AcEditorReactor::beginAttach(AcDbDatabase*, const ACHAR*, AcDbDatabase*) {}
 void AcEditorReactor::otherAttach(AcDbDatabase*, AcDbDatabase*) {}
 void AcEditorReactor::endAttach(AcDbDatabase*) {}

@@ -30,6 +30,10 @@ namespace cadhost::db {
 // null across drawings; hard pointers across drawings were cloned before). Owners stay as the clone
 // set them.
 Acad::ErrorStatus translateClones(AcDbIdMapping& idMap);
+// After a translation: each hatch clone keeps the boundaries cloned with it (linked to it as their
+// persistent reactor; none left: no longer associative), and clones drop the hatches not cloned with
+// them from their persistent reactors (hatch_boundaries.cpp).
+void settleHatchBoundaries(AcDbIdMapping& idMap);
 // Takes back what a clone made: every clone of the map is erased.
 void eraseClones(AcDbIdMapping& idMap);
 

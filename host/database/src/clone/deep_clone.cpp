@@ -510,6 +510,7 @@ Acad::ErrorStatus translateClones(AcDbIdMapping& idMap) {
             return status;
         state.translated.insert(pair.value().stub());
     }
+    settleHatchBoundaries(idMap);
     return Acad::eOk;
 }
 

@@ -6,22 +6,15 @@
 #include "db_all.h"
 #include "db_internal.h"
 #include "editor.h"
+#include "host_paste.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A new drawing without document holding a copy of `source`.
-Acad::ErrorStatus copyOf(const AcDbDatabase& source, std::unique_ptr<AcDbDatabase>& copy) {
-    std::string bytes;
-    if (Acad::ErrorStatus status = source.writeDwgBytes(bytes); status != Acad::eOk)
-        return status;
-    copy = std::make_unique<AcDbDatabase>(false, true);
-    return copy->readDwgBytes(bytes);
-}
 
 // The entities of a block.
 AcDbObjectIdArray entitiesOf(AcDbObjectId blockId) {
@@ -69,6 +62,73 @@ Acad::ErrorStatus copyIntoModelSpace(AcDbDatabase& database, const AcDbObjectIdA
             delete copy;
     }
     modelSpace->close();
+    return Acad::eOk;
+}
+
+// The deep clone's events of a wblock: a map of every object of `from` to the object of the copy with
+// its handle (the objects the copy keeps), primary for its model-space entities. A reactor that sets
+// the translation's status takes the wblock back.
+Acad::ErrorStatus tellWblockClone(AcDbDatabase* from, AcDbDatabase* to) {
+    using cadhost::detail::notifyEditor;
+    AcDbIdMapping map(AcDb::kDcWblock);
+    map.setOrigDb(from);
+    map.setDestDb(to);
+    std::set<AcDbHandle> primary;
+    for (const AcDbObjectId& id : entitiesOf(to->modelSpaceId()))
+        primary.insert(id.handle());
+    const uint64_t seed = from->handseed().value();
+    for (uint64_t value = 1; value < seed; ++value) {
+        AcDbObjectId source, copy;
+        if (from->getAcDbObjectId(source, false, AcDbHandle(value)) != Acad::eOk || source.isErased() ||
+            to->getAcDbObjectId(copy, false, AcDbHandle(value)) != Acad::eOk || copy.isErased())
+            continue;
+        map.assign(AcDbIdPair(source, copy, true, primary.contains(copy.handle()), true));
+    }
+    const std::string count = std::to_string(map.numEntries());
+    notifyEditor("beginDeepClone(" + cadhost::detail::databaseName(to) + ")",
+                 [&](AcEditorReactor* r) { r->beginDeepClone(to, map); });
+    notifyEditor("otherWblock(" + cadhost::detail::databaseName(from) + ")",
+                 [&](AcEditorReactor* r) { r->otherWblock(to, map, from); });
+    Acad::ErrorStatus status = Acad::eOk;
+    notifyEditor("beginDeepCloneXlation(" + count + ")",
+                 [&](AcEditorReactor* r) { r->beginDeepCloneXlation(map, &status); });
+    if (status != Acad::eOk) {
+        notifyEditor("abortDeepClone", [&](AcEditorReactor* r) { r->abortDeepClone(map); });
+        return status;
+    }
+    notifyEditor("endDeepClone(" + count + ")", [&](AcEditorReactor* r) { r->endDeepClone(map); });
+    return Acad::eOk;
+}
+
+// A wblock as the editor reactors hear it: beginWblock (a reactor may move the base point) and
+// wblockNotice, the copy through the drawing's file form (every object and handle of the copy is this
+// drawing's) trimmed by `keep`, the deep clone's events, then endWblock, or abortWblock when the copy
+// fails or is vetoed. The new drawing's INSBASE is the base point.
+Acad::ErrorStatus wblockTold(AcDbDatabase* from, AcDbDatabase*& output, const AcGePoint3d& base,
+                             const std::function<Acad::ErrorStatus(AcDbDatabase&)>& keep) {
+    using cadhost::detail::notifyEditor;
+    auto copy = std::make_unique<AcDbDatabase>(false, true);
+    AcDbDatabase* to = copy.get();
+    const AcGePoint3d* insertion = &base;
+    notifyEditor("beginWblock(" + cadhost::detail::databaseName(from) + ")",
+                 [&](AcEditorReactor* r) { r->beginWblock(to, from, insertion); });
+    notifyEditor("wblockNotice(" + cadhost::detail::databaseName(from) + ")",
+                 [&](AcEditorReactor* r) { r->wblockNotice(from); });
+    std::string bytes;
+    Acad::ErrorStatus status = from->writeDwgBytes(bytes);
+    if (status == Acad::eOk)
+        status = to->readDwgBytes(bytes);
+    if (status == Acad::eOk)
+        status = keep(*to);
+    if (status == Acad::eOk)
+        status = tellWblockClone(from, to);
+    if (status != Acad::eOk) {
+        notifyEditor("abortWblock", [&](AcEditorReactor* r) { r->abortWblock(to); });
+        return status;
+    }
+    to->setInsbase(insertion ? *insertion : base);
+    notifyEditor("endWblock", [&](AcEditorReactor* r) { r->endWblock(to); });
+    output = copy.release();
     return Acad::eOk;
 }
 
@@ -140,11 +200,7 @@ Acad::ErrorStatus checkSource(const AcDbDatabase* target, const AcDbDatabase* so
 Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output) {
     cadhost::record("wblock(whole drawing)");
     output = nullptr;
-    std::unique_ptr<AcDbDatabase> copy;
-    if (Acad::ErrorStatus status = copyOf(*this, copy); status != Acad::eOk)
-        return status;
-    output = copy.release();
-    return Acad::eOk;
+    return wblockTold(this, output, insbase(), [](AcDbDatabase&) { return Acad::eOk; });
 }
 
 Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, const AcDbObjectIdArray& ids,
@@ -166,13 +222,10 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, const AcDbObjectId
             return Acad::eInvalidInput;
         keep.insert(id.handle());
     }
-    std::unique_ptr<AcDbDatabase> copy;
-    if (Acad::ErrorStatus status = copyOf(*this, copy); status != Acad::eOk)
-        return status;
-    eraseModelSpaceExcept(*copy, keep);
-    copy->setInsbase(basePoint);
-    output = copy.release();
-    return Acad::eOk;
+    return wblockTold(this, output, basePoint, [&](AcDbDatabase& copy) {
+        eraseModelSpaceExcept(copy, keep);
+        return Acad::eOk;
+    });
 }
 
 Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, AcDbObjectId blockId) {
@@ -185,20 +238,18 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& output, AcDbObjectId block
         return status;
     const AcGePoint3d origin = block->origin();
     block->close();
-    std::unique_ptr<AcDbDatabase> copy;
-    if (Acad::ErrorStatus status = copyOf(*this, copy); status != Acad::eOk)
-        return status;
-    AcDbObjectId copiedBlock;
-    if (Acad::ErrorStatus status = copy->getAcDbObjectId(copiedBlock, false, blockId.handle());
-        status != Acad::eOk)
-        return status;
-    if (blockId != modelSpaceId()) {
-        eraseModelSpaceExcept(*copy, {});
-        copyIntoModelSpace(*copy, entitiesOf(copiedBlock));
-    }
-    copy->setInsbase(origin);
-    output = copy.release();
-    return Acad::eOk;
+    const bool modelSpace = blockId == modelSpaceId();
+    return wblockTold(this, output, origin, [&](AcDbDatabase& copy) {
+        AcDbObjectId copiedBlock;
+        if (Acad::ErrorStatus status = copy.getAcDbObjectId(copiedBlock, false, blockId.handle());
+            status != Acad::eOk)
+            return status;
+        if (!modelSpace) {
+            eraseModelSpaceExcept(copy, {});
+            copyIntoModelSpace(copy, entitiesOf(copiedBlock));
+        }
+        return Acad::eOk;
+    });
 }
 
 Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* blockName, AcDbDatabase* source,
@@ -238,3 +289,23 @@ Acad::ErrorStatus AcDbDatabase::insert(const AcGeMatrix3d& transform, AcDbDataba
         return status;
     return insertInto(this, modelSpaceId(), L"*Model_Space", source, &transform);
 }
+
+namespace cadhost::db {
+
+Acad::ErrorStatus insertIntoSpace(AcDbDatabase* target, AcDbObjectId space, AcDbDatabase* source,
+                                  const AcGeMatrix3d& transform) {
+    cadhost::record("insert(into space)");
+    if (Acad::ErrorStatus status = checkSource(target, source); status != Acad::eOk)
+        return status;
+    if (space.database() != target)
+        return Acad::eWrongDatabase;
+    std::wstring name = L"*Model_Space";
+    AcDbBlockTableRecord* block = nullptr;
+    if (Acad::ErrorStatus status = acdbOpenObject(block, space, AcDb::kForRead); status != Acad::eOk)
+        return status;
+    name = block->getName();
+    block->close();
+    return insertInto(target, space, name, source, &transform);
+}
+
+} // namespace cadhost::db

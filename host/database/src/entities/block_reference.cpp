@@ -52,6 +52,10 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const {
     m(1, 0) = s * scale_.x, m(1, 1) = c * scale_.y;
     m(2, 2) = scale_.z;
     m(0, 3) = position_.x, m(1, 3) = position_.y, m(2, 3) = position_.z;
+    // The block's base point (its origin: a drawing file's INSBASE when inserted) goes to the position.
+    if (auto* block = objectOf<AcDbBlockTableRecord>(block_);
+        block && block->origin() != AcGePoint3d::kOrigin)
+        m = m * AcGeMatrix3d::translation(AcGePoint3d::kOrigin - block->origin());
     return m;
 }
 

@@ -93,7 +93,7 @@ Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcGePoint2dArray& ve
         return Acad::eInvalidInput;
     if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
         return s;
-    loops_.push_back({loopType | kPolyline, vertices, bulges, {}});
+    loops_.push_back({loopType | kPolyline, vertices, bulges, {}, {}});
     handedOut_.clear();
     return Acad::eOk;
 }
@@ -426,6 +426,35 @@ void readLoops(Loops& loops, AcDbDwgFiler* f) {
         loops = std::move(read);
 }
 
+// The boundary ids of the loops, after everything else: written only when a loop has some (a mark, an
+// Int32 count of loops, then each loop's count and soft pointers), read when the mark is there
+// (drawings saved before hold none; a class derived from the hatch files its own fields next).
+const wchar_t* const kBoundaryIdsMark = L"AcDbHatch boundary ids";
+void fileBoundaryIds(const Loops& loops, AcDbDwgFiler* f) {
+    if (std::none_of(loops.begin(), loops.end(), [](const AcDbHatch::Loop& l) { return !l.sources.empty(); }))
+        return;
+    f->writeString(kBoundaryIdsMark);
+    f->writeInt32(static_cast<int32_t>(loops.size()));
+    for (const AcDbHatch::Loop& loop : loops)
+        fileIds(f, Dwg::SoftPointer, loop.sources);
+}
+void readBoundaryIds(Loops& loops, AcDbDwgFiler* f) {
+    // Only after the mark: what follows a hatch without it is a derived class's own.
+    if (f->atEnd() || f->items()[f->position()].kind != AcDbDwgFiler::Kind::String ||
+        f->items()[f->position()].text != kBoundaryIdsMark)
+        return;
+    std::wstring mark;
+    int32_t count = 0;
+    if (f->readString(mark) != Acad::eOk || f->readInt32(&count) != Acad::eOk || !countFits(f, count))
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        AcDbObjectIdArray ids;
+        readIds(f, Dwg::SoftPointer, ids);
+        if (size_t(i) < loops.size())
+            loops[size_t(i)].sources = ids;
+    }
+}
+
 // ---- DXF ---------------------------------------------------------------------------------------------
 // The loop count (91), then per loop its type (92); a polyline loop: whether it has bulges (72), that
 // it is closed (73), its vertex count (93), its vertices (10) with their bulges (42); a loop of edges:
@@ -484,7 +513,9 @@ void writeLoops(const Loops& loops, AcDbDxfFiler* f) {
                     f->writeDouble(42, loop.bulges[i]);
             }
         }
-        f->writeInt32(97, 0);
+        f->writeInt32(97, static_cast<int32_t>(loop.sources.size())); // the associative boundaries
+        for (const AcDbObjectId& id : loop.sources)
+            f->writeObjectId(330, id);
     }
 }
 
@@ -564,7 +595,7 @@ Edge readEdge(LoopReader& in) {
 
 // The boundary groups are taken out of the subclass's groups, with the seed points (98 and its
 // points); the point (10) before them is the hatch's elevation and stays for the field list.
-void takeLoops(Loops& loops, DxfGroups& groups) {
+void takeLoops(Loops& loops, DxfGroups& groups, AcDbDxfFiler* f) {
     size_t first = 0;
     while (first < groups.size() && groups[first].code != 91)
         ++first;
@@ -589,8 +620,12 @@ void takeLoops(Loops& loops, DxfGroups& groups) {
             }
         }
         const size_t sources = in.count(97);
-        for (size_t i = 0; i < sources && in.next(330); ++i)
+        for (size_t i = 0; i < sources && in.next(330); ++i) {
+            const DxfItem* source = in.peek();
             in.integer(330);
+            if (f)
+                loop.sources.append(f->idOf(*source));
+        }
     }
     size_t last = in.at();
     groups.erase(groups.begin() + long(first), groups.begin() + long(last));
@@ -742,10 +777,11 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
         field(70, Dxf::Int16, kNotInDwg, Dwg::None,
               computed<H>([](const H& h) { return h.isSolidFill() ? 1 : 0; })),
         flag(71, 6, &H::associative_),
-        part<H>(7, {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileLoops(h.loops_, f); },
-                    .dwgIn = [](H& h, AcDbDwgFiler* f) { readLoops(h.loops_, f); },
-                    .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeLoops(h.loops_, f); },
-                    .dxfIn = [](H& h, DxfGroups& groups, AcDbDxfFiler*) { takeLoops(h.loops_, groups); }}),
+        part<H>(7,
+                {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileLoops(h.loops_, f); },
+                 .dwgIn = [](H& h, AcDbDwgFiler* f) { readLoops(h.loops_, f); },
+                 .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeLoops(h.loops_, f); },
+                 .dxfIn = [](H& h, DxfGroups& groups, AcDbDxfFiler* f) { takeLoops(h.loops_, groups, f); }}),
         int16(75, 8,
               via<H>([](const H& h) { return int(h.style_); },
                      [](H& h, int s) {
@@ -768,6 +804,9 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
                  .dwgIn = [](H& h, AcDbDwgFiler* f) { readGradient(h.origin_, h.gradient_, f); },
                  .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeGradient(h.gradient_, f); },
                  .dxfIn = [](H& h, DxfGroups& groups, AcDbDxfFiler*) { takeGradient(h.gradient_, groups); }}),
+        // The associative boundaries in DWG (in DXF each loop keeps its own, 97 and 330).
+        part<H>(11, {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileBoundaryIds(h.loops_, f); },
+                     .dwgIn = [](H& h, AcDbDwgFiler* f) { readBoundaryIds(h.loops_, f); }}),
     });
     return fields;
 }

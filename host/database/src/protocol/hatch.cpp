@@ -118,6 +118,14 @@ public:
                                   L"," + std::to_wstring(color.blue());
             listLine(line + L", angle " + degrees(hatch.gradientAngle()));
         }
+        if (hatch.associative()) { // the objects its loops were made from
+            AcDbObjectIdArray boundaries;
+            hatch.getAssocObjIds(boundaries);
+            std::wstring line = L"    associative, boundaries";
+            for (const AcDbObjectId& id : boundaries)
+                line += L" " + handleText(id);
+            listLine(boundaries.empty() ? L"    associative" : line);
+        }
         for (int i = 0; i < hatch.numLoops(); ++i) {
             int type = 0;
             AcGePoint2dArray vertices;
