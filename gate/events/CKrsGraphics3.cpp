@@ -218,11 +218,7 @@ void CKrsGraphics3::onPicked(const KrsPickedGeometry& picked, bool* /*stop*/) {
         KrsGraphicsItem& item = m_items[winner];
         item.m_nHover = m_nPickMode;
         item.m_geometry.RemoveAll();
-        m_pickedName = item.m_name;
-        if (m_nPickMode & 0x1)
-            m_pickedName += L":pnt";
-        else if (m_nPickMode & 0x2)
-            m_pickedName += L":vec";
+        m_pickedName = krsPickedFeatureName(item.m_name, m_nPickMode);
         m_nPickedItem = item.m_nId;
     }
     post();
