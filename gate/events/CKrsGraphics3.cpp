@@ -199,6 +199,9 @@ const wchar_t* CKrsGraphics3::PickFeature(const krsWorkID& object, int mode, con
 
 void CKrsGraphics3::onPicked(const KrsPickedGeometry& picked, bool* /*stop*/) {
     m_nPickedItem = 0;
+    // The hit test measures the glyphs: those not drawn since they were emptied are built first, as the
+    // next drawing would build them.
+    UpdateGlyphs();
     const double aperture = krsGetPickAperture();
     double best = kNoDistance;
     int winner = -1;

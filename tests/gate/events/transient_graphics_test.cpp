@@ -161,5 +161,17 @@ TEST_F(TransientGraphics, PickFeatureNamesTheFeatureUnderThePick) {
     EXPECT_EQ(graphics->PickFeature(object->id, 0x2, L"Pick a feature", 0), nullptr);
 }
 
+// Glyphs not drawn yet (the host has not drawn the transients since they were posted) are built for the
+// hit test, so the pick finds the feature all the same.
+TEST_F(TransientGraphics, PickFindsFeaturesWhoseGlyphsWereNotDrawnYet) {
+    ASSERT_EQ(graphics->HighlightObject(object->id, 0x1, 0xFF00), S_OK);
+    for (int i = 0; i < graphics->items().GetSize(); ++i)
+        const_cast<krsGeomEntArray&>(graphics->items()[i].m_geometry).RemoveAll();
+    cadhost::typeScript("@pick 0,0\n");
+    const wchar_t* name = graphics->PickFeature(object->id, 0x1, L"Pick a feature", 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, L"start:pnt");
+}
+
 } // namespace
 } // namespace krs::test
