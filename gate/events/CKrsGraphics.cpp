@@ -10,9 +10,15 @@
 #include "kernel/KrsSystemVariableAccess.h"
 #include "documents/CIdsManager.h"
 
+#include "IKrObjects/IEntityMonitor.h"
+#include "RotnCtl.h"
+
 #include "host_api.h"
 
 namespace {
+
+// The platform's highlight colour of a picked feature.
+constexpr int32_t kPickHighlightColorParam = 4;
 
 // The block of the working database's current space.
 AcDbObjectId currentSpaceId() {
@@ -257,7 +263,7 @@ const wchar_t* CKrsGraphics::PickFeature(const krsWorkID& object, int mode, cons
     m_hovered = AcDbObjectId();
     m_hoverName.Empty();
     m_pickObject = object;
-    const HRESULT hr = krsRunFeaturePick(this, prompt);
+    const HRESULT hr = krsRunFeaturePick(this, prompt, &m_pMonitor);
     AcDbEntity* entity = nullptr;
     if (KRSHLPrimitive* primitive = m_hovered.isNull() ? nullptr : openPrimitive(m_hovered, entity)) {
         primitive->setState(0);
@@ -272,8 +278,48 @@ const wchar_t* CKrsGraphics::PickFeature(const krsWorkID& object, int mode, cons
 }
 
 void CKrsGraphics::onPicked(const KrsPickedGeometry&, bool*) {
-    // The objects under the aperture come from the input service (GetApertureObjects), which comes
-    // with the interactive input; until then nothing is under the cursor.
+    if (!m_pMonitor)
+        return;
+    AcDbEntity* entity = nullptr;
+    if (KRSHLPrimitive* primitive = m_hovered.isNull() ? nullptr : openPrimitive(m_hovered, entity)) {
+        primitive->setState(0);
+        entity->close();
+    }
+    m_hovered = AcDbObjectId();
+    m_hoverName.Empty();
+    KrsArray<krsWorkID> apertureObjects;
+    m_pMonitor->GetApertureObjects(apertureObjects);
+    if (hoverFeature(apertureObjects))
+        return;
+    // Nothing of the object under the cursor: every primitive is written back as it is, so that the
+    // host draws the one that lost its hover state.
+    for (int i = 0; i < m_records.GetSize(); ++i) {
+        if (KRSHLPrimitive* primitive = openPrimitive(m_records[i].entity, entity)) {
+            primitive->setState(primitive->getState());
+            entity->close();
+        }
+    }
+}
+
+bool CKrsGraphics::hoverFeature(const KrsArray<krsWorkID>& apertureObjects) {
+    for (int a = 0; a < apertureObjects.GetSize(); ++a) {
+        m_hovered = gpIdsManager ? gpIdsManager->getIdByKrsId(apertureObjects[a]) : AcDbObjectId();
+        for (int i = 0; i < m_records.GetSize(); ++i) {
+            const THLData& record = m_records[i];
+            if (record.entity != m_hovered || record.object != m_pickObject)
+                continue;
+            m_hoverName = krsPickedFeatureName(record.name, m_nPickMode);
+            AcDbEntity* entity = nullptr;
+            if (KRSHLPrimitive* primitive = openPrimitive(record.entity, entity)) {
+                primitive->setState(m_nPickMode);
+                primitive->setHighlightColor(KrGetIntParam(kPickHighlightColorParam, KRS_STANDARD));
+                entity->close();
+            }
+            return true;
+        }
+        m_hovered = AcDbObjectId();
+    }
+    return false;
 }
 
 HRESULT CKrsGraphics::CreateEmf(HENHMETAFILE* metafile, KrsArray<krsWorkID>* objects) {

@@ -7,6 +7,8 @@
 
 #include "db_ids.h"
 
+class IEntityMonitor;
+
 class CKrsGraphics : public IKrsGraphics, public IUniEntMonitorSink {
 public:
     KRS_DECLARE_PLATFORM_ALLOCATOR(kKrsServiceObjectTag)
@@ -49,7 +51,12 @@ private:
                           double size, const krsWorkID& object, const wchar_t* name);
     HRESULT unhighlight(const krsWorkID& object, const wchar_t* name);
 
+    // The object's feature under the aperture: its record's name, state and highlight colour; false
+    // when none of the aperture's objects is one.
+    bool hoverFeature(const KrsArray<krsWorkID>& apertureObjects);
+
     KrsArray<THLData> m_records;
+    IEntityMonitor* m_pMonitor = nullptr; // the input service while PickFeature runs
     int32_t m_nPickMode = 0;
     int32_t m_nMarkerCounter = 0;
     KrsStringW m_hoverName;

@@ -199,6 +199,9 @@ const wchar_t* CKrsGraphics3::PickFeature(const krsWorkID& object, int mode, con
 
 void CKrsGraphics3::onPicked(const KrsPickedGeometry& picked, bool* /*stop*/) {
     m_nPickedItem = 0;
+    // The hit test measures the glyphs: those not drawn since they were emptied are built first, as the
+    // next drawing would build them.
+    UpdateGlyphs();
     const double aperture = krsGetPickAperture();
     double best = kNoDistance;
     int winner = -1;
@@ -218,11 +221,7 @@ void CKrsGraphics3::onPicked(const KrsPickedGeometry& picked, bool* /*stop*/) {
         KrsGraphicsItem& item = m_items[winner];
         item.m_nHover = m_nPickMode;
         item.m_geometry.RemoveAll();
-        m_pickedName = item.m_name;
-        if (m_nPickMode & 0x1)
-            m_pickedName += L":pnt";
-        else if (m_nPickMode & 0x2)
-            m_pickedName += L":vec";
+        m_pickedName = krsPickedFeatureName(item.m_name, m_nPickMode);
         m_nPickedItem = item.m_nId;
     }
     post();

@@ -17,6 +17,7 @@
 #include "RotnCtl.h"
 #include "events/CEventsCaller.h"
 #include "events/CSuperMonitor.h"
+#include "events/KrsArrowChooser.h"
 #include "events/KrsEditTargets.h"
 #include "geometry/KrsSymbolLookups.h"
 #include "host_api.h"
@@ -167,8 +168,9 @@ void krsREditCommand(void*) {
     MComQIPtr<IKrEntity> entity = krsEditViewOf(object);
     if (!entity)
         return;
-    // The arrowhead chooser belongs to objects with arrowheads, whose interface the platform's
-    // dimensions and leaders bring; the other objects go straight to their edit.
+    const KrsArrowClick click{gSuperMonitor.clickPoint(), gSuperMonitor.mouseX(), gSuperMonitor.mouseY()};
+    if (krsChooseArrowhead(object, click))
+        return;
     KrsQuietBeep quiet;
     if (GetKeyState(VK_MENU) & 0x8000) {
         if (object->getInterface(CLSID_CKrDbEntity))

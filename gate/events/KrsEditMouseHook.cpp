@@ -6,6 +6,7 @@
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/IKrObjects.h"
+#include "IKrObjects/IKrTableCells.h"
 #include "IKrObjects/KrsInterfaceIds.h"
 #include "KRSGeometry/KrsEntityGeometry.h"
 #include "KrTypGlobals.h"
@@ -228,10 +229,12 @@ bool CSuperMonitor::inPlaceTest() {
     KrGePoint3d local = m_ptLast;
     if (SUCCEEDED(entity->getBlockTransform(placement)))
         local.transformBy(placement.inverse());
-    // A table's cells answer through the table's interface, which the platform's tables bring; until
-    // then a Ctrl+click on a table is passed on.
-    if (object->getInterface(IID_IKrTable))
-        return false;
+    if (auto* table =
+            static_cast<IKrTableCells*>(static_cast<IKrTable*>(object->getInterface(IID_IKrTable)))) {
+        int32_t row = -1, column = -1;
+        return table->getCellAt(local, &row, &column) == S_OK &&
+               table->isCellEditableInPlace(row, column) == S_OK;
+    }
     for (int i = entity->m_Geometry.GetSize() - 1; i >= 0; --i) {
         const KrsEntityGeometry& item = entity->m_Geometry[i];
         if (item.geometryType() == kKrsText && item.getIProperty(kTextIndexProperty) != -1)

@@ -142,7 +142,16 @@ void krsMergeOrthoBounds(const krsGeomEntArray& geometry, _krsBoundBlock& block)
     block.m_axisZ = KrGeVector3d(0, 0, high.z - low.z);
 }
 
-HRESULT krsRunFeaturePick(IUniEntMonitorSink* sink, const wchar_t* prompt) {
+KrsStringW krsPickedFeatureName(const KrsStringW& name, int32_t pickMode) {
+    KrsStringW picked = name;
+    if (pickMode & 0x1)
+        picked += L":pnt";
+    else if (pickMode & 0x2)
+        picked += L":vec";
+    return picked;
+}
+
+HRESULT krsRunFeaturePick(IUniEntMonitorSink* sink, const wchar_t* prompt, IEntityMonitor** running) {
     // A new input service from the platform context, the sink attached with the default options but
     // without marking the snapped geometry, and its object prompt with no kind of geometry asked for.
     IKrContext* context = gpKrContext;
@@ -153,7 +162,11 @@ HRESULT krsRunFeaturePick(IUniEntMonitorSink* sink, const wchar_t* prompt) {
     options.m_bMarkSnappedGeometry = false;
     monitor->SetSink(sink, &options);
     KrsPickedGeometry picked;
+    if (running)
+        *running = monitor;
     const HRESULT hr = monitor->GetEntity(prompt, 0, &picked, 0, nullptr);
+    if (running)
+        *running = nullptr;
     monitor->SetSink(nullptr, nullptr);
     monitor->Release();
     return hr;

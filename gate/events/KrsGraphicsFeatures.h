@@ -11,6 +11,7 @@
 
 #include "windows.h"
 
+class IEntityMonitor;
 class IUniEntMonitorSink;
 
 // A colour argument as RGB: KRS_GRAPHICS_DEFAULT_COLOR becomes the default highlight colour
@@ -45,8 +46,14 @@ double krsNearestDistance(const krsGeomEntArray& geometry, const KrGePoint3d& po
 // Merges the axis-aligned bounds of the geometry into the block.
 void krsMergeOrthoBounds(const krsGeomEntArray& geometry, _krsBoundBlock& block);
 
+// The name PickFeature answers for a feature: its name with ":pnt" for a pick mode with bit 0x1, else
+// ":vec" for one with bit 0x2.
+KrsStringW krsPickedFeatureName(const KrsStringW& name, int32_t pickMode);
+
 // Runs the input service's object prompt with the sink attached (default monitor options, no
-// highlighting); the input service reports each cursor move to the sink. The prompt's answer.
-HRESULT krsRunFeaturePick(IUniEntMonitorSink* sink, const wchar_t* prompt);
+// highlighting); the input service reports each cursor move to the sink, and `running` (when given)
+// holds the service while the prompt runs (null before and after). The prompt's answer.
+HRESULT krsRunFeaturePick(IUniEntMonitorSink* sink, const wchar_t* prompt,
+                          IEntityMonitor** running = nullptr);
 // The metafile of the objects (the native gate's export with the default options).
 HRESULT krsCreateGraphicsEmf(HENHMETAFILE* metafile, KrsArray<krsWorkID>* objects);

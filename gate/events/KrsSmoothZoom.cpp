@@ -2,6 +2,7 @@
 // the view at the last input point to the objects of gZoomIds (a Shift+right-button press over one).
 #include "events/KrsEditCommands.h"
 
+#include "IKrObjects/IKrFormatManager.h"
 #include "IKrObjects/IKrObjects.h"
 #include "KrTypGlobals.h"
 #include "events/CSuperMonitor.h"
@@ -15,8 +16,9 @@
 
 namespace {
 
-// Platform objects that zoom without a margin, and three times wider when already shown.
-constexpr GUID kZoomKind{0xF000001C, 0x0004, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
+// Platform objects that zoom without a margin, and three times wider when already shown: the sheet
+// formats.
+constexpr const GUID& kZoomKind = KRS_FORMAT_KIND;
 // The platform's line, arc and circle: left out of the zoom.
 constexpr GUID kPlainTypes[] = {
     {0x1B450530, 0x75C5, 0x4C54, {0xBB, 0x69, 0xC2, 0x44, 0x74, 0x6D, 0xDA, 0x70}},
@@ -82,6 +84,30 @@ bool targetExtents(KrGePoint3d& low, KrGePoint3d& high) {
     return found;
 }
 
+// The platform's sheet format at p: its extents made orthogonal and placed by its placement matrix give
+// the new target (centre p, width w, height h). False when there is none.
+bool formatAround(KrGePoint3d& p, double& w, double& h) {
+    IKrFormatManager* formats = gpKrFormatManager;
+    IKrDbEntity* found = nullptr;
+    if (!formats || formats->GetFormatAt(p, &found) != S_OK || !found)
+        return false;
+    MComQIPtr<IKrDbEntity> format;
+    format.Attach(found);
+    _krsBoundBlock box;
+    KrGePoint3d low, high;
+    if (FAILED(format->getBoundingBox(box)) || !krsOrthogonalCorners(box, low, high))
+        return false;
+    KrGeMatrix3d placement;
+    if (format->getBlockTransform(placement) == S_OK) {
+        low.transformBy(placement);
+        high.transformBy(placement);
+    }
+    p.set((low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2);
+    w = std::fabs(high.x - low.x);
+    h = std::fabs(high.y - low.y);
+    return true;
+}
+
 void zoomSmoothly(const KrGePoint3d& v, double W, double H, const KrGePoint3d& p, double w, double h) {
     KrsQuietZoom quiet;
     for (int i = 0; i <= kSteps; ++i) {
@@ -136,8 +162,10 @@ void krsSmoothZoomCommand(void*) {
             }
         }
     }
-    // The format around the target is the platform's formats' to tell; without one the view zooms out
-    // to five times the bare target.
+    // The sheet format around the target, framed without a margin; without one the view zooms out to
+    // five times the bare target.
+    if (!found)
+        found = formatAround(p, w, h);
     if (!found && std::fabs(w) >= kNearZero && std::fabs(h) >= kNearZero) {
         w *= kZoomOut;
         h *= kZoomOut;

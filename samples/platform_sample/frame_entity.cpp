@@ -1,11 +1,14 @@
 // FRAME: a platform type that draws, a titled frame (an outline, a title circle and a title text), put
 // into the drawing inside the gate's host entity, where the host's commands move, turn, scale, erase,
-// undo and snap to it through the platform object.
+// undo and snap to it through the platform object. A frame is a sheet format (the format kind) and a
+// table whose title is edited in place (frame_table.h).
 #include "frame_entity.h"
 #include "frame_grips.h"
+#include "frame_table.h"
 #include "sample_db_entity.h"
 
 #include "IKrObjects/IKrContext.h"
+#include "IKrObjects/IKrFormatManager.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "IKrObjects/IKrObjects.h"
 #include "IKrObjects/IKrsStream.h"
@@ -42,15 +45,24 @@ class CFrameView final : public IKrEntity {};
 
 // A titled frame: its placement (a corner and two axes that carry its scale), size and title. Its
 // primitives follow from these; a transformation moves the placement, the gate moves the primitives.
-class CFrameObject final : public CSampleDbEntity, public FrameGripOwner {
+class CFrameObject final : public CSampleDbEntity, public FrameGripOwner, public FrameTable {
 public:
     CFrameObject() {
         auto* view = new CFrameView;
         m_pStdGeometry = view;
         view->Release();
         rebuild();
+        registerInterface(IID_IKrTable, static_cast<IKrTable*>(this));
+        // A frame is a sheet format: the edit clicks' zoom frames it around what it holds.
+        registerInterface(KRS_FORMAT_KIND, static_cast<IKrDbEntity*>(this));
     }
     const IID& getIID() override { return kFrameType; }
+    // One count and one set of interfaces for the object and its table part.
+    HRESULT QueryInterface(REFIID id, void** out) override {
+        return CSampleDbEntity::QueryInterface(id, out);
+    }
+    ULONG AddRef() override { return CSampleDbEntity::AddRef(); }
+    ULONG Release() override { return CSampleDbEntity::Release(); }
 
     void place(const KrGePoint3d& corner, double width, double height, const wchar_t* title) {
         m_corner = corner;
@@ -161,6 +173,12 @@ public:
     }
 
 private:
+    KrGePoint3d tableCorner() const override { return m_corner; }
+    KrGeVector3d tableXAxis() const override { return m_xAxis; }
+    KrGeVector3d tableYAxis() const override { return m_yAxis; }
+    double tableWidth() const override { return m_width; }
+    double tableHeight() const override { return m_height; }
+    double titleStripHeight() const override { return 2 * kTitleHeight; }
     std::vector<KrGePoint3d> outlineCorners() const {
         const KrGeVector3d across = m_xAxis * m_width, up = m_yAxis * m_height;
         return {m_corner, m_corner + across, m_corner + across + up, m_corner + up};

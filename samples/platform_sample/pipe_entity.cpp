@@ -2,6 +2,7 @@
 // from the class slot pool, DXF name "...PIPE") and with filed properties, put into the drawing through
 // the active document's addObject. PIPES lists the pipes the platform holds, as read from the drawing.
 #include "pipe_entity.h"
+#include "pipe_features.h"
 #include "sample_db_entity.h"
 
 #include "IKrObjects/IKrContext.h"
@@ -48,7 +49,7 @@ std::vector<CPipeObject*> gPipes; // the pipes alive, in the order they were mad
 // A straight pipe: its two ends, diameter, number of segments, insulation, material and a tag number.
 // All of it is in its stream; all but the tag (an unsigned number, which DXF does not carry) is also a
 // filed property.
-class CPipeObject final : public CSampleDbEntity {
+class CPipeObject final : public CSampleDbEntity, public PipeFeatures {
 public:
     CPipeObject() {
         auto* view = new CPipeView;
@@ -59,6 +60,9 @@ public:
     }
     ~CPipeObject() override { gPipes.erase(std::remove(gPipes.begin(), gPipes.end(), this), gPipes.end()); }
     const IID& getIID() override { return kPipeType; }
+    HRESULT QueryInterface(REFIID id, void** out) override {
+        return queryFeatures(id, out) ? S_OK : CSampleDbEntity::QueryInterface(id, out);
+    }
 
     void set(const KrGePoint3d& start, const KrGePoint3d& end, double diameter, const wchar_t* material) {
         m_start = start;
@@ -172,6 +176,8 @@ public:
     }
 
 private:
+    KrGePoint3d pipeStart() const override { return m_start; }
+    KrGePoint3d pipeEnd() const override { return m_end; }
     double* realNamed(const KrsStringW& name) {
         if (name == L"StartX")
             return &m_start.x;
@@ -267,6 +273,13 @@ void registerPipeEntity(IKrContext* context, IKrObjManager* objects) {
     }
     context->RegisterCommand(&gPipeCommand);
     context->RegisterCommand(&gPipesCommand);
+}
+
+bool lastPipeId(krsWorkID& id) {
+    if (gPipes.empty())
+        return false;
+    id = gPipes.back()->getWorkID();
+    return !id.isNull();
 }
 
 void unregisterPipeEntity(IKrObjManager* objects) {

@@ -28,6 +28,8 @@
 #include "image_commands.h"
 #include "block_reference_commands.h"
 #include "low_level_gate_command.h"
+#include "arrow_names_command.h"
+#include "pipe_pick_command.h"
 #include "linetype_combo_command.h"
 #include "wrapper_links.h"
 #include "platform_documents.h"
@@ -160,6 +162,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerInputDragCommands(context);
     registerGraphicsCommands(context);
     registerLowLevelGateCommand(context);
+    registerArrowNamesCommand(context);
+    registerPipePickCommand(context);
     registerContextMenuCommands(context);
     registerViewportCommands(context);
     registerDrawingDialogCommand(context);

@@ -225,6 +225,7 @@ private:
 class CKrFormatManager final : public IKrFormatManager {
 public:
     double GetUnitsFactor(double value, int32_t kind, double reference) override;
+    HRESULT GetFormatAt(const KrGePoint3d& point, IKrDbEntity** format) override;
     double unitsFactor = 1.0;
 };
 

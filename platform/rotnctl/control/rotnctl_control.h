@@ -21,6 +21,10 @@ ROTNCTL_API std::vector<std::string> journal();
 // default), 1 (the person cancelled). The calls of EditText, KrInPlaceEdit and KrEditOverrides go to
 // the journal: "EditText(0x3014E, old text)", "KrInPlaceEdit(object, 1.5, 2)", "KrEditOverrides(1.5, 2)".
 ROTNCTL_API void setEditedText(const std::wstring& text);
+// What the arrowhead chooser (SelectArrowDlg) answers: the kind chosen, when the chooser shows it; none
+// (the default): the environment's KRS_SELECT_ARROW, else the chooser is closed without a choice. The
+// calls go to the journal: "SelectArrowDlg(current kind, x, y, [allowed kinds])".
+ROTNCTL_API void setArrowChoice(std::optional<int32_t> kind);
 // The style manager base's drafting standard (getStandard, default KRS_STANDARD) and the standard's
 // dimension style name (CurrentDimStyle(true), default "Standard").
 ROTNCTL_API void setStandard(int32_t standard);

@@ -93,6 +93,7 @@ void reset() {
     detail::styleManagerState() = {};
     calls().clear();
     detail::editedText().reset();
+    setArrowChoice(std::nullopt);
     resetDispatcher();
 }
 

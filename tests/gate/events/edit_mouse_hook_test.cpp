@@ -7,6 +7,9 @@
 #include "events/KrsEditCommands.h"
 
 #include "IKrDefParamManager.h"
+#include "IKrObjects/IKrArrowHost.h"
+#include "IKrObjects/IKrFormatManager.h"
+#include "IKrObjects/IKrTableCells.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
 #include "cadhost_graphics.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,77 @@ public:
     }
     static HRESULT create(IKrObject** object) {
         *object = static_cast<IKrDbObject*>(new HoverLine);
+        return S_OK;
+    }
+};
+
+constexpr GUID kArrowType{0x2B7C1D91, 0x5E4F, 0x4A3B, {0x8C, 0x1D, 0x2E, 0x3F, 0x40, 0x51, 0x62, 0x74}};
+
+// A hover line with an arrowhead at its end and two table cells: x below 40 an editable one, the rest
+// one that is not.
+class ArrowLine : public HoverLine, public IKrArrowHost, public IKrTableCells {
+public:
+    ArrowLine(const KrGePoint3d& start, const KrGePoint3d& end) : HoverLine(start, end), m_end(end) {
+        registerInterface(IID_IKrTable, static_cast<IKrTable*>(this));
+    }
+    const IID& getIID() override { return kArrowType; }
+    HRESULT QueryInterface(REFIID id, void** out) override {
+        if (out && IsEqualGUID(id, IID_IKrArrowHost)) {
+            *out = static_cast<IKrArrowHost*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return HoverLine::QueryInterface(id, out);
+    }
+    ULONG AddRef() override { return HoverLine::AddRef(); }
+    ULONG Release() override { return HoverLine::Release(); }
+
+    HRESULT findArrow(const KrGePoint3d& point, KRS_ARROW* kind, int32_t* index, double tolerance) override {
+        searchTolerance = tolerance;
+        if (point.distanceTo(m_end) > tolerance)
+            return S_FALSE;
+        *kind = KRS_ARROW_CLOSED_FILLED;
+        *index = 1;
+        return S_OK;
+    }
+    HRESULT getAllowedArrows(const KRS_ARROW** kinds, int32_t* count) override {
+        static constexpr KRS_ARROW allowed[] = {KRS_ARROW_NONE, KRS_ARROW_CLOSED_FILLED,
+                                                static_cast<KRS_ARROW>(14)};
+        if (allowedAnswer != S_OK)
+            return allowedAnswer; // the kinds left to the chooser, or refused
+        *kinds = allowed;
+        *count = 3;
+        return S_OK;
+    }
+    HRESULT setArrow(KRS_ARROW kind, int32_t index) override {
+        arrowsSet.push_back(std::to_string(kind) + " at " + std::to_string(index));
+        return S_OK;
+    }
+    HRESULT getCellAt(const KrGePoint3d& point, int32_t* row, int32_t* column) override {
+        *row = 0;
+        *column = point.x < 40 ? 0 : 1;
+        return S_OK;
+    }
+    HRESULT isCellEditableInPlace(int32_t, int32_t column) override { return column == 0 ? S_OK : S_FALSE; }
+
+    HRESULT allowedAnswer = S_OK;
+    double searchTolerance = -1;
+    std::vector<std::string> arrowsSet;
+
+private:
+    KrGePoint3d m_end;
+};
+
+// A sheet format of the platform: a platform entity of the format kind with the extents (0,0)-(2000,1000).
+class SheetFormat : public PlainDbEntity {
+public:
+    SheetFormat() { registerInterface(KRS_FORMAT_KIND, static_cast<IKrDbEntity*>(this)); }
+    HRESULT getBoundingBox(_krsBoundBlock& box) const override {
+        box.m_bValid = box.m_bOrtho = true;
+        box.m_base.set(0, 0, 0);
+        box.m_axisX = KrGeVector3d(2000, 0, 0);
+        box.m_axisY = KrGeVector3d(0, 1000, 0);
+        box.m_axisZ = KrGeVector3d(0, 0, 0);
         return S_OK;
     }
 };
@@ -317,6 +392,122 @@ TEST_F(RolloverTest, SmoothZoomEndsOnTheTargetWithItsMargin) {
     // The 40 units of the line with a tenth more, in the window's proportions.
     EXPECT_GT(size.resval.rreal, 0);
     EXPECT_EQ(gSuperMonitor.isActive(), true);
+}
+
+// A right-button edit at an arrowhead offers the chooser of the kinds the object allows and sets the one
+// chosen there; beside the arrowheads the object is edited as any other.
+TEST_F(RolloverTest, RightEditAtAnArrowheadOffersTheArrowheadChooser) {
+    auto* arrows = new ArrowLine(KrGePoint3d(20, 80, 0), KrGePoint3d(60, 80, 0));
+    AcDbObjectId id;
+    ASSERT_EQ(krsAppendPlatformObject(arrows, document->database(), &id), S_OK);
+    resbuf size{};
+    ASSERT_EQ(acedGetVar(L"DIMASZ", &size), RTNORM);
+    struct Row {
+        const char* what;
+        const char* at;
+        HRESULT allowed;
+        std::optional<int32_t> choice;
+        std::vector<std::string> set;
+        std::vector<std::string> edits;
+        const char* chooser; // the chooser's journal entry's start, or null when none was shown
+    };
+    const std::vector<Row> rows = {
+        {"a kind chosen", "60,80", S_OK, 14, {"14 at 1"}, {}, "SelectArrowDlg(1, "},
+        {"the chooser closed", "60,80", S_OK, std::nullopt, {}, {}, "SelectArrowDlg(1, "},
+        {"a kind the chooser does not show", "60,80", S_OK, 5, {}, {}, "SelectArrowDlg(1, "},
+        {"the kinds left to the chooser", "60,80", E_NOTIMPL, 5, {"5 at 1"}, {}, "SelectArrowDlg(1, "},
+        {"the kinds refused", "60,80", E_FAIL, 14, {}, {}, nullptr},
+        {"beside the arrowheads", "40,80", S_OK, 14, {}, {"40,80 mode 512"}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        arrows->allowedAnswer = row.allowed;
+        arrows->arrowsSet.clear();
+        EditedView::edits.clear();
+        rotnctl::reset();
+        rotnctl::setArrowChoice(row.choice);
+        move(row.at);
+        const MOUSEHOOKSTRUCT hook = inside();
+        ASSERT_TRUE(gSuperMonitor.onMouseMessage(HC_ACTION, WM_RBUTTONUP, &hook));
+        krsREditCommand(nullptr);
+        EXPECT_EQ(arrows->arrowsSet, row.set);
+        EXPECT_EQ(EditedView::edits, row.edits);
+        // The drawing's arrowhead size, the object's scale (none) counting as 1.
+        EXPECT_DOUBLE_EQ(arrows->searchTolerance, size.resval.rreal);
+        const std::vector<std::string> journal = rotnctl::journal();
+        const auto shown = std::find_if(journal.begin(), journal.end(), [](const std::string& e) {
+            return e.rfind("SelectArrowDlg(", 0) == 0;
+        });
+        if (row.chooser) {
+            ASSERT_NE(shown, journal.end());
+            EXPECT_EQ(shown->rfind(row.chooser, 0), 0u) << *shown;
+        } else {
+            EXPECT_EQ(shown, journal.end());
+        }
+    }
+    arrows->Release();
+}
+
+// Ctrl+click on a table runs the in-place edit only on a cell the table edits in place.
+TEST_F(RolloverTest, CtrlClickOnATableEditsTheCellInPlaceWhenTheTableSaysSo) {
+    auto* table = new ArrowLine(KrGePoint3d(20, 80, 0), KrGePoint3d(60, 80, 0));
+    AcDbObjectId id;
+    ASSERT_EQ(krsAppendPlatformObject(table, document->database(), &id), S_OK);
+    table->Release();
+    struct Row {
+        const char* what;
+        const char* at;
+        bool eaten;
+        std::vector<std::string> commands;
+    } rows[] = {{"an editable cell", "30,80", true, {"InEdit"}},
+                {"a cell not edited in place", "50,80", false, {}}};
+    holdKey(VK_CONTROL, true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        move(row.at);
+        const MOUSEHOOKSTRUCT hook = inside();
+        krplatform::clearJournal();
+        EXPECT_EQ(gSuperMonitor.onMouseMessage(HC_ACTION, WM_LBUTTONDOWN, &hook), row.eaten);
+        EXPECT_EQ(commandsRun(), row.commands);
+    }
+}
+
+// A target the view already shows: the zoom frames the sheet format around it, without a margin; without
+// a format a target without height leaves the view as it is. (The first view shows the window's pixels
+// as drawing units: a line across most of it is already shown.)
+TEST_F(RolloverTest, ZoomOnATargetAlreadyShownFramesItsFormat) {
+    auto* wide = new HoverLine(KrGePoint3d(40, 400, 0), KrGePoint3d(1240, 400, 0));
+    AcDbObjectId id;
+    ASSERT_EQ(krsAppendPlatformObject(wide, document->database(), &id), S_OK);
+    wide->Release();
+    const auto zoomToWideLine = [&] {
+        move("200,200"); // the view as it is now
+        gZoomIds.Add(gpIdsManager->getKrsIdByAcadId(id, true));
+        krsSmoothZoomCommand(nullptr);
+    };
+    const auto view = [](double& x, double& y, double& height) {
+        resbuf centre{}, size{};
+        ASSERT_EQ(acedGetVar(L"VIEWCTR", &centre), RTNORM);
+        ASSERT_EQ(acedGetVar(L"VIEWSIZE", &size), RTNORM);
+        x = centre.resval.rpoint[0];
+        y = centre.resval.rpoint[1];
+        height = size.resval.rreal;
+    };
+    double x = 0, y = 0, before = 0, after = 0;
+    view(x, y, before);
+    zoomToWideLine(); // already shown, no format, and a flat line: nothing to zoom out to
+    view(x, y, after);
+    EXPECT_NEAR(after, before, 1e-6);
+
+    auto* format = new SheetFormat;
+    ASSERT_EQ(gpKrObjManager->AddObject(format), S_OK);
+    zoomToWideLine(); // already shown, in the format
+    view(x, y, after);
+    EXPECT_NEAR(x, 1000, 1e-6);
+    EXPECT_NEAR(y, 500, 1e-6);
+    EXPECT_NEAR(after, 2000 * 800.0 / 1280, 1e-6) << "the format's width in the window's proportions";
+    gpKrObjManager->RemoveObject(format);
+    format->Release();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "kernel/KrsCurrentSpace.h"
 #include "kernel/KrsEventState.h"
 
+#include "IKrObjects/IKrDynInput.h"
 #include "db_all.h"
 
 #include <algorithm>
@@ -22,6 +23,27 @@ krsGeomEntArray lineGeometry(double x) {
     geometry.Add(KrsEntityGeometry(KrGeLineSeg3d(KrGePoint3d(x, 0, 0), KrGePoint3d(x, 1, 0))));
     return geometry;
 }
+
+// A dragged object's dynamic input with three fields: a plain one, one skipped and the one typed into,
+// each drawn as a line at x = its number.
+class ThreeFields : public IKrDynInput {
+public:
+    ThreeFields() {
+        const uint32_t flags[] = {0, KrDynInputField::kSkip, KrDynInputField::kHighlighted};
+        for (int32_t number = 1; number <= 3; ++number) {
+            KrDynInputField field;
+            field.m_nNumber = number;
+            field.m_nFlags = flags[number - 1];
+            fields.Add(field);
+        }
+    }
+    const KrDynInputFieldArray* getFields() override { return &fields; }
+    HRESULT getFieldGeometry(int32_t number, krsGeomEntArray& geometry) override {
+        geometry = lineGeometry(number);
+        return S_OK;
+    }
+    KrDynInputFieldArray fields;
+};
 
 class GraphicsContainers : public GraphicsServicesTest {
 protected:
@@ -179,6 +201,27 @@ TEST_F(GraphicsContainers, TransientContainerLivesWhileItHasItems) {
     EXPECT_EQ(again, id + 1);
     EXPECT_NE(gKrsTransientGraphicsManager.containerOf(document), nullptr)
         << "a new one for the next posting";
+}
+
+// A dynamic-input item of the transient container draws the fields its object lists, but not a skipped
+// one; an item without an object is nothing to post.
+TEST_F(GraphicsContainers, TransientContainerDrawsTheDynamicInputsFields) {
+    int none = 0;
+    EXPECT_EQ(gKrsTransientGraphicsManager.SetDynamicInput(&none, nullptr), S_FALSE);
+    EXPECT_EQ(gKrsTransientGraphicsManager.containerOf(document), nullptr);
+    auto* input = new ThreeFields;
+    int id = 0;
+    ASSERT_EQ(gKrsTransientGraphicsManager.SetDynamicInput(&id, input), S_OK);
+    const std::vector<std::string> drawn = drawnByTransients();
+    const auto drawnAt = [&](const char* point) {
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [&](const std::string& line) { return line.find(point) != std::string::npos; });
+    };
+    EXPECT_TRUE(drawnAt("(1,0,0)"));
+    EXPECT_FALSE(drawnAt("(2,0,0)")) << "a skipped field";
+    EXPECT_TRUE(drawnAt("(3,0,0)"));
+    EXPECT_EQ(gKrsTransientGraphicsManager.Remove(id), S_OK);
+    input->Release();
 }
 
 TEST_F(GraphicsContainers, PickApertureIsThePickBoxInDrawingUnits) {

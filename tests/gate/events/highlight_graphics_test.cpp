@@ -1,5 +1,6 @@
 // The highlight graphics service: one KRSHLPrimitive per highlighted feature or marker, appended to the
 // current space and erased again; the primitive's record and its identity in the id map.
+#include "feature_object.h"
 #include "graphics_fixture.h"
 
 #include "documents/CIdsManager.h"
@@ -7,6 +8,10 @@
 #include "events/KRSHLPrimitive.h"
 #include "events/KrDbGraphicsContainer.h"
 #include "kernel/KrsEventState.h"
+
+#include "IKrObjects/IKrObjManager.h"
+#include "KrTypGlobals.h"
+#include "geometry/KrsPickedGeometry.h"
 
 #include "db_all.h"
 
@@ -122,6 +127,48 @@ TEST_F(HighlightGraphics, PrimitiveRecordsReadBackAndRefuseOtherVersions) {
     const std::vector<std::string> journal = krplatform::journal();
     EXPECT_NE(std::find(journal.begin(), journal.end(), "ReportUnsupportedVersion(KRSHLPrimitive, 2)"),
               journal.end());
+}
+
+// The pick names the feature whose primitive lies under the aperture, for the object asked about only;
+// the primitive's hover state goes when the prompt ends. Outside a pick the hit test does nothing.
+TEST_F(HighlightGraphics, PickFeatureNamesThePrimitiveUnderTheAperture) {
+    auto* object = new FeatureObject;
+    ASSERT_EQ(gpKrObjManager->AddObject(object), S_OK);
+    ASSERT_EQ(graphics->HighlightObject(object->id, 0x1, 0xFF00), S_OK);
+    ASSERT_EQ(graphics->records().GetSize(), 1);
+    const AcDbObjectId start = graphics->records()[0].entity;
+    graphics->onPicked(KrsPickedGeometry(), nullptr);
+
+    struct Row {
+        const char* what;
+        const char* script;
+        krsWorkID object;
+        int mode;
+        const wchar_t* name; // null: nothing picked
+    } rows[] = {
+        {"a point pick on the feature", "@move 0,0\n@pick 0,0\n", object->id, 0x1, L"start:pnt"},
+        {"a direction pick on the feature", "@pick 0,0\n", object->id, 0x2, L"start:vec"},
+        {"a pick beside it", "@pick 4000,4000\n", object->id, 0x1, nullptr},
+        {"another object's features", "@pick 0,0\n", krsWorkID(kFeatureObjectId, 7), 0x1, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        cadhost::typeScript(row.script);
+        const wchar_t* name = graphics->PickFeature(row.object, row.mode, L"Pick a feature", 0);
+        if (row.name) {
+            ASSERT_NE(name, nullptr);
+            EXPECT_STREQ(name, row.name);
+        } else {
+            EXPECT_EQ(name, nullptr);
+        }
+        krsEndAllTransactions();
+        Opened<AcDbEntity> entity(start, AcDb::kForRead);
+        ASSERT_NE(KRSHLPrimitive::cast(entity.object), nullptr);
+        EXPECT_EQ(KRSHLPrimitive::cast(entity.object)->getState(), 0) << "no hover after the prompt";
+    }
+    graphics->Clear();
+    gpKrObjManager->RemoveObject(object);
+    object->Release();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The transient graphics service: highlights and markers kept in memory and posted as one source item of
 // the document's transient container, glyphs built by the platform's geometry builder at the zoom's
 // size (limited by the object's size), the pick's hit test, and the free geometry.
+#include "feature_object.h"
 #include "graphics_fixture.h"
 
 #include "events/CKrsGraphics3.h"
@@ -18,47 +19,6 @@
 
 namespace krs::test {
 namespace {
-
-constexpr GUID kFeatureObjectId{0x5EA70001, 0x1A2B, 0x4C3D, {0x8E, 0x9F, 0x10, 0x21, 0x32, 0x43, 0x54, 0x01}};
-
-// A platform object with two features ("start" a point, "end" a flat direction) and a size of 0.5.
-class FeatureObject : public PlainDbEntity, public IKrStdObject {
-public:
-    FeatureObject() {
-        KrsNamedProperty start;
-        start.setName(L"start");
-        start.m_value.m_point = KrGePoint3d(0, 0, 0);
-        start.m_value.m_vector = KrGeVector3d(0, 0, 1);
-        start.m_word = 1;
-        features.Add(start);
-        KrsNamedProperty end;
-        end.setName(L"end");
-        end.m_value.m_point = KrGePoint3d(2, 0, 0);
-        end.m_value.m_vector = KrGeVector3d(1, 0, 0);
-        end.m_word = 2;
-        features.Add(end);
-    }
-    HRESULT QueryInterface(REFIID riid, void** out) override {
-        if (out && IsEqualGUID(riid, IID_IKrStdObject)) {
-            *out = static_cast<IKrStdObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return PlainDbEntity::QueryInterface(riid, out);
-    }
-    const IID& getIID() override { return IID_IKrStdObject; }
-    const krsWorkID& getWorkID() override { return id; }
-    const KrsNamedPropertyList* getPropertyList() override { return &features; }
-    HRESULT getBoundingBox(_krsBoundBlock& box) const override {
-        box.m_bValid = true;
-        box.m_axisX = KrGeVector3d(0.5, 0, 0);
-        box.m_axisY = KrGeVector3d(0, 0.25, 0);
-        return S_OK;
-    }
-
-    krsWorkID id{kFeatureObjectId, -1};
-    KrsNamedPropertyList features;
-};
 
 class TransientGraphics : public GraphicsServicesTest {
 protected:
@@ -199,6 +159,18 @@ TEST_F(TransientGraphics, PickFeatureNamesTheFeatureUnderThePick) {
         EXPECT_EQ(graphics->items()[i].m_nHover, 0);
     cadhost::typeScript("@pick 4000,4000\n");
     EXPECT_EQ(graphics->PickFeature(object->id, 0x2, L"Pick a feature", 0), nullptr);
+}
+
+// Glyphs not drawn yet (the host has not drawn the transients since they were posted) are built for the
+// hit test, so the pick finds the feature all the same.
+TEST_F(TransientGraphics, PickFindsFeaturesWhoseGlyphsWereNotDrawnYet) {
+    ASSERT_EQ(graphics->HighlightObject(object->id, 0x1, 0xFF00), S_OK);
+    for (int i = 0; i < graphics->items().GetSize(); ++i)
+        const_cast<krsGeomEntArray&>(graphics->items()[i].m_geometry).RemoveAll();
+    cadhost::typeScript("@pick 0,0\n");
+    const wchar_t* name = graphics->PickFeature(object->id, 0x1, L"Pick a feature", 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, L"start:pnt");
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 #include "IKrObjects/IKrContext.h"
 #include "IKrDefParamManager.h"
 #include "IKrObjects/IKrFormatManager.h"
+#include "IKrObjects/IKrObjManager.h"
+#include "SelectArrowDlg.h"
 #include "KRSTypes/KrsEventSinks.h"
 #include "KRSTypes/KrsResources.h"
 #include "RotnCtl.h"
 #include "platform_fixture.h"
 #include "rotnctl_control.h"
+#include "support/plain_db_objects.h"
+
+#include <optional>
 
 namespace {
 
@@ -133,6 +138,80 @@ TEST_F(PlatformParameters, TheFormatManagerAnswersTheConfiguredUnitsFactor) {
     EXPECT_EQ(formats->GetUnitsFactor(2.5, 0, 2.5), 25.4);
     EXPECT_JOURNAL(platformJournal(),
                    {"GetUnitsFactor(2.5, 0, 2.5) = 1", "GetUnitsFactor(2.5, 0, 2.5) = 25.4"});
+}
+
+// A platform entity with the extents (0,0)-(50,30) placed 100 units to the right; a format when asked.
+class PlacedBox : public krs::test::PlainDbEntity {
+public:
+    explicit PlacedBox(bool format) {
+        if (format)
+            registerInterface(KRS_FORMAT_KIND, static_cast<IKrDbEntity*>(this));
+    }
+    HRESULT getBoundingBox(_krsBoundBlock& box) const override {
+        box.m_bValid = true;
+        box.m_axisX = KrGeVector3d(50, 0, 0);
+        box.m_axisY = KrGeVector3d(0, 30, 0);
+        return S_OK;
+    }
+    HRESULT getBlockTransform(KrGeMatrix3d& placement) override {
+        placement.setToTranslation(KrGeVector3d(100, 0, 0));
+        return S_OK;
+    }
+};
+
+TEST_F(PlatformParameters, TheFormatManagerFindsTheFormatAroundAPoint) {
+    IKrFormatManager* formats = krplatform::formatManager();
+    IKrObjManager* objects = krplatform::objectManager();
+    auto* plain = new PlacedBox(false);
+    auto* format = new PlacedBox(true);
+    ASSERT_EQ(objects->AddObject(plain), S_OK);
+    ASSERT_EQ(objects->AddObject(format), S_OK);
+    struct Row {
+        const char* what;
+        KrGePoint3d point;
+        bool found;
+    } rows[] = {{"inside the placed format", KrGePoint3d(120, 10, 0), true},
+                {"on its edge", KrGePoint3d(150, 30, 0), true},
+                {"where it lies before its placement", KrGePoint3d(10, 10, 0), false},
+                {"beside it", KrGePoint3d(160, 10, 0), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        IKrDbEntity* found = nullptr;
+        EXPECT_EQ(formats->GetFormatAt(row.point, &found), row.found ? S_OK : S_FALSE);
+        EXPECT_EQ(found, row.found ? static_cast<IKrDbEntity*>(format) : nullptr);
+        if (found)
+            found->Release();
+    }
+    EXPECT_EQ(formats->GetFormatAt(KrGePoint3d(120, 10, 0), nullptr), E_POINTER);
+    objects->RemoveObject(plain);
+    objects->RemoveObject(format);
+    plain->Release();
+    format->Release();
+}
+
+// The arrowhead chooser without a screen: the choice the test gave, when the chooser shows that kind.
+TEST_F(PlatformParameters, TheArrowheadChooserAnswersTheChoiceItShows) {
+    const KRS_ARROW allowed[] = {KRS_ARROW_NONE, static_cast<KRS_ARROW>(14)};
+    struct Row {
+        const char* what;
+        std::optional<int32_t> choice;
+        const KRS_ARROW* kinds;
+        int32_t count;
+        HRESULT answer;
+        int32_t kind;
+    } rows[] = {{"a kind shown", 14, allowed, 2, S_OK, 14},
+                {"a kind not shown", 5, allowed, 2, 1, 1},
+                {"every kind shown without a list", 5, nullptr, 0, S_OK, 5},
+                {"closed", std::nullopt, allowed, 2, 1, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rotnctl::setArrowChoice(row.choice);
+        KRS_ARROW kind = KRS_ARROW_CLOSED_FILLED;
+        EXPECT_EQ(SelectArrowDlg(&kind, 3, 4, row.kinds, row.count, nullptr), row.answer);
+        EXPECT_EQ(kind, row.kind);
+    }
+    EXPECT_EQ(rotnctl::journal().front(), "SelectArrowDlg(1, 3, 4, [0 14])");
+    EXPECT_EQ(SelectArrowDlg(nullptr, 0, 0, allowed, 2, nullptr), E_INVALIDARG);
 }
 
 TEST_F(PlatformParameters, TheControlsLibraryHasItsStringsTooltipsAndApplicationInformation) {

@@ -1,5 +1,6 @@
 // Script lines for a person's hand: "@move x,y", "@pick x,y", "@dblclick x,y", "@rightclick x,y" and
-// "@key NAME" (Shift, Ctrl, Alt, Esc, Enter, F1 to F12, a letter or digit). Each posts its mouse or key
+// "@key NAME" (Shift, Ctrl, Alt, Esc, Enter, F1 to F12, a letter or digit); a mouse line may name keys
+// held while it acts ("@pick 40,20 ctrl", "@rightclick 40,20 shift"). Each posts its mouse or key
 // messages to the current drawing's window (the point rounded to whole pixels) and runs the message
 // loop, so Windows hooks see them; a cursor position goes through the input point manager (filter,
 // then monitors). A pick answers a point prompt with the filtered point, and at the idle command line
@@ -13,6 +14,7 @@
 #include <cwctype>
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace cadhost::detail;
 
@@ -106,6 +108,24 @@ std::optional<InputItem> refuse(const std::wstring& line, const std::wstring& wh
     return item;
 }
 
+// Modifier keys pressed for the time of one mouse action and released after it.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::vector<int> keys) : keys_(std::move(keys)) {
+        for (int key : keys_)
+            post({WM_KEYDOWN}, static_cast<WPARAM>(key), 1);
+    }
+    ~HeldKeys() {
+        for (auto key = keys_.rbegin(); key != keys_.rend(); ++key)
+            post({WM_KEYUP}, static_cast<WPARAM>(*key), 1);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    std::vector<int> keys_;
+};
+
 InputItem answer(ItemKind kind, const std::wstring& text) {
     InputItem item;
     item.kind = kind;
@@ -155,9 +175,25 @@ std::optional<InputItem> runDeviceLine(const std::wstring& line) {
             return answer(ItemKind::Text, L"");
         return std::nullopt;
     }
+    // Keys held while the mouse acts: "@pick 40,20 ctrl", "@rightclick 40,20 shift".
+    const size_t blank = d.argument.find(L' ');
+    std::vector<int> held;
+    for (size_t start = blank; start != std::wstring::npos;) {
+        const size_t next = d.argument.find(L' ', start + 1);
+        const std::wstring word =
+            d.argument.substr(start + 1, next == std::wstring::npos ? next : next - start - 1);
+        start = next;
+        if (word.empty())
+            continue;
+        const int key = virtualKey(word);
+        if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
+            return refuse(line, L"holds no key (Shift, Ctrl, Alt) with the mouse.");
+        held.push_back(key);
+    }
     AcGePoint3d point;
-    if (!parsePoint(d.argument, point))
+    if (!parsePoint(d.argument.substr(0, blank), point))
         return refuse(line, L"needs a point x,y or x,y,z.");
+    HeldKeys holding(held);
     SetCursorPos(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
     if (d.verb == L"@move") {
         post({WM_MOUSEMOVE}, 0, pixelOf(point));
