@@ -6,4 +6,3 @@ void krsRefreshEditorState() {
     gEventsCaller.pickfirstModified();
 }
 
-void krsReplaceQueuedCurves() {}
