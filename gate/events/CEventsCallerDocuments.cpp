@@ -3,8 +3,11 @@
 #include "events/CEventsCaller.h"
 
 #include "events/CSuperMonitor.h"
-#include "events/KrsStartupEvents.h"
+#include "events/KrsCrossedCurves.h"
+#include "events/KrsOpenPasses.h"
 #include "kernel/KrsEventState.h"
+#include "kernel/KrsGateSwitches.h"
+#include "KRSTypes/KrsTrace.h"
 #include "documents/CIdsManager.h"
 #include "documents/CKrDocumentManager.h"
 #include "documents/KrsCurrentDocumentScope.h"
@@ -42,6 +45,15 @@ AcApDocument* openDocumentNamed(const ACHAR* fileName) {
 
 krsWorkID existingWorkId(const AcDbObjectId& id) {
     return gpIdsManager ? gpIdsManager->getKrsIdByAcadId(id, false) : krsWorkID();
+}
+
+// With the gate's verbose switch on, each deep-clone event is traced with the clone's context.
+void traceDeepCloneEvent(const wchar_t* format, AcDbIdMapping& idMap) {
+    if (!gbVerbose)
+        return;
+    KrsStringW text;
+    text.Format(format, static_cast<int>(idMap.deepCloneContext()));
+    krsTraceString(text, "DIZEzovUded", __LINE__);
 }
 
 void endDeepCloneState() {
@@ -117,6 +129,8 @@ void CEventsCaller::documentActivated(AcApDocument* document) {
         gSuperMonitor.attachToDocument(document);
         gSuperMonitor.setActive(true);
     }
+    if (platform)
+        krsQueueRegenAfterOpen(platform->getWorkID(), m_openedDocumentId);
     m_openedDocumentId = krsWorkID();
 }
 
@@ -129,6 +143,8 @@ void CEventsCaller::drawingOpened(const ACHAR* fileName, AcDbDatabase* database)
     MComQIPtr<IKrDocument, IID_IKrDocument> platform = platformDocument(database);
     if (!platform)
         return;
+    if (m_pDispatcher)
+        krsRelinkMissingReferences(m_pDispatcher, database);
     m_openedFileName.Empty();
     const bool found = openDocumentNamed(fileName) != nullptr;
     if (found)
@@ -139,7 +155,7 @@ void CEventsCaller::drawingOpened(const ACHAR* fileName, AcDbDatabase* database)
         database->disableUndoRecording(true);
     if (m_pDispatcher)
         m_pDispatcher->onEvent(KRS_NATIVE_EVENT_DRAWING_OPENED, database, 0);
-    krsReplaceQueuedCurves();
+    replaceQueuedNativeCurves();
     if (undoWasOn)
         database->disableUndoRecording(false);
     if (found) {
@@ -158,6 +174,7 @@ void CEventsCaller::newDrawingOpened(AcApDocument* document) {
         return;
     KrsCurrentDocumentScope current(named->database());
     MComQIPtr<IKrDocument, IID_IKrDocument> platform = gKrDocumentManager.getDocumentByApDocument(named);
+    krsPrepareNewDrawing(named);
     if (m_pDispatcher && platform)
         m_pDispatcher->onDocumentOpened(platform, true);
     m_openedFileName.Empty();
@@ -183,12 +200,14 @@ void CEventsCaller::abortSave(AcDbDatabase*) {
     gSavingDrawing = false;
 }
 
-void CEventsCaller::beginDeepClone(AcDbDatabase*, AcDbIdMapping&) {
+void CEventsCaller::beginDeepClone(AcDbDatabase*, AcDbIdMapping& idMap) {
+    traceDeepCloneEvent(L"beginDeepClone\"%d\"", idMap);
     if (m_pDispatcher)
         m_pDispatcher->onEvent(KRS_NATIVE_EVENT_DEEP_CLONE_BEGINS, nullptr, 0);
 }
 
 void CEventsCaller::beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatus*) {
+    traceDeepCloneEvent(L"beginDeepCloneXlation\"%d\"", idMap);
     gKrsEventState.deepCloneXlation = true;
     gKrsEventState.deepCloneIds.setLogicalLength(0);
     AcDbIdMappingIter pairs(idMap);
@@ -199,13 +218,15 @@ void CEventsCaller::beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatu
     }
 }
 
-void CEventsCaller::abortDeepClone(AcDbIdMapping&) {
+void CEventsCaller::abortDeepClone(AcDbIdMapping& idMap) {
+    traceDeepCloneEvent(L"abortDeepClone\"%d\"", idMap);
     if (m_pDispatcher)
         m_pDispatcher->onEvent(KRS_NATIVE_EVENT_DEEP_CLONE_ENDED, nullptr, 0);
     endDeepCloneState();
 }
 
 void CEventsCaller::endDeepClone(AcDbIdMapping& idMap) {
+    traceDeepCloneEvent(L"endDeepClone\"%d\"", idMap);
     const AcDb::DeepCloneType context = idMap.deepCloneContext();
     if (context == AcDb::kDcCopy || context == AcDb::kDcExplode || context == AcDb::kDcInsertCopy)
         tellClonesTheirSources(idMap);
