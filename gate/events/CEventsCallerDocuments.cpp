@@ -10,6 +10,7 @@
 #include "KRSTypes/KrsTrace.h"
 #include "documents/CIdsManager.h"
 #include "documents/CKrDocumentManager.h"
+#include "documents/KrsFileNames.h"
 #include "documents/KrsCurrentDocumentScope.h"
 #include "documents/KrsLegacyClasses.h"
 #include "IKrObjects/IKrDbObject.h"
@@ -30,14 +31,14 @@ MComQIPtr<IKrDocument, IID_IKrDocument> platformDocument(AcDbDatabase* database)
     return gKrDocumentManager.getDocumentByDatabase(database, true);
 }
 
-// The open host document whose file name is `fileName` (without regard to case), or null.
+// The open host document whose file name is `fileName` (krsSameFileName), or null.
 AcApDocument* openDocumentNamed(const ACHAR* fileName) {
     if (!fileName || !*fileName)
         return nullptr;
     std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
     for (; documents && !documents->done(); documents->step()) {
         AcApDocument* document = documents->document();
-        if (document && document->fileName() && lstrcmpiW(document->fileName(), fileName) == 0)
+        if (document && document->fileName() && krsSameFileName(document->fileName(), fileName))
             return document;
     }
     return nullptr;
@@ -146,9 +147,10 @@ void CEventsCaller::drawingOpened(const ACHAR* fileName, AcDbDatabase* database)
     if (m_pDispatcher)
         krsRelinkMissingReferences(m_pDispatcher, database);
     m_openedFileName.Empty();
-    const bool found = openDocumentNamed(fileName) != nullptr;
+    const AcApDocument* opened = openDocumentNamed(fileName);
+    const bool found = opened != nullptr;
     if (found)
-        m_openedFileName = fileName;
+        m_openedFileName = opened->fileName(); // as the new-drawing pass will compare it
     KrsCurrentDocumentScope current(database);
     const bool undoWasOn = database->undoRecording();
     if (undoWasOn)

@@ -13,6 +13,7 @@
 #include "RotnCtl.h"
 #include "editor.h"
 
+#include <cwchar>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,11 @@ int krsRelinkMissingReferences(NativeEventsDispatcher* dispatcher, AcDbDatabase*
 }
 
 void krsPrepareNewDrawing(AcApDocument* document) {
+    // A drawing read from a file (its name has a folder) keeps its data, also when the host reports
+    // the file read before the document that shows it.
+    const wchar_t* fileName = document ? document->fileName() : nullptr;
+    if (!fileName || wcschr(fileName, L'\\') || wcschr(fileName, L'/'))
+        return;
     MComQIPtr<IKrDocument, IID_IKrDocument> platform = gKrDocumentManager.getDocumentByApDocument(document);
     CKrDocument* gate = krsGateDocument(platform);
     AcDbDatabase* database = gate ? gate->m_pDbBase : nullptr;

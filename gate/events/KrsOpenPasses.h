@@ -18,6 +18,8 @@ int krsRelinkMissingReferences(NativeEventsDispatcher* dispatcher, AcDbDatabase*
 // The part of the new-drawing pass that changes the drawing (its document locked, undo recording off
 // meanwhile): the platform's own data of the drawing emptied (a report when that fails), the standard
 // sheet's limits and, under parameter 1052, the standard's linetypes, text style and dimension styles.
+// Only for a drawing never saved (a document file name without folder): a drawing read from a file
+// keeps its data.
 void krsPrepareNewDrawing(AcApDocument* document);
 
 // Regeneration after open: when the activated document is the one the drawing-open pass remembered,
