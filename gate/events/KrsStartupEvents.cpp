@@ -5,4 +5,3 @@
 void krsRefreshEditorState() {
     gEventsCaller.pickfirstModified();
 }
-
