@@ -168,6 +168,27 @@ TEST_F(RelinkMissingReferences, WithoutDispatcherOrDrawingNothingHappens) {
     EXPECT_EQ(krsRelinkMissingReferences(GetNativeEventsDispatcher(), nullptr), 0);
 }
 
+using NewDrawing = OpenPassesTest;
+
+// A drawing never saved loses the platform's data but its document id; one read from a file keeps it.
+TEST_F(NewDrawing, OnlyADrawingNeverSavedIsCleaned) {
+    const std::wstring saved = drawingFile("saved.dwg");
+    for (AcApDocument* document : {acDocManager->curDocument(), cadhost::openDocument(saved)}) {
+        ASSERT_NE(document, nullptr);
+        const bool fresh = document->fileName() && !wcschr(document->fileName(), L'\\');
+        SCOPED_TRACE(fresh ? "never saved" : "read from a file");
+        DocumentPtr platform = gKrDocumentManager.getDocumentByApDocument(document);
+        ASSERT_TRUE(platform);
+        IKrsStream* data = streamWith("platform data");
+        ASSERT_EQ(platform->writeStream(L"SAMPLE_DATA", data, true), S_OK);
+        data->Release();
+        krsPrepareNewDrawing(document);
+        KrsArray<KrsStringW> names;
+        ASSERT_EQ(platform->getStreamNames(names, true), S_OK);
+        EXPECT_EQ(names.GetSize(), fresh ? 0 : 1);
+    }
+}
+
 using RegenAfterOpen = OpenPassesTest;
 
 // Each row: the product mode, parameter 25006, the flags, whether the activated document is the one
