@@ -6,6 +6,7 @@
 #include "documents/CIdsManager.h"
 #include "documents/KrsWrapperReferences.h"
 #include "kernel/KrsHostObjectOpen.h"
+#include "kernel/KrsReactorSyncQueue.h"
 #include "kernel/KrsGateSwitches.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
@@ -106,12 +107,17 @@ HRESULT CKrDbEntity::syncPersistentReactors(AcDbObject* object) {
     KRS_ASSERT_AT(object->isWriteEnabled(), "(pObj->isWriteEnabled())", __FILE__, __LINE__);
     AcDbObjectIdArray wanted, stale;
     bool found = false;
+    bool unresolved = false;
     for (int i = 0; i < m_References.GetSize(); ++i) {
         AcDbObjectId id;
         if (gpIdsManager && gpIdsManager->LookupByKrsId(m_References[i], id) && !id.isNull())
             wanted.append(krsContainerOfOrSelf(id));
         else
-            found = true; // unresolved: counts as found
+            unresolved = true; // counts as found, and the command's end tries again
+    }
+    if (unresolved) {
+        found = true;
+        krsQueueReactorSync(m_WorkID);
     }
     const AcDbObjectIdArray reactors = object->getPersistentReactors();
     for (int i = 0; i < reactors.length(); ++i) {

@@ -134,8 +134,8 @@ HRESULT CKrDocument::getName(KrsStringW& name) {
 
 HRESULT CKrDocument::getPath(KrsStringW& path) {
     path.Empty();
-    RETERRIF(!m_pDbBase, E_FAIL);
-    if (m_bXref) {
+    // A reference's path is its block's, also while its drawing is not loaded (its file missing).
+    if (m_bXref && !m_idTableRecord.isNull()) {
         KrsOpenedObject<AcDbBlockTableRecord> block;
         const ACHAR* blockPath = nullptr;
         if (FAILED(block.open(m_idTableRecord, AcDb::kForRead)) || block->pathName(blockPath) != Acad::eOk)
@@ -143,6 +143,7 @@ HRESULT CKrDocument::getPath(KrsStringW& path) {
         path = blockPath;
         return S_OK;
     }
+    RETERRIF(!m_pDbBase, E_FAIL);
     AcApDocument* document = acDocManager->document(m_pDbBase);
     if (document && document->database() == m_pDbBase && document->fileName() && *document->fileName()) {
         path = document->fileName();

@@ -90,6 +90,10 @@ public:
     virtual HRESULT setSummaryInfoValue(const wchar_t* key, const KRSVariant& value);
     // Erases every database-level stream but the document id: S_OK, S_FALSE when there are none.
     virtual HRESULT clearStreams();
+    // The platform's data of a drawing new to it emptied (every database-level stream but the document
+    // id; CKrDocumentCustomData.cpp): S_OK, S_FALSE when the drawing has no stream dictionary,
+    // E_UNEXPECTED without a database, E_ACCESSDENIED when the document does not lock.
+    HRESULT cleanCustomData();
 
     // IKrPropertySource: kind 0x2000 the custom summary information, 0x4000 the document streams.
     HRESULT getProperties(KrsArray<KrsStringW>& names, krsPropertyType kind) override;

@@ -1,6 +1,7 @@
 #include "CKrDocumentManager.h"
 
 #include "CIdsManager.h"
+#include "KrsFileNames.h"
 #include "CKrDocument.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KRSTypes/KrsFailure.h"
@@ -25,16 +26,6 @@ KrsDocumentRegistry& krsDocumentRegistry() {
 }
 
 namespace {
-
-// File names compare as the host compares them: without regard to case, either slash.
-bool sameFileName(const wchar_t* a, const wchar_t* b) {
-    if (!a || !b)
-        return false;
-    std::wstring left(a), right(b);
-    std::replace(left.begin(), left.end(), L'/', L'\\');
-    std::replace(right.begin(), right.end(), L'/', L'\\');
-    return lstrcmpiW(left.c_str(), right.c_str()) == 0;
-}
 
 // A reference for the caller's out pointer.
 IKrDocument* handOut(const MComQIPtr<IKrDocument, IID_IKrDocument>& document) {
@@ -153,7 +144,7 @@ AcApDocument* CKrDocumentManager::findApDocumentByFileName(const wchar_t* path) 
     std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
     for (; documents && !documents->done(); documents->step()) {
         AcApDocument* document = documents->document();
-        if (document && sameFileName(document->fileName(), path))
+        if (document && krsSameFileName(document->fileName(), path))
             return document;
     }
     return nullptr;
@@ -167,7 +158,7 @@ MComQIPtr<IKrDocument, IID_IKrDocument> CKrDocumentManager::findMappedDocument(c
         AcDbDatabase* database = nullptr;
         krsWorkID id;
         m_DocIds.GetNextAssoc(position, database, id);
-        if (database && sameFileName(database->filename(), path)) {
+        if (database && krsSameFileName(database->filename(), path)) {
             *found = true;
             return documentOfWorkId(id);
         }

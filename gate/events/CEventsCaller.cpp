@@ -3,6 +3,8 @@
 #include "events/CEventsCaller.h"
 
 #include "events/CSuperMonitor.h"
+#include "events/KrsCommandEndPasses.h"
+#include "kernel/KrsReactorSyncQueue.h"
 #include "kernel/CKrsTransactionManager.h"
 #include "kernel/CKrsCommandManager.h"
 #include "kernel/KrsEventServices.h"
@@ -155,11 +157,14 @@ CEventsCaller::~CEventsCaller() {
 
 void krsInstallEventServices() {
     gHubServicesInstallation.install(&gHubServices);
+    gpPendingReactorSync = &gEventsCaller.m_pendingReactorSync;
     krsInstallGripInputServices();
 }
 
 void krsRemoveEventServices() {
     gHubServicesInstallation.remove();
+    if (gpPendingReactorSync == &gEventsCaller.m_pendingReactorSync)
+        gpPendingReactorSync = nullptr;
     krsRemoveGripInputServices();
 }
 
@@ -304,7 +309,10 @@ void CEventsCaller::onCommandEnd(const ACHAR* commandName) {
     } else {
         if (sameName(name, L"REFCLOSE"))
             gKrsEventState.refCloseRunning = false;
-        m_pendingReactorSync.RemoveAll();
+        // DROPGEOM leaves nothing selected on the platform's side.
+        if (sameName(name, L"dropgeom"))
+            endSSGet(Acad::eNormal, AcDbObjectIdArray());
+        krsSyncPendingReactors(m_pendingReactorSync);
         if (m_pDispatcher && objectManagerHasSelectionState())
             m_pDispatcher->onEvent(KRS_NATIVE_EVENT_SELECTION_STATE, nullptr, 0);
         if (m_pDispatcher)
@@ -325,8 +333,11 @@ void CEventsCaller::onCommandEnd(const ACHAR* commandName) {
         if (m_pDispatcher && clearsSelection(name))
             m_pDispatcher->onSelectionChanged(krsWorkIDArray());
     }
-    if (!undoOrRedo && m_commandDepth == 0)
-        gSuperMonitor.setActive(true);
+    if (!undoOrRedo) {
+        if (m_commandDepth == 0)
+            gSuperMonitor.setActive(true);
+        convertWatchedDimensions(m_watchedDimensions);
+    }
     // A cancel the native gate asked for lasts until the command is over.
     gCommandManager.SetCancelMark(false);
     if (!m_undoOffCommand.IsEmpty() && lstrcmpW(m_undoOffCommand, name.c_str()) == 0) {

@@ -3,6 +3,8 @@
 // that goes; the platform's dispatcher hears about the layout and the pick-first selection.
 #include "events/CEventsCaller.h"
 
+#include "events/KrsCommandEndPasses.h"
+
 #include "kernel/KrsEventState.h"
 #include "kernel/KrsPlatformContext.h"
 #include "IKrObjects/IKrContext.h"
@@ -30,26 +32,11 @@ constexpr uint32_t kSelectionStateWanted = 0x200;
 // The platform parameter "Scale dimensions".
 constexpr int32_t kScaleDimensionsParam = 1035;
 
-// Whether new dimensions are watched: the setting "WatchForNewDimensions" of section "DIZEzovUded",
-// read once per process (1 without the section).
-int32_t watchNewDimensions() {
-    static int32_t watch = -1;
-    if (watch == -1) {
-        watch = 1;
-        IKrContext* context = gpKrContext;
-        if (IKrSettingsNode* settings = context ? context->GetSettingsNode(L"DIZEzovUded") : nullptr) {
-            watch = settings->GetInt(L"WatchForNewDimensions", 1);
-            settings->Release();
-        }
-    }
-    return watch;
-}
-
 // A dimension appended to the working drawing while a dimension command runs is watched, so that
 // the command's end can give it the standard's layer and scale.
 bool watchesDimension(const AcDbDatabase* database, const AcDbObject* object) {
     return !(krsContextFlags() & KRS_CONTEXT_NO_HOST_FEATURES) && KrGetBoolParam(kScaleDimensionsParam) &&
-           watchNewDimensions() != 0 && database == acdbHostApplicationServices()->workingDatabase() &&
+           krsWatchNewDimensions() != 0 && database == acdbHostApplicationServices()->workingDatabase() &&
            object->isKindOf(AcDbDimension::desc()) && gDimensionCommandActive;
 }
 

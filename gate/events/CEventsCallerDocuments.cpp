@@ -3,10 +3,14 @@
 #include "events/CEventsCaller.h"
 
 #include "events/CSuperMonitor.h"
-#include "events/KrsStartupEvents.h"
+#include "events/KrsCrossedCurves.h"
+#include "events/KrsOpenPasses.h"
 #include "kernel/KrsEventState.h"
+#include "kernel/KrsGateSwitches.h"
+#include "KRSTypes/KrsTrace.h"
 #include "documents/CIdsManager.h"
 #include "documents/CKrDocumentManager.h"
+#include "documents/KrsFileNames.h"
 #include "documents/KrsCurrentDocumentScope.h"
 #include "documents/KrsLegacyClasses.h"
 #include "IKrObjects/IKrDbObject.h"
@@ -27,14 +31,14 @@ MComQIPtr<IKrDocument, IID_IKrDocument> platformDocument(AcDbDatabase* database)
     return gKrDocumentManager.getDocumentByDatabase(database, true);
 }
 
-// The open host document whose file name is `fileName` (without regard to case), or null.
+// The open host document whose file name is `fileName` (krsSameFileName), or null.
 AcApDocument* openDocumentNamed(const ACHAR* fileName) {
     if (!fileName || !*fileName)
         return nullptr;
     std::unique_ptr<AcApDocumentIterator> documents(acDocManager->newAcApDocumentIterator());
     for (; documents && !documents->done(); documents->step()) {
         AcApDocument* document = documents->document();
-        if (document && document->fileName() && lstrcmpiW(document->fileName(), fileName) == 0)
+        if (document && document->fileName() && krsSameFileName(document->fileName(), fileName))
             return document;
     }
     return nullptr;
@@ -42,6 +46,15 @@ AcApDocument* openDocumentNamed(const ACHAR* fileName) {
 
 krsWorkID existingWorkId(const AcDbObjectId& id) {
     return gpIdsManager ? gpIdsManager->getKrsIdByAcadId(id, false) : krsWorkID();
+}
+
+// With the gate's verbose switch on, each deep-clone event is traced with the clone's context.
+void traceDeepCloneEvent(const wchar_t* format, AcDbIdMapping& idMap) {
+    if (!gbVerbose)
+        return;
+    KrsStringW text;
+    text.Format(format, static_cast<int>(idMap.deepCloneContext()));
+    krsTraceString(text, "DIZEzovUded", __LINE__);
 }
 
 void endDeepCloneState() {
@@ -117,6 +130,8 @@ void CEventsCaller::documentActivated(AcApDocument* document) {
         gSuperMonitor.attachToDocument(document);
         gSuperMonitor.setActive(true);
     }
+    if (platform)
+        krsQueueRegenAfterOpen(platform->getWorkID(), m_openedDocumentId);
     m_openedDocumentId = krsWorkID();
 }
 
@@ -129,17 +144,20 @@ void CEventsCaller::drawingOpened(const ACHAR* fileName, AcDbDatabase* database)
     MComQIPtr<IKrDocument, IID_IKrDocument> platform = platformDocument(database);
     if (!platform)
         return;
+    if (m_pDispatcher)
+        krsRelinkMissingReferences(m_pDispatcher, database);
     m_openedFileName.Empty();
-    const bool found = openDocumentNamed(fileName) != nullptr;
+    const AcApDocument* opened = openDocumentNamed(fileName);
+    const bool found = opened != nullptr;
     if (found)
-        m_openedFileName = fileName;
+        m_openedFileName = opened->fileName(); // as the new-drawing pass will compare it
     KrsCurrentDocumentScope current(database);
     const bool undoWasOn = database->undoRecording();
     if (undoWasOn)
         database->disableUndoRecording(true);
     if (m_pDispatcher)
         m_pDispatcher->onEvent(KRS_NATIVE_EVENT_DRAWING_OPENED, database, 0);
-    krsReplaceQueuedCurves();
+    replaceQueuedNativeCurves();
     if (undoWasOn)
         database->disableUndoRecording(false);
     if (found) {
@@ -158,6 +176,7 @@ void CEventsCaller::newDrawingOpened(AcApDocument* document) {
         return;
     KrsCurrentDocumentScope current(named->database());
     MComQIPtr<IKrDocument, IID_IKrDocument> platform = gKrDocumentManager.getDocumentByApDocument(named);
+    krsPrepareNewDrawing(named);
     if (m_pDispatcher && platform)
         m_pDispatcher->onDocumentOpened(platform, true);
     m_openedFileName.Empty();
@@ -183,12 +202,14 @@ void CEventsCaller::abortSave(AcDbDatabase*) {
     gSavingDrawing = false;
 }
 
-void CEventsCaller::beginDeepClone(AcDbDatabase*, AcDbIdMapping&) {
+void CEventsCaller::beginDeepClone(AcDbDatabase*, AcDbIdMapping& idMap) {
+    traceDeepCloneEvent(L"beginDeepClone\"%d\"", idMap);
     if (m_pDispatcher)
         m_pDispatcher->onEvent(KRS_NATIVE_EVENT_DEEP_CLONE_BEGINS, nullptr, 0);
 }
 
 void CEventsCaller::beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatus*) {
+    traceDeepCloneEvent(L"beginDeepCloneXlation\"%d\"", idMap);
     gKrsEventState.deepCloneXlation = true;
     gKrsEventState.deepCloneIds.setLogicalLength(0);
     AcDbIdMappingIter pairs(idMap);
@@ -199,13 +220,15 @@ void CEventsCaller::beginDeepCloneXlation(AcDbIdMapping& idMap, Acad::ErrorStatu
     }
 }
 
-void CEventsCaller::abortDeepClone(AcDbIdMapping&) {
+void CEventsCaller::abortDeepClone(AcDbIdMapping& idMap) {
+    traceDeepCloneEvent(L"abortDeepClone\"%d\"", idMap);
     if (m_pDispatcher)
         m_pDispatcher->onEvent(KRS_NATIVE_EVENT_DEEP_CLONE_ENDED, nullptr, 0);
     endDeepCloneState();
 }
 
 void CEventsCaller::endDeepClone(AcDbIdMapping& idMap) {
+    traceDeepCloneEvent(L"endDeepClone\"%d\"", idMap);
     const AcDb::DeepCloneType context = idMap.deepCloneContext();
     if (context == AcDb::kDcCopy || context == AcDb::kDcExplode || context == AcDb::kDcInsertCopy)
         tellClonesTheirSources(idMap);

@@ -5,5 +5,3 @@
 void krsRefreshEditorState() {
     gEventsCaller.pickfirstModified();
 }
-
-void krsReplaceQueuedCurves() {}

@@ -45,6 +45,9 @@ public:
     IKrObject* QueryObject(const krsWorkID& id) override;
     // 41: the work id of a raw host id, made and bound when missing; E_FAIL for an invalid id.
     HRESULT GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) override;
+    // 30: queues the work id of a native curve that is to become a pseudo entity at the next
+    // drawing-open pass or notification 14 (KrsNativeCrossedObjects.cpp); S_OK.
+    HRESULT crossedObject(const krsWorkID& id) override;
     // Host classes for platform types (KrsNativeClasses.cpp).
     // 74: a class from the class slot pool for the type: S_OK, E_INVALIDARG (no name, type already
     // registered, class name known to the host), E_FAIL (no free slot, or the host made no class).

@@ -5,6 +5,7 @@
 #include "frame_entity.h"
 #include "frame_grips.h"
 #include "frame_table.h"
+#include "open_passes_commands.h"
 #include "sample_db_entity.h"
 
 #include "IKrObjects/IKrContext.h"
@@ -100,6 +101,13 @@ public:
 
     // IKrDbEntity: the frame keeps no host properties of its own.
     uint32_t getColor() override { return kOutlineColour; }
+    // A copy, explode or insert-copy tells the clone the work id of its source (0x800).
+    HRESULT onSystemEvent(uint32_t event, int64_t argument) override {
+        if (event != 0x800 || !argument)
+            return E_NOTIMPL;
+        noteFrameCloned(getWorkID(), *reinterpret_cast<const krsWorkID*>(argument));
+        return S_OK;
+    }
     HRESULT getContextMenu(KrsArray<KrContextMenuItem>& items) const override {
         frameContextMenu(items);
         return S_OK;

@@ -37,6 +37,7 @@
 #include "stream_copy_command.h"
 #include "database_utilities_commands.h"
 #include "style_commands.h"
+#include "open_passes_commands.h"
 #include "event_journal_command.h"
 #include "input_commands.h"
 #include "input_drag_commands.h"
@@ -168,6 +169,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerViewportCommands(context);
     registerDrawingDialogCommand(context);
     registerDatabaseUtilitiesCommands(context);
+    registerOpenPassesCommands(context);
     return S_OK;
 }
 

@@ -61,6 +61,9 @@ KRPLATFORM_API void setText(int index, const std::wstring& text);
 KRPLATFORM_API void setComponent(const std::wstring& name, bool present);
 KRPLATFORM_API void setMenuSource(const std::wstring& source);
 KRPLATFORM_API void setResourceModuleName(const std::wstring& name);
+// What the product module's gate (gpTvqGate, installed with the platform core) answers when asked
+// whether missing referenced files are offered for a new path (default true).
+KRPLATFORM_API void setReferenceRelinkWanted(bool wanted);
 KRPLATFORM_API void setEntityMonitorFactory(std::function<IEntityMonitor*()> factory);
 KRPLATFORM_API void setProgressFactory(std::function<IKrsProgress*(int32_t, int32_t)> factory);
 // Where PrintMessage writes when no native gate is installed (default: standard output).

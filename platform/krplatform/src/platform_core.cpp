@@ -188,6 +188,7 @@ IKrApplicationManager* applicationManager() {
 void reset() {
     theContext().resetConfiguration();
     detail::resetDocumentParams();
+    detail::resetTvqGate();
     theObjectManager().resetAll();
     theParameterManager().resetAll();
     theFormatManager().unitsFactor = 1.0;

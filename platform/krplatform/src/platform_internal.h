@@ -51,6 +51,8 @@ HWND createSettingsWindow(HWND parent);
 // The geometry builder of the transient graphics' glyphs (geometry_builder.cpp).
 HRESULT createGeometryBuilder(IKrObject** object);
 void resetDocumentParams();
+// The product module's gate (tvq_gate.cpp) back to its default answer.
+void resetTvqGate();
 
 // A problem of the application manager: kept for reports(), traced and journaled.
 void report(const std::wstring& text);

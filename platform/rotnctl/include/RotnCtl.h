@@ -31,6 +31,8 @@ ROTNCTL_API HRESULT KrGetParam(int32_t id, KRSVariant& value, int32_t standard =
 ROTNCTL_API bool KrGetBoolParam(int32_t id, int32_t standard = KRS_STANDARD);
 // An integer parameter (a boolean reads 0 or 1); 0 when unreadable.
 ROTNCTL_API int32_t KrGetIntParam(int32_t id, int32_t standard = KRS_STANDARD);
+// A text parameter; empty when unreadable or not a text.
+ROTNCTL_API KrsStringW KrGetStringParam(int32_t id, int32_t standard = KRS_STANDARD);
 
 // Whether the drawing standard scales linetypes and texts the OSKA way (document null: the current
 // one).

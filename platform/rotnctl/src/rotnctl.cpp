@@ -41,6 +41,13 @@ bool KrGetBoolParam(int32_t id, int32_t standard) {
     return value.type() == kKrsVtBool ? value.getBool() : value.type() == kKrsVtInt && value.getInt() != 0;
 }
 
+KrsStringW KrGetStringParam(int32_t id, int32_t standard) {
+    KRSVariant value;
+    if (KrGetParam(id, value, standard) != S_OK || value.type() != kKrsVtString)
+        return KrsStringW();
+    return KrsStringW(value.getString());
+}
+
 int32_t KrGetIntParam(int32_t id, int32_t standard) {
     KRSVariant value;
     if (KrGetParam(id, value, standard) != S_OK)

@@ -92,6 +92,9 @@ TEST_F(PlatformParameters, TheControlsLibraryReadsParametersByNumber) {
     EXPECT_STREQ(value.getString(), L"VQ_UNPLOTTED");
     EXPECT_EQ(KrGetParam(4242, value), S_FALSE);
     EXPECT_TRUE(value.isEmpty());
+    EXPECT_EQ(KrGetStringParam(1042), L"VQ_UNPLOTTED");
+    EXPECT_EQ(KrGetStringParam(1035), L""); // a boolean is no text
+    EXPECT_EQ(KrGetStringParam(4242), L""); // not registered
     EXPECT_JOURNAL_IN_ORDER(platformJournal(),
                             {"GetParam(1035, 0x8000) = 0x0, true", "GetParam(9999, 0x8000) = 0x1"});
 }

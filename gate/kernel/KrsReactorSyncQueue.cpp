@@ -1,0 +1,8 @@
+#include "kernel/KrsReactorSyncQueue.h"
+
+krsWorkIDMap* gpPendingReactorSync = nullptr;
+
+void krsQueueReactorSync(const krsWorkID& id) {
+    if (gpPendingReactorSync && !id.isNull())
+        gpPendingReactorSync->SetAt(id, id);
+}

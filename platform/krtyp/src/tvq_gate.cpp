@@ -1,0 +1,3 @@
+#include "IKrTvqGate.h"
+
+IKrTvqGate* gpTvqGate = nullptr;
