@@ -72,6 +72,10 @@ function(krs_test)
     _krs_test_pch(pch krs_pch_tests "" ${KRS_PCH_STD} ${KRS_PCH_GTEST})
   endif()
   krs_precompile_headers(${K_NAME} REUSE_FROM ${pch})
+  # Most of a test source's compile is its headers and GoogleTest's macros: the CI builds compile a
+  # program's sources in batches (a source that cannot share a unit says so with the source property
+  # SKIP_UNITY_BUILD_INCLUSION).
+  krs_unity_build(${K_NAME})
   if(NOT K_NO_MAIN)
     target_link_libraries(${K_NAME} PRIVATE GTest::gtest_main)
   endif()

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string text(const wchar_t* name) {
+std::string moduleName(const wchar_t* name) {
     return name ? std::string(name, name + std::wcslen(name)) : std::string("(null)");
 }
 
@@ -38,7 +38,7 @@ TEST(KrsLoaderModuleTable, HoldsThePlatformsModulesAndTheGate) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const KrsModuleRecord& record = table[index++];
-        EXPECT_EQ(text(record.name), row.name);
+        EXPECT_EQ(moduleName(record.name), row.name);
         EXPECT_EQ(record.kind, row.kind);
         EXPECT_EQ(record.flag, row.flag);
         const uint8_t zeros[32] = {};
@@ -55,9 +55,10 @@ TEST(KrsLoaderModuleTable, TheGateFileReplacesTheGenericNameOnce) {
         {nullptr, 0, 0, {}},
     };
     krsChooseGateFile(table, L"dizEzovUded2013.dll");
-    EXPECT_EQ(text(table[0].name), "KRTYP.DLL");
-    EXPECT_EQ(text(table[1].name), "dizEzovUded2013.dll") << "the first record of the name, in any case";
-    EXPECT_EQ(text(table[2].name), "DIZEzovUded.dll");
+    EXPECT_EQ(moduleName(table[0].name), "KRTYP.DLL");
+    EXPECT_EQ(moduleName(table[1].name), "dizEzovUded2013.dll")
+        << "the first record of the name, in any case";
+    EXPECT_EQ(moduleName(table[2].name), "DIZEzovUded.dll");
     EXPECT_EQ(krsFindModuleRecord(table, L"RotnCtl.dll"), nullptr);
     EXPECT_EQ(krsFindModuleRecord(table, L"krtyp.dll"), &table[0]);
 }

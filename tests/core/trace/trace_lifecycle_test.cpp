@@ -14,7 +14,7 @@
 namespace {
 
 // The process loads krcore before it traces, as every module does; this reference keeps the link.
-[[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
+[[maybe_unused]] const int32_t* const kKrcoreLinkedLifecycle = &gnKrsErrorCount;
 
 TEST(TraceLifecycle, MonitorAbsentAtFirstCallIsNeverFound) {
     krs::test::CloseAllMonitors();

@@ -12,7 +12,7 @@
 namespace {
 
 // The process loads krcore before it traces, as every module does; this reference keeps the link.
-[[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
+[[maybe_unused]] const int32_t* const kKrcoreLinkedRecord = &gnKrsErrorCount;
 
 // The monitor starts before the first emitter call.
 using krs::test::SharedMonitor;

@@ -8,7 +8,7 @@
 namespace {
 
 // The process loads krcore before it traces, as every module does; this reference keeps the link.
-[[maybe_unused]] const int32_t* const kKrcoreLinked = &gnKrsErrorCount;
+[[maybe_unused]] const int32_t* const kKrcoreLinkedStream = &gnKrsErrorCount;
 
 // The monitor starts before the first emitter call.
 using krs::test::SharedMonitor;

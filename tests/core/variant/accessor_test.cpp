@@ -44,7 +44,7 @@ const int32_t kKinds[] = {0,
                           kKrsHatch,
                           kKrsArrow};
 
-std::vector<AccessorRow> Rows() {
+std::vector<AccessorRow> AccessorRows() {
     return {
         {"point",
          [](const KrsEntityGeometry& g) { return g.point(); },
@@ -136,7 +136,7 @@ std::vector<AccessorRow> Rows() {
 class VariantAccessors : public ReportingTest {};
 
 TEST_F(VariantAccessors, EachAccessorAnswersItsKindsAndReportsEveryOther) {
-    for (const AccessorRow& row : Rows()) {
+    for (const AccessorRow& row : AccessorRows()) {
         SCOPED_TRACE(row.name);
         for (int32_t kind : kKinds) {
             SCOPED_TRACE(kind);

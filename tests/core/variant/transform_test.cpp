@@ -61,7 +61,7 @@ struct Row {
     std::function<Shape(const KrsEntityGeometry&)> shape;
 };
 
-std::vector<Row> Rows() {
+std::vector<Row> TransformRows() {
     const double quarter = std::numbers::pi / 2;
     return {
         {"point", kKrsPoint, [](KrsEntityGeometry& g) { *g.point() = KrGePoint3d(1, 2, 3); },
@@ -284,7 +284,7 @@ class VariantTransformsByKind : public variant_test::ReportingTest {};
 TEST_F(VariantTransformsByKind, ContentMovesAsItsPointsMovedByHand) {
     const KrGeMatrix3d matrix = Matrix();
     const KrGeTol tight(1e-9, 1e-9);
-    for (const Row& row : Rows()) {
+    for (const Row& row : TransformRows()) {
         SCOPED_TRACE(row.name);
         KrsEntityGeometry g;
         g.setGeometryType(row.kind);

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr GUID kShapeType{0x5A1D0C31, 0x7E2B, 0x4F60, {0x91, 0x3C, 0x2D, 0x4E, 0x5F, 0x60, 0x71, 0x82}};
-constexpr intptr_t kFirst = KRS_FIRST_MARKER;
+constexpr intptr_t kFirstMarker = KRS_FIRST_MARKER;
 
 class ShapeView : public IKrEntity {};
 using ShapeObject = krs::test::LinePlatformObject<ShapeView, kShapeType>;
@@ -83,9 +83,10 @@ TEST_F(SubentitiesTest, DrawingAndLookupNumberAlike) {
         int index, segment;
         const wchar_t* hostClass;
     } rows[] = {
-        {kFirst, 0, -1, L"AcDbXline"},   {kFirst + 1, 1, -1, L"AcDbLine"},   {kFirst + 2, 2, 0, L"AcDbLine"},
-        {kFirst + 3, 2, 1, L"AcDbLine"}, {kFirst + 4, 2, 2, L"AcDbLine"},    {kFirst + 5, 3, 0, L"AcDbLine"},
-        {kFirst + 6, 3, 1, L"AcDbLine"}, {kFirst + 7, 5, -1, L"AcDbCircle"},
+        {kFirstMarker, 0, -1, L"AcDbXline"},   {kFirstMarker + 1, 1, -1, L"AcDbLine"},
+        {kFirstMarker + 2, 2, 0, L"AcDbLine"}, {kFirstMarker + 3, 2, 1, L"AcDbLine"},
+        {kFirstMarker + 4, 2, 2, L"AcDbLine"}, {kFirstMarker + 5, 3, 0, L"AcDbLine"},
+        {kFirstMarker + 6, 3, 1, L"AcDbLine"}, {kFirstMarker + 7, 5, -1, L"AcDbCircle"},
     };
     std::map<intptr_t, int> drawnMarkers;
     for (const krs::test::DrawnPrimitive& p : recorder.drawn)
@@ -108,9 +109,9 @@ TEST_F(SubentitiesTest, DrawingAndLookupNumberAlike) {
         EXPECT_EQ(std::wstring(piece->isA()->name()), row.hostClass);
     }
     KrsMarkedPrimitive none;
-    EXPECT_FALSE(krsFindMarkedPrimitive(list, nullptr, kFirst + 8, none));
-    EXPECT_EQ(opened->subentPtr(AcDbFullSubentPath(id, AcDb::kEdgeSubentType, kFirst + 8)), nullptr);
-    EXPECT_EQ(opened->subentPtr(AcDbFullSubentPath(id, AcDb::kFaceSubentType, kFirst)), nullptr);
+    EXPECT_FALSE(krsFindMarkedPrimitive(list, nullptr, kFirstMarker + 8, none));
+    EXPECT_EQ(opened->subentPtr(AcDbFullSubentPath(id, AcDb::kEdgeSubentType, kFirstMarker + 8)), nullptr);
+    EXPECT_EQ(opened->subentPtr(AcDbFullSubentPath(id, AcDb::kFaceSubentType, kFirstMarker)), nullptr);
 }
 
 TEST_F(SubentitiesTest, PathsAreEdgesOfTheEntityItself) {
@@ -118,25 +119,25 @@ TEST_F(SubentitiesTest, PathsAreEdgesOfTheEntityItself) {
     krs::test::Opened<AcDbEntity> opened(id, AcDb::kForRead);
     int count = 0;
     AcDbFullSubentPath* paths = nullptr;
-    EXPECT_EQ(opened->getSubentPathsAtGsMarker(AcDb::kFaceSubentType, kFirst, AcGePoint3d(), AcGeMatrix3d(),
-                                               count, paths),
+    EXPECT_EQ(opened->getSubentPathsAtGsMarker(AcDb::kFaceSubentType, kFirstMarker, AcGePoint3d(),
+                                               AcGeMatrix3d(), count, paths),
               static_cast<Acad::ErrorStatus>(230));
     EXPECT_EQ(opened->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, 0, AcGePoint3d(), AcGeMatrix3d(), count,
                                                paths),
               Acad::eInvalidInput);
-    ASSERT_EQ(opened->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, kFirst + 1, AcGePoint3d(),
+    ASSERT_EQ(opened->getSubentPathsAtGsMarker(AcDb::kEdgeSubentType, kFirstMarker + 1, AcGePoint3d(),
                                                AcGeMatrix3d(), count, paths),
               Acad::eOk);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(paths[0].objectIds().front(), id);
-    EXPECT_EQ(paths[0].subentId().index(), kFirst + 1);
+    EXPECT_EQ(paths[0].subentId().index(), kFirstMarker + 1);
     AcDbGsMarkerArray markers;
     EXPECT_EQ(opened->getGsMarkersAtSubentPath(paths[0], markers), Acad::eOk);
     ASSERT_EQ(markers.size(), 1u);
-    EXPECT_EQ(markers[0], kFirst + 1);
-    EXPECT_EQ(
-        opened->getGsMarkersAtSubentPath(AcDbFullSubentPath(id, AcDb::kVertexSubentType, kFirst), markers),
-        static_cast<Acad::ErrorStatus>(230));
+    EXPECT_EQ(markers[0], kFirstMarker + 1);
+    EXPECT_EQ(opened->getGsMarkersAtSubentPath(AcDbFullSubentPath(id, AcDb::kVertexSubentType, kFirstMarker),
+                                               markers),
+              static_cast<Acad::ErrorStatus>(230));
     delete[] paths;
 }
 
@@ -195,8 +196,8 @@ TEST_F(SubentitiesTest, IntersectionsTakeThePickedPrimitives) {
         intptr_t marker;
         std::vector<AcGePoint3d> points;
     } rows[] = {
-        {"the first line", kFirst, {AcGePoint3d(4, 0, 0)}},
-        {"the second line", kFirst + 1, {AcGePoint3d(4, 5, 0)}},
+        {"the first line", kFirstMarker, {AcGePoint3d(4, 0, 0)}},
+        {"the second line", kFirstMarker + 1, {AcGePoint3d(4, 5, 0)}},
         {"the whole entity", 0, {}},
     };
     for (const Row& row : rows) {

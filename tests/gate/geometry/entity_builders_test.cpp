@@ -5,6 +5,7 @@
 #include "geometry/KrsCreateEntityFromGeometry.h"
 #include "geometry_fixture.h"
 
+#include <numbers>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,8 +13,6 @@
 namespace {
 
 using krs::test::GeometryTest;
-
-constexpr double kPi = 3.14159265358979323846;
 
 using EntityBuilders = GeometryTest;
 
@@ -41,7 +40,7 @@ AcGePoint3d polar(const AcGePoint3d& q, double angle, double distance) {
 // Tip (2, 1), pointing along (0, 1) (phi = pi/2), size 3, line width 0.5.
 TEST_F(EntityBuilders, ArrowsOfEveryTypeWithTheirVertices) {
     const AcGePoint3d p(2, 1, 0);
-    const double phi = kPi / 2, s = 3, w = 0.5;
+    const double phi = std::numbers::pi / 2, s = 3, w = 0.5;
     const AcGePoint3d apex = polar(p, phi, w * 0.5 / 0.707107);
     const double leg = (s - w * 0.5 * 0.707107) / 0.707107;
     const AcGePoint3d base(2, 1 + w * 1.5, 0);
@@ -60,20 +59,20 @@ TEST_F(EntityBuilders, ArrowsOfEveryTypeWithTheirVertices) {
         {2, AcDbPolyline::desc(), {AcGePoint3d(2.75, 1, 0), AcGePoint3d(1.25, 1, 0)}, true, s},
         {4,
          AcDbSolid::desc(),
-         {polar(p, phi + kPi / 2, s / 0.866025 * 0.5), polar(p, phi, s),
-          polar(p, phi - kPi / 2, s / 0.866025 * 0.5)},
+         {polar(p, phi + std::numbers::pi / 2, s / 0.866025 * 0.5), polar(p, phi, s),
+          polar(p, phi - std::numbers::pi / 2, s / 0.866025 * 0.5)},
          false,
          0},
         {6, AcDbSolid::desc(), {p, polar(p, phi + 0.174533, s / 0.984808), polar(p, phi, s)}, false, 0},
         {9, AcDbSolid::desc(), {p, polar(p, phi - 0.174533, s / 0.984808), polar(p, phi, s)}, false, 0},
         {8,
          AcDbPolyline::desc(),
-         {polar(apex, phi + kPi / 4, leg), apex, polar(apex, phi - kPi / 4, leg)},
+         {polar(apex, phi + std::numbers::pi / 4, leg), apex, polar(apex, phi - std::numbers::pi / 4, leg)},
          false,
          w},
         {13,
          AcDbPolyline::desc(),
-         {polar(base, phi - kPi / 2, s / 2), polar(base, phi + kPi / 2, s / 2)},
+         {polar(base, phi - std::numbers::pi / 2, s / 2), polar(base, phi + std::numbers::pi / 2, s / 2)},
          false,
          w},
         {17,
@@ -83,7 +82,8 @@ TEST_F(EntityBuilders, ArrowsOfEveryTypeWithTheirVertices) {
          0},
         {23,
          AcDbPolyline::desc(),
-         {polar(p, phi - 3 * kPi / 4, s * 0.707107), polar(p, phi + kPi / 4, s * 0.707107)},
+         {polar(p, phi - 3 * std::numbers::pi / 4, s * 0.707107),
+          polar(p, phi + std::numbers::pi / 4, s * 0.707107)},
          false,
          w},
     };
@@ -135,7 +135,8 @@ TEST_F(EntityBuilders, ObliqueTickTurnsWithTheDocumentParameter) {
     std::unique_ptr<AcDbEntity> entity(krsCreateArrowEntity(arrow, db.get(), 0));
     const std::vector<AcGePoint3d> corners = cornersOf(entity.get());
     ASSERT_EQ(corners.size(), 2u);
-    const AcGePoint3d expected = polar(AcGePoint3d(0, 0, 0), kPi / 2 - 3 * kPi / 4, 2 * 0.707107);
+    const AcGePoint3d expected =
+        polar(AcGePoint3d(0, 0, 0), std::numbers::pi / 2 - 3 * std::numbers::pi / 4, 2 * 0.707107);
     EXPECT_NEAR(corners[0].x, expected.x, 1e-9);
     EXPECT_NEAR(corners[0].y, expected.y, 1e-9);
 }
@@ -199,8 +200,8 @@ TEST_F(EntityBuilders, ArcAnglesShiftByTheReferenceVectorsAngle) {
     const KrGeCircArc3d arc(KrGePoint3d(1, 1, 0), KrGeVector3d::kZAxis, KrGeVector3d::kYAxis, 2, 0.25, 1.0);
     AcDbArc host;
     ASSERT_TRUE(krsArcToAcDbArc(arc, &host));
-    EXPECT_NEAR(host.startAngle(), 0.25 + kPi / 2, 1e-12);
-    EXPECT_NEAR(host.endAngle(), 1.0 + kPi / 2, 1e-12);
+    EXPECT_NEAR(host.startAngle(), 0.25 + std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(host.endAngle(), 1.0 + std::numbers::pi / 2, 1e-12);
     EXPECT_FALSE(krsArcToAcDbArc(arc, nullptr));
     EXPECT_TRUE(reported(L"RETERRIF3 marco, expr: !pArc "));
     // A whole circle becomes a circle.
@@ -246,7 +247,7 @@ TEST_F(EntityBuilders, FitTextTakesItsWidthAlongTheDirection) {
     EXPECT_EQ(host.horizontalMode(), AcDb::kTextFit);
     EXPECT_EQ(host.verticalMode(), AcDb::kTextBase);
     EXPECT_EQ(host.alignmentPoint(), AcGePoint3d(1, 5, 0));
-    EXPECT_NEAR(host.rotation(), kPi / 2, 1e-12);
+    EXPECT_NEAR(host.rotation(), std::numbers::pi / 2, 1e-12);
     EXPECT_STREQ(host.textStringConst(), L"Fit");
     // Oblique and width from the style the text takes (the drawing's current one here).
     EXPECT_EQ(host.oblique(), 0.0);

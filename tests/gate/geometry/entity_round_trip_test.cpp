@@ -7,6 +7,7 @@
 #include "geometry/KrsGetEntityGeometry.h"
 #include "geometry_fixture.h"
 
+#include <numbers>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -29,12 +30,11 @@ namespace {
 using krs::test::GeometryTest;
 using krs::test::Opened;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-9;
 
 double normalised(double angle) {
-    angle = std::fmod(angle, 2 * kPi);
-    return angle < 0 ? angle + 2 * kPi : angle;
+    angle = std::fmod(angle, 2 * std::numbers::pi);
+    return angle < 0 ? angle + 2 * std::numbers::pi : angle;
 }
 void expectNear(const AcGePoint3d& a, const AcGePoint3d& b) {
     EXPECT_NEAR(a.x, b.x, kTol);
@@ -48,7 +48,7 @@ void expectNear(const AcGeVector3d& a, const AcGeVector3d& b) {
 }
 void expectSameAngle(double a, double b) {
     const double d = std::fabs(normalised(a) - normalised(b));
-    EXPECT_LT(std::min(d, 2 * kPi - d), kTol) << a << " vs " << b;
+    EXPECT_LT(std::min(d, 2 * std::numbers::pi - d), kTol) << a << " vs " << b;
 }
 
 class EntityRoundTrip : public GeometryTest {
@@ -214,7 +214,7 @@ TEST_F(EntityRoundTrip, EveryClassWithABuilderComesBack) {
              expectNear(to->alignmentPoint(), AcGePoint3d(5, 6, 0));
              EXPECT_STREQ(to->textStringConst(), L"Two\\Plines");
              EXPECT_NEAR(to->height(), 0.4, kTol);
-             expectSameAngle(to->rotation(), kPi / 2);
+             expectSameAngle(to->rotation(), std::numbers::pi / 2);
              EXPECT_EQ(to->verticalMode(), AcDb::kTextTop);
          }},
         {"hatch",
@@ -506,7 +506,7 @@ TEST_F(EntityRoundTrip, FullEllipseBecomesAClosedArcAndBack) {
     KrsEntityGeometry geometry;
     ASSERT_EQ(krsGetEntityGeometry(geometry, &ellipse), S_OK);
     const KrGeEllipArc3d* arc = geometry.ellipArc();
-    EXPECT_NEAR(arc->endAng() - arc->startAng(), 2 * kPi, kTol);
+    EXPECT_NEAR(arc->endAng() - arc->startAng(), 2 * std::numbers::pi, kTol);
     AcDbEntity* back = nullptr;
     ASSERT_EQ(krsCreateEntityFromGeometry(back, geometry, 0, nullptr, nullptr), S_OK);
     std::unique_ptr<AcDbEntity> owned(back);

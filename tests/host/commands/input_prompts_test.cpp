@@ -12,9 +12,9 @@ namespace {
 
 using krs::test::HostTest;
 
-std::function<void()> gBody;
-void body() {
-    gBody();
+std::function<void()> gPromptBody;
+void promptBody() {
+    gPromptBody();
 }
 
 class InputPrompts : public HostTest {
@@ -22,14 +22,14 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         cadhost::newDocument();
-        acedRegCmds()->addCommand(L"TEST", L"ASK", L"ASK", 0, body);
+        acedRegCmds()->addCommand(L"TEST", L"ASK", L"ASK", 0, promptBody);
     }
     void TearDown() override {
-        gBody = nullptr;
+        gPromptBody = nullptr;
         HostTest::TearDown();
     }
     bool ask(std::function<void()> run, const std::string& answers) {
-        gBody = std::move(run);
+        gPromptBody = std::move(run);
         cadhost::typeScript("ASK\n" + answers);
         return cadhost::runPendingInput();
     }

@@ -19,7 +19,7 @@ template <class T> AcDbObjectId firstOf(AcDbDatabase* database) {
     return {};
 }
 
-std::vector<std::wstring> linesOf(const std::string& text) {
+std::vector<std::wstring> wideLinesOf(const std::string& text) {
     std::vector<std::wstring> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -36,7 +36,7 @@ std::vector<std::wstring> linesOf(const std::string& text) {
 // in group 2 when given).
 std::vector<std::pair<int, std::wstring>> recordGroups(const std::string& text, const wchar_t* record,
                                                        const wchar_t* name = nullptr) {
-    const std::vector<std::wstring> lines = linesOf(text);
+    const std::vector<std::wstring> lines = wideLinesOf(text);
     for (size_t i = 0; i + 1 < lines.size(); i += 2) {
         if (lines[i] != L"0" || lines[i + 1] != record)
             continue;
@@ -206,7 +206,7 @@ TEST_F(HostClasses, ReadAndWrittenBackUnchanged) {
     ASSERT_EQ(again.readDxfText(second), Acad::eOk);
     std::string third;
     ASSERT_EQ(again.writeDxfText(third), Acad::eOk);
-    EXPECT_EQ(linesOf(third), linesOf(second));
+    EXPECT_EQ(wideLinesOf(third), wideLinesOf(second));
     // Through the host's own form too.
     std::string dwg;
     ASSERT_EQ(again.writeDwgBytes(dwg), Acad::eOk);
@@ -214,7 +214,7 @@ TEST_F(HostClasses, ReadAndWrittenBackUnchanged) {
     ASSERT_EQ(fromDwg.readDwgBytes(dwg), Acad::eOk);
     std::string fourth;
     ASSERT_EQ(fromDwg.writeDxfText(fourth), Acad::eOk);
-    EXPECT_EQ(linesOf(fourth), linesOf(second));
+    EXPECT_EQ(wideLinesOf(fourth), wideLinesOf(second));
 }
 
 // Blocks whose BLOCK and ENDBLK carry nothing of their own get no entities for them when read.

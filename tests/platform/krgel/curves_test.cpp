@@ -1,6 +1,7 @@
 // Lines, rays, segments, circular and elliptical arcs: evaluation, parameters and lengths.
 #include "KrGeL.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const KrGeTol kTight(1e-9, 1e-9);
 
 TEST(KrGeLineSeg3d, EvaluatesFromStartToEnd) {
@@ -68,15 +68,15 @@ TEST(KrGeRay3d, BoundedBelowOnly) {
 
 TEST(KrGeCircArc3d, PointsAtParameters) {
     // Radius 2 about (1, 1, 0), reference along X, in the XY plane.
-    const KrGeCircArc3d arc({1, 1, 0}, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 2, 0, kPi);
+    const KrGeCircArc3d arc({1, 1, 0}, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 2, 0, std::numbers::pi);
     struct Row {
         double t;
         KrGePoint3d p;
     };
     const Row rows[] = {{0, {3, 1, 0}},
-                        {kPi / 2, {1, 3, 0}},
-                        {kPi, {-1, 1, 0}},
-                        {kPi / 4, {1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0}}};
+                        {std::numbers::pi / 2, {1, 3, 0}},
+                        {std::numbers::pi, {-1, 1, 0}},
+                        {std::numbers::pi / 4, {1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.t);
         EXPECT_TRUE(arc.evalPoint(row.t).isEqualTo(row.p, kTight));
@@ -86,17 +86,18 @@ TEST(KrGeCircArc3d, PointsAtParameters) {
         EXPECT_NEAR(arc.firstDeriv(row.t).dotProduct(row.p - arc.center()), 0.0, 1e-12);
         EXPECT_NEAR(arc.firstDeriv(row.t).length(), 2.0, 1e-12);
     }
-    EXPECT_NEAR(arc.length(), 2 * kPi, 1e-12);
-    EXPECT_NEAR(arc.length(0, kPi / 2), kPi, 1e-12);
+    EXPECT_NEAR(arc.length(), 2 * std::numbers::pi, 1e-12);
+    EXPECT_NEAR(arc.length(0, std::numbers::pi / 2), std::numbers::pi, 1e-12);
     EXPECT_FALSE(arc.isClosed());
     EXPECT_FALSE(arc.isOn({1, -1, 0})); // on the circle, off the arc
     EXPECT_TRUE(arc.closestPointTo({5, -0.5, 0}).isEqualTo(arc.startPoint()));
 }
 
 TEST(KrGeCircArc3d, NormalDecidesTheSenseOfTurning) {
-    const KrGeCircArc3d up(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0, kPi / 2);
+    const KrGeCircArc3d up(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0,
+                           std::numbers::pi / 2);
     const KrGeCircArc3d down(KrGePoint3d::kOrigin, -KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0,
-                             kPi / 2);
+                             std::numbers::pi / 2);
     EXPECT_TRUE(up.endPoint().isEqualTo({0, 1, 0}, kTight));
     EXPECT_TRUE(down.endPoint().isEqualTo({0, -1, 0}, kTight));
 }
@@ -108,11 +109,12 @@ TEST(KrGeCircArc3d, AnglesAndClosure) {
         bool closed;
     };
     const Row rows[] = {
-        {0, 2 * kPi, 2 * kPi, true},
-        {1, 1 + 2 * kPi, 1 + 2 * kPi, true},
-        {0, kPi, kPi, false},
-        {1.5 * kPi, 0.5 * kPi, 2.5 * kPi, false}, // an end below the start wraps once
-        {0, 2 * kPi - 1e-6, 2 * kPi - 1e-6, false},
+        {0, 2 * std::numbers::pi, 2 * std::numbers::pi, true},
+        {1, 1 + 2 * std::numbers::pi, 1 + 2 * std::numbers::pi, true},
+        {0, std::numbers::pi, std::numbers::pi, false},
+        {1.5 * std::numbers::pi, 0.5 * std::numbers::pi, 2.5 * std::numbers::pi,
+         false}, // an end below the start wraps once
+        {0, 2 * std::numbers::pi - 1e-6, 2 * std::numbers::pi - 1e-6, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.start << " " << row.end);
@@ -125,7 +127,7 @@ TEST(KrGeCircArc3d, AnglesAndClosure) {
     EXPECT_TRUE(circle.isClosed());
     EXPECT_TRUE(circle.normal().isEqualTo(KrGeVector3d::kZAxis));
     EXPECT_TRUE(circle.refVec().isEqualTo(KrGeVector3d::kXAxis));
-    EXPECT_NEAR(circle.length(), 8 * kPi, 1e-12);
+    EXPECT_NEAR(circle.length(), 8 * std::numbers::pi, 1e-12);
 }
 
 TEST(KrGeCircArc3d, ThroughThreePoints) {
@@ -133,7 +135,7 @@ TEST(KrGeCircArc3d, ThroughThreePoints) {
     ASSERT_TRUE(arc.set(KrGePoint3d(2, 0, 1), KrGePoint3d(0, 2, 1), KrGePoint3d(-2, 0, 1)));
     EXPECT_TRUE(arc.center().isEqualTo({0, 0, 1}, kTight));
     EXPECT_NEAR(arc.radius(), 2.0, 1e-12);
-    EXPECT_NEAR(arc.endAng() - arc.startAng(), kPi, 1e-12);
+    EXPECT_NEAR(arc.endAng() - arc.startAng(), std::numbers::pi, 1e-12);
     EXPECT_TRUE(arc.startPoint().isEqualTo({2, 0, 1}, kTight));
     EXPECT_TRUE(arc.endPoint().isEqualTo({-2, 0, 1}, kTight));
     EXPECT_TRUE(arc.isOn({0, 2, 1}, kTight));
@@ -144,10 +146,10 @@ TEST(KrGeCircArc3d, ThroughThreePoints) {
 
 TEST(KrGeEllipArc3d, PointsAndNumericLength) {
     const KrGeEllipArc3d quarter(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1, 0,
-                                 kPi / 2);
+                                 std::numbers::pi / 2);
     EXPECT_TRUE(quarter.startPoint().isEqualTo({2, 0, 0}));
     EXPECT_TRUE(quarter.endPoint().isEqualTo({0, 1, 0}, kTight));
-    EXPECT_TRUE(quarter.evalPoint(kPi / 3).isEqualTo({1, std::sqrt(3.0) / 2, 0}, kTight));
+    EXPECT_TRUE(quarter.evalPoint(std::numbers::pi / 3).isEqualTo({1, std::sqrt(3.0) / 2, 0}, kTight));
     // 2 E(3/4): a quarter of the ellipse with semi-axes 2 and 1.
     EXPECT_NEAR(quarter.length(), 2.4221120551369190496, 1e-10);
     const KrGeEllipArc3d full({5, 5, 5}, KrGeVector3d(0, 3, 0), KrGeVector3d(0, 0, 7), 3, 2);
@@ -157,7 +159,7 @@ TEST(KrGeEllipArc3d, PointsAndNumericLength) {
     EXPECT_TRUE(full.normal().isEqualTo(KrGeVector3d::kXAxis));
     // A circle as an ellipse: the exact circumference.
     const KrGeEllipArc3d round(KrGeCircArc3d(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, 1.5));
-    EXPECT_NEAR(round.length(), 3 * kPi, 1e-10);
+    EXPECT_NEAR(round.length(), 3 * std::numbers::pi, 1e-10);
 }
 
 TEST(KrGeEllipArc3d, ParamOfPointsOnTheArc) {
@@ -222,7 +224,8 @@ TEST(KrGeEllipArc3d, BuiltAgainFromItsOwnDataIsTheSameBitForBit) {
 }
 
 TEST(KrGeCurve3d, SamplePointsCoverTheInterval) {
-    const KrGeCircArc3d arc(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0, kPi);
+    const KrGeCircArc3d arc(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 1, 0,
+                            std::numbers::pi);
     KrGePoint3dArray points;
     arc.getSamplePoints(5, points);
     ASSERT_EQ(points.size(), 5u);

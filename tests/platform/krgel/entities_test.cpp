@@ -1,6 +1,7 @@
 // Behaviour common to every entity: transformBy, copy() clones, equality and byte-wise relocation.
 #include "KrGeL.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const KrGeTol kLoose(1e-8, 1e-8);
 
 KrGeNurbCurve3d sampleSpline() {
@@ -98,7 +98,8 @@ TEST(KrGeEntity3d, AffineTransformKeepsThePointSet) {
 }
 
 TEST(KrGeEntity3d, ArcRefusesAMatrixThatWouldMakeItAnEllipse) {
-    KrGeCircArc3d arc(KrGePoint3d(1, 1, 0), KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 2, 0, kPi);
+    KrGeCircArc3d arc(KrGePoint3d(1, 1, 0), KrGeVector3d::kZAxis, KrGeVector3d::kXAxis, 2, 0,
+                      std::numbers::pi);
     const KrGeCircArc3d before = arc;
     KrGeMatrix3d stretch;
     stretch(0, 0) = 3.0;
@@ -175,8 +176,9 @@ TEST(KrGeEntity3d, EntitiesStayValidWhenTheirBytesMove) {
     relocateAndCheck<KrGeRay3d>(KrGeRay3d({1, 2, 3}, KrGeVector3d(0, 0, 1)), [](const KrGeRay3d& r) {
         EXPECT_FALSE(r.isOn({1, 2, -40}));
     });
-    relocateAndCheck<KrGeCircArc3d>(KrGeCircArc3d({1, 2, 3}, KrGeVector3d::kZAxis, 2),
-                                    [](const KrGeCircArc3d& a) { EXPECT_NEAR(a.length(), 4 * kPi, 1e-12); });
+    relocateAndCheck<KrGeCircArc3d>(
+        KrGeCircArc3d({1, 2, 3}, KrGeVector3d::kZAxis, 2),
+        [](const KrGeCircArc3d& a) { EXPECT_NEAR(a.length(), 4 * std::numbers::pi, 1e-12); });
     relocateAndCheck<KrGeEllipArc3d>(
         KrGeEllipArc3d(KrGePoint3d::kOrigin, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 2, 1),
         [](const KrGeEllipArc3d& e) { EXPECT_TRUE(e.isClosed()); });

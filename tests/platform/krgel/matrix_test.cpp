@@ -1,14 +1,14 @@
 // Matrix products, inverses and the standard transformations.
 #include "KrGeL.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const KrGeTol kTight(1e-9, 1e-9);
+const KrGeTol kMatrixTight(1e-9, 1e-9);
 
 KrGeMatrix3d general() {
     KrGeMatrix3d m;
@@ -47,8 +47,8 @@ TEST(KrGeMatrix3d, InverseTimesMatrixIsIdentity) {
         SCOPED_TRACE(row.name);
         KrGeMatrix3d inverse;
         ASSERT_TRUE(row.m.inverse(inverse));
-        EXPECT_TRUE((row.m * inverse).isEqualTo(KrGeMatrix3d::kIdentity, kTight));
-        EXPECT_TRUE((inverse * row.m).isEqualTo(KrGeMatrix3d::kIdentity, kTight));
+        EXPECT_TRUE((row.m * inverse).isEqualTo(KrGeMatrix3d::kIdentity, kMatrixTight));
+        EXPECT_TRUE((inverse * row.m).isEqualTo(KrGeMatrix3d::kIdentity, kMatrixTight));
         EXPECT_TRUE(row.m.inverse().isEqualTo(inverse));
         EXPECT_NEAR(row.m.det() * inverse.det(), 1.0, 1e-9);
     }
@@ -67,11 +67,11 @@ TEST(KrGeMatrix3d, SingularMatrixHasNoInverse) {
 }
 
 TEST(KrGeMatrix3d, ProductAppliesTheRightFactorFirst) {
-    const KrGeMatrix3d rotate = KrGeMatrix3d::rotation(kPi / 2, KrGeVector3d::kZAxis);
+    const KrGeMatrix3d rotate = KrGeMatrix3d::rotation(std::numbers::pi / 2, KrGeVector3d::kZAxis);
     const KrGeMatrix3d move = KrGeMatrix3d::translation({10, 0, 0});
     const KrGePoint3d p(1, 0, 0);
-    EXPECT_TRUE(((move * rotate) * p).isEqualTo({10, 1, 0}, kTight));
-    EXPECT_TRUE(((rotate * move) * p).isEqualTo({0, 11, 0}, kTight));
+    EXPECT_TRUE(((move * rotate) * p).isEqualTo({10, 1, 0}, kMatrixTight));
+    EXPECT_TRUE(((rotate * move) * p).isEqualTo({0, 11, 0}, kMatrixTight));
     KrGeMatrix3d pre = rotate;
     pre.preMultBy(move);
     EXPECT_TRUE(pre.isEqualTo(move * rotate));
@@ -79,7 +79,7 @@ TEST(KrGeMatrix3d, ProductAppliesTheRightFactorFirst) {
     post.postMultBy(move);
     EXPECT_TRUE(post.isEqualTo(rotate * move));
     // Vectors ignore the translation.
-    EXPECT_TRUE(((move * rotate) * KrGeVector3d(1, 0, 0)).isEqualTo({0, 1, 0}, kTight));
+    EXPECT_TRUE(((move * rotate) * KrGeVector3d(1, 0, 0)).isEqualTo({0, 1, 0}, kMatrixTight));
 }
 
 TEST(KrGeMatrix3d, StandardTransformationsMovePoints) {
@@ -92,10 +92,13 @@ TEST(KrGeMatrix3d, StandardTransformationsMovePoints) {
     const Row rows[] = {
         {"translation", KrGeMatrix3d::translation({1, 2, 3}), {1, 1, 1}, {2, 3, 4}},
         {"rotation about centre",
-         KrGeMatrix3d::rotation(kPi, KrGeVector3d::kZAxis, {1, 1, 0}),
+         KrGeMatrix3d::rotation(std::numbers::pi, KrGeVector3d::kZAxis, {1, 1, 0}),
          {2, 1, 5},
          {0, 1, 5}},
-        {"rotation about X", KrGeMatrix3d::rotation(kPi / 2, KrGeVector3d::kXAxis), {0, 1, 0}, {0, 0, 1}},
+        {"rotation about X",
+         KrGeMatrix3d::rotation(std::numbers::pi / 2, KrGeVector3d::kXAxis),
+         {0, 1, 0},
+         {0, 0, 1}},
         {"scaling about centre", KrGeMatrix3d::scaling(3, {1, 0, 0}), {2, 1, 0}, {4, 3, 0}},
         {"point mirroring", KrGeMatrix3d::mirroring(KrGePoint3d(1, 1, 1)), {2, 3, 4}, {0, -1, -2}},
         {"plane mirroring",
@@ -110,10 +113,10 @@ TEST(KrGeMatrix3d, StandardTransformationsMovePoints) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_TRUE((row.m * row.from).isEqualTo(row.to, kTight));
+        EXPECT_TRUE((row.m * row.from).isEqualTo(row.to, kMatrixTight));
         KrGePoint3d p = row.from;
-        EXPECT_TRUE(p.transformBy(row.m).isEqualTo(row.to, kTight));
-        EXPECT_TRUE((row.m.inverse() * row.to).isEqualTo(row.from, kTight));
+        EXPECT_TRUE(p.transformBy(row.m).isEqualTo(row.to, kMatrixTight));
+        EXPECT_TRUE((row.m.inverse() * row.to).isEqualTo(row.from, kMatrixTight));
     }
 }
 
@@ -128,10 +131,11 @@ TEST(KrGeMatrix3d, PlaneToWorldUsesTheArbitraryAxisFrame) {
         KrGePoint3d origin;
         KrGeVector3d x, y, z;
         m.getCoordSystem(origin, x, y, z);
-        EXPECT_TRUE(x.isEqualTo(row.normal.perpVector(), kTight));
-        EXPECT_TRUE(z.isEqualTo(row.normal.normal(), kTight));
-        EXPECT_TRUE(y.isEqualTo(z.crossProduct(x), kTight));
-        EXPECT_TRUE((KrGeMatrix3d::worldToPlane(row.normal) * m).isEqualTo(KrGeMatrix3d::kIdentity, kTight));
+        EXPECT_TRUE(x.isEqualTo(row.normal.perpVector(), kMatrixTight));
+        EXPECT_TRUE(z.isEqualTo(row.normal.normal(), kMatrixTight));
+        EXPECT_TRUE(y.isEqualTo(z.crossProduct(x), kMatrixTight));
+        EXPECT_TRUE(
+            (KrGeMatrix3d::worldToPlane(row.normal) * m).isEqualTo(KrGeMatrix3d::kIdentity, kMatrixTight));
         EXPECT_TRUE(m.isUniScaledOrtho());
     }
     EXPECT_TRUE(KrGeMatrix3d::planeToWorld(KrGeVector3d::kZAxis).isEqualTo(KrGeMatrix3d::kIdentity));

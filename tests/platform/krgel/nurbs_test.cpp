@@ -1,15 +1,15 @@
 // NURBS curves and surfaces: exact rational evaluation, derivatives, lengths and bad definitions.
 #include "KrGeL.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const double kHalfRoot2 = std::sqrt(0.5);
-const KrGeTol kTight(1e-9, 1e-9);
+const KrGeTol kNurbsTight(1e-9, 1e-9);
 
 // The full unit circle as a rational quadratic in nine control points.
 KrGeNurbCurve3d unitCircle(const KrGePoint3d& c, double r) {
@@ -54,11 +54,12 @@ TEST(KrGeNurbCurve3d, RationalCircleLiesOnTheCircle) {
         EXPECT_NEAR(p.z, 3.0, 1e-12);
     }
     // Knots fall on the quarter points; the middle of the first piece is at 45 degrees.
-    EXPECT_TRUE(circle.evalPoint(1).isEqualTo(center + KrGeVector3d(0, 2.5, 0), kTight));
-    EXPECT_TRUE(circle.evalPoint(0.5).isEqualTo(center + KrGeVector3d(1, 1, 0) * (2.5 * kHalfRoot2), kTight));
+    EXPECT_TRUE(circle.evalPoint(1).isEqualTo(center + KrGeVector3d(0, 2.5, 0), kNurbsTight));
+    EXPECT_TRUE(
+        circle.evalPoint(0.5).isEqualTo(center + KrGeVector3d(1, 1, 0) * (2.5 * kHalfRoot2), kNurbsTight));
     EXPECT_TRUE(circle.isClosed());
-    EXPECT_NEAR(circle.length(), 5 * kPi, 1e-9);
-    EXPECT_NEAR(circle.length(0, 1), 1.25 * kPi, 1e-9);
+    EXPECT_NEAR(circle.length(), 5 * std::numbers::pi, 1e-9);
+    EXPECT_NEAR(circle.length(0, 1), 1.25 * std::numbers::pi, 1e-9);
 }
 
 TEST(KrGeNurbCurve3d, NonRationalMatchesTheBasisFunctions) {
@@ -71,10 +72,10 @@ TEST(KrGeNurbCurve3d, NonRationalMatchesTheBasisFunctions) {
         KrGePoint3d expected;
         for (int i = 0; i < 6; ++i)
             expected += points[i].asVector() * basis(U, i, 3, t);
-        EXPECT_TRUE(curve.evalPoint(t).isEqualTo(expected, kTight));
+        EXPECT_TRUE(curve.evalPoint(t).isEqualTo(expected, kNurbsTight));
     }
     EXPECT_TRUE(curve.startPoint().isEqualTo(points.front()));
-    EXPECT_TRUE(curve.endPoint().isEqualTo(points.back(), kTight));
+    EXPECT_TRUE(curve.endPoint().isEqualTo(points.back(), kNurbsTight));
 }
 
 TEST(KrGeNurbCurve3d, DerivativeMatchesDifferences) {
@@ -100,8 +101,8 @@ TEST(KrGeNurbCurve3d, ExactFormsOfSegmentsAndArcs) {
     const KrGeEllipArc3d ellipse({1, 2, 0}, KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 3, 1, 0.3, 4.0);
     const KrGeNurbCurve3d fromEllipse(ellipse);
     EXPECT_EQ(fromEllipse.numControlPoints(), 2 * 3 + 1); // three pieces of at most a quarter turn
-    EXPECT_TRUE(fromEllipse.startPoint().isEqualTo(ellipse.startPoint(), kTight));
-    EXPECT_TRUE(fromEllipse.endPoint().isEqualTo(ellipse.endPoint(), kTight));
+    EXPECT_TRUE(fromEllipse.startPoint().isEqualTo(ellipse.startPoint(), kNurbsTight));
+    EXPECT_TRUE(fromEllipse.endPoint().isEqualTo(ellipse.endPoint(), kNurbsTight));
     for (int i = 0; i <= 20; ++i) {
         const KrGePoint3d p = fromEllipse.evalPoint(0.3 + 3.7 * i / 20);
         const double x = (p.x - 1) / 3, y = p.y - 2;
@@ -111,7 +112,7 @@ TEST(KrGeNurbCurve3d, ExactFormsOfSegmentsAndArcs) {
 
     const KrGeCircArc3d full(KrGePoint3d::kOrigin, KrGeVector3d::kZAxis, 2);
     const KrGeNurbCurve3d fromCircle(full);
-    EXPECT_NEAR(fromCircle.length(), 4 * kPi, 1e-9);
+    EXPECT_NEAR(fromCircle.length(), 4 * std::numbers::pi, 1e-9);
     EXPECT_TRUE(fromCircle.isClosed());
 }
 
@@ -221,7 +222,7 @@ TEST(KrGeNurbSurface, BilinearPatch) {
     const Row rows[] = {{0, 0}, {1, 1}, {0.5, 0.5}, {0.25, 0.8}, {1, 0.3}, {0.9, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.u << " " << row.v);
-        EXPECT_TRUE(patch.evalPoint(row.u, row.v).isEqualTo({row.u, row.v, row.u * row.v}, kTight));
+        EXPECT_TRUE(patch.evalPoint(row.u, row.v).isEqualTo({row.u, row.v, row.u * row.v}, kNurbsTight));
         EXPECT_TRUE(patch.isOn({row.u, row.v, row.u * row.v}));
     }
     EXPECT_FALSE(patch.isOn({0.5, 0.5, 1.0}));
@@ -281,8 +282,8 @@ TEST(KrGeNurbCurve3d, FitDataInterpolatesThePoints) {
         EXPECT_TRUE(curve.hasFitData());
         EXPECT_EQ(curve.numFitPoints(), 6);
         EXPECT_EQ(curve.fitTolerance().equalPoint(), 1e-6);
-        EXPECT_TRUE(curve.startPoint().isEqualTo(fit.front(), kTight));
-        EXPECT_TRUE(curve.endPoint().isEqualTo(fit.back(), kTight));
+        EXPECT_TRUE(curve.startPoint().isEqualTo(fit.front(), kNurbsTight));
+        EXPECT_TRUE(curve.endPoint().isEqualTo(fit.back(), kNurbsTight));
         for (const KrGePoint3d& p : fit)
             EXPECT_TRUE(curve.isOn(p, KrGeTol(1e-8, 1e-8))) << p.x;
         KrGeVector3d s, e;
@@ -291,7 +292,7 @@ TEST(KrGeNurbCurve3d, FitDataInterpolatesThePoints) {
     KrGeNurbCurve3d twoPoints;
     ASSERT_TRUE(twoPoints.setFitData(3, KrGePoint3dArray{{0, 0, 0}, {2, 0, 0}}));
     EXPECT_EQ(twoPoints.degree(), 1); // too few points for a cubic
-    EXPECT_TRUE(twoPoints.evalPoint(0.5).isEqualTo({1, 0, 0}, kTight));
+    EXPECT_TRUE(twoPoints.evalPoint(0.5).isEqualTo({1, 0, 0}, kNurbsTight));
 }
 
 TEST(KrGeNurbCurve3d, FitTangentsFixTheEndDirections) {
@@ -378,7 +379,7 @@ TEST(KrGeNurbCurve3d, MakeClosedAddsAStraightPieceBack) {
     EXPECT_TRUE(open.isClosed());
     EXPECT_EQ(open.numControlPoints(), 5);
     for (double t : {0.0, 0.3, 0.7, 1.0})
-        EXPECT_TRUE(open.evalPoint(t).isEqualTo(before.evalPoint(t), kTight)) << t;
+        EXPECT_TRUE(open.evalPoint(t).isEqualTo(before.evalPoint(t), kNurbsTight)) << t;
     EXPECT_TRUE(open.isOn({1, 0, 0})); // on the closing piece
     EXPECT_NEAR(open.length(1, 2), 2.0, 1e-9);
 

@@ -2,6 +2,7 @@
 // entities built from them come out as they do at ordinary scales.
 #include "KrGeL.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,8 +10,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Equal within a relative tolerance of `relative`.
 testing::AssertionResult nearlyEqual(const KrGePoint3d& a, const KrGePoint3d& b, double scale,
@@ -58,8 +57,8 @@ TEST(HugeAndTinyCoordinates, VectorLengthsAndNormals) {
 
 TEST(HugeAndTinyCoordinates, AnglesBetweenHugeVectors) {
     const KrGeVector3d a(1e308, 0, 0), b(1e308, 1e308, 0);
-    EXPECT_DOUBLE_EQ(a.angleTo(b), kPi / 4);
-    EXPECT_DOUBLE_EQ(b.angleTo(a, KrGeVector3d(0, 0, 1e308)), 2 * kPi - kPi / 4);
+    EXPECT_DOUBLE_EQ(a.angleTo(b), std::numbers::pi / 4);
+    EXPECT_DOUBLE_EQ(b.angleTo(a, KrGeVector3d(0, 0, 1e308)), 2 * std::numbers::pi - std::numbers::pi / 4);
     EXPECT_TRUE(a.isParallelTo(KrGeVector3d(-3e300, 0, 0)));
     EXPECT_TRUE(a.isPerpendicularTo(KrGeVector3d(0, 1e300, 0)));
     EXPECT_TRUE(KrGeVector3d(0, 0, 1e308).perpVector().isEqualTo(KrGeVector3d::kXAxis));
@@ -67,7 +66,7 @@ TEST(HugeAndTinyCoordinates, AnglesBetweenHugeVectors) {
 
 TEST(HugeAndTinyCoordinates, ArcsKeepTheirDirections) {
     const KrGeCircArc3d arc(KrGePoint3d(1, 1, 0), KrGeVector3d(0, 3e300, 4e300), KrGeVector3d(1e308, 0, 0), 4,
-                            0, kPi);
+                            0, std::numbers::pi);
     EXPECT_TRUE(arc.normal().isEqualTo({0, 0.6, 0.8}));
     EXPECT_TRUE(arc.refVec().isEqualTo(KrGeVector3d::kXAxis));
     const KrGeEllipArc3d ellipse(KrGePoint3d(), KrGeVector3d(1e300, 1e300, 0),
@@ -108,22 +107,24 @@ TEST(HugeAndTinyCoordinates, ArcsThroughThreePoints) {
                             KrGePoint3d(-2 * scale, 0, scale)));
         EXPECT_TRUE(nearlyEqual(arc.center(), KrGePoint3d(0, 0, scale), scale));
         EXPECT_NEAR(arc.radius(), 2 * scale, 1e-12 * scale);
-        EXPECT_NEAR(arc.endAng() - arc.startAng(), kPi, 1e-12);
+        EXPECT_NEAR(arc.endAng() - arc.startAng(), std::numbers::pi, 1e-12);
         EXPECT_TRUE(arc.normal().isEqualTo(KrGeVector3d::kZAxis));
     }
 }
 
 TEST(HugeAndTinyCoordinates, TransformsOfHugeArcs) {
-    const KrGeMatrix3d turn = KrGeMatrix3d::rotation(kPi / 6, KrGeVector3d::kZAxis);
+    const KrGeMatrix3d turn = KrGeMatrix3d::rotation(std::numbers::pi / 6, KrGeVector3d::kZAxis);
     KrGeEllipArc3d ellipse(KrGePoint3d(), KrGeVector3d::kXAxis, KrGeVector3d::kYAxis, 1e200, 5e199);
     ellipse.transformBy(turn);
     EXPECT_DOUBLE_EQ(ellipse.majorRadius(), 1e200);
     EXPECT_DOUBLE_EQ(ellipse.minorRadius(), 5e199);
-    EXPECT_TRUE(ellipse.majorAxis().isEqualTo({std::cos(kPi / 6), std::sin(kPi / 6), 0}));
+    EXPECT_TRUE(
+        ellipse.majorAxis().isEqualTo({std::cos(std::numbers::pi / 6), std::sin(std::numbers::pi / 6), 0}));
     KrGeCircArc3d circle(KrGePoint3d(), KrGeVector3d::kZAxis, 1e200);
     circle.transformBy(KrGeMatrix3d::scaling(4) * turn);
     EXPECT_DOUBLE_EQ(circle.radius(), 4e200);
-    EXPECT_TRUE(circle.refVec().isEqualTo({std::cos(kPi / 6), std::sin(kPi / 6), 0}));
+    EXPECT_TRUE(
+        circle.refVec().isEqualTo({std::cos(std::numbers::pi / 6), std::sin(std::numbers::pi / 6), 0}));
     EXPECT_TRUE(circle.normal().isEqualTo(KrGeVector3d::kZAxis));
 }
 

@@ -1,13 +1,12 @@
 // Points, vectors, intervals and the tolerance rules.
 #include "KrGeL.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Restores the library's global tolerance after a test changed it.
 class GlobalTolGuard {
@@ -96,13 +95,17 @@ TEST(KrGeVector3d, AngleToWithReferenceRunsCounterclockwise) {
         KrGeVector3d to;
         double angle;
     };
-    const Row rows[] = {{{1, 0, 0}, 0.0},        {{0, 1, 0}, kPi / 2}, {{-1, 0, 0}, kPi},
-                        {{0, -1, 0}, 1.5 * kPi}, {{1, 1, 0}, kPi / 4}, {{1, -1, 0}, 1.75 * kPi}};
+    const Row rows[] = {{{1, 0, 0}, 0.0},
+                        {{0, 1, 0}, std::numbers::pi / 2},
+                        {{-1, 0, 0}, std::numbers::pi},
+                        {{0, -1, 0}, 1.5 * std::numbers::pi},
+                        {{1, 1, 0}, std::numbers::pi / 4},
+                        {{1, -1, 0}, 1.75 * std::numbers::pi}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.angle);
         EXPECT_NEAR(KrGeVector3d::kXAxis.angleTo(row.to, KrGeVector3d::kZAxis), row.angle, 1e-12);
         // Seen from the other side the turn goes the other way.
-        const double mirrored = row.angle == 0.0 ? 0.0 : 2 * kPi - row.angle;
+        const double mirrored = row.angle == 0.0 ? 0.0 : 2 * std::numbers::pi - row.angle;
         EXPECT_NEAR(KrGeVector3d::kXAxis.angleTo(row.to, -KrGeVector3d::kZAxis), mirrored, 1e-12);
     }
 }
@@ -137,7 +140,7 @@ TEST(KrGePoint3d, ArithmeticAndDistance) {
     r.scaleBy(2, KrGePoint3d(1, 1, 1));
     EXPECT_TRUE(r.isEqualTo({1, 3, 5}));
     KrGePoint3d turned(2, 0, 5);
-    turned.rotateBy(kPi / 2, KrGeVector3d::kZAxis, KrGePoint3d(1, 0, 0));
+    turned.rotateBy(std::numbers::pi / 2, KrGeVector3d::kZAxis, KrGePoint3d(1, 0, 0));
     EXPECT_TRUE(turned.isEqualTo({1, 1, 5}, KrGeTol(1e-12, 1e-12)));
     EXPECT_TRUE(KrGePoint3d(3, 4, 5).orthoProject(KrGePlane::kXYPlane).isEqualTo({3, 4, 0}));
 }
@@ -145,9 +148,9 @@ TEST(KrGePoint3d, ArithmeticAndDistance) {
 TEST(KrGePoint2d, Basics) {
     const KrGePoint2d p(1, 1);
     EXPECT_DOUBLE_EQ(p.distanceTo({4, 5}), 5.0);
-    EXPECT_NEAR(KrGeVector2d(0, -1).angle(), 1.5 * kPi, 1e-15);
+    EXPECT_NEAR(KrGeVector2d(0, -1).angle(), 1.5 * std::numbers::pi, 1e-15);
     KrGePoint2d q(3, 1);
-    q.rotateBy(kPi / 2, p);
+    q.rotateBy(std::numbers::pi / 2, p);
     EXPECT_TRUE(q.isEqualTo({1, 3}, KrGeTol(1e-12, 1e-12)));
     EXPECT_TRUE(KrGeVector2d(3, 4).normal().isEqualTo({0.6, 0.8}));
 }
