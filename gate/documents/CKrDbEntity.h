@@ -124,6 +124,8 @@ private:
     void writeBackPrimitive(AcDbEntity* entity);
     // The view made or refreshed from the host entity (updateFromNative, step 4).
     void primeView(AcDbEntity* entity);
+    // The block-reference, image or unknown-entity view made or refreshed (CKrDbEntityViews.cpp).
+    void primeHostViews(AcDbEntity* entity);
 };
 
 // The failure of update on an entity whose layer is locked.

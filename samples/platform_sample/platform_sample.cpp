@@ -40,6 +40,7 @@
 #include "context_menu_commands.h"
 #include "viewport_commands.h"
 #include "drawing_dialog_command.h"
+#include "entity_views_commands.h"
 
 #include <vector>
 
@@ -160,6 +161,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerViewportCommands(context);
     registerDrawingDialogCommand(context);
     registerDatabaseUtilitiesCommands(context);
+    registerEntityViewsCommands(context, objects);
     return S_OK;
 }
 
@@ -184,6 +186,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterFrameEntity(objects);
         unregisterPipeEntity(objects);
         unregisterGeometryShapeEntity(objects);
+        unregisterEntityViewsCommands(objects);
     }
     gCreated.clear();
     releaseGraphicsCommands();
