@@ -16,6 +16,8 @@
 #include "host_api.h"
 #include "krstempl/KrsMap.h"
 
+class CKrBlockRef;
+
 // The type id of the host-entity wrapper ({00000003-0001-AAAA-AAAA-050B00000000}, the IKrDbEntity id).
 inline constexpr IID CLSID_CKrDbEntityWrapperType = IID_IKrDbEntity;
 
@@ -126,6 +128,8 @@ private:
     void primeView(AcDbEntity* entity);
     // The block-reference, image or unknown-entity view made or refreshed (CKrDbEntityViews.cpp).
     void primeHostViews(AcDbEntity* entity);
+    // The view as a block-reference view (null when it is none).
+    CKrBlockRef* blockReferenceView() const;
 };
 
 // The failure of update on an entity whose layer is locked.

@@ -38,6 +38,10 @@ template <class View> View* attachView(CKrDbEntity& owner) {
 
 } // namespace
 
+CKrBlockRef* CKrDbEntity::blockReferenceView() const {
+    return linkedView<CKrBlockRef>(*this, CLSID_CKrBlockRef);
+}
+
 void CKrDbEntity::primeHostViews(AcDbEntity* entity) {
     if (AcDbBlockReference::cast(entity)) {
         auto* reference = linkedView<CKrBlockRef>(*this, CLSID_CKrBlockRef);

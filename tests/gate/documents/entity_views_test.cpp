@@ -7,6 +7,7 @@
 #include "documents/CKrImageRef.h"
 #include "documents/CKrUnknownEntity.h"
 #include "documents/KrsWrapperFactories.h"
+#include "kernel/CKrsTransactionManager.h"
 
 #include "database/dynamic_block_drawing.h"
 #include "database/image_drawing.h"
@@ -108,6 +109,38 @@ TEST_F(EntityViewsTest, TheViewsAreReadFromTheirHostEntities) {
         release(wrapper);
 }
 
+// The wrapper's native "Name" and the other native properties of a block reference are its view's
+// (attributes and dynamic properties), and a moved reference is read again by its view.
+TEST_F(EntityViewsTest, ABlockReferencesNameAndPropertiesAndPlacementComeFromItsView) {
+    CKrDbEntity* wrapper = wrap(blockReference());
+    CKrBlockRef* view = wrapper->blockReferenceView();
+    ASSERT_NE(view, nullptr);
+    for (const wchar_t* name : {L"Name", L"MARK", L"Width"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        KRSVariant fromView, fromWrapper;
+        ASSERT_EQ(view->getProperty(name, fromView), S_OK);
+        ASSERT_EQ(wrapper->getProperty(name, kKrsPropNative, fromWrapper), S_OK);
+        EXPECT_EQ(fromWrapper, fromView);
+    }
+    KrGeMatrix3d before, after, shift;
+    ASSERT_EQ(view->getBlockTransform(before), S_OK);
+    shift.setToTranslation(KrGeVector3d(5, 0, 0));
+    {
+        AcAxDocLock lock(db);
+        ASSERT_EQ(wrapper->transform(shift), S_OK);
+    }
+    krsEndAllTransactions();
+    ASSERT_EQ(view->getBlockTransform(after), S_OK);
+    EXPECT_NEAR(after.entry[0][3] - before.entry[0][3], 5.0, 1e-9);
+    // A plain host entity keeps its class name.
+    CKrDbEntity* line = wrap(append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(5, 0, 0))));
+    KRSVariant name;
+    ASSERT_EQ(line->getProperty(L"Name", kKrsPropNative, name), S_OK);
+    EXPECT_STREQ(name.getString(), L"AcDbLine");
+    release(line);
+    release(wrapper);
+}
+
 // The counts of the pair: the wrapper holds the view once and the view holds the wrapper once; a
 // reference taken on the view and given back leaves both, and releasing the wrapper's last outside
 // reference ends both (the memory check finds nothing of either left).
@@ -139,6 +172,7 @@ TEST_F(EntityViewsTest, TheWrapperAndItsViewEndTogetherWhenOnlyTheyHoldEachOther
                 EXPECT_EQ(static_cast<IKrDbEntity*>(wrapper)->Release(), 0u);
             }
             EXPECT_EQ(checkpoint.LiveSinceMark(), 0u);
+            EXPECT_TRUE(checkpoint.NewFindings().empty()); // nothing released twice
         }
     }
 }

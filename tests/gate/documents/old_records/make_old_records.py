@@ -10,6 +10,11 @@ base.dwg is a new, empty drawing as the host saves it (AcDbDatabase(true).saveAs
 the host's drawing format changes.
 
 The files are small and kept in the repository; run this again only when a layout changes.
+
+old_table.dwg, a drawing with one table as the host saves it (the record an old drawing's table has when
+the gate substitutes the host's table class), is made by the console: in this folder,
+
+    cadhost --script make_old_table.scr
 """
 import math
 import struct
