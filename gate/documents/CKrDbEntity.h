@@ -31,6 +31,8 @@ public:
     void bind(AcDbObjectId id, const krsWorkID& workId);
     // The view as a standard-geometry view (null when there is none or it is of another class).
     CBaseStdGeometry* stdGeometry() const;
+    // The view as a block-reference view (null when it is none).
+    CKrBlockRef* blockReferenceView() const;
 
     // IKrObject
     HRESULT QueryInterface(REFIID id, void** out) override;
@@ -128,8 +130,6 @@ private:
     void primeView(AcDbEntity* entity);
     // The block-reference, image or unknown-entity view made or refreshed (CKrDbEntityViews.cpp).
     void primeHostViews(AcDbEntity* entity);
-    // The view as a block-reference view (null when it is none).
-    CKrBlockRef* blockReferenceView() const;
 };
 
 // The failure of update on an entity whose layer is locked.

@@ -49,7 +49,8 @@ void CKrDbEntity::primeHostViews(AcDbEntity* entity) {
             reference = attachView<CKrBlockRef>(*this);
         if (reference)
             reference->init(entity);
-    } else if (AcDbRasterImage::cast(entity)) {
+    } else if (AcDbRasterImage::cast(entity) && !AcDbWipeout::cast(entity)) {
+        // (A wipeout is an image without a picture: no image view can read it.)
         auto* image = linkedView<CKrImageRef>(*this, CLSID_CKrImageRef);
         if (!image)
             image = attachView<CKrImageRef>(*this);

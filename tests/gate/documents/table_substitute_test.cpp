@@ -1,11 +1,11 @@
 // The substitute of the host's table class while old drawings are converted: a table record read
 // becomes a platform entity whose record the table converter reads; without the converter module the
 // record is refused and the host keeps the table unchanged (a proxy written back as it came), and with
-// the host's class back the table reads as before.
+// the host's class back the table reads as before. The old drawing is old_records/old_table.dwg.
 #include "documents/KrsLegacyClasses.h"
 #include "entities/krsDbObject.h"
 
-#include "database/table_drawing.h"
+#include "db_table.h"
 #include "documents_fixture.h"
 #include "optional_modules_control.h"
 
@@ -40,18 +40,17 @@ protected:
         acrxClassDictionary()->atPut(L"AcDbTable", hostTable);
         hostTable = nullptr;
     }
-    // A drawing with two tables saved by the host, and the handles of the tables.
-    std::wstring tableDrawing(TableDrawing& made) {
-        AcDbDatabase db(true, true);
-        made = buildTableDrawing(&db);
-        const std::wstring path = pathOf("tables.dwg");
-        EXPECT_EQ(db.saveAs(path.c_str()), Acad::eOk);
-        return path;
+    // The old drawing with a table (old_records/make_old_records.py), and its table's id in `db`.
+    static std::wstring oldDrawing() {
+        return KrsWinToWindowsPath(std::string(KRS_OLD_RECORDS_DIR) + "/old_table.dwg");
     }
-    static AcDbObjectId sameHandle(AcDbDatabase& db, AcDbObjectId original) {
-        AcDbObjectId id;
-        db.getAcDbObjectId(id, false, original.handle());
-        return id;
+    static AcDbObjectId firstEntity(AcDbDatabase& db) {
+        AcDbBlockTableRecord* space = nullptr;
+        if (acdbOpenObject(space, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+            return {};
+        const std::vector<AcDbObjectId> ids = space->entityIds();
+        space->close();
+        return ids.empty() ? AcDbObjectId() : ids.front();
     }
 
     AcRxObject* hostTable = nullptr;
@@ -74,42 +73,44 @@ TEST_F(TableSubstituteTest, TheSubstituteMakesAPlatformEntityReadByTheTableConve
     EXPECT_TRUE(entity->m_bReadEntityPart);
 }
 
-// Without the converter module every old table stays in the drawing as the host read it: kept as a
+// Without the converter module the old table stays in the drawing as the host read it: kept as a
 // proxy of its class, written back unchanged, and read as a table again once the host's class is back.
-TEST_F(TableSubstituteTest, WithoutTheConverterOldTablesAreKeptAndWrittenBackUnchanged) {
-    TableDrawing made;
-    const std::wstring original = tableDrawing(made);
+TEST_F(TableSubstituteTest, WithoutTheConverterAnOldTableIsKeptAndWrittenBackUnchanged) {
     substitute();
     const std::wstring kept = pathOf("kept.dwg");
+    AcDbHandle handle;
     {
         AcDbDatabase side(false, true);
-        ASSERT_EQ(side.readDwgFile(original.c_str()), Acad::eOk);
-        for (const AcDbObjectId table : {made.parts, made.narrow}) {
-            AcDbEntity* entity = nullptr;
-            ASSERT_EQ(acdbOpenObject(entity, sameHandle(side, table), AcDb::kForRead), Acad::eOk);
-            auto* proxy = AcDbProxyEntity::cast(entity);
-            ASSERT_NE(proxy, nullptr) << entity->isA()->name();
-            EXPECT_STREQ(proxy->originalClassName(), L"AcDbTable");
-            entity->close();
-        }
+        ASSERT_EQ(side.readDwgFile(oldDrawing().c_str()), Acad::eOk);
+        const AcDbObjectId id = firstEntity(side);
+        handle = id.handle();
+        AcDbEntity* entity = nullptr;
+        ASSERT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk);
+        auto* proxy = AcDbProxyEntity::cast(entity);
+        ASSERT_NE(proxy, nullptr) << entity->isA()->name();
+        EXPECT_STREQ(proxy->originalClassName(), L"AcDbTable");
+        entity->close();
         ASSERT_EQ(side.saveAs(kept.c_str()), Acad::eOk);
     }
     restoreHostTable();
-    AcDbDatabase again(false, true);
-    ASSERT_EQ(again.readDwgFile(kept.c_str()), Acad::eOk);
-    AcDbTable* table = nullptr;
-    ASSERT_EQ(acdbOpenObject(table, sameHandle(again, made.parts), AcDb::kForRead), Acad::eOk);
-    EXPECT_EQ(table->numRows(), 4);
-    EXPECT_EQ(table->numColumns(), 3);
-    EXPECT_STREQ(table->textString(2, 0).c_str(), L"Bolt M8");
-    table->close();
+    for (const std::wstring& path : {oldDrawing(), kept}) {
+        SCOPED_TRACE(KrsWinToUtf8(path));
+        AcDbDatabase again(false, true);
+        ASSERT_EQ(again.readDwgFile(path.c_str()), Acad::eOk);
+        AcDbObjectId id;
+        ASSERT_EQ(again.getAcDbObjectId(id, false, handle), Acad::eOk);
+        AcDbTable* table = nullptr;
+        ASSERT_EQ(acdbOpenObject(table, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(table->numRows(), 3);
+        EXPECT_EQ(table->numColumns(), 2);
+        EXPECT_EQ(table->position(), AcGePoint3d(0, 0, 0));
+        table->close();
+    }
 }
 
-// The converter module is asked for each table only when it is already loaded (its stand-in converts
-// nothing, so the tables stay as they are).
-TEST_F(TableSubstituteTest, TheConverterModuleIsAskedForEachTableWhenItIsLoaded) {
-    TableDrawing made;
-    const std::wstring original = tableDrawing(made);
+// The converter module is asked for the table only when it is already loaded (its stand-in converts
+// nothing, so the table stays as it is).
+TEST_F(TableSubstituteTest, TheConverterModuleIsAskedForTheTableWhenItIsLoaded) {
     KrsWinAddModuleDirectory(KrsWinFromUtf8(KRS_OPTIONAL_MODULE_DIR));
     HMODULE module = LoadLibraryW(L"krAcAppGate.dll");
     ASSERT_NE(module, nullptr);
@@ -119,11 +120,10 @@ TEST_F(TableSubstituteTest, TheConverterModuleIsAskedForEachTableWhenItIsLoaded)
     substitute();
     {
         AcDbDatabase side(false, true);
-        ASSERT_EQ(side.readDwgFile(original.c_str()), Acad::eOk);
-        AcDbObjectId id = sameHandle(side, made.parts);
-        EXPECT_EQ(id.objectClass(), AcDbProxyEntity::desc());
+        ASSERT_EQ(side.readDwgFile(oldDrawing().c_str()), Acad::eOk);
+        EXPECT_EQ(firstEntity(side).objectClass(), AcDbProxyEntity::desc());
     }
-    EXPECT_EQ(calls(), before + 2);
+    EXPECT_EQ(calls(), before + 1);
     FreeLibrary(module);
 }
 
