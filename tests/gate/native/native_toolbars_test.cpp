@@ -1,5 +1,7 @@
 // The native gate's toolbar and tab slots: the button command line of slot 59 with its quoting and
 // refusals, slot 54's answer, and slot 6 with "EditFromTab" editing the object chosen on the tab.
+#include "documents/CKrDbEntity.h"
+#include "documents/KrsWrapperFactories.h"
 #include "native/CKrNativeGate.h"
 #include "start/KrsToolbarCommands.h"
 #include "ui/KrsTabManagerServices.h"
@@ -102,6 +104,23 @@ TEST_F(NativeToolbars, DirectEditChoosesTheObjectAndEditFromTabEditsIt) {
     EXPECT_EQ(entity->edits.size(), 2u);
     gpKrObjManager->EraseObject(id);
     entity->Release();
+}
+
+// A database object chosen on the tab is edited through its view, as an edit click edits it.
+TEST_F(NativeToolbars, EditFromTabEditsADatabaseObjectThroughItsView) {
+    IKrObject* created = nullptr;
+    ASSERT_EQ(krsCreateDbEntityWrapper(&created), S_OK);
+    MComQIPtr<CKrDbEntity> object(created);
+    created->Release();
+    auto* view = new EditedEntity;
+    object->m_pStdGeometry = static_cast<IKrEntity*>(view);
+    static_cast<IKrEntity*>(view)->Release();
+    ASSERT_EQ(gpKrObjManager->AddObject(static_cast<IKrDbEntity*>(object.p)), S_OK);
+    krsSetTabChoice(object->getWorkID(), KrGePoint3d(1, 2, 0));
+    krsEditFromTabCommand(nullptr);
+    ASSERT_EQ(view->edits.size(), 1u);
+    EXPECT_EQ(view->edits[0].second, 512);
+    gpKrObjManager->EraseObject(object->getWorkID());
 }
 
 // The tab's editor: the platform module's type, made afresh for each object chosen on the tab without a
