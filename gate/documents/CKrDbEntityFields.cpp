@@ -245,7 +245,8 @@ HRESULT CKrDbEntity::getProperty(const wchar_t* name, krsPropertyType kind, KRSV
         return S_OK;
     }
     // The other native properties of a block reference are its view's (attributes, dynamic properties).
-    if (CKrBlockRef* view = blockReferenceView(); (kind & kKrsPropNative) && view && view->getProperty(name, value) == S_OK)
+    if (CKrBlockRef* view = blockReferenceView();
+        (kind & kKrsPropNative) && view && view->getProperty(name, value) == S_OK)
         return S_OK;
     if ((kind & kKrsPropStdGeometry) && sameNoCase(name, L"Thickness") && m_pStdGeometry &&
         isStandardGeometryType(m_pStdGeometry->getIID())) {

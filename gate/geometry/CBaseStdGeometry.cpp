@@ -1,5 +1,4 @@
 #include "geometry/CBaseStdGeometry.h"
-#include "geometry/KrsViewPairing.h"
 
 #include "kernel/KrsGuardedQuery.h"
 #include "KrStdGeometryPrototype.h"

@@ -1,8 +1,6 @@
 // The view's side of the pairing with its owner wrapper.
 #include "geometry/KrsViewPairing.h"
 
-#include "geometry/CBaseStdGeometry.h"
-
 #include "IKrObjects/IKrDbObject.h"
 #include "IKrObjects/IKrEntity.h"
 

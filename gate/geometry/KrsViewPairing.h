@@ -10,6 +10,17 @@
 
 class IKrEntity;
 
+// What a view needs of its owner to end the pair when they only hold each other: the owner's
+// reference count and the owner's link to its view, dropped without releasing the view.
+class KrsViewOwner {
+public:
+    virtual int32_t viewOwnerRefCount() const = 0;
+    virtual void dropViewLink() = 0;
+
+protected:
+    ~KrsViewOwner() = default;
+};
+
 // A view other than the standard-geometry view that pairs with its owner (the block reference, the
 // raster image, the unknown entity): its count, for the owner's side of the pair.
 class KrsPairedView {
