@@ -1,8 +1,7 @@
 // The view's side of the pairing with its owner wrapper.
 #include "geometry/KrsViewPairing.h"
 
-#include "IKrObjects/IKrDbObject.h"
-#include "IKrObjects/IKrEntity.h"
+#include "IKrObjects/IKrObjects.h"
 
 ULONG krsReleasePairedView(IKrEntity* view, int32_t& refCount) {
     IKrDbObject* ownerObject = view->m_DbObject;
