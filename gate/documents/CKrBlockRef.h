@@ -11,15 +11,19 @@
 #include "IKrObjects/IKrObjects.h"
 #include "KRSVariant.h"
 #include "documents/KrPropertyInfo.h"
+#include "geometry/KrsViewPairing.h"
 #include "host_api.h"
 
 // {CCECF0C6-0E7B-48C1-95CC-45848388B040}: CLSID_CKrBlockRef (KrsInterfaceIds.h).
-class CKrBlockRef : public IKrBlockRef, public IKrAlienEntity {
+class CKrBlockRef : public IKrBlockRef, public IKrAlienEntity, public KrsPairedView {
 public:
     CKrBlockRef();
 
     HRESULT QueryInterface(REFIID id, void** out) override;
     const IID& getIID() override { return IID_IKrBlockRef; }
+    // Paired with the owner wrapper that holds it as its view (geometry/KrsViewPairing.h).
+    ULONG Release() override { return krsReleasePairedView(this, m_nRefCount); }
+    int32_t pairedViewRefCount() const override { return m_nRefCount; }
     // IKrAlienEntity: addToDocument by the space's native id.
     HRESULT addToDocument(intptr_t space) override {
         return addToDocument(AcDbObjectId().setFromOldId(space));

@@ -9,6 +9,7 @@
 #include "geometry/KrsGetEntityGeometry.h"
 #include "geometry/KrsLinetypes.h"
 #include "geometry/KrsSymbolLookups.h"
+#include "geometry/KrsViewPairing.h"
 #include "kernel/CKrsTransactionManager.h"
 #include "kernel/KrsColors.h"
 #include "kernel/KrsHostObjectOpen.h"
@@ -30,6 +31,16 @@ bool isExactly(const AcDbEntity* entity, AcRxClass* cls) {
     return entity && entity->isA() == cls;
 }
 
+// The count of a view that pairs with its owner: the standard-geometry view or a paired view; -1 for
+// any other view, which never ends the pair.
+int32_t pairedViewRefCount(IKrEntity* view) {
+    if (auto* geometry = dynamic_cast<CBaseStdGeometry*>(view))
+        return geometry->viewRefCount();
+    if (auto* paired = dynamic_cast<KrsPairedView*>(view))
+        return paired->pairedViewRefCount();
+    return -1;
+}
+
 } // namespace
 
 CKrDbEntity::CKrDbEntity() {
@@ -38,7 +49,7 @@ CKrDbEntity::CKrDbEntity() {
 
 CKrDbEntity::~CKrDbEntity() {
     // A view still linked to this object gives the link up before it goes.
-    if (CBaseStdGeometry* view = stdGeometry(); view && view->m_DbObject == static_cast<IKrDbObject*>(this))
+    if (IKrEntity* view = m_pStdGeometry; view && view->m_DbObject == static_cast<IKrDbObject*>(this))
         view->m_DbObject.Detach();
     m_pStdGeometry = nullptr;
     for (KrsMapIndex i = m_PendingFields.GetHeadIndex(); i < m_PendingFields.GetCount(); ++i)
@@ -87,9 +98,9 @@ ULONG CKrDbEntity::Release() {
         delete this;
         return 0;
     }
-    CBaseStdGeometry* view = stdGeometry();
+    IKrEntity* view = m_pStdGeometry;
     if (count == 1 && view && view->m_DbObject == static_cast<IKrDbObject*>(this) &&
-        view->viewRefCount() == 1) {
+        pairedViewRefCount(view) == 1) {
         m_pStdGeometry.Detach();
         view->m_DbObject.Detach(); // the reference it held is the last one
         delete view;
@@ -516,8 +527,10 @@ HRESULT CKrDbEntity::updateFromNative() {
     if (gpIdsManager)
         m_DocumentID = gpIdsManager->getKrsIdByAcadId(entity->ownerId(), true);
     m_nPendingVisibility = entity->visibility() == AcDb::kVisible ? 100 : 0;
-    if (!krsIsPlatformEntity(entity.get()))
+    if (!krsIsPlatformEntity(entity.get())) {
         primeView(entity.get());
+        primeHostViews(entity.get());
+    }
     bool locked = true;
     {
         KrsOpenedObject<AcDbLayerTableRecord> layer;

@@ -16,6 +16,8 @@
 #include "host_api.h"
 #include "krstempl/KrsMap.h"
 
+class CKrBlockRef;
+
 // The type id of the host-entity wrapper ({00000003-0001-AAAA-AAAA-050B00000000}, the IKrDbEntity id).
 inline constexpr IID CLSID_CKrDbEntityWrapperType = IID_IKrDbEntity;
 
@@ -29,6 +31,8 @@ public:
     void bind(AcDbObjectId id, const krsWorkID& workId);
     // The view as a standard-geometry view (null when there is none or it is of another class).
     CBaseStdGeometry* stdGeometry() const;
+    // The view as a block-reference view (null when it is none).
+    CKrBlockRef* blockReferenceView() const;
 
     // IKrObject
     HRESULT QueryInterface(REFIID id, void** out) override;
@@ -124,6 +128,8 @@ private:
     void writeBackPrimitive(AcDbEntity* entity);
     // The view made or refreshed from the host entity (updateFromNative, step 4).
     void primeView(AcDbEntity* entity);
+    // The block-reference, image or unknown-entity view made or refreshed (CKrDbEntityViews.cpp).
+    void primeHostViews(AcDbEntity* entity);
 };
 
 // The failure of update on an entity whose layer is locked.

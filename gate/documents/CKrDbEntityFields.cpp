@@ -3,6 +3,8 @@
 // name, the host class name and the thickness; the other kinds go to the platform base.
 #include "documents/CKrDbEntity.h"
 
+#include "documents/CKrBlockRef.h"
+
 #include "documents/CIdsManager.h"
 #include "documents/KrsEntityFields.h"
 #include "geometry/KrsEntityClasses.h"
@@ -230,14 +232,22 @@ HRESULT CKrDbEntity::getProperty(const wchar_t* name, krsPropertyType kind, KRSV
         if (acdbOpenObject(entity, m_acadId, AcDb::kForRead) != Acad::eOk)
             return reportOpenFailure(__FILE__, __LINE__);
         const bool platform = krsIsPlatformEntity(entity);
+        const bool reference = AcDbBlockReference::cast(entity) != nullptr;
         const AcRxClass* cls = entity->isA();
         const std::wstring className = cls && cls->name() ? cls->name() : L"";
         entity->close();
         if (platform)
             return CDbEntityPrototype::getProperty(name, kind, value);
+        // A block reference is named by its block-reference view.
+        if (CKrBlockRef* view = blockReferenceView(); reference && view)
+            return view->getProperty(name, value);
         value.setString(className.c_str());
         return S_OK;
     }
+    // The other native properties of a block reference are its view's (attributes, dynamic properties).
+    if (CKrBlockRef* view = blockReferenceView();
+        (kind & kKrsPropNative) && view && view->getProperty(name, value) == S_OK)
+        return S_OK;
     if ((kind & kKrsPropStdGeometry) && sameNoCase(name, L"Thickness") && m_pStdGeometry &&
         isStandardGeometryType(m_pStdGeometry->getIID())) {
         AcDbEntity* entity = nullptr;

@@ -2,6 +2,8 @@
 // host entity (opened for the call) only when the base did not handle it.
 #include "documents/CKrDbEntity.h"
 
+#include "documents/CKrBlockRef.h"
+
 #include "documents/CIdsManager.h"
 #include "geometry/KrsEntityClasses.h"
 #include "geometry/KrsGeConversions.h"
@@ -110,6 +112,9 @@ HRESULT CKrDbEntity::transform(const krsMatrix& matrix) {
     }
     entity->transformBy(toAcGeMatrix3d(matrix));
     m_lStatus |= KRS_DB_EXTENTS_DIRTY;
+    // A block-reference view reads the moved reference again.
+    if (CKrBlockRef* view = blockReferenceView(); view && AcDbBlockReference::cast(entity.get()))
+        view->init(entity.get());
     return S_OK;
 }
 

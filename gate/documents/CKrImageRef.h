@@ -6,17 +6,21 @@
 
 #include "IKrObjects/IKrImageRef.h"
 #include "IKrObjects/IKrObjects.h"
+#include "geometry/KrsViewPairing.h"
 #include "host_api.h"
 
 #include <string>
 
 // {00000004-1000-AAAA-AAAA-050B00000000}: CLSID_CKrImageRef (KrsInterfaceIds.h).
-class CKrImageRef : public IKrImageRef {
+class CKrImageRef : public IKrImageRef, public KrsPairedView {
 public:
     CKrImageRef();
 
     HRESULT QueryInterface(REFIID id, void** out) override;
     const IID& getIID() override { return IID_IKrImageRef; }
+    // Paired with the owner wrapper that holds it as its view (geometry/KrsViewPairing.h).
+    ULONG Release() override { return krsReleasePairedView(this, m_nRefCount); }
+    int32_t pairedViewRefCount() const override { return m_nRefCount; }
 
     // IKrImageRef
     HRESULT vectorize(KrsArray<KrsEntityGeometry>& out, const KrVectorizeOptions& options) override;

@@ -8,15 +8,19 @@
 #include "IKrObjects/IKrGeometryViews.h"
 #include "IKrObjects/IKrObjects.h"
 #include "documents/KrNativeProperty.h"
+#include "geometry/KrsViewPairing.h"
 #include "host_api.h"
 
 // {E0CD6EC5-733D-4712-BD9B-BF0033947636}: CLSID_CKrUnknownEntity (KrsInterfaceIds.h).
-class CKrUnknownEntity : public IKrAlienEntity {
+class CKrUnknownEntity : public IKrAlienEntity, public KrsPairedView {
 public:
     CKrUnknownEntity();
 
     HRESULT QueryInterface(REFIID id, void** out) override;
     const IID& getIID() override;
+    // Paired with the owner wrapper that holds it as its view (geometry/KrsViewPairing.h).
+    ULONG Release() override { return krsReleasePairedView(this, m_nRefCount); }
+    int32_t pairedViewRefCount() const override { return m_nRefCount; }
     bool isKindOf(REFIID id) const override;
 
     // The one operation of a host entity shown as a platform entity: an unknown entity cannot be made

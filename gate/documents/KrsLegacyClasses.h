@@ -48,7 +48,8 @@ class KrDbContainer {
 public:
     KRS_HOST_CLASS_REGISTRATION()
 };
-// The stand-in of the host's "AcDbTable" (registered only when old tables are converted).
+// The stand-in of the host's "AcDbTable" (registered only when old tables are converted): its objects
+// are platform entities of the table type read by the table converter (entities/KrsTableSubstitute.cpp).
 class KrStubAcDbTable {
 public:
     KRS_HOST_CLASS_REGISTRATION()

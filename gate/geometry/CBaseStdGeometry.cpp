@@ -121,22 +121,7 @@ HRESULT CBaseStdGeometry::queryEntity(REFIID id, void** out) {
 
 // The view and its owner hold each other; the pair ends when only they hold each other.
 ULONG CBaseStdGeometry::Release() {
-    KrsViewOwner* owner =
-        m_DbObject ? dynamic_cast<KrsViewOwner*>(static_cast<IKrDbObject*>(m_DbObject)) : nullptr;
-    int32_t count = --m_nRefCount;
-    if (count == 0) {
-        if (!m_DbObject || (owner && owner->viewOwnerRefCount() <= 1)) {
-            delete this;
-            return 0;
-        }
-        m_nRefCount = count = 1;
-    }
-    if (count == 1 && owner && owner->viewOwnerRefCount() == 1) {
-        owner->dropViewLink();
-        delete this; // releases the owner in turn
-        return 0;
-    }
-    return static_cast<ULONG>(count);
+    return krsReleasePairedView(this, m_nRefCount);
 }
 
 const IID& CBaseStdGeometry::getIID() {

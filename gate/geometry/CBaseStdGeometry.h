@@ -11,21 +11,11 @@
 
 #include "IKrObjects/IKrObjects.h"
 #include "geometry/KrsGeometryTearOffs.h"
+#include "geometry/KrsViewPairing.h"
 
 #include "windows.h"
 
 #include <cstdint>
-
-// What a view needs of its owner to end the pair when they only hold each other: the owner's
-// reference count and the owner's link to its view, dropped without releasing the view.
-class KrsViewOwner {
-public:
-    virtual int32_t viewOwnerRefCount() const = 0;
-    virtual void dropViewLink() = 0;
-
-protected:
-    ~KrsViewOwner() = default;
-};
 
 class CBaseStdGeometry : public IKrCdEntity, public KrsTearOffSource {
 public:

@@ -1,5 +1,7 @@
 #include "start/KrsToolbarCommands.h"
 
+#include "events/KrsEditTargets.h"
+
 #include "IKrObjects/IKrObjects.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
@@ -34,7 +36,8 @@ void krsEditFromTabCommand(void*) {
     IKrObject* object = nullptr;
     if (!objects || objects->GetObject(&object, krsTabChosenObject()) != S_OK || !object)
         return;
-    MComQIPtr<IKrEntity> entity(object);
+    // The object itself when it is an entity, else the view of a database object (as an edit click).
+    MComQIPtr<IKrEntity> entity = krsEditViewOf(object);
     object->Release();
     if (!entity)
         return;

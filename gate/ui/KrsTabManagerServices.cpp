@@ -1,5 +1,10 @@
 #include "ui/KrsTabManagerServices.h"
 
+#include "IKrObjects/IKrObjManager.h"
+#include "IKrObjects/IKrTabEditor.h"
+#include "KRSTypes/MComQIPtr.h"
+#include "KrTypGlobals.h"
+
 namespace {
 
 struct TabChoice {
@@ -26,6 +31,13 @@ KrGePoint3d krsTabChosenPoint() {
     return gTabChoice.point;
 }
 
-bool krsTabEditorAccepts(IKrEntity*) {
-    return false;
+bool krsTabEditorAccepts(IKrEntity* entity) {
+    IKrObjManager* objects = gpKrObjManager;
+    IKrObject* created = nullptr;
+    if (!entity || !objects || objects->CreateObject(&created, CLSID_KrTabEditor, nullptr) != S_OK ||
+        !created)
+        return false;
+    MComQIPtr<IKrTabEditor> editor(created);
+    created->Release();
+    return editor && editor->editEntity(entity, 0) >= 0;
 }

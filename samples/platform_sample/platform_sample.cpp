@@ -45,6 +45,7 @@
 #include "context_menu_commands.h"
 #include "viewport_commands.h"
 #include "drawing_dialog_command.h"
+#include "entity_views_commands.h"
 
 #include <vector>
 
@@ -170,6 +171,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerDrawingDialogCommand(context);
     registerDatabaseUtilitiesCommands(context);
     registerOpenPassesCommands(context);
+    registerEntityViewsCommands(context, objects);
     return S_OK;
 }
 
@@ -196,6 +198,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterGeometryShapeEntity(objects);
         unregisterViewLabelEntity(objects);
         unregisterPlatformCurveEntity(objects);
+        unregisterEntityViewsCommands(objects);
     }
     gCreated.clear();
     releaseGraphicsCommands();

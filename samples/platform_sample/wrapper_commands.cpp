@@ -139,7 +139,7 @@ void wrappersCommand(void*) {
             text.Format(L"   hyperlink: %s", static_cast<const wchar_t*>(link));
             print(text);
         }
-        if (name == L"AcDbBlockReference")
+        if (id.objectClass() && id.objectClass()->isDerivedFrom(AcDbBlockReference::desc()))
             printAttributes(entity);
     }
     if (number == 0)

@@ -10,6 +10,12 @@ base.dwg is a new, empty drawing as the host saves it (AcDbDatabase(true).saveAs
 the host's drawing format changes.
 
 The files are small and kept in the repository; run this again only when a layout changes.
+
+old_table.dwg is an old drawing with a table: a drawing with one table as the host saves it (made by the
+console, `cadhost --script make_old_table.scr`, which saves table.dwg), whose classes section lists
+"AcDbTable" as drawings of earlier releases did, where tables were an application's class:
+
+    make_old_records.py --table table.dwg .
 """
 import math
 import struct
@@ -207,9 +213,8 @@ def write(folder, name, data):
     (folder / name).write_bytes(bytes(data))
 
 
-def old_drawing(base, blob):
-    """The base drawing with one AcDbRotnParams object (no owner) holding `blob`."""
-    data = bytearray(base)
+def sections_of(data):
+    """The sections of a host drawing, as [tag, payload] pairs."""
     assert data[:11] == b"CADHOST DWG", "not a host drawing"
     count = struct.unpack_from("<I", data, 20)[0]
     at, sections = 24, []
@@ -218,18 +223,47 @@ def old_drawing(base, blob):
         length = struct.unpack_from("<Q", data, at + 4)[0]
         sections.append([tag, bytearray(data[at + 12:at + 12 + length])])
         at += 12 + length
+    return sections
+
+
+def with_sections(data, sections):
+    out = bytearray(data[:24])
+    for tag, payload in sections:
+        out += tag + struct.pack("<Q", len(payload)) + payload
+    return out
+
+
+def list_class(classes, entry):
+    """Appends a class entry to a classes section and counts it."""
+    assert classes[0] == INT32
+    struct.pack_into("<q", classes, 1, struct.unpack_from("<q", classes, 1)[0] + 1)
+    classes += entry.out
+
+
+def old_table_drawing(table):
+    """A host drawing with tables whose classes section lists "AcDbTable" (an entity class)."""
+    data = bytearray(table)
+    sections = sections_of(data)
+    classes = dict((tag, payload) for tag, payload in sections)[b"CLAS"]
+    entry = Seq().string("AcDbTable").string("ACAD_TABLE").string("ObjectDBX Classes")
+    entry.string("AcDbBlockReference").int32(1025).int32(0).int32(0).bool(True).bool(True)
+    list_class(classes, entry)
+    return with_sections(data, sections)
+
+
+def old_drawing(base, blob):
+    """The base drawing with one AcDbRotnParams object (no owner) holding `blob`."""
+    data = bytearray(base)
+    sections = sections_of(data)
     by_tag = {tag: payload for tag, payload in sections}
     # The header's first value is the handle seed: the new object takes it and the seed moves on.
     hdr = by_tag[b"HDR "]
     assert hdr[0] == HANDLE
     handle = struct.unpack_from("<Q", hdr, 1)[0]
     struct.pack_into("<Q", hdr, 1, handle + 1)
-    classes = by_tag[b"CLAS"]
-    assert classes[0] == INT32
-    struct.pack_into("<q", classes, 1, struct.unpack_from("<q", classes, 1)[0] + 1)
     entry = Seq().string("AcDbRotnParams").string("RotnParams").string("Platform").string("AcDbObject")
     entry.int32(0).int32(31).int32(8).bool(False).bool(True)
-    classes += entry.out
+    list_class(by_tag[b"CLAS"], entry)
     record = Seq()
     record._int(SOFT_POINTER, 0)._int(HARD_OWNER, 0).int32(0).int32(0)  # object base fields
     record.int32(1).uint32(len(blob)).bytes_(blob)
@@ -238,13 +272,14 @@ def old_drawing(base, blob):
     name = b"AcDbRotnParams"
     objects += struct.pack("<Q", handle) + b"\0" + struct.pack("<I", len(name)) + name
     objects += struct.pack("<I", len(record.out)) + record.out
-    out = bytearray(data[:24])
-    for tag, payload in sections:
-        out += tag + struct.pack("<Q", len(payload)) + payload
-    return out
+    return with_sections(data, sections)
 
 
 def main():
+    if sys.argv[1] == "--table":
+        table, folder = Path(sys.argv[2]), Path(sys.argv[3])
+        write(folder, "old_table.dwg", old_table_drawing(table.read_bytes()))
+        return
     base, folder = Path(sys.argv[1]), Path(sys.argv[2])
     folder.mkdir(parents=True, exist_ok=True)
     write(folder, "stream_v2.seq", stream().out)
