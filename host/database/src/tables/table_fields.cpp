@@ -6,6 +6,23 @@ namespace cadhost::db {
 // ---- tables ------------------------------------------------------------------------------------------
 // DWG files the records; DXF the number of records that are not erased (the records follow the
 // table in the file). The dimension style table has a subclass of its own.
+namespace {
+bool isDimStyleTable(const AcDbObject& table) {
+    return table.isKindOf(AcDbDimStyleTable::desc());
+}
+Field dimStyleTableMarker() {
+    Field f = optionalMarker(L"AcDbDimStyleTable");
+    f.writtenWhen = isDimStyleTable;
+    return f;
+}
+Field dimStyleTableCount() {
+    Field f = field(71, Dxf::Int16, kNotInDwg, Dwg::None,
+                    computed<AcDbSymbolTable>([](const AcDbSymbolTable&) { return 0; }));
+    f.writtenWhen = isDimStyleTable;
+    return f;
+}
+} // namespace
+
 template <> const FieldList& FieldsOf<AcDbSymbolTable>::list() {
     using T = AcDbSymbolTable;
     static const FieldList fields({
@@ -18,13 +35,8 @@ template <> const FieldList& FieldsOf<AcDbSymbolTable>::list() {
               })),
         part<T>(0, {.dwgOut = [](const T& t, AcDbDwgFiler* f) { fileIds(f, Dwg::SoftOwnership, t.records_); },
                     .dwgIn = [](T& t, AcDbDwgFiler* f) { readIds(f, Dwg::SoftOwnership, t.records_); }}),
-        part<T>(kNotInDwg, {.dxfOut =
-                                [](const T& t, AcDbDxfFiler* f) {
-                                    if (t.isKindOf(AcDbDimStyleTable::desc())) {
-                                        f->writeSubclass(L"AcDbDimStyleTable");
-                                        f->writeInt16(71, 0);
-                                    }
-                                }}),
+        dimStyleTableMarker(),
+        dimStyleTableCount(),
     });
     return fields;
 }
@@ -121,6 +133,14 @@ template <> const FieldList& FieldsOf<AcDbLayerTableRecord>::list() {
 }
 
 // Up to 12 dashes. DXF writes the pattern's length (40) and each dash (49) as a plain one (74).
+namespace {
+constexpr const wchar_t* kLinetypeElements = L"#linetype elements";
+bool isElementGroup(int code) {
+    return code == 74 || code == 75 || code == 340 || code == 46 || code == 50 || code == 44 || code == 45 ||
+           code == 9;
+}
+} // namespace
+
 template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
     using T = AcDbLinetypeTableRecord;
     static const FieldList fields({
@@ -152,8 +172,22 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
                             if (f->filerStatus() == Acad::eOk)
                                 t.dashes_ = dashes;
                         },
+                    // A complex linetype's elements (shape or text: 74 flags, 75 shape, 340 style,
+                    // 46 scale, 50 rotation, 44 and 45 offsets, 9 text) follow their dash: written
+                    // back as read while the dashes are those read.
                     .dxfOut =
                         [](const T& t, AcDbDxfFiler* f) {
+                            if (const DxfGroups* read = groupsAsRead(t, kLinetypeElements)) {
+                                std::vector<double> dashes;
+                                for (const DxfItem& g : *read)
+                                    if (g.code == 49)
+                                        dashes.push_back(g.reals[0]);
+                                if (dashes == t.dashes_) {
+                                    for (const DxfItem& g : *read)
+                                        f->writeItem(g);
+                                    return;
+                                }
+                            }
                             for (double d : t.dashes_) {
                                 f->writeDouble(49, d);
                                 f->writeInt16(74, 0);
@@ -162,12 +196,24 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
                     .dxfIn =
                         [](T& t, DxfGroups& groups, AcDbDxfFiler*) {
                             std::vector<double> dashes;
+                            DxfGroups elements;
+                            bool complex = false, inElement = false;
                             takeGroups(groups, [&](const DxfItem& g) {
-                                if (g.code == 49 && dashes.size() < 12)
-                                    dashes.push_back(g.reals[0]);
-                                return g.code == 49;
+                                if (g.code == 49) {
+                                    inElement = true;
+                                    if (dashes.size() < 12)
+                                        dashes.push_back(g.reals[0]);
+                                } else if (!inElement || !isElementGroup(g.code)) {
+                                    inElement = false;
+                                    return false;
+                                }
+                                complex = complex || !(g.code == 49 || (g.code == 74 && g.integer == 0));
+                                elements.push_back(g);
+                                return true;
                             });
                             t.dashes_ = dashes;
+                            if (complex || groupsAsRead(t, kLinetypeElements))
+                                keepAsRead(t, kLinetypeElements, complex ? std::move(elements) : DxfGroups());
                         }}),
     });
     return fields;
