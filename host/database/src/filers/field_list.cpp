@@ -10,6 +10,9 @@ namespace cadhost::db {
 
 namespace {
 
+// Record names a file gave in another case than the records', by group code.
+constexpr const wchar_t* kNamesAsRead = L"#names";
+
 AcGePoint3d pointIn(const Value& v) {
     return AcGePoint3d(v.reals[0], v.reals[1], v.reals[2]);
 }
@@ -215,6 +218,13 @@ void readDxf(AcDbObject& object, const Field& row, const DxfItem& group, AcDbDxf
         if (!db)
             return;
         v.id = findRecord((db->*row.table)(), group.text);
+        // A name in another case than the record's ("BYBLOCK") is written back as read.
+        if (!v.id.isNull() && recordName(v.id) != group.text) {
+            const DxfGroups* read = groupsAsRead(object, kNamesAsRead);
+            DxfGroups names = read ? *read : DxfGroups();
+            names.push_back(group);
+            keepAsRead(object, kNamesAsRead, std::move(names));
+        }
         if (v.id.isNull() && row.table == &AcDbDatabase::layerTableId)
             v.id = missingLayer(db, object.objectId(), group.text);
         if (v.id.isNull() && row.fallback)
@@ -229,6 +239,16 @@ void readDxf(AcDbObject& object, const Field& row, const DxfItem& group, AcDbDxf
         return;
     }
     row.access.set(object, v);
+}
+
+// The name a file gave the record of a group, when in another case than the record's own.
+const DxfItem* nameAsRead(const AcDbObject& object, int code, const std::wstring& name) {
+    const DxfGroups* read = object.impl()->kept ? groupsAsRead(object, kNamesAsRead) : nullptr;
+    if (read)
+        for (const DxfItem& g : *read)
+            if (g.code == code && detail::upper(g.text) == detail::upper(name))
+                return &g;
+    return nullptr;
 }
 
 // The name the file's values of a subclass's constant groups are kept under.
@@ -368,6 +388,13 @@ Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* file
             if (read < used.size()) {
                 used[read] = true;
                 filer->writeItem((*constants)[read]);
+            } else if (row.dxf == Dxf::Name && object.impl()->kept) {
+                const Value v = row.access.get(object);
+                const DxfItem* asRead = nameAsRead(object, row.code, recordName(v.id));
+                if (asRead && !v.id.isNull())
+                    filer->writeItem(*asRead);
+                else
+                    writeDxf(filer, row, v);
             } else {
                 writeDxf(filer, row, row.access.get(object));
             }

@@ -300,6 +300,8 @@ template <class Take> void takeGroups(DxfGroups& groups, Take take) {
 // host's DWG form with its other kept groups. Null when none are kept.
 const DxfGroups* groupsAsRead(const AcDbObject& object, const wchar_t* name);
 void keepAsRead(AcDbObject& object, const wchar_t* name, DxfGroups groups);
+// The flags (70) of a block's BLOCK record as a file gave them, kept with the block record.
+inline constexpr const wchar_t* kBlockFlags = L"#block flags";
 
 // The rows of a class, filed by the four filers.
 class FieldList {

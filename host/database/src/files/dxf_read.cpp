@@ -7,6 +7,7 @@
 #include "blocks/block_ends.h"
 #include "entities/owned.h"
 #include "entities/proxies.h"
+#include "filers/field_list.h"
 #include "filers/missing_layers.h"
 
 #include <map>
@@ -205,9 +206,15 @@ struct Reader {
         }
     }
 
+    // The CLASS records are also kept as read (a section named CLASSES), to be written back.
     Acad::ErrorStatus readClasses() {
+        std::vector<Item> kept;
         while (atRecord(L"CLASS")) {
             FileClass c;
+            Item record;
+            record.text = L"CLASS";
+            kept.push_back(record);
+            kept.insert(kept.end(), in.groups().begin(), in.groups().end());
             for (const Item& g : takeRecord()) {
                 switch (g.code) {
                 case 1:
@@ -233,6 +240,13 @@ struct Reader {
                 return Acad::eBadDxfFile;
             c.parentName = c.isEntity ? L"AcDbEntity" : L"AcDbObject";
             classes.push_back(c);
+        }
+        if (!kept.empty()) {
+            Item name;
+            name.code = 2;
+            name.text = L"CLASSES";
+            kept.insert(kept.begin(), name);
+            db->impl()->contents.keptSections.push_back(std::move(kept));
         }
         return Acad::eOk;
     }
@@ -383,7 +397,10 @@ struct Reader {
             AcGePoint3d origin;
             std::wstring path;
             std::vector<Item> beginGroups = takeRecord();
+            std::vector<Item> flags; // the block's flags (70), kept as read
             for (const Item& g : beginGroups) {
+                if (g.code == 70)
+                    flags.assign(1, g);
                 if (g.code == 330) {
                     AcDbObjectId id;
                     db->getAcDbObjectId(id, false, AcDbHandle(g.text.c_str()));
@@ -407,6 +424,8 @@ struct Reader {
             if (!path.empty())
                 record->setPathName(path.c_str());
             record->impl()->writer = false;
+            if (!flags.empty())
+                keepAsRead(*record, kBlockFlags, std::move(flags));
             std::pair<uint64_t, uint64_t> handles{0, 0};
             if (Acad::ErrorStatus s =
                     readBlockEnd(L"BLOCK", L"AcDbBlockBegin", block, std::move(beginGroups), handles.first);

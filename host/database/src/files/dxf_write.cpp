@@ -4,7 +4,10 @@
 #include "header_fields.h"
 
 #include "blocks/block_ends.h"
+#include "filers/field_list.h"
 #include "entities/owned.h"
+
+#include <set>
 
 namespace cadhost::db {
 
@@ -59,15 +62,22 @@ void endSection(Writer& out) {
     out.text(0, L"ENDSEC");
 }
 
-// The header variables a drawing read keeps: a kept section named HEADER.
-bool isKeptHeader(const std::vector<dxf::Item>& section) {
-    return !section.empty() && section[0].code == 2 && section[0].text == L"HEADER";
+// The header variables and CLASS records a drawing read keeps: kept sections named HEADER and
+// CLASSES (written in their own sections).
+bool isKept(const std::vector<dxf::Item>& section, const wchar_t* name) {
+    return !section.empty() && section[0].code == 2 && section[0].text == name;
 }
-const std::vector<dxf::Item>* keptHeader(const AcDbDatabase* db) {
+bool isKeptHeader(const std::vector<dxf::Item>& section) {
+    return isKept(section, L"HEADER") || isKept(section, L"CLASSES");
+}
+const std::vector<dxf::Item>* keptSection(const AcDbDatabase* db, const wchar_t* name) {
     for (const auto& section : db->impl()->contents.keptSections)
-        if (isKeptHeader(section))
+        if (isKept(section, name))
             return &section;
     return nullptr;
+}
+const std::vector<dxf::Item>* keptHeader(const AcDbDatabase* db) {
+    return keptSection(db, L"HEADER");
 }
 
 void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
@@ -96,8 +106,17 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
 
 void writeClasses(Writer& out, const AcDbDatabase* db) {
     section(out, L"CLASSES");
+    // The CLASS records a file gave, as read; then the drawing's other classes.
+    std::set<std::wstring> written;
+    if (const std::vector<dxf::Item>* kept = keptSection(db, L"CLASSES"))
+        for (size_t i = 1; i < kept->size(); ++i) {
+            const dxf::Item& item = (*kept)[i];
+            if (item.code == 1)
+                written.insert(item.text);
+            out.item(item);
+        }
     for (const FileClass& c : drawingClasses(db)) {
-        if (!c.listed)
+        if (!c.listed || written.count(c.dxfName))
             continue;
         int instances = 0;
         for (const AcDbObjectId& id : db->allObjectIds())
@@ -130,7 +149,11 @@ Acad::ErrorStatus writeBlockBegin(Writer& out, AcDbDatabase* db, const AcDbBlock
     // An external reference's block names its file (flag 4).
     const ACHAR* path = L"";
     block->pathName(path);
-    out.integer(70, block->isFromExternalReference() ? 4 : 0);
+    const DxfGroups* flags = groupsAsRead(*block, kBlockFlags);
+    if (flags && !flags->empty() && (flags->front().integer & 4) == (block->isFromExternalReference() ? 4 : 0))
+        out.item(flags->front()); // the flags a file gave, while the block is what it was
+    else
+        out.integer(70, block->isFromExternalReference() ? 4 : 0);
     out.point(10, block->origin());
     out.text(3, block->getName());
     out.text(1, path);

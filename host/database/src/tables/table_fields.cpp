@@ -135,6 +135,8 @@ template <> const FieldList& FieldsOf<AcDbLayerTableRecord>::list() {
 // Up to 12 dashes. DXF writes the pattern's length (40) and each dash (49) as a plain one (74).
 namespace {
 constexpr const wchar_t* kLinetypeElements = L"#linetype elements";
+constexpr const wchar_t* kLastHeight = L"#last height";
+constexpr const wchar_t* kPatternLength = L"#pattern length";
 bool isElementGroup(int code) {
     return code == 74 || code == 75 || code == 340 || code == 46 || code == 50 || code == 44 || code == 45 ||
            code == 9;
@@ -150,7 +152,31 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
         text(3, 0, &T::comments_),
         constant(72, 65),
         field(73, Dxf::Int16, kNotInDwg, Dwg::None, computed<T>([](const T& t) { return t.numDashes(); })),
-        field(40, Dxf::Real, kNotInDwg, Dwg::None, computed<T>([](const T& t) { return t.patternLength(); })),
+        // The length a file gave (with the dashes it gave) is written back while the dashes are those.
+        part<T>(kNotInDwg, {.dxfOut =
+                                [](const T& t, AcDbDxfFiler* f) {
+                                    const DxfGroups* read = groupsAsRead(t, kPatternLength);
+                                    std::vector<double> dashes;
+                                    if (read)
+                                        for (size_t i = 1; i < read->size(); ++i)
+                                            dashes.push_back((*read)[i].reals[0]);
+                                    if (read && !read->empty() && dashes == t.dashes_)
+                                        f->writeItem(read->front());
+                                    else
+                                        f->writeDouble(40, t.patternLength());
+                                },
+                            .dxfIn =
+                                [](T& t, DxfGroups& groups, AcDbDxfFiler*) {
+                                    DxfGroups read;
+                                    for (const DxfItem& g : groups)
+                                        if (g.code == 40 && read.empty())
+                                            read.push_back(g);
+                                        else if (g.code == 49 && !read.empty())
+                                            read.push_back(g);
+                                    takeGroups(groups, [](const DxfItem& g) { return g.code == 40; });
+                                    if (!read.empty() || groupsAsRead(t, kPatternLength))
+                                        keepAsRead(t, kPatternLength, std::move(read));
+                                }}),
         part<T>(1, {.dwgOut =
                         [](const T& t, AcDbDwgFiler* f) {
                             f->writeInt32(static_cast<int32_t>(t.dashes_.size()));
@@ -238,8 +264,26 @@ template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
         field(71, Dxf::Int16, kNotInDwg, Dwg::None,
               via<T>([](const T& t) { return int(t.flagBits_); },
                      [](T& t, int flags) { t.flagBits_ = flags & 6; })),
-        field(42, Dxf::Real, kNotInDwg, Dwg::None,
-              computed<T>([](const T& t) { return t.size_ > 0 ? t.size_ : 0.2; })),
+        // The last height a file gave a style of no fixed size is written back as read.
+        part<T>(kNotInDwg, {.dxfOut =
+                                [](const T& t, AcDbDxfFiler* f) {
+                                    const DxfGroups* read = groupsAsRead(t, kLastHeight);
+                                    if (t.size_ <= 0 && read && !read->empty())
+                                        f->writeItem(read->front());
+                                    else
+                                        f->writeDouble(42, t.size_ > 0 ? t.size_ : 0.2);
+                                },
+                            .dxfIn =
+                                [](T& t, DxfGroups& groups, AcDbDxfFiler*) {
+                                    DxfGroups last;
+                                    takeGroups(groups, [&](const DxfItem& g) {
+                                        if (g.code == 42)
+                                            last.assign(1, g);
+                                        return g.code == 42;
+                                    });
+                                    if (!last.empty() || groupsAsRead(t, kLastHeight))
+                                        keepAsRead(t, kLastHeight, std::move(last));
+                                }}),
         text(3, 4, &T::file_),
         constant(4, L""),
         field(kNotInDxf, Dxf::None, 3, Dwg::Bool, &T::vertical_),
