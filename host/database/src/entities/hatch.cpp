@@ -758,8 +758,7 @@ DxfGroups takePatternLines(DxfGroups& groups) {
         if (g.code == 78)
             in = true;
         else if (!in || !(g.code == 53 || g.code == 43 || g.code == 44 || g.code == 45 || g.code == 46 ||
-                          g.code == 79 || g.code == 49))
-        {
+                          g.code == 79 || g.code == 49)) {
             in = false;
             return false;
         }
@@ -814,8 +813,10 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
                                     if (!writeHatchGroups(h, kPatternLines, f))
                                         f->writeInt16(78, 0);
                                 },
-                            .dxfIn = [](H& h, DxfGroups& groups,
-                                        AcDbDxfFiler*) { keepHatchGroups(h, kPatternLines, takePatternLines(groups)); }}),
+                            .dxfIn =
+                                [](H& h, DxfGroups& groups, AcDbDxfFiler*) {
+                                    keepHatchGroups(h, kPatternLines, takePatternLines(groups));
+                                }}),
         part<H>(kNotInDwg, {.dxfOut =
                                 [](const H& h, AcDbDxfFiler* f) {
                                     if (!writeHatchGroups(h, kSeedPoints, f))

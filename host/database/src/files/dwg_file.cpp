@@ -162,7 +162,7 @@ Acad::ErrorStatus readClasses(AcDbDwgFiler& f, std::vector<FileClass>& classes) 
 bool keepsAny(const Contents& c) {
     return !c.blockEndHandles.empty() || !c.keptSections.empty();
 }
-void writeKept(const Contents& c, AcDbDwgFiler& f) {
+void writeKeptSection(const Contents& c, AcDbDwgFiler& f) {
     f.writeInt32(static_cast<int32_t>(c.blockEndHandles.size()));
     for (const auto& [block, handles] : c.blockEndHandles) {
         f.writeAcDbHandle(AcDbHandle(block));
@@ -174,7 +174,7 @@ void writeKept(const Contents& c, AcDbDwgFiler& f) {
         fileDxfGroups(&f, section);
 }
 
-Acad::ErrorStatus readKept(AcDbDwgFiler& f, Contents& c) {
+Acad::ErrorStatus readKeptSection(AcDbDwgFiler& f, Contents& c) {
     int32_t count = 0;
     if (f.readInt32(&count) != Acad::eOk || !countFits(&f, count))
         return Acad::eDwgCorrupt;
@@ -337,7 +337,7 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     putSection(out, kSummary, summary.toBytes());
     if (keepsAny(contents)) {
         AcDbDwgFiler kept(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
-        writeKept(contents, kept);
+        writeKeptSection(contents, kept);
         putSection(out, kKept, kept.toBytes());
     }
     putU32(out, kObjects);
@@ -458,7 +458,7 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, std::string_view bytes) {
         if (s == Acad::eOk && !keptBytes.empty()) {
             AcDbDwgFiler kf(AcDb::kFileFiler, db);
             if (kf.fromBytes(keptBytes.data(), keptBytes.size()) != Acad::eOk ||
-                readKept(kf, db->impl()->contents) != Acad::eOk)
+                readKeptSection(kf, db->impl()->contents) != Acad::eOk)
                 return Acad::eDwgCorrupt;
             reserveBlockEndHandles(db);
         }

@@ -181,6 +181,17 @@ struct Reader {
     }
 
     // The variables of the HEADER section record: each 9 group names the variable of the groups after it.
+    // Groups kept as a section of that name (a group 2 first), when there are any.
+    void keepNamed(const wchar_t* section, std::vector<Item> kept) {
+        if (kept.empty())
+            return;
+        Item name;
+        name.code = 2;
+        name.text = section;
+        kept.insert(kept.begin(), name);
+        db->impl()->contents.keptSections.push_back(std::move(kept));
+    }
+
     // Variables the host does not model are kept, in order, as a section named HEADER (written back
     // after the host's own).
     void readHeader(const std::vector<Item>& groups) {
@@ -197,13 +208,7 @@ struct Reader {
             if (keeping)
                 kept.push_back(groups[i]);
         }
-        if (!kept.empty()) {
-            Item name;
-            name.code = 2;
-            name.text = L"HEADER";
-            kept.insert(kept.begin(), name);
-            db->impl()->contents.keptSections.push_back(std::move(kept));
-        }
+        keepNamed(L"HEADER", std::move(kept));
     }
 
     // The CLASS records are also kept as read (a section named CLASSES), to be written back.
@@ -241,13 +246,7 @@ struct Reader {
             c.parentName = c.isEntity ? L"AcDbEntity" : L"AcDbObject";
             classes.push_back(c);
         }
-        if (!kept.empty()) {
-            Item name;
-            name.code = 2;
-            name.text = L"CLASSES";
-            kept.insert(kept.begin(), name);
-            db->impl()->contents.keptSections.push_back(std::move(kept));
-        }
+        keepNamed(L"CLASSES", std::move(kept));
         return Acad::eOk;
     }
 

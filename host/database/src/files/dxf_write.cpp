@@ -150,7 +150,8 @@ Acad::ErrorStatus writeBlockBegin(Writer& out, AcDbDatabase* db, const AcDbBlock
     const ACHAR* path = L"";
     block->pathName(path);
     const DxfGroups* flags = groupsAsRead(*block, kBlockFlags);
-    if (flags && !flags->empty() && (flags->front().integer & 4) == (block->isFromExternalReference() ? 4 : 0))
+    if (flags && !flags->empty() &&
+        (flags->front().integer & 4) == (block->isFromExternalReference() ? 4 : 0))
         out.item(flags->front()); // the flags a file gave, while the block is what it was
     else
         out.integer(70, block->isFromExternalReference() ? 4 : 0);

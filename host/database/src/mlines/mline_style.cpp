@@ -187,7 +187,8 @@ template <> const FieldList& FieldsOf<AcDbMlineStyle>::list() {
                                 // A name a file gave in another case ("BYLAYER") is written as read.
                                 const DxfGroups* read = groupsAsRead(s, kElementLinetypes);
                                 const size_t i = size_t(&e - s.elements_.data());
-                                if (read && i < read->size() && detail::upper((*read)[i].text) == detail::upper(name))
+                                if (read && i < read->size() &&
+                                    detail::upper((*read)[i].text) == detail::upper(name))
                                     f->writeItem((*read)[i]);
                                 else
                                     f->writeString(6, name.c_str());
