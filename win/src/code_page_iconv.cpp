@@ -81,6 +81,11 @@ bool iconvToWide(unsigned codePage, const unsigned char* bytes, size_t length, s
             iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    // 1255 and 1258 hold a character back for a combining mark that may follow: flushed at the end.
+    char* target = reinterpret_cast<char*>(buffer);
+    size_t targetLeft = sizeof buffer;
+    iconv(c.cd, nullptr, nullptr, &target, &targetLeft);
+    out.append(buffer, static_cast<size_t>(reinterpret_cast<wchar_t*>(target) - buffer));
     return valid;
 }
 
