@@ -69,6 +69,40 @@ TEST(CodePages, AllBytesRoundTripThroughBothSingleBytePages) {
     }
 }
 
+// The code pages of older drawings beyond 1251 and 1252 (through the C library), both ways.
+TEST(CodePages, OlderDrawingsCodePagesBothWays) {
+    struct Case {
+        UINT codePage;
+        const char* bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {874, "\xa1 a", L"\u0e01 a"},
+        {1250, "\x8a\xe8", L"\u0160\u010d"},
+        {1253, "\xc1\xe2", L"\u0391\u03b2"},
+        {1254, "\xd0\xfe", L"\u011e\u015f"},
+        {1255, "\xe0", L"\u05d0"},
+        {1256, "\xc7", L"\u0627"},
+        {1257, "\xc0", L"\u0104"},
+        {1258, "\xd0", L"\u0110"},
+        {932, "\x93\xfa\x96\x7b", L"\u65e5\u672c"},
+        {936, "\xd6\xd0\xce\xc4", L"\u4e2d\u6587"},
+        {949, "\xc7\xd1", L"\ud55c"},
+        {950, "\xa4\xa4x", L"\u4e2dx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        EXPECT_EQ(toWide(c.codePage, c.bytes), c.text);
+        BOOL usedDefault = TRUE;
+        EXPECT_EQ(toBytes(c.codePage, c.text, &usedDefault), c.bytes);
+        EXPECT_FALSE(usedDefault);
+    }
+    BOOL usedDefault = FALSE;
+    EXPECT_EQ(toBytes(932, L"a\u0416\u00e9b", &usedDefault, "#"), "a\x84\x47#b");
+    EXPECT_TRUE(usedDefault);
+    EXPECT_EQ(toWide(932, "a\x81"), L"a\ufffd"); // a lead byte without its trail byte
+}
+
 TEST(CodePages, UnmappableCharactersTakeTheDefault) {
     BOOL usedDefault = FALSE;
     EXPECT_EQ(toBytes(1251, L"aΩb", &usedDefault), "a?b");

@@ -1,5 +1,6 @@
 // MultiByteToWideChar and WideCharToMultiByte. The ANSI code page is UTF-8 here; 1251 and 1252
-// convert exactly through their tables; every other code page is refused. Wide text is wchar_t
+// convert exactly through their tables; 874, 1250, 1253 to 1258, 932, 936, 949 and 950 through the C
+// library (code_page_iconv.cpp); every other code page is refused. Wide text is wchar_t
 // holding whole code points; a UTF-16 surrogate pair that reaches the wide side is joined.
 #include "code_page_tables.h"
 #include "utf8.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum class Page { Utf8, Single, Unsupported };
+enum class Page { Utf8, Single, Library, Unsupported };
 
 constexpr UINT kCyrillic = 1251;
 constexpr UINT kWestern = 1252;
@@ -23,6 +24,8 @@ Page pageOf(UINT codePage) {
         return Page::Utf8;
     if (codePage == kCyrillic || codePage == kWestern)
         return Page::Single;
+    if (krswin::iconvConverts(codePage))
+        return Page::Library;
     return Page::Unsupported;
 }
 
@@ -133,6 +136,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLen
     if (page == Page::Utf8) {
         if (!decodeUtf8(bytes, length, converted) && (flags & MB_ERR_INVALID_CHARS))
             return fail(ERROR_NO_UNICODE_TRANSLATION);
+    } else if (page == Page::Library) {
+        if (!krswin::iconvToWide(codePage, bytes, length, converted) && (flags & MB_ERR_INVALID_CHARS))
+            return fail(ERROR_NO_UNICODE_TRANSLATION);
     } else {
         const char16_t* high = highHalf(codePage);
         for (size_t i = 0; i < length; ++i)
@@ -170,6 +176,13 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLe
             }
             krswin::appendUtf8(converted, static_cast<uint32_t>(c));
         }
+    } else if (page == Page::Library) {
+        std::wstring text;
+        for (size_t i = 0; i < length;) {
+            const int64_t c = nextCodePoint(source, length, i);
+            text += c < 0 ? kReplacement : static_cast<wchar_t>(c);
+        }
+        krswin::iconvFromWide(codePage, text, defaultChar ? defaultChar[0] : '?', converted, usedDefault);
     } else {
         const char16_t* high = highHalf(codePage);
         const char fallback = defaultChar ? defaultChar[0] : '?';

@@ -78,6 +78,10 @@ Acad::ErrorStatus readItems(AcDbDwgFiler* filer, XData& items);
 // Items as DXF groups, and a DXF group as an item (of extended data or of an Xrecord).
 void writeGroups(AcDbDxfFiler* filer, const XData& items);
 XItem itemOfGroup(const AcDbDxfFiler::Item& group);
+// DXF groups in a DWG value sequence: a count, then each group's code and its value by the code's
+// form (the reader checks each code and the count against the values left).
+void fileDxfGroups(AcDbDwgFiler* filer, const std::vector<AcDbDxfFiler::Item>& groups);
+Acad::ErrorStatus readDxfGroups(AcDbDwgFiler* filer, std::vector<AcDbDxfFiler::Item>& groups);
 
 struct HeaderVars {
     AcDbObjectId clayer, textstyle, celtype, dimstyle;
@@ -111,6 +115,12 @@ struct Contents {
     uint64_t handseed = 1;
     Roots roots;
     HeaderVars header;
+    // What a drawing read from a file keeps beyond its objects: the handles of the BLOCK and ENDBLK
+    // records of blocks that have no begin and end entities (by the block's handle; reserved, so
+    // that no new object takes them), and the sections the host does not read, whole (each a list
+    // of groups, its records' 0 groups among them).
+    std::map<uint64_t, std::pair<uint64_t, uint64_t>> blockEndHandles;
+    std::vector<std::vector<AcDbDxfFiler::Item>> keptSections;
 };
 
 } // namespace cadhost::db
@@ -155,6 +165,42 @@ struct AcDbProxyEntity::Kept {
     AcDbOwnedSequence owned;                 // sub-entities that followed it in DXF
 };
 
+namespace cadhost::db {
+// The groups of an object's DXF record that its classes do not model, kept to be written back where
+// they stood (docs/drawing-files.md): by subclass as read (marker empty: the object base's groups),
+// with the marker the file gave a subclass its class reads under another name, and the groups after
+// the last subclass the classes read.
+struct KeptGroups {
+    struct Subclass {
+        std::wstring marker;  // the marker of the class's field list
+        std::wstring filedAs; // the marker as the file gave it, when another
+        std::vector<AcDbDxfFiler::Item> groups;
+    };
+    std::vector<Subclass> subclasses;
+    std::vector<AcDbDxfFiler::Item> rest;
+    const Subclass* find(const std::wstring& marker) const {
+        for (const Subclass& s : subclasses)
+            if (s.marker == marker)
+                return &s;
+        return nullptr;
+    }
+    Subclass& of(const std::wstring& marker) {
+        for (Subclass& s : subclasses)
+            if (s.marker == marker)
+                return s;
+        return subclasses.emplace_back(Subclass{marker, {}, {}});
+    }
+};
+// The object's kept groups, made when asked for.
+KeptGroups& keptGroupsOf(AcDbObject* object);
+// Keeps a subclass's unmodelled groups, replacing those kept before (nothing is made for none).
+void keepGroups(AcDbObject* object, const std::wstring& marker, std::wstring filedAs,
+                std::vector<AcDbDxfFiler::Item> groups);
+// Kept groups in the host's DWG form (after the object's record; docs/drawing-files.md).
+void fileKeptGroups(AcDbDwgFiler* filer, const KeptGroups& kept);
+Acad::ErrorStatus readKeptGroups(AcDbDwgFiler* filer, KeptGroups& kept);
+} // namespace cadhost::db
+
 struct AcDbObject::Impl {
     AcDbStub* stub = nullptr;
     AcDbObjectId owner;
@@ -171,6 +217,7 @@ struct AcDbObject::Impl {
     cadhost::db::XData xdata;
     AcDbObjectId extDict;
     AcDbObjectIdArray reactors;
+    std::unique_ptr<cadhost::db::KeptGroups> kept; // null: none kept
 };
 
 namespace cadhost::db {

@@ -58,6 +58,13 @@ TEST_F(DxfForms, TextsOfOlderReleasesAreDecodedByTheirCodePage) {
         {"AC1015", "ANSI_1252", "Z\\U+0416 \\U+00E9", L"Z\u0416 \u00e9"},
         {"AC1015", "ANSI_1252", "no \\U+00 escape", L"no \\U+00 escape"},
         {"AC1024", "ANSI_1251", utf8Text, L"Room \u00e9t\u00e9 1"},
+        {"AC1015", "ANSI_1250", "\x8a\xe9 1", L"\u0160\u00e9 1"},
+        {"AC1015", "ANSI_1253", "\xc1\xe2", L"\u0391\u03b2"},
+        {"AC1018", "ANSI_874", "\xa1 2", L"\u0e01 2"},
+        {"AC1015", "ANSI_932", "\x93\xfa\x96\x7b 3", L"\u65e5\u672c 3"},
+        {"AC1015", "ANSI_936", "\xd6\xd0", L"\u4e2d"},
+        {"AC1018", "ANSI_949", "\xc7\xd1", L"\ud55c"},
+        {"AC1018", "ANSI_950", "\xa4\xa4\\U+0416", L"\u4e2d\u0416"},
         {"AC1021", "ANSI_1252", "\xd0\x96 and \\U+0416", L"\u0416 and \\U+0416"},
     };
     for (const Row& row : rows) {
@@ -81,9 +88,9 @@ TEST_F(DxfForms, FormsTheHostDoesNotReadAreRefusedWithTheReason) {
                             " 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
     const std::string binary =
         std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string("\0\x02SECTION", 10);
-    const std::string japanese =
+    const std::string dosCyrillic =
         replaced({{"$ACADVER\n  1\nAC1021\n", "$ACADVER\n  1\nAC1015\n"},
-                  {"$DWGCODEPAGE\n  3\nANSI_1252\n", "$DWGCODEPAGE\n  3\nANSI_932\n"},
+                  {"$DWGCODEPAGE\n  3\nANSI_1252\n", "$DWGCODEPAGE\n  3\nDOS866\n"},
                   {"Room \xc3\xa9t\xc3\xa9 1", "\x95\x94\x89\xae"}});
     struct Row {
         const char* name;
@@ -94,7 +101,7 @@ TEST_F(DxfForms, FormsTheHostDoesNotReadAreRefusedWithTheReason) {
     const Row rows[] = {
         {"R12", r12, Acad::eBadDxfFile, "DXF of release AC1009, which this host does not read"},
         {"binary", binary, Acad::eBadDxfFile, "binary DXF"},
-        {"code page 932", japanese, Acad::eBadDxfFile, "code page ANSI_932"},
+        {"code page DOS866", dosCyrillic, Acad::eBadDxfFile, "code page DOS866"},
         {"a group code that is no number", replaced({{"  8\nWalls\n", "  x\nWalls\n"}}), Acad::eBadDxfFile,
          ": a group code that is no number"},
     };
@@ -106,14 +113,13 @@ TEST_F(DxfForms, FormsTheHostDoesNotReadAreRefusedWithTheReason) {
         EXPECT_EQ(db->numberOfObjects(), objects);
     }
     // An ASCII drawing in a code page the host cannot convert reads.
-    const std::string asciiJapanese =
-        replaced({{"$ACADVER\n  1\nAC1021\n", "$ACADVER\n  1\nAC1015\n"},
-                  {"$DWGCODEPAGE\n  3\nANSI_1252\n", "$DWGCODEPAGE\n  3\nANSI_932\n"},
-                  {"Room \xc3\xa9t\xc3\xa9 1", "Room 1"},
-                  {"\xc3\xa9"
-                   "bauche",
-                   "ebauche"}});
-    EXPECT_EQ(db->readDxfText(asciiJapanese), Acad::eOk);
+    const std::string asciiDos = replaced({{"$ACADVER\n  1\nAC1021\n", "$ACADVER\n  1\nAC1015\n"},
+                                           {"$DWGCODEPAGE\n  3\nANSI_1252\n", "$DWGCODEPAGE\n  3\nDOS866\n"},
+                                           {"Room \xc3\xa9t\xc3\xa9 1", "Room 1"},
+                                           {"\xc3\xa9"
+                                            "bauche",
+                                            "ebauche"}});
+    EXPECT_EQ(db->readDxfText(asciiDos), Acad::eOk);
     EXPECT_STREQ(db->readFailure(), L"");
 }
 

@@ -210,13 +210,16 @@ bool openDrawing(const std::wstring& typedName) {
         why = L"it is a folder";
     if (!why.empty())
         writeLine(L"\n" + aboutFile(L"Cannot open the drawing", name) + L": " + why + L".\n");
-    // A file that cannot be read: openDocument says why.
+    // A file that cannot be read: openDocument says why. An empty file is a drawing never saved.
+    const bool empty = why.empty() && std::filesystem::is_regular_file(status) &&
+                       std::filesystem::file_size(KrsWinToPosixPath(name), error) == 0 && !error;
     AcApDocument* document = why.empty() ? openDocument(name) : nullptr;
     if (!document) {
         noteError(L"drawing not opened: " + name);
         return false;
     }
-    writeLine(L"\nOpened the drawing " + name + L".\n");
+    writeLine(L"\nOpened the drawing " + name + (empty ? L": the file is empty, the drawing is new" : L"") +
+              L".\n");
     return true;
 }
 

@@ -60,6 +60,10 @@ template <> const FieldList& FieldsOf<AcDbDictionary>::list() {
 }
 
 // The block (330) and the draw order: in DXF each entity (331) with its sort handle (5).
+namespace {
+constexpr const wchar_t* kSortHandles = L"#sort handles";
+} // namespace
+
 template <> const FieldList& FieldsOf<AcDbSortentsTable>::list() {
     using S = AcDbSortentsTable;
     static const FieldList fields({
@@ -67,21 +71,38 @@ template <> const FieldList& FieldsOf<AcDbSortentsTable>::list() {
         field(330, Dxf::Reference, 0, Dwg::SoftPointer, &S::block_),
         part<S>(1, {.dwgOut = [](const S& s, AcDbDwgFiler* f) { fileIds(f, Dwg::SoftPointer, s.order_); },
                     .dwgIn = [](S& s, AcDbDwgFiler* f) { readIds(f, Dwg::SoftPointer, s.order_); },
+                    // The sort handles a file gave are written back while the order is the one read.
                     .dxfOut =
                         [](const S& s, AcDbDxfFiler* f) {
-                            for (const AcDbObjectId& id : s.order_) {
-                                f->writeObjectId(331, id);
-                                f->writeHandle(5, id.handle());
+                            const DxfGroups* read = groupsAsRead(s, kSortHandles);
+                            const bool asRead = read && read->size() == s.order_.size();
+                            for (size_t i = 0; i < s.order_.size(); ++i) {
+                                f->writeObjectId(331, s.order_[i]);
+                                if (asRead)
+                                    f->writeItem((*read)[i]);
+                                else
+                                    f->writeHandle(5, s.order_[i].handle());
                             }
                         },
                     .dxfIn =
                         [](S& s, DxfGroups& groups, AcDbDxfFiler* f) {
                             s.order_.clear();
+                            DxfGroups sortHandles;
+                            bool own = true; // each sort handle the entity's own (as the host writes)
                             takeGroups(groups, [&](const DxfItem& g) {
-                                if (g.code == 331)
+                                if (g.code == 331) {
                                     s.order_.append(f->idOf(g));
-                                return g.code == 331;
+                                } else if (g.code == 5 && sortHandles.size() < s.order_.size()) {
+                                    own = own && AcDbHandle(g.text.c_str()).value() ==
+                                                     s.order_[s.order_.size() - 1].handle().value();
+                                    sortHandles.push_back(g);
+                                }
+                                return g.code == 331 || g.code == 5;
                             });
+                            if (sortHandles.size() != s.order_.size())
+                                own = true;
+                            if (!own || groupsAsRead(s, kSortHandles))
+                                keepAsRead(s, kSortHandles, own ? DxfGroups() : std::move(sortHandles));
                         }}),
     });
     return fields;

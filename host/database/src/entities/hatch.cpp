@@ -595,7 +595,7 @@ Edge readEdge(LoopReader& in) {
 
 // The boundary groups are taken out of the subclass's groups, with the seed points (98 and its
 // points); the point (10) before them is the hatch's elevation and stays for the field list.
-void takeLoops(Loops& loops, DxfGroups& groups, AcDbDxfFiler* f) {
+void takeLoops(Loops& loops, DxfGroups& groups, AcDbDxfFiler* f, DxfGroups* seeds = nullptr) {
     size_t first = 0;
     while (first < groups.size() && groups[first].code != 91)
         ++first;
@@ -634,6 +634,8 @@ void takeLoops(Loops& loops, DxfGroups& groups, AcDbDxfFiler* f) {
             size_t end = i + 1;
             while (end < groups.size() && groups[end].code == 10)
                 ++end;
+            if (seeds)
+                seeds->assign(groups.begin() + long(i), groups.begin() + long(end));
             groups.erase(groups.begin() + long(i), groups.begin() + long(end));
             break;
         }
@@ -766,6 +768,42 @@ template <class G> void takeGradient(G& g, DxfGroups& groups) {
 } // namespace
 
 // range reads as predefined.
+namespace {
+constexpr const wchar_t* kSeedPoints = L"#seed points";
+constexpr const wchar_t* kPatternLines = L"#pattern lines";
+
+// Groups of a hatch kept as read (none kept when there are none).
+void keepHatchGroups(AcDbHatch& h, const wchar_t* name, DxfGroups groups) {
+    if (!groups.empty() || groupsAsRead(h, name))
+        keepAsRead(h, name, std::move(groups));
+}
+bool writeHatchGroups(const AcDbHatch& h, const wchar_t* name, AcDbDxfFiler* f) {
+    const DxfGroups* read = groupsAsRead(h, name);
+    if (!read || read->empty())
+        return false;
+    for (const DxfItem& g : *read)
+        f->writeItem(g);
+    return true;
+}
+// The pattern's line count (78) and the lines after it.
+DxfGroups takePatternLines(DxfGroups& groups) {
+    DxfGroups lines;
+    bool in = false;
+    takeGroups(groups, [&](const DxfItem& g) {
+        if (g.code == 78)
+            in = true;
+        else if (!in || !(g.code == 53 || g.code == 43 || g.code == 44 || g.code == 45 || g.code == 46 ||
+                          g.code == 79 || g.code == 49)) {
+            in = false;
+            return false;
+        }
+        lines.push_back(g);
+        return true;
+    });
+    return lines;
+}
+} // namespace
+
 template <> const FieldList& FieldsOf<AcDbHatch>::list() {
     using H = AcDbHatch;
     const auto pattern = [](const H& h) { return !h.isSolidFill(); };
@@ -777,11 +815,15 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
         field(70, Dxf::Int16, kNotInDwg, Dwg::None,
               computed<H>([](const H& h) { return h.isSolidFill() ? 1 : 0; })),
         flag(71, 6, &H::associative_),
-        part<H>(7,
-                {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileLoops(h.loops_, f); },
-                 .dwgIn = [](H& h, AcDbDwgFiler* f) { readLoops(h.loops_, f); },
-                 .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeLoops(h.loops_, f); },
-                 .dxfIn = [](H& h, DxfGroups& groups, AcDbDxfFiler* f) { takeLoops(h.loops_, groups, f); }}),
+        part<H>(7, {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileLoops(h.loops_, f); },
+                    .dwgIn = [](H& h, AcDbDwgFiler* f) { readLoops(h.loops_, f); },
+                    .dxfOut = [](const H& h, AcDbDxfFiler* f) { writeLoops(h.loops_, f); },
+                    .dxfIn =
+                        [](H& h, DxfGroups& groups, AcDbDxfFiler* f) {
+                            DxfGroups seeds;
+                            takeLoops(h.loops_, groups, f, &seeds);
+                            keepHatchGroups(h, kSeedPoints, std::move(seeds));
+                        }}),
         int16(75, 8,
               via<H>([](const H& h) { return int(h.style_); },
                      [](H& h, int s) {
@@ -797,8 +839,24 @@ template <> const FieldList& FieldsOf<AcDbHatch>::list() {
         writtenWhen<H>(pattern, angle(52, 3, &H::angle_)),
         writtenWhen<H>(pattern, real(41, 2, &H::scale_)),
         writtenWhen<H>(pattern, flag(77, 9, &H::double_)),
-        writtenWhen<H>(pattern, constant(78, 0)),
-        constant(98, Dxf::Int32, 0),
+        // The pattern's lines (78 and each line's angle, base, offset and dashes) and the seed points
+        // (98 and the points) are written back as a file gave them.
+        part<H>(kNotInDwg, {.dxfOut =
+                                [](const H& h, AcDbDxfFiler* f) {
+                                    if (h.isSolidFill())
+                                        return;
+                                    if (!writeHatchGroups(h, kPatternLines, f))
+                                        f->writeInt16(78, 0);
+                                },
+                            .dxfIn =
+                                [](H& h, DxfGroups& groups, AcDbDxfFiler*) {
+                                    keepHatchGroups(h, kPatternLines, takePatternLines(groups));
+                                }}),
+        part<H>(kNotInDwg, {.dxfOut =
+                                [](const H& h, AcDbDxfFiler* f) {
+                                    if (!writeHatchGroups(h, kSeedPoints, f))
+                                        f->writeInt32(98, 0);
+                                }}),
         part<H>(10,
                 {.dwgOut = [](const H& h, AcDbDwgFiler* f) { fileGradient(h.origin_, h.gradient_, f); },
                  .dwgIn = [](H& h, AcDbDwgFiler* f) { readGradient(h.origin_, h.gradient_, f); },

@@ -105,68 +105,15 @@ bool readCarriedDwg(const std::vector<AcDbDxfFiler::Item>& groups, Kept& kept) {
     return true;
 }
 
-// DXF groups to DWG: a count, then each group's code and its value by the code's form.
+// DXF groups to DWG: the owned sequence, then the groups.
 void writeCarriedDxf(AcDbDwgFiler* filer, const Kept& kept) {
     fileSequence(filer, kept.owned);
-    filer->writeInt32(static_cast<int32_t>(kept.dxfAll.size()));
-    for (const auto& g : kept.dxfAll) {
-        filer->writeInt16(static_cast<int16_t>(g.code));
-        switch (AcDbDxfFiler::formOf(g.code)) {
-        case AcDbDxfFiler::ValueForm::Real:
-            filer->writeDouble(g.reals[0]);
-            break;
-        case AcDbDxfFiler::ValueForm::Integer:
-            filer->writeInt64(g.integer);
-            break;
-        case AcDbDxfFiler::ValueForm::Point:
-            filer->writePoint3d(AcGePoint3d(g.reals[0], g.reals[1], g.reals[2]));
-            filer->writeInt8(static_cast<int8_t>(g.integer));
-            break;
-        default:
-            filer->writeString(g.text);
-            break;
-        }
-    }
+    fileDxfGroups(filer, kept.dxfAll);
 }
 
 void readCarriedDxf(AcDbDwgFiler* filer, Kept& kept) {
     readSequence(filer, kept.owned);
-    int32_t count = 0;
-    if (filer->readInt32(&count) != Acad::eOk || !countFits(filer, count))
-        return;
-    std::vector<AcDbDxfFiler::Item> groups(static_cast<size_t>(count));
-    for (auto& g : groups) {
-        int16_t code = 0;
-        if (filer->readInt16(&code) != Acad::eOk)
-            return;
-        g.code = code;
-        if (!AcDbDxfFiler::isValidCode(code)) {
-            filer->setFilerStatus(Acad::eDwgCorrupt);
-            return;
-        }
-        switch (AcDbDxfFiler::formOf(code)) {
-        case AcDbDxfFiler::ValueForm::Real:
-            filer->readDouble(&g.reals[0]);
-            break;
-        case AcDbDxfFiler::ValueForm::Integer:
-            filer->readInt64(&g.integer);
-            break;
-        case AcDbDxfFiler::ValueForm::Point: {
-            AcGePoint3d p;
-            int8_t dimensions = 3;
-            filer->readPoint3d(&p);
-            filer->readInt8(&dimensions);
-            g.reals[0] = p.x, g.reals[1] = p.y, g.reals[2] = p.z;
-            g.integer = dimensions;
-            break;
-        }
-        default:
-            filer->readString(g.text);
-            break;
-        }
-    }
-    if (filer->filerStatus() == Acad::eOk)
-        kept.dxfAll = std::move(groups);
+    readDxfGroups(filer, kept.dxfAll);
 }
 
 Acad::ErrorStatus dwgIn(AcDbDwgFiler* filer, Kept& kept) {

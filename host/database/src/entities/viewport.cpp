@@ -179,6 +179,20 @@ Acad::ErrorStatus AcDbViewport::subTransformBy(const AcGeMatrix3d& matrix) {
 // ---- filing ----------------------------------------------------------------------------------------------
 namespace {
 constexpr int kPerspective = 0x1, kLocked = 0x4000, kAlways = 0x8000, kClip = 0x10000, kOff = 0x20000;
+constexpr const wchar_t* kNumberAsRead = L"#number";
+constexpr const wchar_t* kStatusAsRead = L"#status";
+
+// A value read kept with the viewport (an integer group), and the value kept (`otherwise` when none).
+void keepViewportValue(AcDbViewport& v, const wchar_t* name, int code, int value) {
+    cadhost::db::DxfItem item;
+    item.code = code;
+    item.integer = value;
+    cadhost::db::keepAsRead(v, name, {item});
+}
+int viewportValue(const AcDbViewport& v, const wchar_t* name, int otherwise) {
+    const cadhost::db::DxfGroups* read = cadhost::db::groupsAsRead(v, name);
+    return read && !read->empty() ? static_cast<int>(read->front().integer) : otherwise;
+}
 
 // Values from a file that the viewport cannot take keep what it had.
 template <class V> void ifValid(bool valid, V& field, const V& value) {
@@ -202,8 +216,14 @@ template <> const FieldList& FieldsOf<AcDbViewport>::list() {
                     [](T& v, double h) { ifValid(h >= 0, v.height_, h); })),
         // The status (1 on, 0 off) and the number: written for readers, the flags (90) say on or off.
         field(68, Dxf::Int16, kNotInDwg, Dwg::None, computed<T>([](const T& v) { return v.on_ ? 1 : 0; })),
+        // The number a file gave is written back as read.
         field(69, Dxf::Int16, kNotInDwg, Dwg::None,
-              computed<T>([](const T& v) { return v.number() > 0 ? v.number() : 2; })),
+              via<T>(
+                  [](const T& v) {
+                      const int read = viewportValue(v, kNumberAsRead, 0);
+                      return read ? read : v.number() > 0 ? v.number() : 2;
+                  },
+                  [](T& v, int number) { keepViewportValue(v, kNumberAsRead, 69, number); })),
         field(12, Dxf::Point2d, 3, Dwg::Point3d,
               via<T>([](const T& v) { return AcGePoint3d(v.viewCenter_.x, v.viewCenter_.y, 0); },
                      [](T& v, const AcGePoint3d& p) { v.viewCenter_.set(p.x, p.y); })),
@@ -219,11 +239,17 @@ template <> const FieldList& FieldsOf<AcDbViewport>::list() {
         angle(51, 8, &T::twist_),
         field(90, Dxf::Int32, 9, Dwg::Int32,
               via<T>(
+                  // The bits the viewport does not model keep the values a file gave them.
                   [](const T& v) {
-                      return (v.perspective_ ? kPerspective : 0) | (v.locked_ ? kLocked : 0) | kAlways |
+                      const int modelled = kPerspective | kLocked | kClip | kOff;
+                      const int others = viewportValue(v, kStatusAsRead, kAlways) & ~modelled;
+                      return (v.perspective_ ? kPerspective : 0) | (v.locked_ ? kLocked : 0) | others |
                              (v.clipOn_ ? kClip : 0) | (v.on_ ? 0 : kOff);
                   },
                   [](T& v, int flags) {
+                      const int modelled = kPerspective | kLocked | kClip | kOff;
+                      if ((flags & ~modelled) != kAlways || groupsAsRead(v, kStatusAsRead))
+                          keepViewportValue(v, kStatusAsRead, 90, flags);
                       v.perspective_ = flags & kPerspective;
                       v.locked_ = flags & kLocked;
                       v.clipOn_ = flags & kClip;

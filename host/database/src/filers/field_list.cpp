@@ -1,12 +1,17 @@
 // The four filers of a field list, and the DWG forms that several classes share.
 #include "field_list.h"
+#include "missing_layers.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cwchar>
 
 namespace cadhost::db {
 
 namespace {
+
+// Record names a file gave in another case than the records', by group code.
+constexpr const wchar_t* kNamesAsRead = L"#names";
 
 AcGePoint3d pointIn(const Value& v) {
     return AcGePoint3d(v.reals[0], v.reals[1], v.reals[2]);
@@ -213,6 +218,15 @@ void readDxf(AcDbObject& object, const Field& row, const DxfItem& group, AcDbDxf
         if (!db)
             return;
         v.id = findRecord((db->*row.table)(), group.text);
+        // A name in another case than the record's ("BYBLOCK") is written back as read.
+        if (!v.id.isNull() && recordName(v.id) != group.text) {
+            const DxfGroups* read = groupsAsRead(object, kNamesAsRead);
+            DxfGroups names = read ? *read : DxfGroups();
+            names.push_back(group);
+            keepAsRead(object, kNamesAsRead, std::move(names));
+        }
+        if (v.id.isNull() && row.table == &AcDbDatabase::layerTableId)
+            v.id = missingLayer(db, object.objectId(), group.text);
         if (v.id.isNull() && row.fallback)
             v.id = (db->*row.fallback)();
         break;
@@ -227,10 +241,38 @@ void readDxf(AcDbObject& object, const Field& row, const DxfItem& group, AcDbDxf
     row.access.set(object, v);
 }
 
+// The name a file gave the record of a group, when in another case than the record's own.
+const DxfItem* nameAsRead(const AcDbObject& object, int code, const std::wstring& name) {
+    const DxfGroups* read = object.impl()->kept ? groupsAsRead(object, kNamesAsRead) : nullptr;
+    if (read)
+        for (const DxfItem& g : *read)
+            if (g.code == code && detail::upper(g.text) == detail::upper(name))
+                return &g;
+    return nullptr;
+}
+
+// The name the file's values of a subclass's constant groups are kept under.
+std::wstring constantsOf(const ACHAR* marker) {
+    return std::wstring(L"=") + marker;
+}
+void keepConstants(AcDbObject& object, const ACHAR* marker, DxfGroups constants) {
+    const std::wstring name = constantsOf(marker);
+    if (!constants.empty() || groupsAsRead(object, name.c_str()))
+        keepAsRead(object, name.c_str(), std::move(constants));
+}
+
+// Whether a row files groups of a code (read or not: a computed value is the class's too).
+bool models(const Field& row, int code) {
+    if (row.dxf == Dxf::None)
+        return false;
+    return row.dxf == Dxf::Scale ? code >= row.code && code <= row.code + 2 : code == row.code;
+}
+
 // The groups of one subclass: parts take theirs first, each other group goes to the first row of
-// its code (a later group of a code replaces an earlier one).
+// its code (a later group of a code replaces an earlier one). Groups of codes no row files are left
+// in `unmodelled`, in order.
 void readSubclassRows(AcDbObject& object, const Field* first, const Field* last, DxfGroups& groups,
-                      AcDbDxfFiler* filer) {
+                      AcDbDxfFiler* filer, DxfGroups& unmodelled) {
     AcDbDatabase* db = filer->database();
     for (const Field* row = first; row != last; ++row)
         if (row->dxf == Dxf::Name && row->fallback && db && row->access.set)
@@ -238,12 +280,57 @@ void readSubclassRows(AcDbObject& object, const Field* first, const Field* last,
     for (const Field* row = first; row != last; ++row)
         if (row->part && row->part->dxfIn)
             row->part->dxfIn(object, groups, filer);
-    for (const DxfItem& group : groups)
-        for (const Field* row = first; row != last; ++row)
+    DxfGroups constants; // a file's values of the class's constant groups
+    for (DxfItem& group : groups) {
+        bool modelled = false;
+        for (const Field* row = first; row != last && !modelled; ++row) {
             if (takes(*row, group.code)) {
                 readDxf(object, *row, group, filer);
-                break;
+                modelled = true;
+            } else if (models(*row, group.code)) {
+                modelled = true;
+                if (row->constant)
+                    constants.push_back(group);
             }
+        }
+        if (!modelled)
+            unmodelled.push_back(std::move(group));
+    }
+    if (first != last && (first - 1)->marker)
+        keepConstants(object, (first - 1)->marker, std::move(constants));
+}
+
+// Other names a file may give a subclass: a block reference with rows and columns is filed under
+// "AcDbMInsertBlock".
+bool atSubclassOrAlias(AcDbDxfFiler* filer, const ACHAR* marker, std::wstring& filedAs) {
+    filedAs.clear();
+    if (filer->atSubclassData(marker))
+        return true;
+    static const std::pair<const wchar_t*, const wchar_t*> kAliases[] = {
+        {L"AcDbBlockReference", L"AcDbMInsertBlock"},
+    };
+    for (const auto& [name, alias] : kAliases)
+        if (std::wcscmp(marker, name) == 0 && filer->atSubclassData(alias)) {
+            filedAs = alias;
+            return true;
+        }
+    return false;
+}
+
+// The kept groups of a subclass after the groups its rows wrote.
+void writeKept(const AcDbObject& object, const ACHAR* marker, AcDbDxfFiler* filer) {
+    const KeptGroups* kept = object.impl()->kept.get();
+    if (!kept || !marker)
+        return;
+    if (const KeptGroups::Subclass* subclass = kept->find(marker))
+        for (const DxfItem& group : subclass->groups)
+            filer->writeItem(group);
+}
+
+void writeMarker(const AcDbObject& object, const ACHAR* marker, AcDbDxfFiler* filer) {
+    const KeptGroups* kept = object.impl()->kept.get();
+    const KeptGroups::Subclass* subclass = kept ? kept->find(marker) : nullptr;
+    filer->writeSubclass(subclass && !subclass->filedAs.empty() ? subclass->filedAs.c_str() : marker);
 }
 
 } // namespace
@@ -280,15 +367,40 @@ Acad::ErrorStatus FieldList::dwgIn(AcDbObject& object, AcDbDwgFiler* filer) cons
 }
 
 Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* filer) const {
+    const ACHAR* subclass = nullptr;
+    const DxfGroups* constants = nullptr; // the file's values of the subclass's constant groups
+    std::vector<bool> used;
     for (const Field& row : rows_) {
         if (row.marker) {
+            writeKept(object, subclass, filer);
+            subclass = row.marker;
+            constants = object.impl()->kept ? groupsAsRead(object, constantsOf(row.marker).c_str()) : nullptr;
+            used.assign(constants ? constants->size() : 0, false);
             if (!row.writtenWhen || row.writtenWhen(object))
-                filer->writeSubclass(row.marker);
-        } else if (row.part && row.part->dxfOut)
+                writeMarker(object, row.marker, filer);
+        } else if (row.part && row.part->dxfOut) {
             row.part->dxfOut(object, filer);
-        else if (row.dxf != Dxf::None && (!row.writtenWhen || row.writtenWhen(object)))
-            writeDxf(filer, row, row.access.get(object));
+        } else if (row.dxf != Dxf::None && (!row.writtenWhen || row.writtenWhen(object))) {
+            // A constant the file gave a value of its own is written back as read.
+            size_t read = constants && row.constant ? 0 : used.size();
+            while (read < used.size() && (used[read] || (*constants)[read].code != row.code))
+                ++read;
+            if (read < used.size()) {
+                used[read] = true;
+                filer->writeItem((*constants)[read]);
+            } else if (row.dxf == Dxf::Name && object.impl()->kept) {
+                const Value v = row.access.get(object);
+                const DxfItem* asRead = nameAsRead(object, row.code, recordName(v.id));
+                if (asRead && !v.id.isNull())
+                    filer->writeItem(*asRead);
+                else
+                    writeDxf(filer, row, v);
+            } else {
+                writeDxf(filer, row, row.access.get(object));
+            }
+        }
     }
+    writeKept(object, subclass, filer);
     return filer->filerStatus();
 }
 
@@ -301,7 +413,8 @@ Acad::ErrorStatus FieldList::dxfIn(AcDbObject& object, AcDbDxfFiler* filer) cons
         const Field* next = row + 1;
         while (next != end && !next->marker)
             ++next;
-        if (!filer->atSubclassData(row->marker)) {
+        std::wstring filedAs;
+        if (!atSubclassOrAlias(filer, row->marker, filedAs)) {
             if (row->optional)
                 return Acad::eOk;
             filer->setFilerStatus(Acad::eBadDxfSequence);
@@ -312,7 +425,9 @@ Acad::ErrorStatus FieldList::dxfIn(AcDbObject& object, AcDbDxfFiler* filer) cons
         while (filer->peekItem() && filer->peekItem()->code != AcDb::kDxfSubclass &&
                filer->readItem(item) == Acad::eOk)
             groups.push_back(item);
-        readSubclassRows(object, row + 1, next, groups, filer);
+        DxfGroups unmodelled;
+        readSubclassRows(object, row + 1, next, groups, filer, unmodelled);
+        keepGroups(&object, row->marker, std::move(filedAs), std::move(unmodelled));
         row = next;
     }
     return Acad::eOk;
@@ -360,16 +475,30 @@ void readIds(AcDbDwgFiler* filer, Dwg kind, AcDbObjectIdArray& ids) {
         ids = std::move(read);
 }
 
+// A true colour files its RGB in the low 24 bits and the colour index other programs show for it in
+// the top 8 (0: index 7, which files of earlier versions mean).
 void fileColor(AcDbDwgFiler* filer, const AcCmColor& color) {
     filer->writeInt32(color.colorMethod());
-    filer->writeInt32(color.colorMethod() == AcCmColor::kByColor ? int32_t(color.rgb()) : color.colorIndex());
+    if (color.colorMethod() == AcCmColor::kByColor) {
+        const int index = color.colorIndex();
+        const uint32_t top = index >= 1 && index <= 255 && index != 7 ? uint32_t(index) : 0;
+        filer->writeInt32(static_cast<int32_t>((color.rgb() & 0xFFFFFFu) | (top << 24)));
+    } else {
+        filer->writeInt32(color.colorIndex());
+    }
 }
 
 void readColor(AcDbDwgFiler* filer, AcCmColor& color) {
     int32_t method = 0, value = 0;
     filer->readInt32(&method);
-    if (filer->readInt32(&value) == Acad::eOk)
-        color.setFiled(method, method == AcCmColor::kByColor ? 7 : value, uint32_t(value));
+    if (filer->readInt32(&value) != Acad::eOk)
+        return;
+    if (method == AcCmColor::kByColor) {
+        const uint32_t top = uint32_t(value) >> 24;
+        color.setFiled(method, top ? int(top) : 7, uint32_t(value) & 0xFFFFFFu);
+    } else {
+        color.setFiled(method, value, uint32_t(value));
+    }
 }
 
 void writeDxfColor(AcDbDxfFiler* filer, const AcCmColor& color, int index) {

@@ -198,6 +198,7 @@ struct Field {
     TableOf fallback = nullptr;
     std::function<bool(const AcDbObject&)> writtenWhen; // DXF only (groups and markers): empty is always
     std::shared_ptr<const Part> part;
+    bool constant = false; // the same value for every object: a file's own value is written back as read
 };
 
 inline Field marker(const ACHAR* name) {
@@ -240,7 +241,9 @@ Field name(int code, int slot, A reach, TableOf table, const ACHAR* nameForNull,
 // DXF only, never read.
 template <class V> Field constant(int code, Dxf dxf, V value) {
     Value v = toValue(value);
-    return field(code, dxf, kNotInDwg, Dwg::None, Access{[v](const AcDbObject&) { return v; }, {}});
+    Field f = field(code, dxf, kNotInDwg, Dwg::None, Access{[v](const AcDbObject&) { return v; }, {}});
+    f.constant = true;
+    return f;
 }
 inline Field constant(int code, int value) {
     return constant(code, Dxf::Int16, value);
@@ -291,6 +294,14 @@ template <class Take> void takeGroups(DxfGroups& groups, Take take) {
             rest.push_back(g);
     groups.swap(rest);
 }
+
+// Groups a part writes back as read while what they stand for is unchanged (a linetype's elements, a
+// draw order's sort handles): kept with the object under a name of the part's own, carried through the
+// host's DWG form with its other kept groups. Null when none are kept.
+const DxfGroups* groupsAsRead(const AcDbObject& object, const wchar_t* name);
+void keepAsRead(AcDbObject& object, const wchar_t* name, DxfGroups groups);
+// The flags (70) of a block's BLOCK record as a file gave them, kept with the block record.
+inline constexpr const wchar_t* kBlockFlags = L"#block flags";
 
 // The rows of a class, filed by the four filers.
 class FieldList {

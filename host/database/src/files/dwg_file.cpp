@@ -4,6 +4,7 @@
 #include "file_common.h"
 #include "header_fields.h"
 
+#include "blocks/block_ends.h"
 #include "entities/proxies.h"
 
 #include <cstring>
@@ -20,7 +21,7 @@ constexpr uint32_t tag(const char (&t)[5]) {
            uint32_t(uint8_t(t[3])) << 24;
 }
 constexpr uint32_t kHeader = tag("HDR "), kClasses = tag("CLAS"), kObjects = tag("OBJS"),
-                   kSummary = tag("SINF");
+                   kSummary = tag("SINF"), kKept = tag("KEPT");
 
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -156,11 +157,51 @@ Acad::ErrorStatus readClasses(AcDbDwgFiler& f, std::vector<FileClass>& classes) 
     return f.filerStatus() == Acad::eOk ? Acad::eOk : Acad::eDwgCorrupt;
 }
 
+// What the drawing keeps beyond its objects: the BLOCK and ENDBLK handles of blocks (block, begin,
+// end) and the DXF sections the host does not read. Written only when there is any.
+bool keepsAny(const Contents& c) {
+    return !c.blockEndHandles.empty() || !c.keptSections.empty();
+}
+void writeKeptSection(const Contents& c, AcDbDwgFiler& f) {
+    f.writeInt32(static_cast<int32_t>(c.blockEndHandles.size()));
+    for (const auto& [block, handles] : c.blockEndHandles) {
+        f.writeAcDbHandle(AcDbHandle(block));
+        f.writeAcDbHandle(AcDbHandle(handles.first));
+        f.writeAcDbHandle(AcDbHandle(handles.second));
+    }
+    f.writeInt32(static_cast<int32_t>(c.keptSections.size()));
+    for (const auto& section : c.keptSections)
+        fileDxfGroups(&f, section);
+}
+
+Acad::ErrorStatus readKeptSection(AcDbDwgFiler& f, Contents& c) {
+    int32_t count = 0;
+    if (f.readInt32(&count) != Acad::eOk || !countFits(&f, count))
+        return Acad::eDwgCorrupt;
+    for (int32_t i = 0; i < count; ++i) {
+        AcDbHandle block, begin, end;
+        f.readAcDbHandle(&block);
+        f.readAcDbHandle(&begin);
+        f.readAcDbHandle(&end);
+        c.blockEndHandles[block.value()] = {begin.value(), end.value()};
+    }
+    if (f.readInt32(&count) != Acad::eOk || !countFits(&f, count))
+        return Acad::eDwgCorrupt;
+    c.keptSections.resize(size_t(count));
+    for (auto& section : c.keptSections)
+        readDxfGroups(&f, section);
+    return f.filerStatus() == Acad::eOk && f.position() == f.items().size() ? Acad::eOk : Acad::eDwgCorrupt;
+}
+
 // Record flags beyond "erased" (bit 0): bit 1, the object is a proxy whose data is DXF groups.
-constexpr uint64_t kErased = 1, kCarriesDxf = 2;
+// Bit 2: the record is followed by the DXF groups the object keeps beyond its classes' fields (a byte
+// count and a value sequence).
+constexpr uint64_t kErased = 1, kCarriesDxf = 2, kKeepsGroups = 4;
 uint8_t recordFlags(const AcDbObject* object) {
     const AcDbProxyEntity::Kept* kept = keptOf(object);
-    return kept && kept->fromDxf ? kCarriesDxf : 0;
+    if (kept)
+        return kept->fromDxf ? kCarriesDxf : 0;
+    return object->impl()->kept ? kKeepsGroups : 0;
 }
 
 // The classes records name, each resolved once per read: its name as the host spells it and the
@@ -258,12 +299,22 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         const std::string_view name = in.bytes(nameLength);
         const uint64_t length = in.number(4);
         const std::string_view record = in.bytes(length);
+        const std::string_view keptBytes = flags & kKeepsGroups ? in.bytes(in.number(4)) : std::string_view();
         if (!in.ok || name.empty())
             return Acad::eDwgCorrupt;
         if (Acad::ErrorStatus s =
                 readObject(db, handle, flags, recordClasses.of(name), filer, handleIds, record);
             s != Acad::eOk)
             return s;
+        if (flags & kKeepsGroups) {
+            AcDbObjectId id;
+            db->getAcDbObjectId(id, false, handle);
+            AcDbDwgFiler kept(AcDb::kFileFiler, db);
+            if (!id.isValid() || kept.fromBytes(keptBytes.data(), keptBytes.size()) != Acad::eOk ||
+                readKeptGroups(&kept, keptGroupsOf(id.stub()->object)) != Acad::eOk ||
+                kept.position() != kept.items().size())
+                return Acad::eDwgCorrupt;
+        }
     }
     return Acad::eOk;
 }
@@ -273,7 +324,8 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
 Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     std::string out(kMagic, sizeof kMagic);
     putU32(out, kVersion);
-    putU32(out, 4);
+    const Contents& contents = db->impl()->contents;
+    putU32(out, keepsAny(contents) ? 5 : 4);
     AcDbDwgFiler header(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
     writeHeader(db, header);
     putSection(out, kHeader, header.toBytes());
@@ -283,6 +335,11 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
     AcDbDwgFiler summary(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
     writeSummary(db->impl()->contents.summary, summary);
     putSection(out, kSummary, summary.toBytes());
+    if (keepsAny(contents)) {
+        AcDbDwgFiler kept(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+        writeKeptSection(contents, kept);
+        putSection(out, kKept, kept.toBytes());
+    }
     putU32(out, kObjects);
     const std::streampos lengthAt = stream.tellp() + std::streamoff(out.size());
     putU64(out, 0);
@@ -322,6 +379,13 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
         const uint64_t recordLength = out.size() - recordLengthAt - 4;
         for (int b = 0; b < 4; ++b)
             out[recordLengthAt + size_t(b)] = static_cast<char>(recordLength >> (8 * b));
+        if (recordFlags(object) & kKeepsGroups) {
+            AcDbDwgFiler kept(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
+            fileKeptGroups(&kept, *object->impl()->kept);
+            const std::string bytes = kept.toBytes();
+            putU32(out, static_cast<uint32_t>(bytes.size()));
+            out += bytes;
+        }
         length += out.size() - before;
         if (out.size() >= (1u << 16)) {
             stream.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -347,7 +411,7 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, std::string_view bytes) {
     const uint64_t sections = in.number(4);
     if (sections > 64)
         return Acad::eDwgCorrupt;
-    std::string_view header, classesBytes, objects, summaryBytes;
+    std::string_view header, classesBytes, objects, summaryBytes, keptBytes;
     bool haveHeader = false, haveObjects = false;
     for (uint64_t i = 0; i < sections; ++i) {
         const uint64_t t = in.number(4);
@@ -363,6 +427,8 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, std::string_view bytes) {
             objects = payload, haveObjects = true;
         else if (t == kSummary)
             summaryBytes = payload;
+        else if (t == kKept)
+            keptBytes = payload;
         // Sections of later versions are skipped.
     }
     if (!haveHeader || !haveObjects || in.at != bytes.size())
@@ -387,7 +453,16 @@ Acad::ErrorStatus readDwg(AcDbDatabase* db, std::string_view bytes) {
         db->impl()->contents.originalVersion = AcDb::kDHL_CURRENT;
         Cursor objectsIn{objects, 0, objects.size()};
         Acad::ErrorStatus s = readObjects(db, objectsIn, classes);
-        return s == Acad::eOk && objectsIn.at != objects.size() ? Acad::eDwgCorrupt : s;
+        if (s == Acad::eOk && objectsIn.at != objects.size())
+            return Acad::eDwgCorrupt;
+        if (s == Acad::eOk && !keptBytes.empty()) {
+            AcDbDwgFiler kf(AcDb::kFileFiler, db);
+            if (kf.fromBytes(keptBytes.data(), keptBytes.size()) != Acad::eOk ||
+                readKeptSection(kf, db->impl()->contents) != Acad::eOk)
+                return Acad::eDwgCorrupt;
+            reserveBlockEndHandles(db);
+        }
+        return s;
     });
 }
 

@@ -7,6 +7,8 @@
 #include "blocks/block_ends.h"
 #include "entities/owned.h"
 #include "entities/proxies.h"
+#include "filers/field_list.h"
+#include "filers/missing_layers.h"
 
 #include <map>
 
@@ -15,6 +17,14 @@ namespace cadhost::db {
 namespace {
 
 using dxf::Item;
+
+// The handle a record names (5, or 105 for dimension styles); null when it names none.
+AcDbHandle recordHandle(const std::vector<Item>& groups) {
+    for (const Item& g : groups)
+        if (g.code == 5 || g.code == 105)
+            return AcDbHandle(g.text.c_str());
+    return {};
+}
 
 // The file as records, one at a time: a record is a 0 group (its name) and the groups up to the
 // next 0 group. A section's header variables are groups of its SECTION record.
@@ -108,12 +118,7 @@ struct Reader {
     Acad::ErrorStatus readObject(const std::wstring& dxfName, std::vector<Item> groups,
                                  const wchar_t* className, bool entity, AcDbObject*& made) {
         made = nullptr;
-        AcDbHandle handle;
-        for (const Item& g : groups)
-            if (g.code == 5 || g.code == 105) {
-                handle = AcDbHandle(g.text.c_str());
-                break;
-            }
+        const AcDbHandle handle = recordHandle(groups);
         if (!isObjectHandle(handle))
             return Acad::eBadDxfFile;
         XData xdata;
@@ -161,6 +166,10 @@ struct Reader {
             filer.rewind();
             status = object->dxfInFields(&filer);
         }
+        // Groups after the last subclass the classes read are kept, to be written after them.
+        if (status == Acad::eOk && !object->isAProxy() && filer.position() < filer.items().size())
+            keptGroupsOf(object).rest.assign(filer.items().begin() + long(filer.position()),
+                                             filer.items().end());
         in.recycle(std::move(filer.items()));
         if (status != Acad::eOk)
             return status;
@@ -172,19 +181,45 @@ struct Reader {
     }
 
     // The variables of the HEADER section record: each 9 group names the variable of the groups after it.
-    void readHeader(const std::vector<Item>& groups) {
-        std::wstring var;
-        for (size_t i = 1; i < groups.size(); ++i) {
-            if (groups[i].code == 9)
-                var = groups[i].text;
-            else if (!var.empty())
-                header[var].push_back(groups[i]);
-        }
+    // Groups kept as a section of that name (a group 2 first), when there are any.
+    void keepNamed(const wchar_t* section, std::vector<Item> kept) {
+        if (kept.empty())
+            return;
+        Item name;
+        name.code = 2;
+        name.text = section;
+        kept.insert(kept.begin(), name);
+        db->impl()->contents.keptSections.push_back(std::move(kept));
     }
 
+    // Variables the host does not model are kept, in order, as a section named HEADER (written back
+    // after the host's own).
+    void readHeader(const std::vector<Item>& groups) {
+        std::wstring var;
+        std::vector<Item> kept;
+        bool keeping = false;
+        for (size_t i = 1; i < groups.size(); ++i) {
+            if (groups[i].code == 9) {
+                var = groups[i].text;
+                keeping = !isWrittenHeaderVariable(var);
+            } else if (!var.empty()) {
+                header[var].push_back(groups[i]);
+            }
+            if (keeping)
+                kept.push_back(groups[i]);
+        }
+        keepNamed(L"HEADER", std::move(kept));
+    }
+
+    // The CLASS records are also kept as read (a section named CLASSES), to be written back.
     Acad::ErrorStatus readClasses() {
+        std::vector<Item> kept;
         while (atRecord(L"CLASS")) {
             FileClass c;
+            Item record;
+            record.text = L"CLASS";
+            kept.push_back(record);
+            kept.insert(kept.end(), in.groups().begin(), in.groups().end());
             for (const Item& g : takeRecord()) {
                 switch (g.code) {
                 case 1:
@@ -211,6 +246,7 @@ struct Reader {
             c.parentName = c.isEntity ? L"AcDbEntity" : L"AcDbObject";
             classes.push_back(c);
         }
+        keepNamed(L"CLASSES", std::move(kept));
         return Acad::eOk;
     }
 
@@ -337,11 +373,14 @@ struct Reader {
         return Acad::eOk;
     }
 
-    // A block's BLOCK or ENDBLK record, kept as its entity when it carries groups of its own.
+    // A block's BLOCK or ENDBLK record, kept as its entity when it carries groups of its own; else
+    // the block keeps its handle (`kept`).
     Acad::ErrorStatus readBlockEnd(const wchar_t* dxfName, const wchar_t* className, AcDbObjectId block,
-                                   std::vector<Item> groups) {
-        if (!blockEndKeepsGroups(groups))
+                                   std::vector<Item> groups, uint64_t& kept) {
+        if (!blockEndKeepsGroups(groups)) {
+            kept = recordHandle(groups).value();
             return Acad::eOk;
+        }
         AcDbObject* made = nullptr;
         if (Acad::ErrorStatus s = readObject(dxfName, std::move(groups), className, true, made);
             s != Acad::eOk)
@@ -357,7 +396,10 @@ struct Reader {
             AcGePoint3d origin;
             std::wstring path;
             std::vector<Item> beginGroups = takeRecord();
+            std::vector<Item> flags; // the block's flags (70), kept as read
             for (const Item& g : beginGroups) {
+                if (g.code == 70)
+                    flags.assign(1, g);
                 if (g.code == 330) {
                     AcDbObjectId id;
                     db->getAcDbObjectId(id, false, AcDbHandle(g.text.c_str()));
@@ -381,17 +423,23 @@ struct Reader {
             if (!path.empty())
                 record->setPathName(path.c_str());
             record->impl()->writer = false;
+            if (!flags.empty())
+                keepAsRead(*record, kBlockFlags, std::move(flags));
+            std::pair<uint64_t, uint64_t> handles{0, 0};
             if (Acad::ErrorStatus s =
-                    readBlockEnd(L"BLOCK", L"AcDbBlockBegin", block, std::move(beginGroups));
+                    readBlockEnd(L"BLOCK", L"AcDbBlockBegin", block, std::move(beginGroups), handles.first);
                 s != Acad::eOk)
                 return s;
             if (Acad::ErrorStatus s = readEntities(block); s != Acad::eOk)
                 return s;
             if (!atRecord(L"ENDBLK"))
                 return Acad::eBadDxfFile;
-            if (Acad::ErrorStatus s = readBlockEnd(L"ENDBLK", L"AcDbBlockEnd", block, takeRecord());
+            if (Acad::ErrorStatus s =
+                    readBlockEnd(L"ENDBLK", L"AcDbBlockEnd", block, takeRecord(), handles.second);
                 s != Acad::eOk)
                 return s;
+            if (handles.first || handles.second)
+                db->impl()->contents.blockEndHandles[block.handle().value()] = handles;
         }
         return Acad::eOk;
     }
@@ -436,8 +484,23 @@ struct Reader {
                                               values != header.end() && i < values->second.size()
                                                   ? values->second[i].text
                                                   : std::wstring());
-        // $HANDSEED counts the handles of BLOCK and ENDBLK too, which the host does not keep: new
-        // handles follow the objects read.
+        // New handles follow the objects read and the BLOCK and ENDBLK handles the blocks keep.
+        reserveBlockEndHandles(db);
+    }
+
+    // A section the host does not read (solid data, a thumbnail, a later release's): kept whole, its
+    // records' 0 groups among its groups, after the SECTION record's own groups.
+    void keepSection() {
+        std::vector<Item>& kept = db->impl()->contents.keptSections.back();
+        while (in.more() && !atRecord(L"ENDSEC")) {
+            if (in.isRecord()) {
+                Item record;
+                record.text = in.name();
+                kept.push_back(std::move(record));
+            }
+            kept.insert(kept.end(), in.groups().begin(), in.groups().end());
+            in.skip();
+        }
     }
 
     Acad::ErrorStatus readSections() {
@@ -459,6 +522,8 @@ struct Reader {
                                    name == L"ENTITIES" || name == L"OBJECTS";
                 if (known && in.groups().size() > 1)
                     return Acad::eBadDxfFile;
+                if (!known)
+                    db->impl()->contents.keptSections.push_back(in.groups());
                 in.skip();
                 if (name == L"CLASSES")
                     s = readClasses();
@@ -471,8 +536,7 @@ struct Reader {
                 else if (name == L"OBJECTS")
                     s = readObjects();
                 else
-                    while (in.more() && !atRecord(L"ENDSEC")) // sections this host does not use
-                        in.skip();
+                    keepSection();
             }
             if (s != Acad::eOk)
                 return s;
@@ -509,7 +573,15 @@ Acad::ErrorStatus readDxf(AcDbDatabase* db, std::string_view text) {
     Records records(text, encoding, progress);
     const Acad::ErrorStatus status = readReplacing(db, [&]() -> Acad::ErrorStatus {
         Reader reader(db, records);
-        return reader.read();
+        MissingLayers missing;
+        Acad::ErrorStatus s = Acad::eOk;
+        {
+            NotingMissingLayers noting(missing);
+            s = reader.read();
+        }
+        if (s == Acad::eOk)
+            makeMissingLayers(db, missing);
+        return s;
     });
     db->impl()->readFailure = status == Acad::eOk ? std::wstring() : records.why();
     return status;

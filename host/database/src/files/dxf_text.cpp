@@ -85,14 +85,25 @@ void decodeUnicodeEscapes(std::wstring& text) {
     }
     text = std::move(out);
 }
-// A code page named by $DWGCODEPAGE ("ANSI_1251"); 0 for one the host cannot convert.
+// A code page named by $DWGCODEPAGE ("ANSI_1251"); 0 for one the host cannot convert: the single-byte
+// ANSI_874 and ANSI_1250 to ANSI_1258 and the double-byte ANSI_932, ANSI_936, ANSI_949 and ANSI_950
+// convert (those the Windows stand-in converts on this system).
 unsigned codePageOf(const std::wstring& name) {
     std::wstring upper = detail::upper(name);
-    if (upper == L"ANSI_1251")
-        return 1251;
     if (upper == L"ANSI_1252" || upper.empty())
         return 1252;
-    return 0;
+    if (upper.rfind(L"ANSI_", 0) != 0 || upper.size() > 9)
+        return 0;
+    unsigned page = 0;
+    for (size_t i = 5; i < upper.size(); ++i) {
+        if (upper[i] < L'0' || upper[i] > L'9')
+            return 0;
+        page = page * 10 + unsigned(upper[i] - L'0');
+    }
+    const bool listed = page == 874 || (page >= 1250 && page <= 1258) || page == 932 || page == 936 ||
+                        page == 949 || page == 950;
+    wchar_t probe[2];
+    return listed && MultiByteToWideChar(page, 0, "a", 1, probe, 2) == 1 ? page : 0;
 }
 // The next line of `text` from `at` (without its line end); false at the end.
 bool nextLine(std::string_view text, size_t& at, std::string_view& out) {
@@ -245,9 +256,10 @@ bool Tokenizer::decode(std::string_view value, std::wstring& out) {
         if (encoding_.codePage == 0 || isAscii(bytes)) {
             out = detail::widen(bytes);
         } else if (encoding_.codePage == ~0u) {
-            const std::wstring message = L"text in the code page " + encoding_.codePageName +
-                                         L", which this host does not convert (it converts ANSI_1251 "
-                                         L"and ANSI_1252)";
+            const std::wstring message =
+                L"text in the code page " + encoding_.codePageName +
+                L", which this host does not convert (it converts ANSI_874, "
+                L"ANSI_1250 to ANSI_1258, ANSI_932, ANSI_936, ANSI_949 and ANSI_950)";
             return fail(Acad::eBadDxfFile, message.c_str());
         } else {
             out.assign(bytes.size(), L'\0');

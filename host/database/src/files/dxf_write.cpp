@@ -4,7 +4,10 @@
 #include "header_fields.h"
 
 #include "blocks/block_ends.h"
+#include "filers/field_list.h"
 #include "entities/owned.h"
+
+#include <set>
 
 namespace cadhost::db {
 
@@ -42,6 +45,9 @@ Acad::ErrorStatus writeObject(Writer& out, const AcDbObject* object, AcDbDatabas
     }
     for (const auto& item : filer.items())
         out.item(item);
+    if (const KeptGroups* kept = object->impl()->kept.get())
+        for (const auto& item : kept->rest)
+            out.item(item);
     writeXData(out, object->impl()->xdata);
     if (tSaving)
         tSaving->progress.at(++tSaving->written);
@@ -56,6 +62,24 @@ void endSection(Writer& out) {
     out.text(0, L"ENDSEC");
 }
 
+// The header variables and CLASS records a drawing read keeps: kept sections named HEADER and
+// CLASSES (written in their own sections).
+bool isKept(const std::vector<dxf::Item>& section, const wchar_t* name) {
+    return !section.empty() && section[0].code == 2 && section[0].text == name;
+}
+bool isKeptHeader(const std::vector<dxf::Item>& section) {
+    return isKept(section, L"HEADER") || isKept(section, L"CLASSES");
+}
+const std::vector<dxf::Item>* keptSection(const AcDbDatabase* db, const wchar_t* name) {
+    for (const auto& section : db->impl()->contents.keptSections)
+        if (isKept(section, name))
+            return &section;
+    return nullptr;
+}
+const std::vector<dxf::Item>* keptHeader(const AcDbDatabase* db) {
+    return keptSection(db, L"HEADER");
+}
+
 void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
     section(out, L"HEADER");
     auto var = [&](const wchar_t* name) { out.text(9, name); };
@@ -66,6 +90,10 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
     var(L"$HANDSEED");
     out.handle(5, AcDbHandle(handseed));
     writeHeaderDxf(db->impl()->contents.header, [&](const dxf::Item& item) { out.item(item); });
+    // Variables the host does not model, as read.
+    if (const std::vector<dxf::Item>* kept = keptHeader(db))
+        for (size_t i = 1; i < kept->size(); ++i)
+            out.item((*kept)[i]);
     // Custom summary entries; the standard summary fields have no DXF header variables.
     for (const auto& [key, value] : db->impl()->contents.summary.custom) {
         var(L"$CUSTOMPROPERTYTAG");
@@ -78,8 +106,17 @@ void writeHeader(Writer& out, const AcDbDatabase* db, uint64_t handseed) {
 
 void writeClasses(Writer& out, const AcDbDatabase* db) {
     section(out, L"CLASSES");
+    // The CLASS records a file gave, as read; then the drawing's other classes.
+    std::set<std::wstring> written;
+    if (const std::vector<dxf::Item>* kept = keptSection(db, L"CLASSES"))
+        for (size_t i = 1; i < kept->size(); ++i) {
+            const dxf::Item& item = (*kept)[i];
+            if (item.code == 1)
+                written.insert(item.text);
+            out.item(item);
+        }
     for (const FileClass& c : drawingClasses(db)) {
-        if (!c.listed)
+        if (!c.listed || written.count(c.dxfName))
             continue;
         int instances = 0;
         for (const AcDbObjectId& id : db->allObjectIds())
@@ -96,14 +133,14 @@ void writeClasses(Writer& out, const AcDbDatabase* db) {
     endSection(out);
 }
 
-// A block's BLOCK record: its begin entity when it has one, else made from the block (a handle
-// beyond the drawing's objects).
+// A block's BLOCK record: its begin entity when it has one, else made from the block (under the
+// handle the block keeps for it).
 Acad::ErrorStatus writeBlockBegin(Writer& out, AcDbDatabase* db, const AcDbBlockTableRecord* block,
-                                  const AcDbObject* begin, uint64_t& nextHandle, int precision) {
+                                  const AcDbObject* begin, AcDbHandle handle, int precision) {
     if (begin)
         return writeObject(out, begin, db, precision);
     out.text(0, L"BLOCK");
-    out.handle(5, AcDbHandle(nextHandle++));
+    out.handle(5, handle);
     out.handle(330, block->objectId().handle());
     out.text(100, L"AcDbEntity");
     out.text(8, L"0");
@@ -112,7 +149,12 @@ Acad::ErrorStatus writeBlockBegin(Writer& out, AcDbDatabase* db, const AcDbBlock
     // An external reference's block names its file (flag 4).
     const ACHAR* path = L"";
     block->pathName(path);
-    out.integer(70, block->isFromExternalReference() ? 4 : 0);
+    const DxfGroups* flags = groupsAsRead(*block, kBlockFlags);
+    if (flags && !flags->empty() &&
+        (flags->front().integer & 4) == (block->isFromExternalReference() ? 4 : 0))
+        out.item(flags->front()); // the flags a file gave, while the block is what it was
+    else
+        out.integer(70, block->isFromExternalReference() ? 4 : 0);
     out.point(10, block->origin());
     out.text(3, block->getName());
     out.text(1, path);
@@ -124,13 +166,22 @@ Acad::ErrorStatus writeBlockBegin(Writer& out, AcDbDatabase* db, const AcDbBlock
 Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, int precision) {
     auto* db = const_cast<AcDbDatabase*>(constDb);
     const Roots& r = db->impl()->contents.roots;
-    // BLOCK and ENDBLK carry handles of their own, beyond the drawing's objects.
-    uint64_t nextHandle = db->impl()->contents.handseed;
     auto* blockTable = objectOf<AcDbBlockTable>(r.blockTable);
     if (!blockTable)
         return Acad::eNoDatabase;
     const AcDbObjectIdArray blocks = blockTable->recordIds();
-    const uint64_t handseed = nextHandle + 2 * blocks.size();
+    // BLOCK and ENDBLK records that are no entities carry handles the blocks keep (reserved before
+    // anything is written, so that an object made while saving cannot take one).
+    const std::map<AcDbObjectId, BlockEnds> ends = blockEndsOf(db);
+    std::map<AcDbObjectId, std::pair<AcDbHandle, AcDbHandle>> endHandles;
+    for (const AcDbObjectId& id : blocks) {
+        if (id.isErased() || !objectOf<AcDbBlockTableRecord>(id))
+            continue;
+        const auto own = ends.find(id);
+        const BlockEnds blockEnds = own == ends.end() ? BlockEnds{} : own->second;
+        endHandles[id] = blockEndHandlesFor(db, id, !blockEnds.begin, !blockEnds.end);
+    }
+    const uint64_t handseed = db->impl()->contents.handseed;
 
     Saving saving{{L"Saving the drawing", static_cast<size_t>(db->numberOfObjects()), kProgressObjects}};
     tSaving = &saving;
@@ -185,14 +236,14 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, in
         return Acad::eOk;
     };
     section(out, L"BLOCKS");
-    const std::map<AcDbObjectId, BlockEnds> ends = blockEndsOf(db);
     for (const AcDbObjectId& id : blocks) {
         auto* block = objectOf<AcDbBlockTableRecord>(id);
         if (!block || id.isErased())
             continue;
         const auto own = ends.find(id);
         const BlockEnds blockEnds = own == ends.end() ? BlockEnds{} : own->second;
-        if (Acad::ErrorStatus s = writeBlockBegin(out, db, block, blockEnds.begin, nextHandle, precision);
+        if (Acad::ErrorStatus s =
+                writeBlockBegin(out, db, block, blockEnds.begin, endHandles[id].first, precision);
             s != Acad::eOk)
             return s;
         // What an external reference shows comes from its file when the drawing is opened.
@@ -205,7 +256,7 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, in
             continue;
         }
         out.text(0, L"ENDBLK");
-        out.handle(5, AcDbHandle(nextHandle++));
+        out.handle(5, endHandles[id].second);
         out.handle(330, id.handle());
         out.text(100, L"AcDbEntity");
         out.text(8, L"0");
@@ -232,6 +283,15 @@ Acad::ErrorStatus writeDxf(const AcDbDatabase* constDb, std::ostream& stream, in
             return s;
     }
     endSection(out);
+    // Sections the host does not read, as they were read.
+    for (const auto& kept : db->impl()->contents.keptSections) {
+        if (isKeptHeader(kept))
+            continue;
+        out.text(0, L"SECTION");
+        for (const dxf::Item& item : kept)
+            out.item(item);
+        endSection(out);
+    }
     out.text(0, L"EOF");
     return out.flush() ? Acad::eOk : Acad::eFileAccessErr;
 }

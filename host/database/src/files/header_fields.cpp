@@ -230,4 +230,15 @@ void readHeaderDwg(AcDbDwgFiler& f, HeaderVars& h) {
     }
 }
 
+bool isWrittenHeaderVariable(const std::wstring& name) {
+    for (const wchar_t* own :
+         {L"$ACADVER", L"$DWGCODEPAGE", L"$HANDSEED", L"$CUSTOMPROPERTYTAG", L"$CUSTOMPROPERTY"})
+        if (name == own)
+            return true;
+    for (const HeaderField& field : headerFields())
+        if (name == field.name)
+            return true;
+    return false;
+}
+
 } // namespace cadhost::db

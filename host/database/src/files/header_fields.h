@@ -38,6 +38,10 @@ struct HeaderField {
 // In DXF order.
 const std::vector<HeaderField>& headerFields();
 
+// Whether the host writes a DXF header variable of its own ($ACADVER, $DWGCODEPAGE, $HANDSEED, the
+// custom properties and those of the field list); readers keep the others as read.
+bool isWrittenHeaderVariable(const std::wstring& name);
+
 // The four filings of the header variables.
 void writeHeaderDxf(const HeaderVars& h, const std::function<void(const AcDbDxfFiler::Item&)>& out);
 void readHeaderDxf(const std::function<const AcDbDxfFiler::Item*(const wchar_t*)>& value, const Roots& roots,

@@ -118,6 +118,10 @@ Acad::ErrorStatus AcDbMlineStyle::standardStyle(AcDbDatabase* database, AcDbObje
 
 // DXF MLINESTYLE: name, flags, description, fill colour, cap angles, then each element's offset,
 // colour and line type.
+namespace {
+constexpr const wchar_t* kElementLinetypes = L"#element linetypes";
+} // namespace
+
 template <> const FieldList& FieldsOf<AcDbMlineStyle>::list() {
     using S = AcDbMlineStyle;
     static const FieldList fields({
@@ -179,13 +183,21 @@ template <> const FieldList& FieldsOf<AcDbMlineStyle>::list() {
                                 writeDxfColor(f, e.color, e.color.colorIndex());
                                 AcDbLinetypeTableRecord* linetype =
                                     objectOf<AcDbLinetypeTableRecord>(e.linetype);
-                                f->writeString(6, linetype ? linetype->getName() : L"BYLAYER");
+                                const std::wstring name = linetype ? linetype->getName() : L"BYLAYER";
+                                // A name a file gave in another case ("BYLAYER") is written as read.
+                                const DxfGroups* read = groupsAsRead(s, kElementLinetypes);
+                                const size_t i = size_t(&e - s.elements_.data());
+                                if (read && i < read->size() &&
+                                    detail::upper((*read)[i].text) == detail::upper(name))
+                                    f->writeItem((*read)[i]);
+                                else
+                                    f->writeString(6, name.c_str());
                             }
                         },
                     .dxfIn =
                         [](S& s, DxfGroups& groups, AcDbDxfFiler* f) {
                             std::vector<S::Element> elements;
-                            DxfGroups color;
+                            DxfGroups color, linetypes;
                             auto settle = [&] {
                                 if (!elements.empty() && !color.empty())
                                     takeDxfColor(color, 256, elements.back().color);
@@ -198,6 +210,8 @@ template <> const FieldList& FieldsOf<AcDbMlineStyle>::list() {
                                 } else if ((g.code == 62 || g.code == 420) && !elements.empty()) {
                                     color.push_back(g);
                                 } else if (g.code == 6 && !elements.empty()) {
+                                    linetypes.resize(elements.size() - 1);
+                                    linetypes.push_back(g);
                                     if (AcDbDatabase* db = f->database())
                                         elements.back().linetype = findRecord(db->linetypeTableId(), g.text);
                                 } else {
@@ -207,6 +221,8 @@ template <> const FieldList& FieldsOf<AcDbMlineStyle>::list() {
                             });
                             settle();
                             s.elements_ = std::move(elements);
+                            if (!linetypes.empty() || groupsAsRead(s, kElementLinetypes))
+                                keepAsRead(s, kElementLinetypes, std::move(linetypes));
                         }}),
     });
     return fields;

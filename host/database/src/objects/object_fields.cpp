@@ -43,6 +43,9 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* f) const {
         f->writeObjectId(360, impl_->extDict);
         f->writeString(102, L"}");
     }
+    if (const KeptGroups::Subclass* kept = impl_->kept ? impl_->kept->find(L"") : nullptr)
+        for (const auto& group : kept->groups)
+            f->writeItem(group);
     f->writeHandle(330, impl_->owner.handle());
     return f->filerStatus();
 }
@@ -50,21 +53,28 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* f) const {
 Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* f) {
     enum { kNone, kReactors, kDictionary, kOther } group = kNone;
     AcDbObjectIdArray reactors;
+    std::vector<AcDbDxfFiler::Item> kept; // other applications' groups (102 {NAME ... })
     AcDbDxfFiler::Item item;
     while (f->peekItem() && f->peekItem()->code != AcDb::kDxfSubclass && f->readItem(item) == Acad::eOk) {
         if (item.code == 102) {
+            const bool closesOther = group == kOther && item.text == L"}";
             group = item.text == L"{ACAD_REACTORS"      ? kReactors
                     : item.text == L"{ACAD_XDICTIONARY" ? kDictionary
                     : item.text.rfind(L"{", 0) == 0     ? kOther
                                                         : kNone;
+            if (group == kOther || closesOther)
+                kept.push_back(item);
         } else if (item.code == 330 && group == kReactors) {
             reactors.append(f->idOf(item));
         } else if (item.code == 360 && group == kDictionary) {
             impl_->extDict = f->idOf(item);
         } else if (item.code == 330 && group == kNone) {
             impl_->owner = f->idOf(item);
+        } else if (group == kOther) {
+            kept.push_back(item);
         }
     }
     impl_->reactors = reactors;
+    keepGroups(this, L"", {}, std::move(kept));
     return Acad::eOk;
 }

@@ -355,6 +355,10 @@ void AcDbEntity::subList() const {
     if (linetypeScale() != 1)
         line += L"  linetype scale " + number(linetypeScale());
     listLine(line);
+    // A proxy names the type it keeps, as its drawing file names it.
+    if (const AcDbProxyEntity* proxy = AcDbProxyEntity::cast(this))
+        listLine(std::wstring(L"    proxy of ") + proxy->originalDxfName() + L" (class " +
+                 proxy->originalClassName() + L")");
     if (const Native* native = nativeOf(this))
         native->list(*this);
     else

@@ -6,6 +6,23 @@ namespace cadhost::db {
 // ---- tables ------------------------------------------------------------------------------------------
 // DWG files the records; DXF the number of records that are not erased (the records follow the
 // table in the file). The dimension style table has a subclass of its own.
+namespace {
+bool isDimStyleTable(const AcDbObject& table) {
+    return table.isKindOf(AcDbDimStyleTable::desc());
+}
+Field dimStyleTableMarker() {
+    Field f = optionalMarker(L"AcDbDimStyleTable");
+    f.writtenWhen = isDimStyleTable;
+    return f;
+}
+Field dimStyleTableCount() {
+    Field f = field(71, Dxf::Int16, kNotInDwg, Dwg::None,
+                    computed<AcDbSymbolTable>([](const AcDbSymbolTable&) { return 0; }));
+    f.writtenWhen = isDimStyleTable;
+    return f;
+}
+} // namespace
+
 template <> const FieldList& FieldsOf<AcDbSymbolTable>::list() {
     using T = AcDbSymbolTable;
     static const FieldList fields({
@@ -18,13 +35,8 @@ template <> const FieldList& FieldsOf<AcDbSymbolTable>::list() {
               })),
         part<T>(0, {.dwgOut = [](const T& t, AcDbDwgFiler* f) { fileIds(f, Dwg::SoftOwnership, t.records_); },
                     .dwgIn = [](T& t, AcDbDwgFiler* f) { readIds(f, Dwg::SoftOwnership, t.records_); }}),
-        part<T>(kNotInDwg, {.dxfOut =
-                                [](const T& t, AcDbDxfFiler* f) {
-                                    if (t.isKindOf(AcDbDimStyleTable::desc())) {
-                                        f->writeSubclass(L"AcDbDimStyleTable");
-                                        f->writeInt16(71, 0);
-                                    }
-                                }}),
+        dimStyleTableMarker(),
+        dimStyleTableCount(),
     });
     return fields;
 }
@@ -121,6 +133,16 @@ template <> const FieldList& FieldsOf<AcDbLayerTableRecord>::list() {
 }
 
 // Up to 12 dashes. DXF writes the pattern's length (40) and each dash (49) as a plain one (74).
+namespace {
+constexpr const wchar_t* kLinetypeElements = L"#linetype elements";
+constexpr const wchar_t* kLastHeight = L"#last height";
+constexpr const wchar_t* kPatternLength = L"#pattern length";
+bool isElementGroup(int code) {
+    return code == 74 || code == 75 || code == 340 || code == 46 || code == 50 || code == 44 || code == 45 ||
+           code == 9;
+}
+} // namespace
+
 template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
     using T = AcDbLinetypeTableRecord;
     static const FieldList fields({
@@ -130,7 +152,31 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
         text(3, 0, &T::comments_),
         constant(72, 65),
         field(73, Dxf::Int16, kNotInDwg, Dwg::None, computed<T>([](const T& t) { return t.numDashes(); })),
-        field(40, Dxf::Real, kNotInDwg, Dwg::None, computed<T>([](const T& t) { return t.patternLength(); })),
+        // The length a file gave (with the dashes it gave) is written back while the dashes are those.
+        part<T>(kNotInDwg, {.dxfOut =
+                                [](const T& t, AcDbDxfFiler* f) {
+                                    const DxfGroups* read = groupsAsRead(t, kPatternLength);
+                                    std::vector<double> dashes;
+                                    if (read)
+                                        for (size_t i = 1; i < read->size(); ++i)
+                                            dashes.push_back((*read)[i].reals[0]);
+                                    if (read && !read->empty() && dashes == t.dashes_)
+                                        f->writeItem(read->front());
+                                    else
+                                        f->writeDouble(40, t.patternLength());
+                                },
+                            .dxfIn =
+                                [](T& t, DxfGroups& groups, AcDbDxfFiler*) {
+                                    DxfGroups read;
+                                    for (const DxfItem& g : groups)
+                                        if (g.code == 40 && read.empty())
+                                            read.push_back(g);
+                                        else if (g.code == 49 && !read.empty())
+                                            read.push_back(g);
+                                    takeGroups(groups, [](const DxfItem& g) { return g.code == 40; });
+                                    if (!read.empty() || groupsAsRead(t, kPatternLength))
+                                        keepAsRead(t, kPatternLength, std::move(read));
+                                }}),
         part<T>(1, {.dwgOut =
                         [](const T& t, AcDbDwgFiler* f) {
                             f->writeInt32(static_cast<int32_t>(t.dashes_.size()));
@@ -152,8 +198,22 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
                             if (f->filerStatus() == Acad::eOk)
                                 t.dashes_ = dashes;
                         },
+                    // A complex linetype's elements (shape or text: 74 flags, 75 shape, 340 style,
+                    // 46 scale, 50 rotation, 44 and 45 offsets, 9 text) follow their dash: written
+                    // back as read while the dashes are those read.
                     .dxfOut =
                         [](const T& t, AcDbDxfFiler* f) {
+                            if (const DxfGroups* read = groupsAsRead(t, kLinetypeElements)) {
+                                std::vector<double> dashes;
+                                for (const DxfItem& g : *read)
+                                    if (g.code == 49)
+                                        dashes.push_back(g.reals[0]);
+                                if (dashes == t.dashes_) {
+                                    for (const DxfItem& g : *read)
+                                        f->writeItem(g);
+                                    return;
+                                }
+                            }
                             for (double d : t.dashes_) {
                                 f->writeDouble(49, d);
                                 f->writeInt16(74, 0);
@@ -162,12 +222,24 @@ template <> const FieldList& FieldsOf<AcDbLinetypeTableRecord>::list() {
                     .dxfIn =
                         [](T& t, DxfGroups& groups, AcDbDxfFiler*) {
                             std::vector<double> dashes;
+                            DxfGroups elements;
+                            bool complex = false, inElement = false;
                             takeGroups(groups, [&](const DxfItem& g) {
-                                if (g.code == 49 && dashes.size() < 12)
-                                    dashes.push_back(g.reals[0]);
-                                return g.code == 49;
+                                if (g.code == 49) {
+                                    inElement = true;
+                                    if (dashes.size() < 12)
+                                        dashes.push_back(g.reals[0]);
+                                } else if (!inElement || !isElementGroup(g.code)) {
+                                    inElement = false;
+                                    return false;
+                                }
+                                complex = complex || !(g.code == 49 || (g.code == 74 && g.integer == 0));
+                                elements.push_back(g);
+                                return true;
                             });
                             t.dashes_ = dashes;
+                            if (complex || groupsAsRead(t, kLinetypeElements))
+                                keepAsRead(t, kLinetypeElements, complex ? std::move(elements) : DxfGroups());
                         }}),
     });
     return fields;
@@ -192,8 +264,26 @@ template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
         field(71, Dxf::Int16, kNotInDwg, Dwg::None,
               via<T>([](const T& t) { return int(t.flagBits_); },
                      [](T& t, int flags) { t.flagBits_ = flags & 6; })),
-        field(42, Dxf::Real, kNotInDwg, Dwg::None,
-              computed<T>([](const T& t) { return t.size_ > 0 ? t.size_ : 0.2; })),
+        // The last height a file gave a style of no fixed size is written back as read.
+        part<T>(kNotInDwg, {.dxfOut =
+                                [](const T& t, AcDbDxfFiler* f) {
+                                    const DxfGroups* read = groupsAsRead(t, kLastHeight);
+                                    if (t.size_ <= 0 && read && !read->empty())
+                                        f->writeItem(read->front());
+                                    else
+                                        f->writeDouble(42, t.size_ > 0 ? t.size_ : 0.2);
+                                },
+                            .dxfIn =
+                                [](T& t, DxfGroups& groups, AcDbDxfFiler*) {
+                                    DxfGroups last;
+                                    takeGroups(groups, [&](const DxfItem& g) {
+                                        if (g.code == 42)
+                                            last.assign(1, g);
+                                        return g.code == 42;
+                                    });
+                                    if (!last.empty() || groupsAsRead(t, kLastHeight))
+                                        keepAsRead(t, kLastHeight, std::move(last));
+                                }}),
         text(3, 4, &T::file_),
         constant(4, L""),
         field(kNotInDxf, Dxf::None, 3, Dwg::Bool, &T::vertical_),
