@@ -40,6 +40,8 @@
 #include "context_menu_commands.h"
 #include "viewport_commands.h"
 #include "drawing_dialog_command.h"
+#include "shape_row_entity.h"
+#include "export_frame_command.h"
 
 #include <vector>
 
@@ -160,6 +162,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerViewportCommands(context);
     registerDrawingDialogCommand(context);
     registerDatabaseUtilitiesCommands(context);
+    registerShapeRowEntity(context, objects);
+    registerExportFrameCommand(context);
     return S_OK;
 }
 
@@ -184,6 +188,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterFrameEntity(objects);
         unregisterPipeEntity(objects);
         unregisterGeometryShapeEntity(objects);
+        unregisterShapeRowEntity(objects);
     }
     gCreated.clear();
     releaseGraphicsCommands();
