@@ -20,6 +20,7 @@
 #include "optional_modules_control.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace krs::test {
 namespace {
@@ -100,10 +101,13 @@ protected:
             }
             table->close();
         }
+        // A platform entity read from the file gave the drawing a platform document.
+        gKrDocumentManager.removeDocument(&read);
         return extents;
     }
 
     AcApDocument* document = nullptr;
+    std::unique_ptr<AcDbDatabase> sideDatabase;
 };
 
 TEST_F(DwgExport, ThreeLinesMoveTheirLowerLeftCornerToTheOrigin) {
@@ -293,8 +297,10 @@ TEST_F(DwgExport, TheActiveDocumentsParametersGoToTheNewDocument) {
     EXPECT_EQ(journalOf("DocParams.CopyTo"), (std::vector<std::string>{"DocParams.CopyTo() = 0x0"}));
 
     // What the copy gives another document: the active document's own values over the platform's.
-    AcDbDatabase other(true, false);
-    MComQIPtr<IKrDocument, IID_IKrDocument> target = gKrDocumentManager.getDocumentByDatabase(&other, true);
+    // (The drawing outlives the documents manager's release of its document at the test's end.)
+    sideDatabase = std::make_unique<AcDbDatabase>(true, false);
+    MComQIPtr<IKrDocument, IID_IKrDocument> target =
+        gKrDocumentManager.getDocumentByDatabase(sideDatabase.get(), true);
     ASSERT_TRUE(target);
     KRSVariant before;
     ASSERT_EQ(target->params()->GetParam(1078, KRS_STANDARD, &before), S_OK);
@@ -304,8 +310,6 @@ TEST_F(DwgExport, TheActiveDocumentsParametersGoToTheNewDocument) {
     ASSERT_EQ(target->params()->GetParam(1078, KRS_STANDARD, &after), S_OK);
     EXPECT_STREQ(after.getString(), L"1/50");
     EXPECT_EQ(active->params()->CopyTo(nullptr), E_POINTER);
-    target = MComQIPtr<IKrDocument, IID_IKrDocument>();
-    gKrDocumentManager.removeDocument(&other);
 }
 
 } // namespace
