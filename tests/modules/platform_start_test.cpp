@@ -71,7 +71,7 @@ TEST_F(GatePlatformStart, RunsThePlatformsCommandsAndLeavesNothingOfTheGateBehin
         for (const wchar_t* name : {L"krTABS", L"krTABS2", L"krBROWSER"})
             EXPECT_EQ(hostHas(name), !zwcad) << KrsWinToUtf8(name);
         EXPECT_FALSE(hostHas(L"krMANAGER"));
-        EXPECT_EQ(krplatform::registeredClasses().size(), 14u) << "ten of the gate and the sample's four";
+        EXPECT_EQ(krplatform::registeredClasses().size(), 15u) << "ten of the gate and the sample's five";
 
         cadhost::clearTranscript();
         EXPECT_EQ(cadhost::runCommand(L"krSample"), RTNORM);
