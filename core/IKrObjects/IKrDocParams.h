@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class IKrDocument;
 class KRSVariant;
 
 class IKrDocParams : public virtual IKrObject {
@@ -27,7 +28,9 @@ class IKrDocParams : public virtual IKrObject {
     KRS_PLACEHOLDER_SLOT(IKrDocParams, 5)
     KRS_PLACEHOLDER_SLOT(IKrDocParams, 6)
     KRS_PLACEHOLDER_SLOT(IKrDocParams, 7)
-    KRS_PLACEHOLDER_SLOT(IKrDocParams, 8)
+    // 8: the set copies its values into another document's set (the document's params()); S_OK, or a
+    // failure when the document has no set to take them
+    virtual HRESULT CopyTo(IKrDocument* /*document*/) { return E_NOTIMPL; }
     KRS_PLACEHOLDER_SLOT(IKrDocParams, 9)
     KRS_PLACEHOLDER_SLOT(IKrDocParams, 10)
     KRS_PLACEHOLDER_SLOT(IKrDocParams, 11)

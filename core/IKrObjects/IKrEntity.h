@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class IKrDbEntity;
 class IKrDbObject;
 class IKrsStream;
 class KrsNamedPropertyList;
@@ -76,7 +77,10 @@ public:
     virtual HRESULT onEdit(const KrGePoint3d& /*point*/, int32_t /*mode*/) { return E_NOTIMPL; }
     // 12: the state the object manager keeps for the entity's object (told after an old record is read)
     virtual int32_t getStateValue() { return 0; }
-    KRS_PLACEHOLDER_SLOT(IKrEntity, 13)
+    // 13: the entity exploded into platform objects, when it explodes into objects rather than into
+    // its primitives: 0 with the objects in the list (new objects, not in a document). The default
+    // empties the list and answers E_NOTIMPL.
+    virtual HRESULT explodeToObjects(KrsArray<MComQIPtr<IKrDbEntity, IID_IKrDbEntity>>& objects);
     KRS_PLACEHOLDER_SLOT(IKrEntity, 14)
     // 15: takes named properties (flag 0x4000: properties of an old record, "OldClass")
     virtual HRESULT setProperties(const KrsNamedPropertyList& /*properties*/, uint32_t /*flags*/) {
@@ -134,3 +138,8 @@ KRS_DECLARE_IID(IKrEntity, IID_IKrEntity);
 
 // The owner's interface: releasing m_DbObject needs it whole.
 #include "IKrObjects/IKrDbObject.h"
+
+inline HRESULT IKrEntity::explodeToObjects(KrsArray<MComQIPtr<IKrDbEntity, IID_IKrDbEntity>>& objects) {
+    objects.RemoveAll();
+    return E_NOTIMPL;
+}

@@ -3,6 +3,7 @@
 // cache; the viewport-dependent drawing of entities that draw per viewport; and explode into host
 // entities.
 #include "entities/CKRSEntity2.h"
+#include "entities/KrsCreateEntityForObject.h"
 #include "entities/KrsDrawGeometry.h"
 
 #include "documents/CDbEntityPrototype.h"
@@ -88,6 +89,13 @@ void drawMasks(const KrsDrawTarget& target, IKrEntity* sink) {
     KrsArray<krsPline3d> outlines;
     if (SUCCEEDED(masking->getMaskingOutlines(outlines)))
         krsDrawMaskingOutlines(target, outlines);
+}
+
+// The exploded entities (from `first` on) on the layer of the entity they came from.
+void putOnOwnerLayer(const AcDbEntity* owner, AcDbVoidPtrArray& entities, size_t first) {
+    if (owner)
+        for (size_t i = first; i < entities.size(); ++i)
+            static_cast<AcDbEntity*>(entities[i])->setLayer(owner->layerId(), true);
 }
 
 bool savingProxyGraphics(const AcGiCommonDraw* draw) {
@@ -191,10 +199,15 @@ HRESULT CKRSEntity2::explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities
     IKrEntity* sink = platformEntity();
     if (!m_pDbObject || !sink)
         return E_FAIL;
+    const size_t first = entities.size();
+    // A platform entity that explodes into platform objects gives platform entities, not primitives.
+    if (krsExplodeIntoPlatformObjects(sink, owner, entities)) {
+        putOnOwnerLayer(owner, entities, first);
+        return S_OK;
+    }
     KrGeMatrix3d block;
     const bool placed = SUCCEEDED(sink->getBlockTransform(block));
     const bool pseudo = !(m_nEntityFlags & KRS_ENTITY_DBOBJECT);
-    const size_t first = entities.size();
     // A masking entity's outlines become wipeouts.
     if (auto* masking = dynamic_cast<IKrCdEntity*>(sink);
         masking && (sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING)) {
@@ -226,8 +239,6 @@ HRESULT CKRSEntity2::explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities
         for (int i = 0; i < codes.GetSize(); ++i)
             list[i].m_lineType = codes[i];
     }
-    if (owner)
-        for (size_t i = first; i < entities.size(); ++i)
-            static_cast<AcDbEntity*>(entities[i])->setLayer(owner->layerId(), true);
+    putOnOwnerLayer(owner, entities, first);
     return S_OK;
 }

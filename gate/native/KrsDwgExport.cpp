@@ -1,5 +1,6 @@
 // The DWG export of the host database utilities.
 #include "native/KrsDwgExport.h"
+#include "native/KrsDwgExportFrame.h"
 #include "native/KrsProductModuleGlobal.h"
 #include "native/KrsSideDatabase.h"
 
@@ -14,6 +15,7 @@
 #include "kernel/KrsHostWrappers.h"
 #include "kernel/KrsPlatformContext.h"
 
+#include "IKrObjects/IKrDocParams.h"
 #include "IKrObjects/IKrObjManager.h"
 #include "KrTypGlobals.h"
 #include "RotnCtl.h"
@@ -25,9 +27,6 @@
 namespace {
 
 constexpr int32_t kStandardsParameter = 1052;
-// {F000001C-0004-AAAA-AAAA-050B00000000}: the drawing frame the export may put around the objects.
-constexpr GUID kDrawingFrameType{
-    0xF000001C, 0x0004, 0xAAAA, {0xAA, 0xAA, 0x05, 0x0B, 0x00, 0x00, 0x00, 0x00}};
 constexpr UINT kSelectObjectsPrompt = 32779;
 
 // The gate's explode of every platform object into host entities, unless a test puts its own.
@@ -107,21 +106,6 @@ void basePointAndExtents(const AcDbObjectIdArray& ids, AcGePoint3d& basePoint, A
         basePoint = extents.minPoint();
 }
 
-// The frame the export may put around the objects: made by the platform's object manager when it
-// knows the frame's type. The gate uses no more of it than its creation here.
-void addDrawingFrame(KrsDwgExportOptions& options) {
-    IKrObjManager* objects = gpKrObjManager;
-    IKrObject* frame = nullptr;
-    if (!objects || FAILED(objects->CreateObject(&frame, kDrawingFrameType, nullptr)) || !frame) {
-        krsTraceW(L"Can not create format", __FILE__, __LINE__);
-        return;
-    }
-    // Without the frame's interface nothing can be placed: the export goes on without a frame.
-    krsTraceW(L"Can not create format", __FILE__, __LINE__);
-    frame->Release();
-    (void)options;
-}
-
 // The extents of the drawing's model space, and its active viewport zoomed to them.
 void zoomToContents(AcDbDatabase* database) {
     AcDbBlockTableRecord* space = nullptr;
@@ -174,6 +158,14 @@ KrsProductModuleGlobal* productModuleFor(IKrDocument* document) {
     return document && (product == 8 || product == 2) ? krsProductModuleGlobal() : nullptr;
 }
 
+// The active document's parameters copied into the new document's.
+void copyDocumentParams(IKrDocument* newDocument) {
+    IKrDocumentsManager* documents = gpKrDocManager;
+    MComQIPtr<IKrDocument, IID_IKrDocument> active = documents ? documents->getActiveDocument() : nullptr;
+    if (IKrDocParams* params = active ? active->params() : nullptr)
+        params->CopyTo(newDocument);
+}
+
 // The active document's project data carried into the new document through a record of the module's.
 void carryProjectData(IKrDocument* newDocument) {
     KrsProductModuleGlobal* module = productModuleFor(newDocument);
@@ -220,6 +212,8 @@ HRESULT krsExportToDwg(AcDbObjectIdArray& ids, KrsDwgExportOptions& options) {
         return E_FAIL;
     MComQIPtr<IKrDocument, IID_IKrDocument> newDocument =
         gKrDocumentManager.getDocumentByDatabase(newDb.get(), true);
+    if (newDocument)
+        copyDocumentParams(newDocument);
     carryProjectData(newDocument);
 
     AcGePoint3d basePoint;
@@ -227,11 +221,14 @@ HRESULT krsExportToDwg(AcDbObjectIdArray& ids, KrsDwgExportOptions& options) {
     basePointAndExtents(ids, basePoint, extents);
     if (KrGetBoolParam(kStandardsParameter, KRS_STANDARD))
         krsSetupDrawingStandards(newDb.get(), false, true);
+    KrsDwgExportFrame frame; // erased from the current drawing again whatever the copy gives
     if (options.addFormat)
-        addDrawingFrame(options);
+        frame.add(options, extents, basePoint, ids);
 
     AcDbDatabase* written = nullptr;
-    if (krs_wblock(working, written, ids, AcGePoint3d::kOrigin) != Acad::eOk || !written)
+    const Acad::ErrorStatus copied = krs_wblock(working, written, ids, AcGePoint3d::kOrigin);
+    frame.remove();
+    if (copied != Acad::eOk || !written)
         return E_FAIL;
     const ExportDatabase temporary(written);
     AcGeMatrix3d toOrigin;

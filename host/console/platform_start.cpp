@@ -9,6 +9,7 @@
 #include "windows.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace cadhost_console {
 
@@ -77,6 +78,34 @@ void noteProductMode() {
     acutPrintf(L"%s", note.c_str());
 }
 
+// The platform's notice that its settings are loaded (the platform core's export), sent where the
+// running platform loads them: once its modules started, and for each new drawing.
+void sendSettingsLoaded() {
+    HMODULE platform = GetModuleHandleW(L"KrPlatform.dll");
+    using SettingsLoaded = void (*)();
+    if (auto notice =
+            platform ? reinterpret_cast<SettingsLoaded>(GetProcAddress(platform, "krsPlatformSettingsLoaded"))
+                     : nullptr)
+        notice();
+}
+
+// A new drawing made active for the first time gets the notice (its settings are the platform's).
+class NewDrawingNotice final : public AcApDocManagerReactor {
+public:
+    void documentActivated(AcApDocument* document) override {
+        if (document && document->isNew() && m_told.insert(document).second)
+            sendSettingsLoaded();
+    }
+    void documentToBeDestroyed(AcApDocument* document) override { m_told.erase(document); }
+    // The drawings open when the platform starts were told with the start.
+    void markTold(AcApDocument* document) { m_told.insert(document); }
+
+private:
+    std::set<AcApDocument*> m_told;
+};
+
+NewDrawingNotice* gNewDrawingNotice = nullptr;
+
 } // namespace
 
 std::vector<std::wstring> splitModuleList(const std::string& list) {
@@ -117,10 +146,22 @@ bool startPlatform(const std::vector<std::wstring>& modules) {
     gTable.push_back({nullptr, 0, 0, {}});
     gManager->LoadModules(&gListId, gTable.data(), nullptr, false, moduleCallback, true, false);
     noteProductMode();
+    sendSettingsLoaded();
+    gNewDrawingNotice = new NewDrawingNotice;
+    AcApDocumentIterator* documents = acDocManager->newAcApDocumentIterator();
+    for (; documents && !documents->done(); documents->step())
+        gNewDrawingNotice->markTold(documents->document());
+    delete documents;
+    acDocManager->addReactor(gNewDrawingNotice);
     return true;
 }
 
 void stopPlatform() {
+    if (gNewDrawingNotice) {
+        acDocManager->removeReactor(gNewDrawingNotice);
+        delete gNewDrawingNotice;
+        gNewDrawingNotice = nullptr;
+    }
     if (!gManager)
         return;
     gManager->ReleaseModules(gListId, gTable.data(), 0, moduleCallback, 0);

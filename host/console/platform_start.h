@@ -2,6 +2,8 @@
 // application modules, to the platform application manager (from krcore), which has them loaded
 // through the host's dynamic linker and starts them (KRSInit, then KRSReInit, in the order given).
 // Before the host closes, the platform stops them (KRSUnInit, last first) and they are unloaded.
+// Where the running platform loads its settings (once the modules started, and for each new drawing)
+// the console has the platform send its "settings loaded" notice.
 #pragma once
 
 #include <string>

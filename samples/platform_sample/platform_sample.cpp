@@ -46,6 +46,8 @@
 #include "viewport_commands.h"
 #include "drawing_dialog_command.h"
 #include "entity_views_commands.h"
+#include "shape_row_entity.h"
+#include "export_frame_command.h"
 
 #include <vector>
 
@@ -172,6 +174,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerDatabaseUtilitiesCommands(context);
     registerOpenPassesCommands(context);
     registerEntityViewsCommands(context, objects);
+    registerShapeRowEntity(context, objects);
+    registerExportFrameCommand(context);
     return S_OK;
 }
 
@@ -199,6 +203,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSUnInit() {
         unregisterViewLabelEntity(objects);
         unregisterPlatformCurveEntity(objects);
         unregisterEntityViewsCommands(objects);
+        unregisterShapeRowEntity(objects);
     }
     gCreated.clear();
     releaseGraphicsCommands();

@@ -71,8 +71,8 @@ TEST_F(GatePlatformStart, RunsThePlatformsCommandsAndLeavesNothingOfTheGateBehin
         for (const wchar_t* name : {L"krTABS", L"krTABS2", L"krBROWSER"})
             EXPECT_EQ(hostHas(name), !zwcad) << KrsWinToUtf8(name);
         EXPECT_FALSE(hostHas(L"krMANAGER"));
-        EXPECT_EQ(krplatform::registeredClasses().size(), 17u)
-            << "ten of the gate and the sample's seven (its tab editor type too)";
+        EXPECT_EQ(krplatform::registeredClasses().size(), 18u)
+            << "ten of the gate and the sample's eight (its tab editor type too)";
 
         cadhost::clearTranscript();
         EXPECT_EQ(cadhost::runCommand(L"krSample"), RTNORM);

@@ -19,6 +19,8 @@ class IKrDefParamManager;
 class IKrFormatManager;
 class IKrApplicationManager;
 class IKrObject;
+class IKrDocParams;
+class KRSVariant;
 class IEntityMonitor;
 class IKrsProgress;
 
@@ -105,6 +107,10 @@ KRPLATFORM_API size_t liveObjectCount();
 KRPLATFORM_API void setDocumentParamText(int32_t id, const std::wstring& value);
 KRPLATFORM_API void setDocumentParamNumber(int32_t id, double value);
 KRPLATFORM_API void setDocumentParamFlag(int32_t id, bool value);
+// CopyTo (operation 8) gives another document's set this set's values (its own over the ones above)
+// as that set's own ("DocParams.CopyTo() = 0x0"). A value of one document's own set; false for a set
+// that is not the platform's.
+KRPLATFORM_API bool setOwnDocumentParam(IKrDocParams* params, int32_t id, const KRSVariant& value);
 KRPLATFORM_API void setLayerSettings(const std::wstring& layerName, uint32_t color, int32_t lineWeight);
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform_internal.h"
 
 #include "IKrObjects/IKrDocParams.h"
+#include "IKrObjects/IKrDocument.h"
 #include "KRSVariant.h"
 
 #include "windows.h"
@@ -55,9 +56,9 @@ public:
     HRESULT GetParam(int32_t id, int32_t standard, KRSVariant* value) override {
         HRESULT hr = E_POINTER;
         if (value) {
-            const auto found = config().values.find(id);
-            if (found != config().values.end()) {
-                *value = found->second;
+            const KRSVariant* kept = valueOf(id);
+            if (kept) {
+                *value = *kept;
                 hr = S_OK;
             } else {
                 // What the document does not keep is the platform's setting of that number.
@@ -90,6 +91,29 @@ public:
         return hr;
     }
 
+    // The document's values (its own over the platform's) become the other document's own values.
+    HRESULT CopyTo(IKrDocument* document) override {
+        HRESULT hr = E_POINTER;
+        if (document) {
+            auto* target = dynamic_cast<CKrDocParams*>(document->params());
+            hr = E_FAIL;
+            if (target) {
+                if (target != this) {
+                    std::map<int32_t, KRSVariant> values = config().values;
+                    for (const auto& [id, value] : m_own)
+                        values[id] = value;
+                    target->m_own = std::move(values);
+                }
+                hr = S_OK;
+            }
+        }
+        record("DocParams.CopyTo() = " + hresultText(hr));
+        return hr;
+    }
+
+    // A value of this document's own (the platform's configuration sets it).
+    void setOwn(int32_t id, const KRSVariant& value) { m_own[id] = value; }
+
     HWND CreateSettingsWindow(HWND parent) override {
         HWND window = detail::createSettingsWindow(parent);
         record(std::string("DocParams.CreateSettingsWindow() = ") + (window ? "window" : "null"));
@@ -99,6 +123,17 @@ public:
         record("DocParams.EndSettings()");
         return S_OK;
     }
+
+private:
+    // The document's own value, else the platform's shared one; null for a number neither keeps.
+    const KRSVariant* valueOf(int32_t id) const {
+        if (const auto own = m_own.find(id); own != m_own.end())
+            return &own->second;
+        const auto shared = config().values.find(id);
+        return shared != config().values.end() ? &shared->second : nullptr;
+    }
+
+    std::map<int32_t, KRSVariant> m_own; // the document's own values, before the platform's
 };
 
 } // namespace
@@ -124,6 +159,12 @@ void setDocumentParamNumber(int32_t id, double value) {
 }
 void setDocumentParamFlag(int32_t id, bool value) {
     config().values[id] = KRSVariant(value);
+}
+bool setOwnDocumentParam(IKrDocParams* params, int32_t id, const KRSVariant& value) {
+    auto* own = dynamic_cast<CKrDocParams*>(params);
+    if (own)
+        own->setOwn(id, value);
+    return own != nullptr;
 }
 void setLayerSettings(const std::wstring& layerName, uint32_t color, int32_t lineWeight) {
     config().layers[folded(layerName.c_str())] = {color, lineWeight};

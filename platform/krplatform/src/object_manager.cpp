@@ -1,6 +1,8 @@
 // The platform object manager: class factories by type GUID, live objects by work id.
 #include "platform_internal.h"
 
+#include "IKrObjects/IKrDrawingFrame.h"
+
 #include "IKrObjects/IKrDocument.h"
 #include "IKrObjects/KrObjFilter.h"
 #include "IKrObjects/KrsInterfaceIds.h"
@@ -123,6 +125,8 @@ HRESULT CKrObjManager::CreateObject(IKrObject** object, REFGUID type, void*) {
             hr = detail::createContourPolyline(object);
         } else if (!entry && IsEqualGUID(type, IID_IKrGraphicsItemService)) {
             hr = detail::createGeometryBuilder(object);
+        } else if (!entry && IsEqualGUID(type, IID_IKrDrawingFrame)) {
+            hr = detail::createDrawingFrame(object);
         } else if (!entry) {
             hr = CLASS_E_CLASSNOTAVAILABLE;
         } else {

@@ -312,3 +312,10 @@ size_t moduleListCount() {
 extern "C" KRPLATFORM_API void* krsPlatformApplicationManager() {
     return static_cast<IKrApplicationManager*>(&krplatform::theApplicationManager());
 }
+
+// The platform's notice that its settings are (re)loaded (sinks' notification 4): the host that runs
+// the platform sends it where the running platform loads its settings, after the modules started and
+// for a new drawing.
+extern "C" KRPLATFORM_API void krsPlatformSettingsLoaded() {
+    krplatform::notifySinks(4, nullptr, 0);
+}

@@ -50,6 +50,8 @@ HRESULT createContourPolyline(IKrObject** object);
 HWND createSettingsWindow(HWND parent);
 // The geometry builder of the transient graphics' glyphs (geometry_builder.cpp).
 HRESULT createGeometryBuilder(IKrObject** object);
+// The platform's drawing frame (IID_IKrDrawingFrame), which the DWG export puts around the objects.
+HRESULT createDrawingFrame(IKrObject** object);
 void resetDocumentParams();
 // The product module's gate (tvq_gate.cpp) back to its default answer.
 void resetTvqGate();

@@ -4,7 +4,14 @@
 #include "native/CKrNativeGate.h"
 #include "native/KrsDwgExport.h"
 
+#include "entities/KrsPlatformEntityServicesImpl.h"
+#include "entities/krsDbObject.h"
 #include "kernel/CKrsTransactionManager.h"
+
+#include "IKrDefParamManager.h"
+#include "IKrObjects/IKrDocParams.h"
+#include "KRSVariant.h"
+#include "KrTypGlobals.h"
 
 #include "../documents/documents_fixture.h"
 #include "db_all.h"
@@ -13,6 +20,7 @@
 #include "optional_modules_control.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace krs::test {
 namespace {
@@ -93,10 +101,13 @@ protected:
             }
             table->close();
         }
+        // A platform entity read from the file gave the drawing a platform document.
+        gKrDocumentManager.removeDocument(&read);
         return extents;
     }
 
     AcApDocument* document = nullptr;
+    std::unique_ptr<AcDbDatabase> sideDatabase;
 };
 
 TEST_F(DwgExport, ThreeLinesMoveTheirLowerLeftCornerToTheOrigin) {
@@ -212,6 +223,93 @@ TEST_F(DwgExport, ProjectDataGoesThroughTheLoadedProductModule) {
     EXPECT_EQ(exportTo(workIdsOf({line}), "other.dwg"), S_OK);
     EXPECT_EQ(journal(0), nullptr);
     FreeLibrary(module);
+}
+
+// The journal's entries that start with `prefix`.
+std::vector<std::string> journalOf(const std::string& prefix) {
+    std::vector<std::string> entries;
+    for (const std::string& entry : krplatform::journal())
+        if (entry.rfind(prefix, 0) == 0)
+            entries.push_back(entry);
+    return entries;
+}
+
+TEST_F(DwgExport, AFrameAroundTheObjectsGivesTheBasePointAndLeavesTheDrawing) {
+    // The frame is carried by a platform entity in the drawing.
+    krsDbObject::rxInit();
+    krsInstallPlatformEntityServices();
+    struct Removal {
+        ~Removal() { krsRemovePlatformEntityServices(); }
+    } removal;
+    const AcDbObjectId a = append(new AcDbLine(AcGePoint3d(10, 10, 0), AcGePoint3d(20, 20, 0)));
+    KrsDwgExportOptions options;
+    options.path = pathOf("framed.dwg").c_str();
+    options.addFormat = true;
+    ASSERT_EQ(gKrNativeGate.KRSExportToFile(workIdsOf({a}), &options), S_OK);
+    krsEndAllTransactions();
+    EXPECT_TRUE(options.addFormat);
+    // The frame encloses the line 40 drawing units (at scale 1) beyond it on every side.
+    EXPECT_EQ(journalOf("Frame."),
+              (std::vector<std::string>{"Frame.setBounds(-30,-30, 90 x 90) = 0x0", "Frame.erase()"}));
+    const auto extents = written("framed.dwg");
+    ASSERT_EQ(extents.size(), 2u);
+    AcDbExtents all;
+    for (const auto& each : extents)
+        all.addExt(each);
+    // The frame's corner is the origin; the line stands 40 units in.
+    EXPECT_TRUE(all.minPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(all.maxPoint().isEqualTo(AcGePoint3d(90, 90, 0)));
+    // The user's drawing keeps its line only.
+    AcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(acdbOpenObject(model, document->database()->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecordIterator* it = nullptr;
+    model->newIterator(it);
+    int left = 0;
+    for (; !it->done(); it->step())
+        ++left;
+    delete it;
+    model->close();
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(DwgExport, ACancelledFrameEditExportsWithoutFrame) {
+    const AcDbObjectId a = append(new AcDbLine(AcGePoint3d(10, 10, 0), AcGePoint3d(20, 20, 0)));
+    krplatform::setAnswer("Frame.onEdit", S_FALSE);
+    KrsDwgExportOptions options;
+    options.path = pathOf("unframed.dwg").c_str();
+    options.addFormat = true;
+    options.editFormat = true;
+    ASSERT_EQ(gKrNativeGate.KRSExportToFile(workIdsOf({a}), &options), S_OK);
+    krsEndAllTransactions();
+    EXPECT_FALSE(options.addFormat);
+    EXPECT_EQ(journalOf("Frame.onEdit"), (std::vector<std::string>{"Frame.onEdit(0,0, 0x20000000) = 0x1"}));
+    const auto extents = written("unframed.dwg");
+    ASSERT_EQ(extents.size(), 1u);
+    EXPECT_TRUE(extents[0].minPoint().isEqualTo(AcGePoint3d(0, 0, 0)));
+}
+
+TEST_F(DwgExport, TheActiveDocumentsParametersGoToTheNewDocument) {
+    const AcDbObjectId a = append(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    MComQIPtr<IKrDocument, IID_IKrDocument> active = gKrDocumentManager.getActiveDocument();
+    ASSERT_TRUE(active);
+    ASSERT_TRUE(krplatform::setOwnDocumentParam(active->params(), 1078, KRSVariant(L"1/50")));
+    EXPECT_EQ(exportTo(workIdsOf({a}), "params.dwg"), S_OK);
+    EXPECT_EQ(journalOf("DocParams.CopyTo"), (std::vector<std::string>{"DocParams.CopyTo() = 0x0"}));
+
+    // What the copy gives another document: the active document's own values over the platform's.
+    // (The drawing outlives the documents manager's release of its document at the test's end.)
+    sideDatabase = std::make_unique<AcDbDatabase>(true, false);
+    MComQIPtr<IKrDocument, IID_IKrDocument> target =
+        gKrDocumentManager.getDocumentByDatabase(sideDatabase.get(), true);
+    ASSERT_TRUE(target);
+    KRSVariant before;
+    ASSERT_EQ(target->params()->GetParam(1078, KRS_STANDARD, &before), S_OK);
+    EXPECT_STREQ(before.getString(), L"1/100");
+    EXPECT_EQ(active->params()->CopyTo(target), S_OK);
+    KRSVariant after;
+    ASSERT_EQ(target->params()->GetParam(1078, KRS_STANDARD, &after), S_OK);
+    EXPECT_STREQ(after.getString(), L"1/50");
+    EXPECT_EQ(active->params()->CopyTo(nullptr), E_POINTER);
 }
 
 } // namespace
