@@ -4,6 +4,7 @@
 
 #include "events/CSuperMonitor.h"
 #include "events/KrsCommandEndPasses.h"
+#include "events/KrsOpenPasses.h"
 #include "kernel/KrsReactorSyncQueue.h"
 #include "kernel/CKrsTransactionManager.h"
 #include "kernel/CKrsCommandManager.h"
@@ -191,6 +192,7 @@ void CEventsCaller::attachAllDocuments() {
         AcApDocument* pDoc = documents->document();
         CONTINUEERRIF(!pDoc, E_FAIL);
         krsRegisterApplicationNames(pDoc->database());
+        krsCleanNeverSavedDrawing(pDoc);
         attachDocument(pDoc);
     }
 }

@@ -100,11 +100,28 @@ int krsRelinkMissingReferences(NativeEventsDispatcher* dispatcher, AcDbDatabase*
     return pass.relinked;
 }
 
-void krsPrepareNewDrawing(AcApDocument* document) {
-    // A drawing read from a file (its name has a folder) keeps its data, also when the host reports
-    // the file read before the document that shows it.
+namespace {
+
+// A drawing read from a file has a folder in its name.
+bool drawingNeverSaved(AcApDocument* document) {
     const wchar_t* fileName = document ? document->fileName() : nullptr;
-    if (!fileName || wcschr(fileName, L'\\') || wcschr(fileName, L'/'))
+    return fileName && !wcschr(fileName, L'\\') && !wcschr(fileName, L'/');
+}
+
+} // namespace
+
+void krsCleanNeverSavedDrawing(AcApDocument* document) {
+    if (!drawingNeverSaved(document))
+        return;
+    MComQIPtr<IKrDocument, IID_IKrDocument> platform = gKrDocumentManager.getDocumentByApDocument(document);
+    if (CKrDocument* gate = krsGateDocument(platform))
+        gate->cleanCustomData();
+}
+
+void krsPrepareNewDrawing(AcApDocument* document) {
+    // A drawing read from a file keeps its data, also when the host reports the file read before the
+    // document that shows it.
+    if (!drawingNeverSaved(document))
         return;
     MComQIPtr<IKrDocument, IID_IKrDocument> platform = gKrDocumentManager.getDocumentByApDocument(document);
     CKrDocument* gate = krsGateDocument(platform);

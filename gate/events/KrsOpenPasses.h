@@ -21,6 +21,10 @@ int krsRelinkMissingReferences(NativeEventsDispatcher* dispatcher, AcDbDatabase*
 // Only for a drawing never saved (a document file name without folder): a drawing read from a file
 // keeps its data.
 void krsPrepareNewDrawing(AcApDocument* document);
+// At the gate's start, for a document already open whose drawing was never saved (its file name has no
+// folder): its platform document, got or made, drops the platform's custom data (the result is not
+// looked at).
+void krsCleanNeverSavedDrawing(AcApDocument* document);
 
 // Regeneration after open: when the activated document is the one the drawing-open pass remembered,
 // product mode 2, host features on and parameter 25006 on, the platform's Regen command is queued to

@@ -171,22 +171,29 @@ TEST_F(RelinkMissingReferences, WithoutDispatcherOrDrawingNothingHappens) {
 using NewDrawing = OpenPassesTest;
 
 // A drawing never saved loses the platform's data but its document id; one read from a file keeps it.
+// The new-drawing pass and the gate's start both clean a drawing never saved and nothing else.
 TEST_F(NewDrawing, OnlyADrawingNeverSavedIsCleaned) {
     const std::wstring saved = drawingFile("saved.dwg");
-    for (AcApDocument* document : {acDocManager->curDocument(), cadhost::openDocument(saved)}) {
-        ASSERT_NE(document, nullptr);
-        const bool fresh = document->fileName() && !wcschr(document->fileName(), L'\\');
-        SCOPED_TRACE(fresh ? "never saved" : "read from a file");
-        DocumentPtr platform = gKrDocumentManager.getDocumentByApDocument(document);
-        ASSERT_TRUE(platform);
-        IKrsStream* data = streamWith("platform data");
-        ASSERT_EQ(platform->writeStream(L"SAMPLE_DATA", data, true), S_OK);
-        data->Release();
-        krsPrepareNewDrawing(document);
-        KrsArray<KrsStringW> names;
-        ASSERT_EQ(platform->getStreamNames(names, true), S_OK);
-        EXPECT_EQ(names.GetSize(), fresh ? 0 : 1);
-    }
+    const struct {
+        const char* name;
+        void (*clean)(AcApDocument*);
+    } passes[] = {{"new-drawing pass", krsPrepareNewDrawing}, {"gate start", krsCleanNeverSavedDrawing}};
+    AcApDocument* fromFile = cadhost::openDocument(saved);
+    for (const auto& pass : passes)
+        for (AcApDocument* document : {acDocManager->curDocument(), fromFile}) {
+            ASSERT_NE(document, nullptr);
+            const bool fresh = document->fileName() && !wcschr(document->fileName(), L'\\');
+            SCOPED_TRACE(std::string(pass.name) + (fresh ? ", never saved" : ", read from a file"));
+            DocumentPtr platform = gKrDocumentManager.getDocumentByApDocument(document);
+            ASSERT_TRUE(platform);
+            IKrsStream* data = streamWith("platform data");
+            ASSERT_EQ(platform->writeStream(L"SAMPLE_DATA", data, true), S_OK);
+            data->Release();
+            pass.clean(document);
+            KrsArray<KrsStringW> names;
+            ASSERT_EQ(platform->getStreamNames(names, true), S_OK);
+            EXPECT_EQ(names.GetSize(), fresh ? 0 : 1);
+        }
 }
 
 using RegenAfterOpen = OpenPassesTest;
