@@ -13,8 +13,9 @@ using HatchBoundaries = DbTest;
 AcDbObjectIdArray boundariesOf(AcDbObjectId hatch) {
     Opened<AcDbHatch> opened(hatch, AcDb::kForRead);
     AcDbObjectIdArray ids;
-    if (opened)
+    if (opened) {
         EXPECT_EQ(opened->getAssocObjIds(ids), Acad::eOk);
+    }
     return ids;
 }
 
