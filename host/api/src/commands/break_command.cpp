@@ -20,8 +20,9 @@ bool pointOnCurve(const AcDbCurve* curve, const double* typed, AcGePoint3d& poin
            curve->getParamAtPoint(point, param) == Acad::eOk;
 }
 
-// The pieces added to the space that held the curve, the curve erased; false (said) when a piece cannot
-// be added, and nothing changes then.
+// The kept pieces added to the space that held the curve and the curve erased; the other pieces are
+// deleted. False (said) when a piece cannot be added: the pieces already added are erased again and
+// the curve stays as it was.
 bool replaceByPieces(AcDbCurve* curve, AcDbVoidPtrArray& pieces, const std::vector<size_t>& kept) {
     AcDbBlockTableRecord* space = nullptr;
     if (acdbOpenObject(space, curve->ownerId(), AcDb::kForWrite) != Acad::eOk) {
@@ -30,21 +31,32 @@ bool replaceByPieces(AcDbCurve* curve, AcDbVoidPtrArray& pieces, const std::vect
         refuse(L"The pieces cannot be added now.");
         return false;
     }
-    size_t added = 0;
+    std::vector<AcDbEntity*> added;
+    bool failed = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         auto* piece = static_cast<AcDbEntity*>(pieces[i]);
         AcDbObjectId id;
-        if (std::find(kept.begin(), kept.end(), i) != kept.end() &&
-            space->appendAcDbEntity(id, piece) == Acad::eOk) {
-            piece->close();
-            ++added;
-        } else {
-            delete piece;
+        if (!failed && std::find(kept.begin(), kept.end(), i) != kept.end()) {
+            if (space->appendAcDbEntity(id, piece) == Acad::eOk) {
+                added.push_back(piece);
+                continue;
+            }
+            failed = true;
         }
+        delete piece;
     }
     space->close();
+    for (AcDbEntity* piece : added) {
+        if (failed)
+            piece->erase();
+        piece->close();
+    }
+    if (failed) {
+        refuse(L"The pieces cannot be added now.");
+        return false;
+    }
     curve->erase();
-    writeLine(L"The curve is broken into " + std::to_wstring(added) + L" piece(s).\n");
+    writeLine(L"The curve is broken into " + std::to_wstring(added.size()) + L" piece(s).\n");
     return true;
 }
 
