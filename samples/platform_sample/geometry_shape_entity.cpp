@@ -20,7 +20,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "krsPline3d.h"
-#include "result_text.h"
+#include "sample_objects.h"
 
 #include <cmath>
 
@@ -31,11 +31,6 @@ constexpr GUID kShapeType{0x6D3F2A91, 0x58C4, 0x4B7E, {0x9A, 0x12, 0x3C, 0x5E, 0
 constexpr int32_t kStreamVersion = 1;
 constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kYellow = 0x00FFFF;
 constexpr double kPi = 3.14159265358979323846;
-
-void print(const wchar_t* text) {
-    if (IKrContext* context = gpKrContext)
-        context->PrintMessage(text, 0);
-}
 
 class CShapeView final : public IKrEntity {};
 
@@ -215,31 +210,21 @@ HRESULT createShape(IKrObject** object) {
 
 // GEOSHAPE: asks for the lower-left corner and the size, and adds the shape to the active document.
 void geometryShapeCommand(void*) {
-    IKrObjManager* objects = gpKrObjManager;
-    IKrDocumentsManager* documents = gpKrDocManager;
-    if (!objects || !documents)
-        return;
     ads_point origin{};
     double size = 0;
     if (acedGetPoint(nullptr, L"\nLower-left corner: ", origin) != RTNORM ||
         acedGetReal(L"\nSize: ", &size) != RTNORM)
         return;
     if (size <= 0) {
-        print(L"A shape needs a size above 0.");
+        printSampleMessage(L"A shape needs a size above 0.");
         return;
     }
-    IKrObject* created = nullptr;
-    MComQIPtr<IKrDocument, IID_IKrDocument> document = documents->getActiveDocument();
-    if (!document || FAILED(objects->CreateObject(&created, kShapeType, nullptr)) || !created) {
-        print(L"The platform cannot create a shape.");
-        return;
-    }
-    dynamic_cast<CShapeObject*>(created)->place(KrGePoint3d(origin[0], origin[1], origin[2]), size);
-    const HRESULT hr = document->addObject(created);
-    created->Release();
-    KrsStringW text;
-    text.Format(L"addObject: %s.", static_cast<const wchar_t*>(resultText(hr)));
-    print(text);
+    addSampleObject(
+        kShapeType,
+        [&](IKrObject* created) {
+            dynamic_cast<CShapeObject*>(created)->place(KrGePoint3d(origin[0], origin[1], origin[2]), size);
+        },
+        L"The platform cannot create a shape.");
 }
 
 krsCmd gGeometryShapeCommand(geometryShapeCommand, L"GEOSHAPE");

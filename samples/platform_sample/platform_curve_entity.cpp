@@ -14,7 +14,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "krsPline3d.h"
-#include "result_text.h"
+#include "sample_objects.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -28,11 +28,6 @@ constexpr int32_t kCurveStreamVersion = 1;
 constexpr uint32_t kCurveColour = 0x00FF00; // green
 constexpr double kQuarterTurn = 1.57079632679489661923;
 constexpr int kBoxSamples = 64;
-
-void printCurveMessage(const wchar_t* text) {
-    if (IKrContext* context = gpKrContext)
-        context->PrintMessage(text, 0);
-}
 
 // The curve of each kind the command offers, starting at `at`.
 KrsEntityGeometry curveOfKind(const wchar_t* kind, const KrGePoint3d& at) {
@@ -138,10 +133,6 @@ HRESULT createPlatformCurve(IKrObject** object) {
 
 // PCURVE: asks for the kind and the start point, and adds the curve to the active document.
 void platformCurveCommand(void*) {
-    IKrObjManager* objects = gpKrObjManager;
-    IKrDocumentsManager* documents = gpKrDocManager;
-    if (!objects || !documents)
-        return;
     wchar_t kind[32] = L"Ellipse";
     acedInitGet(0, L"Ellipse Spline Polyline");
     if (acedGetKword(L"\nCurve [Ellipse/Spline/Polyline] <Ellipse>: ", kind, 32) == RTCAN)
@@ -151,18 +142,13 @@ void platformCurveCommand(void*) {
     ads_point at{};
     if (acedGetPoint(nullptr, L"\nStart point: ", at) != RTNORM)
         return;
-    IKrObject* created = nullptr;
-    MComQIPtr<IKrDocument, IID_IKrDocument> document = documents->getActiveDocument();
-    if (!document || FAILED(objects->CreateObject(&created, kPlatformCurveType, nullptr)) || !created) {
-        printCurveMessage(L"The platform cannot create a curve.");
-        return;
-    }
-    dynamic_cast<CCurveObject*>(created)->setCurve(curveOfKind(kind, KrGePoint3d(at[0], at[1], at[2])));
-    const HRESULT hr = document->addObject(created);
-    created->Release();
-    KrsStringW text;
-    text.Format(L"addObject: %s.", static_cast<const wchar_t*>(resultText(hr)));
-    printCurveMessage(text);
+    addSampleObject(
+        kPlatformCurveType,
+        [&](IKrObject* created) {
+            dynamic_cast<CCurveObject*>(created)->setCurve(
+                curveOfKind(kind, KrGePoint3d(at[0], at[1], at[2])));
+        },
+        L"The platform cannot create a curve.");
 }
 
 krsCmd gPlatformCurveCommand(platformCurveCommand, L"PCURVE");

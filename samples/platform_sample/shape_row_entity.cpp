@@ -14,7 +14,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "krsPline3d.h"
-#include "result_text.h"
+#include "sample_objects.h"
 
 namespace {
 
@@ -24,11 +24,6 @@ constexpr GUID kShapeRowType{0x3B8E51C7, 0x90D2, 0x4F6A, {0x8E, 0x43, 0xA1, 0xC2
 constexpr GUID kCellType{0x6D3F2A91, 0x58C4, 0x4B7E, {0x9A, 0x12, 0x3C, 0x5E, 0x7F, 0x90, 0xB1, 0xD4}};
 constexpr int32_t kRowStreamVersion = 1;
 constexpr int32_t kMaxCells = 100;
-
-void printRowMessage(const wchar_t* text) {
-    if (IKrContext* context = gpKrContext)
-        context->PrintMessage(text, 0);
-}
 
 // The placement a row and its view share.
 struct RowPlacement {
@@ -160,10 +155,6 @@ HRESULT createShapeRow(IKrObject** object) {
 // SHAPEROW: asks for the lower-left corner, the cell size and the number of cells, and adds the row to
 // the active document.
 void shapeRowCommand(void*) {
-    IKrObjManager* objects = gpKrObjManager;
-    IKrDocumentsManager* documents = gpKrDocManager;
-    if (!objects || !documents)
-        return;
     ads_point origin{};
     RowPlacement row;
     int count = 0;
@@ -172,23 +163,14 @@ void shapeRowCommand(void*) {
         acedGetInt(L"\nNumber of cells: ", &count) != RTNORM)
         return;
     if (row.size <= 0 || count < 1 || count > kMaxCells) {
-        printRowMessage(L"A row needs a cell size above 0 and 1 to 100 cells.");
+        printSampleMessage(L"A row needs a cell size above 0 and 1 to 100 cells.");
         return;
     }
     row.origin = KrGePoint3d(origin[0], origin[1], origin[2]);
     row.count = count;
-    IKrObject* created = nullptr;
-    MComQIPtr<IKrDocument, IID_IKrDocument> document = documents->getActiveDocument();
-    if (!document || FAILED(objects->CreateObject(&created, kShapeRowType, nullptr)) || !created) {
-        printRowMessage(L"The platform cannot create a row of shapes.");
-        return;
-    }
-    dynamic_cast<CShapeRowObject*>(created)->place(row);
-    const HRESULT hr = document->addObject(created);
-    created->Release();
-    KrsStringW text;
-    text.Format(L"addObject: %s.", static_cast<const wchar_t*>(resultText(hr)));
-    printRowMessage(text);
+    addSampleObject(
+        kShapeRowType, [&](IKrObject* created) { dynamic_cast<CShapeRowObject*>(created)->place(row); },
+        L"The platform cannot create a row of shapes.");
 }
 
 krsCmd gShapeRowCommand(shapeRowCommand, L"SHAPEROW");

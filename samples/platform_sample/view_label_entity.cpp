@@ -18,7 +18,7 @@
 #include "KrTypGlobals.h"
 #include "host_api.h"
 #include "krsPline3d.h"
-#include "result_text.h"
+#include "sample_objects.h"
 
 namespace {
 
@@ -28,11 +28,6 @@ constexpr int32_t kLabelStreamVersion = 1;
 constexpr int32_t kDrawsPerViewport = 0x100; // the platform entity's flag: geometry per viewport, masks
 constexpr uint32_t kLabelColour = 0x0000FF;  // red
 constexpr double kRingRadius = 1.0, kTextHeight = 2.5;
-
-void printLabelMessage(const wchar_t* text) {
-    if (IKrContext* context = gpKrContext)
-        context->PrintMessage(text, 0);
-}
 
 // Where the label's text goes at one text height.
 struct LabelLayout {
@@ -172,25 +167,15 @@ HRESULT createViewLabel(IKrObject** object) {
 
 // VIEWLABEL: asks for the label's point and adds the label to the active document.
 void viewLabelCommand(void*) {
-    IKrObjManager* objects = gpKrObjManager;
-    IKrDocumentsManager* documents = gpKrDocManager;
-    if (!objects || !documents)
-        return;
     ads_point at{};
     if (acedGetPoint(nullptr, L"\nLabel point: ", at) != RTNORM)
         return;
-    IKrObject* created = nullptr;
-    MComQIPtr<IKrDocument, IID_IKrDocument> document = documents->getActiveDocument();
-    if (!document || FAILED(objects->CreateObject(&created, kViewLabelType, nullptr)) || !created) {
-        printLabelMessage(L"The platform cannot create a label.");
-        return;
-    }
-    dynamic_cast<CLabelObject*>(created)->place(KrGePoint3d(at[0], at[1], at[2]));
-    const HRESULT hr = document->addObject(created);
-    created->Release();
-    KrsStringW text;
-    text.Format(L"addObject: %s.", static_cast<const wchar_t*>(resultText(hr)));
-    printLabelMessage(text);
+    addSampleObject(
+        kViewLabelType,
+        [&](IKrObject* created) {
+            dynamic_cast<CLabelObject*>(created)->place(KrGePoint3d(at[0], at[1], at[2]));
+        },
+        L"The platform cannot create a label.");
 }
 
 krsCmd gViewLabelCommand(viewLabelCommand, L"VIEWLABEL");
