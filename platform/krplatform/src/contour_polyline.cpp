@@ -2,6 +2,7 @@
 // database entity whose geometry is one 3D polyline, with the layer, linetype, colour and line weight
 // the gate gives it. CreateObject makes one when no module registered a class of its own for the id.
 #include "platform_internal.h"
+#include "standin_db_entity.h"
 
 #include "IKrObjects/IKrGeometryViews.h"
 #include "IKrObjects/IKrObjects.h"
@@ -15,7 +16,7 @@ namespace {
 
 class CKrContourView final : public IKrEntity {};
 
-class CKrContourPolyline final : public IKrDbEntity, public IKrPolyline {
+class CKrContourPolyline final : public CKrStandInDbEntity, public IKrPolyline {
 public:
     CKrContourPolyline() {
         auto* view = new CKrContourView;
@@ -52,32 +53,10 @@ public:
     }
 
     // IKrDbObject
-    HRESULT writeEnabled() override { return S_OK; }
-    HRESULT erase() override { return S_OK; }
-    MComQIPtr<IKrDbObject> getCopy(KrObjCopyModeEnum) override { return nullptr; }
-    MComQIPtr<IKrDocument> getDocument() override { return nullptr; }
-    krsWorkID getDocumentID() override { return krsWorkID(); }
-    HRESULT addReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT removeReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT getReferences(krsWorkIDArray&) override { return E_NOTIMPL; }
-    HRESULT removeFromDocument() override { return S_OK; }
-    HRESULT updateFromNative() override { return E_NOTIMPL; }
     HRESULT write(IKrsStream*) const override { return E_NOTIMPL; }
     HRESULT read(IKrsStream*) override { return E_NOTIMPL; }
     HRESULT update() override {
         rebuild();
-        return S_OK;
-    }
-    HRESULT setGUID(const GUID& guid) override {
-        m_GUID = guid;
-        return S_OK;
-    }
-    HRESULT getGUID(krsWorkID& id) override {
-        id = krsWorkID(m_GUID);
-        return S_OK;
-    }
-    HRESULT getGUID(GUID& guid) override {
-        guid = m_GUID;
         return S_OK;
     }
 
@@ -98,21 +77,11 @@ public:
         return S_OK;
     }
     int32_t getLinetype() override { return m_linetype; }
-    HRESULT setLinetypeName(const wchar_t*) override { return E_NOTIMPL; }
-    KrsStringW getLinetypeName() override { return KrsStringW(); }
-    HRESULT setLinetypeScale(double) override { return E_NOTIMPL; }
-    double getLinetypeScale() override { return 1.0; }
     HRESULT setLineWeight(int32_t weight) override {
         m_lineWeight = weight;
         return S_OK;
     }
     int32_t getLineWeight() override { return m_lineWeight; }
-    KrsStringW getHyperlink() override { return KrsStringW(); }
-    HRESULT setScale(double) override { return E_NOTIMPL; }
-    double getScale() override { return 1.0; }
-    HRESULT setDimScale(double) override { return E_NOTIMPL; }
-    double getDimScale() override { return 1.0; }
-    HRESULT getBlockTransform(KrGeMatrix3d&) override { return E_NOTIMPL; }
     HRESULT transform(const krsMatrix& matrix) override {
         m_polyline.transformBy(matrix);
         rebuild();
@@ -135,18 +104,6 @@ public:
         box.m_axisZ = KrGeVector3d(0, 0, high.z - low.z);
         return S_OK;
     }
-    HRESULT getOsnapPoints(KrOsnapMode, const KrGePoint3d&, const KrGePoint3d&,
-                           KrsArray<KrGePoint3d>&) const override {
-        return E_NOTIMPL;
-    }
-    HRESULT getContextMenu(KrsArray<KrContextMenuItem>&) const override { return E_NOTIMPL; }
-    HRESULT explode(krsGeomEntArray& geometry) const override {
-        geometry = m_pStdGeometry->m_Geometry;
-        return S_OK;
-    }
-    HRESULT setVisibility(double) override { return E_NOTIMPL; }
-    double getVisibility() const override { return 1.0; }
-    HRESULT highlight(bool, uint32_t) override { return E_NOTIMPL; }
 
 private:
     void rebuild() {

@@ -4,6 +4,7 @@
 // configuration gives ("Frame.onEdit", S_OK when none). CreateObject makes one when no module registered
 // a class of its own for the frame's type.
 #include "platform_internal.h"
+#include "standin_db_entity.h"
 
 #include "IKrObjects/IKrDrawingFrame.h"
 #include "IKrObjects/IKrsStream.h"
@@ -25,7 +26,7 @@ public:
     }
 };
 
-class CKrDrawingFrame final : public IKrDrawingFrame {
+class CKrDrawingFrame final : public CKrStandInDbEntity, public IKrDrawingFrame {
 public:
     CKrDrawingFrame() {
         auto* view = new CKrDrawingFrameView;
@@ -54,19 +55,10 @@ public:
     }
 
     // IKrDbObject
-    HRESULT writeEnabled() override { return S_OK; }
     HRESULT erase() override {
         record("Frame.erase()");
         return S_OK;
     }
-    MComQIPtr<IKrDbObject> getCopy(KrObjCopyModeEnum) override { return nullptr; }
-    MComQIPtr<IKrDocument> getDocument() override { return nullptr; }
-    krsWorkID getDocumentID() override { return krsWorkID(); }
-    HRESULT addReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT removeReference(const krsWorkID&) override { return E_NOTIMPL; }
-    HRESULT getReferences(krsWorkIDArray&) override { return E_NOTIMPL; }
-    HRESULT removeFromDocument() override { return S_OK; }
-    HRESULT updateFromNative() override { return E_NOTIMPL; }
     HRESULT write(IKrsStream* stream) const override {
         stream->writeInt32(kFrameStreamVersion);
         stream->writePoint(m_base);
@@ -87,18 +79,6 @@ public:
         rebuild();
         return S_OK;
     }
-    HRESULT setGUID(const GUID& guid) override {
-        m_GUID = guid;
-        return S_OK;
-    }
-    HRESULT getGUID(krsWorkID& id) override {
-        id = krsWorkID(m_GUID);
-        return S_OK;
-    }
-    HRESULT getGUID(GUID& guid) override {
-        guid = m_GUID;
-        return S_OK;
-    }
 
     // IKrDbEntity: no properties of its own.
     HRESULT setLayer(const wchar_t*) override { return E_NOTIMPL; }
@@ -107,18 +87,8 @@ public:
     uint32_t getColor() override { return 0xFE000000; } // by layer
     HRESULT setLinetype(int32_t) override { return E_NOTIMPL; }
     int32_t getLinetype() override { return -1; }
-    HRESULT setLinetypeName(const wchar_t*) override { return E_NOTIMPL; }
-    KrsStringW getLinetypeName() override { return KrsStringW(); }
-    HRESULT setLinetypeScale(double) override { return E_NOTIMPL; }
-    double getLinetypeScale() override { return 1.0; }
     HRESULT setLineWeight(int32_t) override { return E_NOTIMPL; }
     int32_t getLineWeight() override { return -1; }
-    KrsStringW getHyperlink() override { return KrsStringW(); }
-    HRESULT setScale(double) override { return E_NOTIMPL; }
-    double getScale() override { return 1.0; }
-    HRESULT setDimScale(double) override { return E_NOTIMPL; }
-    double getDimScale() override { return 1.0; }
-    HRESULT getBlockTransform(KrGeMatrix3d&) override { return E_NOTIMPL; }
     HRESULT transform(const krsMatrix& matrix) override {
         m_base.transformBy(matrix);
         rebuild();
@@ -135,18 +105,6 @@ public:
         box.m_axisZ = KrGeVector3d(0, 0, 0);
         return S_OK;
     }
-    HRESULT getOsnapPoints(KrOsnapMode, const KrGePoint3d&, const KrGePoint3d&,
-                           KrsArray<KrGePoint3d>&) const override {
-        return E_NOTIMPL;
-    }
-    HRESULT getContextMenu(KrsArray<KrContextMenuItem>&) const override { return E_NOTIMPL; }
-    HRESULT explode(krsGeomEntArray& geometry) const override {
-        geometry = m_pStdGeometry->m_Geometry;
-        return S_OK;
-    }
-    HRESULT setVisibility(double) override { return E_NOTIMPL; }
-    double getVisibility() const override { return 1.0; }
-    HRESULT highlight(bool, uint32_t) override { return E_NOTIMPL; }
 
 private:
     // The sheet's outline: a closed rectangle over the bounds.
