@@ -5,7 +5,11 @@
 #include "commands/edit_support.h"
 #include "host_state.h"
 #include "xref.h"
+#include "xref_graph.h"
+#include "xrefs/xref_nesting.h"
 
+#include <functional>
+#include <set>
 #include <sstream>
 
 using namespace cadhost::detail;
@@ -40,24 +44,38 @@ const wchar_t* statusText(AcDb::XrefStatus status) {
     }
 }
 
+// The references as the xref graph has them: each drawing's nested references under it, indented.
 void listReferences(AcDbDatabase* db) {
-    const auto found = references(db);
-    for (const AcDbObjectId& id : found) {
-        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(id);
-        const ACHAR* path = L"";
-        record->pathName(path);
-        writeLine(L"\n" + std::wstring(record->getName()) + L"  " + path + L"  " +
-                  statusText(record->xrefStatus()));
-    }
-    writeLine(L"\nTotal Xref(s): " + std::to_wstring(found.size()) + L"\n");
+    AcDbXrefGraph graph;
+    acdbGetHostDwgXrefGraph(db, graph);
+    std::set<AcDbGraphNode*> listed;
+    std::function<void(AcDbGraphNode*, int)> list = [&](AcDbGraphNode* parent, int depth) {
+        for (int i = 0; i < parent->numOut(); ++i) {
+            auto* node = static_cast<AcDbXrefGraphNode*>(parent->out(i));
+            if (!listed.insert(node).second)
+                continue;
+            auto* record = cadhost::db::resident<AcDbBlockTableRecord>(node->btrId());
+            const ACHAR* path = L"";
+            if (record)
+                record->pathName(path);
+            writeLine(L"\n" + std::wstring(2 * depth, L' ') + node->name() + L"  " + path + L"  " +
+                      statusText(node->xrefStatus()) + (node->isNested() ? L"  Nested" : L""));
+            list(node, depth + 1);
+        }
+    };
+    if (graph.hostDwg())
+        list(graph.hostDwg(), 0);
+    writeLine(L"\nTotal Xref(s): " + std::to_wstring(graph.numNodes() > 0 ? graph.numNodes() - 1 : 0) +
+              L"\n");
 }
 
 // The names typed ("*" all references, else separated by commas), each a reference of the drawing.
 std::vector<std::wstring> namedReferences(AcDbDatabase* db, const std::wstring& typed) {
     std::vector<std::wstring> names;
-    if (typed == L"*") {
+    if (typed == L"*") { // the drawing's own references: nested ones go with them
         for (const AcDbObjectId& id : references(db))
-            names.push_back(cadhost::db::resident<AcDbBlockTableRecord>(id)->getName());
+            if (cadhost::detail::xrefParentOf(id).isNull())
+                names.push_back(cadhost::db::resident<AcDbBlockTableRecord>(id)->getName());
         return names;
     }
     std::wstringstream parts(typed);

@@ -2,12 +2,18 @@
 // file into a database the host keeps (the block's xrefDatabase) and clones that drawing's model space
 // into the block through wblockCloneObjects, its records named "XREF|name" as dependent symbols.
 // Binding clones it once more as the drawing's own (bind: "XREF$0$name"; insert: merged by name).
+// The references of a referenced drawing (its overlays aside) load with it, nested: each into a block
+// "XREF|NESTED" of the host drawing, its records named "NESTED|name"; a file already on the way from
+// the host drawing is a circular reference and is not loaded.
 #include "host_state.h"
+#include "xrefs/xref_nesting.h"
 #include "ui/ui_state.h"
+#include "db_xref_overlay.h"
 #include "xref.h"
 
 #include "krs_win.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,13 +49,13 @@ std::wstring stemOf(const std::wstring& path) {
     return name.substr(0, name.find_last_of(L'.'));
 }
 
-// The file of a reference: its path as it stands, else beside the drawing that refers to it; empty
-// when neither exists.
-std::wstring referenceFile(const std::wstring& path, const AcDbDatabase* host) {
+// The file of a reference: its path as it stands, else beside the drawing that refers to it (the
+// file `referring`); empty when neither exists.
+std::wstring referenceFile(const std::wstring& path, const std::wstring& referring) {
     std::error_code error;
     if (std::filesystem::is_regular_file(KrsWinToPosixPath(path), error))
         return path;
-    const std::wstring hostFile = host->filename();
+    const std::wstring hostFile = referring;
     const size_t slash = hostFile.find_last_of(L"\\/");
     if (slash != std::wstring::npos) {
         const std::wstring beside =
@@ -129,21 +135,96 @@ void eraseDependentRecords(AcDbDatabase* host, const std::wstring& name) {
     }
 }
 
-// Reads the reference's file and clones its model space into the block; `restore` tells the editor
-// reactors of a reload (beginRestore) instead of an attach.
-Acad::ErrorStatus load(AcDbDatabase* host, AcDbObjectId block, bool restore, bool quiet) {
+// The files of the drawings a load goes through, the host drawing's first (empty when it has none):
+// a reference to one of them is circular.
+using XrefChain = std::vector<std::wstring>;
+
+std::wstring sameFileKey(const std::wstring& file) {
+    std::error_code error;
+    const std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(std::filesystem::path(KrsWinToPosixPath(file)), error);
+    return upper(error ? file : canonical.wstring());
+}
+
+// The chain of a reference's load: the host drawing's file, then the files of its parents' drawings.
+XrefChain chainTo(AcDbDatabase* host, AcDbObjectId block) {
+    XrefChain chain;
+    std::set<AcDbStub*> seen;
+    for (AcDbObjectId parent = xrefParentOf(block); !parent.isNull() && seen.insert(parent.stub()).second;
+         parent = xrefParentOf(parent))
+        if (auto it = loaded().find(parent.stub()); it != loaded().end())
+            chain.insert(chain.begin(), it->second.drawing->filename());
+    chain.insert(chain.begin(), host->filename() ? host->filename() : L"");
+    return chain;
+}
+
+// The entities of a drawing's model space a reference shows: all but its references to overlays.
+AcDbObjectIdArray shownEntities(AcDbDatabase* drawing) {
+    AcDbObjectIdArray ids;
+    if (auto* space = cadhost::db::resident<AcDbBlockTableRecord>(drawing->modelSpaceId()))
+        for (const AcDbObjectId& id : space->entityIds()) {
+            if (auto* reference = cadhost::db::resident<AcDbBlockReference>(id))
+                if (auto* block = cadhost::db::resident<AcDbBlockTableRecord>(reference->blockTableRecord());
+                    acdbIsOverlaidXref(block))
+                    continue;
+            ids.push_back(id);
+        }
+    return ids;
+}
+
+// The references of the loaded drawing that came into the host drawing with a load: the blocks the
+// map gives for the drawing's attached (not overlaid) references, with their names there.
+std::vector<std::pair<AcDbObjectId, std::wstring>> nestedOf(const AcDbIdMapping& map, AcDbObjectId block) {
+    std::vector<std::pair<AcDbObjectId, std::wstring>> nested;
+    AcDbIdMappingIter entries(map);
+    for (entries.start(); !entries.done(); entries.next()) {
+        AcDbIdPair pair;
+        entries.getMap(pair);
+        auto* source = cadhost::db::resident<AcDbBlockTableRecord>(pair.key());
+        if (!source || !source->isFromExternalReference() || acdbIsOverlaidXref(source) ||
+            pair.value().isNull() || pair.value() == block)
+            continue;
+        nested.emplace_back(pair.value(), source->getName());
+    }
+    return nested;
+}
+
+Acad::ErrorStatus circularRefusal(AcDbObjectId block, const std::wstring& name, const std::wstring& path,
+                                  bool self, bool quiet) {
+    eraseEntitiesOf(block);
+    dropDrawing(block);
+    setReference(block, nullptr, AcDb::kXrfUnresolved);
+    if (self)
+        say(quiet, L"Reference \"" + name + L"\": the file " + path +
+                       L" is the drawing itself; a drawing cannot refer to itself.");
+    else
+        say(quiet, L"Reference \"" + name + L"\": the file " + path +
+                       L" refers back to a drawing on the way to it (a circular reference); it is not "
+                       L"loaded.");
+    return Acad::eInvalidInput;
+}
+
+// Reads the reference's file and clones its model space into the block, then loads the references
+// that came with it, nested; `restore` tells the editor reactors of a reload (beginRestore) instead of
+// an attach. `chain` holds the files on the way from the host drawing, the referring one last.
+Acad::ErrorStatus load(AcDbDatabase* host, AcDbObjectId block, bool restore, bool quiet,
+                       const XrefChain& chain) {
     auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
     const std::wstring name = record->getName();
     const ACHAR* pathText = L"";
     record->pathName(pathText);
     const std::wstring path = pathText;
-    const std::wstring file = referenceFile(path, host);
+    const std::wstring file = referenceFile(path, chain.empty() ? std::wstring() : chain.back());
     if (file.empty()) {
         setReference(block, nullptr, AcDb::kXrfFileNotFound);
         say(quiet, L"Reference \"" + name + L"\": the file " + path +
                        L" was not found; the reference is unresolved.");
         return Acad::eFileNotFound;
     }
+    const std::wstring key = sameFileKey(file);
+    for (size_t i = 0; i < chain.size(); ++i)
+        if (!chain[i].empty() && sameFileKey(chain[i]) == key)
+            return circularRefusal(block, name, path, chain.size() == 1, quiet);
     auto drawing = std::make_unique<AcDbDatabase>(false, true);
     if (Acad::ErrorStatus status = drawing->readDwgFile(file.c_str()); status != Acad::eOk) {
         setReference(block, nullptr, AcDb::kXrfUnresolved);
@@ -162,11 +243,9 @@ Acad::ErrorStatus load(AcDbDatabase* host, AcDbObjectId block, bool restore, boo
     eraseEntitiesOf(block);
     dropDrawing(block);
     AcDbIdMapping map(AcDb::kDcSymTableMerge);
-    cadhost::db::setXrefNames(map, XrefNames::Dependent, name);
-    AcDbObjectIdArray ids;
-    if (auto* space = cadhost::db::resident<AcDbBlockTableRecord>(from->modelSpaceId()))
-        ids = space->entityIds();
-    const Acad::ErrorStatus status = from->wblockCloneObjects(ids, block, map, AcDb::kDrcIgnore);
+    cadhost::db::setXrefNames(map, XrefNames::Dependent, xrefSymbolPrefix(name));
+    const Acad::ErrorStatus status =
+        from->wblockCloneObjects(shownEntities(from), block, map, AcDb::kDrcIgnore);
     if (status != Acad::eOk) {
         if (restore)
             notifyEditor("abortRestore(" + hostName + ")",
@@ -176,6 +255,16 @@ Acad::ErrorStatus load(AcDbDatabase* host, AcDbObjectId block, bool restore, boo
         setReference(block, nullptr, AcDb::kXrfUnresolved);
         return status;
     }
+    from->setXrefBlockId(block);
+    setReference(block, from, AcDb::kXrfResolved);
+    loaded()[block.stub()] = Loaded{host, std::move(drawing)};
+    // The drawing's own references, nested: each reports for itself, none fails the parent.
+    XrefChain inner = chain;
+    inner.push_back(file);
+    for (const auto& [child, sourceName] : nestedOf(map, block)) {
+        noteNestedReference(host, child, block, sourceName);
+        load(host, child, restore, quiet, inner);
+    }
     if (restore) {
         notifyEditor("endRestore(" + hostName + ")", [&](AcEditorReactor* r) { r->endRestore(host); });
     } else {
@@ -183,9 +272,6 @@ Acad::ErrorStatus load(AcDbDatabase* host, AcDbObjectId block, bool restore, boo
                      [&](AcEditorReactor* r) { r->otherAttach(host, from); });
         notifyEditor("endAttach(" + hostName + ")", [&](AcEditorReactor* r) { r->endAttach(host); });
     }
-    from->setXrefBlockId(block);
-    setReference(block, from, AcDb::kXrfResolved);
-    loaded()[block.stub()] = Loaded{host, std::move(drawing)};
     return Acad::eOk;
 }
 
@@ -214,6 +300,43 @@ Acad::ErrorStatus namedReference(const ACHAR* name, bool quiet, AcDbDatabase*& h
     if (block.isNull())
         return host ? Acad::eKeyNotFound : Acad::eNoDatabase;
     return lockedRefusal(block, name, quiet);
+}
+
+// A nested reference goes with its parent: unloading, detaching or binding it alone is refused.
+Acad::ErrorStatus nestedRefusal(AcDbObjectId block, const std::wstring& name, const wchar_t* verb,
+                                bool quiet) {
+    const AcDbObjectId parent = xrefParentOf(block);
+    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(parent);
+    if (!record)
+        return Acad::eOk;
+    const std::wstring parentName = record->getName();
+    say(quiet, L"Reference \"" + name + L"\" is nested in \"" + parentName + L"\"; " + verb + L" \"" +
+                   parentName + L"\" to " + verb + L" it.");
+    return Acad::eNotApplicable;
+}
+
+// Whether another reference of the drawing than `block` and those under it names its records as
+// `block` does (the same nested drawing under two parents): those records stay.
+bool recordsShared(AcDbDatabase* host, AcDbObjectId block) {
+    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
+    if (!record)
+        return false;
+    const std::wstring prefix = xrefSymbolPrefix(record->getName());
+    const std::vector<AcDbObjectId> under = xrefDescendantsOf(block);
+    AcDbBlockTable* table = nullptr;
+    if (host->getSymbolTable(table, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const AcDbObjectIdArray blocks = table->recordIds();
+    table->close();
+    for (const AcDbObjectId& id : blocks) {
+        auto* other = cadhost::db::resident<AcDbBlockTableRecord>(id);
+        if (id == block || id.isErased() || !other || !other->isFromExternalReference() ||
+            std::find(under.begin(), under.end(), id) != under.end())
+            continue;
+        if (sameName(xrefSymbolPrefix(other->getName()), prefix))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -268,7 +391,8 @@ Acad::ErrorStatus attach(const ACHAR* path, const ACHAR* blockName, AcDbObjectId
     }
     say(quiet, L"Attach Xref \"" + name + L"\": " + path);
     if (made || !cadhost::db::resident<AcDbBlockTableRecord>(block)->isResolved()) {
-        if (Acad::ErrorStatus status = load(host, block, false, quiet); status != Acad::eOk) {
+        if (Acad::ErrorStatus status = load(host, block, false, quiet, chainTo(host, block));
+            status != Acad::eOk) {
             if (made)
                 eraseObject(block);
             return status;
@@ -333,7 +457,7 @@ Acad::ErrorStatus acedXrefReload(const ACHAR* name, bool quiet, AcDbDatabase* ho
     cadhost::db::HostWork work;
     tellItem("xrefSubcommandReloadItem", host, 0, idText(block),
              [&](AcEditorReactor* r, int a) { r->xrefSubcommandReloadItem(host, a, block); });
-    const Acad::ErrorStatus status = load(host, block, true, quiet);
+    const Acad::ErrorStatus status = load(host, block, true, quiet, chainTo(host, block));
     if (status == Acad::eOk)
         say(quiet, L"\"" + std::wstring(name) + L"\" reloaded.");
     tellItem("xrefSubcommandReloadItem", host, 1, idText(block),
@@ -346,12 +470,19 @@ Acad::ErrorStatus acedXrefUnload(const ACHAR* name, bool quiet, AcDbDatabase* ho
     AcDbObjectId block;
     if (Acad::ErrorStatus s = namedReference(name, quiet, host, block); s != Acad::eOk)
         return s;
+    if (Acad::ErrorStatus s = nestedRefusal(block, name, L"unload", quiet); s != Acad::eOk)
+        return s;
     cadhost::db::HostWork work;
     tellItem("xrefSubcommandUnloadItem", host, 0, idText(block),
              [&](AcEditorReactor* r, int a) { r->xrefSubcommandUnloadItem(host, a, block); });
-    eraseEntitiesOf(block);
-    setReference(block, nullptr, AcDb::kXrfUnloaded);
-    dropDrawing(block);
+    // Its nested references unload with it (reloading it loads them again).
+    std::vector<AcDbObjectId> blocks = xrefDescendantsOf(block);
+    blocks.push_back(block);
+    for (const AcDbObjectId& id : blocks) {
+        eraseEntitiesOf(id);
+        setReference(id, nullptr, AcDb::kXrfUnloaded);
+        dropDrawing(id);
+    }
     say(quiet, L"\"" + std::wstring(name) + L"\" unloaded.");
     tellItem("xrefSubcommandUnloadItem", host, 1, idText(block),
              [&](AcEditorReactor* r, int a) { r->xrefSubcommandUnloadItem(host, a, block); });
@@ -362,6 +493,8 @@ Acad::ErrorStatus acedXrefDetach(const ACHAR* name, bool quiet, AcDbDatabase* ho
     AcDbDatabase* host = hostOf(hostDb);
     AcDbObjectId block;
     if (Acad::ErrorStatus s = namedReference(name, quiet, host, block); s != Acad::eOk)
+        return s;
+    if (Acad::ErrorStatus s = nestedRefusal(block, name, L"detach", quiet); s != Acad::eOk)
         return s;
     cadhost::db::HostWork work;
     tellItem("xrefSubcommandDetachItem", host, 0, idText(block),
@@ -378,6 +511,18 @@ Acad::ErrorStatus acedXrefDetach(const ACHAR* name, bool quiet, AcDbDatabase* ho
                         reference && reference->blockTableRecord() == block)
                         eraseObject(id);
     }
+    // Its nested references go with it, with the records they brought.
+    for (const AcDbObjectId& nested : xrefDescendantsOf(block)) {
+        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(nested);
+        const std::wstring prefix = record ? xrefSymbolPrefix(record->getName()) : std::wstring();
+        const bool shared = recordsShared(host, nested);
+        eraseEntitiesOf(nested);
+        dropDrawing(nested);
+        eraseObject(nested);
+        if (!prefix.empty() && !shared)
+            eraseDependentRecords(host, prefix);
+        forgetNestedReference(nested);
+    }
     eraseEntitiesOf(block);
     dropDrawing(block);
     eraseObject(block);
@@ -388,33 +533,107 @@ Acad::ErrorStatus acedXrefDetach(const ACHAR* name, bool quiet, AcDbDatabase* ho
     return Acad::eOk;
 }
 
+namespace {
+
+// The name a nested reference's block "PARENT|NAME" takes bound: "PARENT$0$NAME" (the first number
+// free), or inserted "NAME" when the drawing has no block of that name.
+std::wstring boundBlockName(AcDbDatabase* host, const std::wstring& name, bool insertBind) {
+    const size_t bar = name.rfind(L'|');
+    if (bar == std::wstring::npos)
+        return name;
+    const std::wstring base = name.substr(bar + 1);
+    if (insertBind && cadhost::db::findRecord(host->blockTableId(), base).isNull())
+        return base;
+    for (int n = 0;; ++n) {
+        std::wstring candidate = name.substr(0, bar) + L"$" + std::to_wstring(n) + L"$" + base;
+        if (cadhost::db::findRecord(host->blockTableId(), candidate).isNull())
+            return candidate;
+    }
+}
+
+// Clones a loaded reference's drawing once more into its block as the drawing's own (the references
+// nested in it, bound before, stand for their blocks of that drawing); the block is an ordinary one,
+// a nested reference's renamed. `boundAs` receives its name.
+Acad::ErrorStatus bindBlock(AcDbDatabase* host, AcDbObjectId block, bool insertBind, std::wstring& boundAs) {
+    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
+    const auto it = loaded().find(block.stub());
+    if (!record || it == loaded().end())
+        return Acad::eNotApplicable;
+    const std::wstring name = record->getName();
+    const std::wstring prefix = xrefSymbolPrefix(name);
+    AcDbDatabase* from = it->second.drawing.get();
+    const bool shared = recordsShared(host, block);
+    // The block's entities and the records they used are made again as the drawing's own.
+    eraseEntitiesOf(block);
+    if (!shared)
+        eraseDependentRecords(host, prefix);
+    AcDbIdMapping map(insertBind ? AcDb::kDcXrefInsert : AcDb::kDcXrefBind);
+    cadhost::db::setXrefNames(map, insertBind ? XrefNames::None : XrefNames::Bound,
+                              insertBind ? L"" : prefix);
+    for (const AcDbObjectId& child : xrefChildrenOf(block))
+        if (const AcDbObjectId source = cadhost::db::findRecord(from->blockTableId(), xrefSourceName(child));
+            !source.isNull())
+            map.assign(AcDbIdPair(source, child, false, false, true));
+    const Acad::ErrorStatus status = from->wblockCloneObjects(
+        shownEntities(from), block, map, insertBind ? AcDb::kDrcIgnore : AcDb::kDrcXrefMangleName);
+    if (status != Acad::eOk)
+        return status;
+    setReference(block, nullptr, AcDb::kXrfNotAnXref, L"");
+    dropDrawing(block);
+    boundAs = name;
+    if (xrefParentOf(block).isNull())
+        return Acad::eOk;
+    boundAs = boundBlockName(host, name, insertBind);
+    AcDbBlockTableRecord* renamed = nullptr;
+    if (acdbOpenObject(renamed, block, AcDb::kForWrite) == Acad::eOk) {
+        renamed->setRecordFlags(renamed->recordFlags() & ~AcDbSymbolTableRecord::kDependentFlags);
+        acdbSetOverlaidXref(renamed, false);
+        renamed->setName(boundAs.c_str());
+        renamed->close();
+    }
+    return Acad::eOk;
+}
+
+} // namespace
+
 Acad::ErrorStatus acedXrefBind(const ACHAR* name, bool insertBind, bool quiet, AcDbDatabase* hostDb) {
     AcDbDatabase* host = hostOf(hostDb);
     AcDbObjectId block;
     if (Acad::ErrorStatus s = namedReference(name, quiet, host, block); s != Acad::eOk)
         return s;
-    auto it = loaded().find(block.stub());
-    if (it == loaded().end()) {
+    if (Acad::ErrorStatus s = nestedRefusal(block, name, L"bind", quiet); s != Acad::eOk)
+        return s;
+    if (!loaded().contains(block.stub())) {
         say(quiet, L"Reference \"" + std::wstring(name) + L"\" is not loaded; it cannot be bound.");
         return Acad::eFileNotFound;
     }
+    // Its nested references are bound with it, the deepest first: each must be loaded.
+    const std::vector<AcDbObjectId> nested = xrefDescendantsOf(block);
+    for (const AcDbObjectId& id : nested)
+        if (!loaded().contains(id.stub())) {
+            auto* record = cadhost::db::resident<AcDbBlockTableRecord>(id);
+            say(quiet, L"Reference \"" + std::wstring(name) + L"\": its nested reference \"" +
+                           (record ? record->getName() : L"") + L"\" is not loaded; it cannot be bound.");
+            return Acad::eNotApplicable;
+        }
     cadhost::db::HostWork work;
     tellItem("xrefSubcommandBindItem", host, 0, idText(block),
              [&](AcEditorReactor* r, int a) { r->xrefSubcommandBindItem(host, a, block); });
-    AcDbDatabase* from = it->second.drawing.get();
-    // The block's entities and the records they used are made again as the drawing's own.
-    eraseEntitiesOf(block);
-    eraseDependentRecords(host, name);
-    AcDbIdMapping map(insertBind ? AcDb::kDcXrefInsert : AcDb::kDcXrefBind);
-    cadhost::db::setXrefNames(map, insertBind ? XrefNames::None : XrefNames::Bound, insertBind ? L"" : name);
-    AcDbObjectIdArray ids;
-    if (auto* space = cadhost::db::resident<AcDbBlockTableRecord>(from->modelSpaceId()))
-        ids = space->entityIds();
-    const Acad::ErrorStatus status =
-        from->wblockCloneObjects(ids, block, map, insertBind ? AcDb::kDrcIgnore : AcDb::kDrcXrefMangleName);
+    Acad::ErrorStatus status = Acad::eOk;
+    std::wstring boundAs;
+    for (const AcDbObjectId& id : nested) {
+        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(id);
+        const std::wstring was = record ? record->getName() : L"";
+        status = bindBlock(host, id, insertBind, boundAs);
+        if (status != Acad::eOk)
+            break;
+        say(quiet, L"\"" + was + L"\" bound as \"" + boundAs + L"\".");
+    }
+    if (status == Acad::eOk)
+        status = bindBlock(host, block, insertBind, boundAs);
     if (status == Acad::eOk) {
-        setReference(block, nullptr, AcDb::kXrfNotAnXref, L"");
-        dropDrawing(block);
+        for (const AcDbObjectId& id : nested)
+            forgetNestedReference(id);
         say(quiet, L"\"" + std::wstring(name) + L"\" bound.");
     }
     tellItem("xrefSubcommandBindItem", host, 1, idText(block),
@@ -438,7 +657,11 @@ Acad::ErrorStatus acedXrefResolve(AcDbDatabase* hostDb, bool quiet) {
         if (!record || id.isErased() || !record->isFromExternalReference() || record->isResolved() ||
             record->isUnloaded())
             continue;
-        if (Acad::ErrorStatus status = load(host, id, false, quiet); status != Acad::eOk)
+        // A nested reference loads with its parent.
+        if (record->isDependent() || !xrefParentOf(id).isNull() ||
+            std::wstring(record->getName()).find(L'|') != std::wstring::npos)
+            continue;
+        if (Acad::ErrorStatus status = load(host, id, false, quiet, chainTo(host, id)); status != Acad::eOk)
             result = status;
     }
     return result;
@@ -502,6 +725,7 @@ Acad::ErrorStatus acdbBindXrefs(AcDbDatabase* hostDb, const AcDbObjectIdArray& b
 namespace cadhost::detail {
 
 void forgetReferences(const AcDbDatabase* host) {
+    forgetNestedReferences(host);
     for (auto it = loaded().begin(); it != loaded().end();)
         it = it->second.host == host ? loaded().erase(it) : std::next(it);
 }

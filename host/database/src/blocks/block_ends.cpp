@@ -1,6 +1,7 @@
 // The begin and end entities of a block: owned by its record, outside its entity list. A block has
 // them only once asked for or read with groups of their own, so that drawings without them keep
 // their handles.
+#include "db_xref_overlay.h"
 #include "blocks/block_ends.h"
 
 #include "filers/field_list.h"
@@ -123,7 +124,9 @@ template <> const FieldList& FieldsOf<AcDbBlockBegin>::list() {
         field(2, Dxf::Text, kNotInDwg, Dwg::None, computed<B>(beginName)),
         field(70, Dxf::Int16, kNotInDwg, Dwg::None, computed<B>([](const B& b) {
                   const AcDbBlockTableRecord* record = blockRecordOf(b);
-                  return record && record->isFromExternalReference() ? 4 : 0;
+                  if (!record)
+                      return 0;
+                  return (record->isFromExternalReference() ? 4 : 0) | (acdbIsOverlaidXref(record) ? 8 : 0);
               })),
         field(10, Dxf::Point, kNotInDwg, Dwg::None, computed<B>([](const B& b) {
                   const AcDbBlockTableRecord* record = blockRecordOf(b);

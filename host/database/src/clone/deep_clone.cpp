@@ -231,12 +231,25 @@ void followRecord(const AcDbSymbolTableRecord& record, AcDbIdMapping& map) {
     std::wstring name = record.getName();
     AcDbObject* clone = nullptr;
     if (map.impl()->xrefNames != cadhost::db::XrefNames::None && !isFixedRecord(name)) {
+        const size_t bar = name.find(L'|');
         if (map.impl()->xrefNames == cadhost::db::XrefNames::Dependent) {
-            name = map.impl()->xrefName + L"|" + name;
+            // A record the drawing has from a reference of its own ("NESTED|name") keeps its name.
+            if (bar == std::wstring::npos)
+                name = map.impl()->xrefName + L"|" + name;
             // Loaded again: the record it brought before stands for it.
             if (const AcDbObjectId known = cadhost::db::findRecord(table, name); !known.isNull()) {
                 map.assign(AcDbIdPair(record.objectId(), known, false, false, true));
                 return;
+            }
+        } else if (bar != std::wstring::npos) {
+            // Bound, a nested reference's record is named for that reference: "NESTED$0$name".
+            for (int n = 0;; ++n) {
+                std::wstring candidate =
+                    name.substr(0, bar) + L"$" + std::to_wstring(n) + L"$" + name.substr(bar + 1);
+                if (cadhost::db::findRecord(table, candidate).isNull()) {
+                    name = candidate;
+                    break;
+                }
             }
         } else {
             name = mangledName(name, map, table);

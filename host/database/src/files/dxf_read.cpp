@@ -1,5 +1,6 @@
 // Reading ASCII DXF: objects are made through their classes (the native ones, those the CLASSES
 // section names, proxies for the rest), keep their handles, and find their owners by handle.
+#include "db_xref_overlay.h"
 #include "dxf_text.h"
 #include "file_common.h"
 #include "header_fields.h"
@@ -422,6 +423,8 @@ struct Reader {
             record->setOrigin(origin);
             if (!path.empty())
                 record->setPathName(path.c_str());
+            if (!path.empty() && !flags.empty() && (flags.front().integer & 8))
+                acdbSetOverlaidXref(record);
             record->impl()->writer = false;
             if (!flags.empty())
                 keepAsRead(*record, kBlockFlags, std::move(flags));

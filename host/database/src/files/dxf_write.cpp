@@ -1,4 +1,5 @@
 // Writing a drawing as ASCII DXF: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES and OBJECTS.
+#include "db_xref_overlay.h"
 #include "dxf_text.h"
 #include "file_common.h"
 #include "header_fields.h"
@@ -149,12 +150,13 @@ Acad::ErrorStatus writeBlockBegin(Writer& out, AcDbDatabase* db, const AcDbBlock
     // An external reference's block names its file (flag 4).
     const ACHAR* path = L"";
     block->pathName(path);
+    // An overlay adds flag 8.
+    const int kind = (block->isFromExternalReference() ? 4 : 0) | (acdbIsOverlaidXref(block) ? 8 : 0);
     const DxfGroups* flags = groupsAsRead(*block, kBlockFlags);
-    if (flags && !flags->empty() &&
-        (flags->front().integer & 4) == (block->isFromExternalReference() ? 4 : 0))
+    if (flags && !flags->empty() && (flags->front().integer & 12) == kind)
         out.item(flags->front()); // the flags a file gave, while the block is what it was
     else
-        out.integer(70, block->isFromExternalReference() ? 4 : 0);
+        out.integer(70, kind);
     out.point(10, block->origin());
     out.text(3, block->getName());
     out.text(1, path);

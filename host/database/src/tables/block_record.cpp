@@ -1,4 +1,5 @@
 // Block table records: the entities they own, layouts and draw order.
+#include "db_xref_overlay.h"
 #include "db_internal.h"
 
 using namespace cadhost::db;
@@ -6,7 +7,9 @@ using namespace cadhost::db;
 CADHOST_RX_DEFINE_MEMBERS(AcDbBlockTableRecord)
 
 AcDbBlockTableRecord::AcDbBlockTableRecord() = default;
-AcDbBlockTableRecord::~AcDbBlockTableRecord() = default;
+AcDbBlockTableRecord::~AcDbBlockTableRecord() {
+    cadhost::db::forgetOverlaidXref(this);
+}
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* entity) {
     AcDbObjectId id;

@@ -1,4 +1,5 @@
 // The field lists of symbol tables and their records.
+#include "db_xref_overlay.h"
 #include "filers/field_list.h"
 
 namespace cadhost::db {
@@ -76,16 +77,23 @@ template <> const FieldList& FieldsOf<AcDbBlockTableRecord>::list() {
                 {.dwgOut = [](const B& b, AcDbDwgFiler* f) { fileIds(f, Dwg::HardOwnership, b.entities_); },
                  .dwgIn = [](B& b, AcDbDwgFiler* f) { readIds(f, Dwg::HardOwnership, b.entities_); }}),
         // An external reference's path last, filed by a reference only: other blocks read as before.
+        // An overlay's flag follows its path (a reference filed without it is attached).
         part<B>(3, {.dwgOut =
                         [](const B& b, AcDbDwgFiler* f) {
                             if (!b.pathName_.empty())
                                 f->writeString(b.pathName_);
+                            if (!b.pathName_.empty() && acdbIsOverlaidXref(&b))
+                                f->writeBool(true);
                         },
                     .dwgIn =
                         [](B& b, AcDbDwgFiler* f) {
                             b.pathName_.clear();
+                            bool overlaid = false;
                             if (!f->atEnd())
                                 f->readString(b.pathName_);
+                            if (!f->atEnd())
+                                f->readBool(&overlaid);
+                            acdbSetOverlaidXref(&b, overlaid && !b.pathName_.empty());
                         }}),
     });
     return fields;
