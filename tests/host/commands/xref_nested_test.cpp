@@ -240,6 +240,13 @@ TEST_F(NestedReferences, ReloadingTheNestedOrTheParentReloadsItAndItsChildren) {
                     "endRestore(Drawing1.dwg)", "xrefSubcommandReloadItem(Drawing1.dwg, 1, " + parent + ")"});
     EXPECT_EQ(liveEntities(block(L"B|C")).size(), 3u);
     EXPECT_TRUE(refersTo(block(L"B"), block(L"B|C")));
+
+    // B no longer refers to C: reloaded, C goes with the records it brought.
+    writeDrawing(path("B.dxf"), 1, {});
+    ASSERT_EQ(acedXrefReload(L"B"), Acad::eOk);
+    EXPECT_FALSE(block(L"B|C"));
+    EXPECT_FALSE(hasLayer(L"C|Pipes"));
+    EXPECT_EQ(liveEntities(block(L"B")).size(), 1u);
 }
 
 TEST_F(NestedReferences, UnloadAndDetachOfTheParentTakeTheNestedAlong) {

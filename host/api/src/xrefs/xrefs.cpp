@@ -135,6 +135,48 @@ void eraseDependentRecords(AcDbDatabase* host, const std::wstring& name) {
     }
 }
 
+// Whether another reference of the drawing than `block` and those under it names its records as
+// `block` does (the same nested drawing under two parents): those records stay.
+bool recordsShared(AcDbDatabase* host, AcDbObjectId block) {
+    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
+    if (!record)
+        return false;
+    const std::wstring prefix = xrefSymbolPrefix(record->getName());
+    const std::vector<AcDbObjectId> under = xrefDescendantsOf(block);
+    AcDbBlockTable* table = nullptr;
+    if (host->getSymbolTable(table, AcDb::kForRead) != Acad::eOk)
+        return false;
+    const AcDbObjectIdArray blocks = table->recordIds();
+    table->close();
+    for (const AcDbObjectId& id : blocks) {
+        auto* other = cadhost::db::resident<AcDbBlockTableRecord>(id);
+        if (id == block || id.isErased() || !other || !other->isFromExternalReference() ||
+            std::find(under.begin(), under.end(), id) != under.end())
+            continue;
+        if (sameName(xrefSymbolPrefix(other->getName()), prefix))
+            return true;
+    }
+    return false;
+}
+
+// Erases a nested reference that goes (its parent detached, or no longer referring to it) with the
+// references under it and the records they brought.
+void eraseNestedReference(AcDbDatabase* host, AcDbObjectId nested) {
+    std::vector<AcDbObjectId> blocks = xrefDescendantsOf(nested);
+    blocks.push_back(nested);
+    for (const AcDbObjectId& id : blocks) {
+        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(id);
+        const std::wstring prefix = record ? xrefSymbolPrefix(record->getName()) : std::wstring();
+        const bool shared = recordsShared(host, id);
+        eraseEntitiesOf(id);
+        dropDrawing(id);
+        eraseObject(id);
+        if (!prefix.empty() && !shared)
+            eraseDependentRecords(host, prefix);
+        forgetNestedReference(id);
+    }
+}
+
 // The files of the drawings a load goes through, the host drawing's first (empty when it has none):
 // a reference to one of them is circular.
 using XrefChain = std::vector<std::wstring>;
@@ -261,7 +303,11 @@ Acad::ErrorStatus load(AcDbDatabase* host, AcDbObjectId block, bool restore, boo
     // The drawing's own references, nested: each reports for itself, none fails the parent.
     XrefChain inner = chain;
     inner.push_back(file);
-    for (const auto& [child, sourceName] : nestedOf(map, block)) {
+    const auto nested = nestedOf(map, block);
+    for (const AcDbObjectId& old : xrefChildrenOf(block)) // the drawing no longer refers to it
+        if (std::none_of(nested.begin(), nested.end(), [&](const auto& n) { return n.first == old; }))
+            eraseNestedReference(host, old);
+    for (const auto& [child, sourceName] : nested) {
         noteNestedReference(host, child, block, sourceName);
         load(host, child, restore, quiet, inner);
     }
@@ -313,30 +359,6 @@ Acad::ErrorStatus nestedRefusal(AcDbObjectId block, const std::wstring& name, co
     say(quiet, L"Reference \"" + name + L"\" is nested in \"" + parentName + L"\"; " + verb + L" \"" +
                    parentName + L"\" to " + verb + L" it.");
     return Acad::eNotApplicable;
-}
-
-// Whether another reference of the drawing than `block` and those under it names its records as
-// `block` does (the same nested drawing under two parents): those records stay.
-bool recordsShared(AcDbDatabase* host, AcDbObjectId block) {
-    auto* record = cadhost::db::resident<AcDbBlockTableRecord>(block);
-    if (!record)
-        return false;
-    const std::wstring prefix = xrefSymbolPrefix(record->getName());
-    const std::vector<AcDbObjectId> under = xrefDescendantsOf(block);
-    AcDbBlockTable* table = nullptr;
-    if (host->getSymbolTable(table, AcDb::kForRead) != Acad::eOk)
-        return false;
-    const AcDbObjectIdArray blocks = table->recordIds();
-    table->close();
-    for (const AcDbObjectId& id : blocks) {
-        auto* other = cadhost::db::resident<AcDbBlockTableRecord>(id);
-        if (id == block || id.isErased() || !other || !other->isFromExternalReference() ||
-            std::find(under.begin(), under.end(), id) != under.end())
-            continue;
-        if (sameName(xrefSymbolPrefix(other->getName()), prefix))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -512,17 +534,8 @@ Acad::ErrorStatus acedXrefDetach(const ACHAR* name, bool quiet, AcDbDatabase* ho
                         eraseObject(id);
     }
     // Its nested references go with it, with the records they brought.
-    for (const AcDbObjectId& nested : xrefDescendantsOf(block)) {
-        auto* record = cadhost::db::resident<AcDbBlockTableRecord>(nested);
-        const std::wstring prefix = record ? xrefSymbolPrefix(record->getName()) : std::wstring();
-        const bool shared = recordsShared(host, nested);
-        eraseEntitiesOf(nested);
-        dropDrawing(nested);
-        eraseObject(nested);
-        if (!prefix.empty() && !shared)
-            eraseDependentRecords(host, prefix);
-        forgetNestedReference(nested);
-    }
+    for (const AcDbObjectId& nested : xrefChildrenOf(block))
+        eraseNestedReference(host, nested);
     eraseEntitiesOf(block);
     dropDrawing(block);
     eraseObject(block);
