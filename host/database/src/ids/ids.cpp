@@ -10,14 +10,26 @@ std::unordered_set<const AcDbStub*>& liveStubs() {
     static auto& stubs = *new std::unordered_set<const AcDbStub*>;
     return stubs;
 }
+// The stub found live last: an id is usually asked several things in a row (valid, erased, its
+// database, then opened), and each answer looked the stub up again. Forgotten when it goes.
+const AcDbStub* gLastLiveStub = nullptr;
 } // namespace
 bool isLiveStub(const AcDbStub* stub) {
-    return stub && liveStubs().count(stub) != 0;
+    if (!stub)
+        return false;
+    if (stub == gLastLiveStub)
+        return true;
+    if (liveStubs().count(stub) == 0)
+        return false;
+    gLastLiveStub = stub;
+    return true;
 }
 void registerStub(AcDbStub* stub) {
     liveStubs().insert(stub);
 }
 void unregisterStub(AcDbStub* stub) {
+    if (stub == gLastLiveStub)
+        gLastLiveStub = nullptr;
     liveStubs().erase(stub);
 }
 } // namespace cadhost::db
