@@ -219,10 +219,7 @@ void SetLastError(DWORD code);
 #endif
 KRS_WIN_PROBES_NO_VALUE BOOL KrsWinProbeRange(const void* p, UINT_PTR size);
 // Set once the probe's fault handler is in place (by the first KrsWinProbeRange, in front of the
-// handlers the program installed before): until then IsBadReadPtr goes there. Read relaxed by the
-// inline probe: it goes from 0 to 1 once, a stale 0 only sends a probe the long way, and what the
-// handler reads is read in the handler, after the fault, which x86-64 orders after this load. An
-// acquiring load is a barrier to the compiler: no value of the caller stays in a register across it.
+// handlers the program installed before): until then IsBadReadPtr goes there.
 extern int krsWinProbeReady;
 #if defined(__x86_64__)
 // The guarded reads in the form the stand-in's fault handler knows: `cmpb $0, (%rdi)` or `cmpb $0, (%rsi)`
@@ -241,7 +238,7 @@ KRS_WIN_PROBES_NO_VALUE inline BOOL IsBadReadPtr(const void* p, UINT_PTR size) {
     // Up to a page (so at most two pages), not null and not wrapping (first - 1 wraps for null).
     const uintptr_t first = reinterpret_cast<uintptr_t>(p);
     if (size - 1 < 4096 && first - 1 <= UINTPTR_MAX - size &&
-        __atomic_load_n(&krsWinProbeReady, __ATOMIC_RELAXED))
+        __atomic_load_n(&krsWinProbeReady, __ATOMIC_ACQUIRE))
         return KrsWinBytesUnreadable(p, reinterpret_cast<const void*>(first + (size - 1))) ? TRUE : FALSE;
 #endif
     return KrsWinProbeRange(p, size);
