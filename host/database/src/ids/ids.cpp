@@ -1,6 +1,7 @@
 // Handles, object ids, id arrays and ADS entity names.
 #include "db_internal.h"
 
+#include <atomic>
 #include <cwchar>
 #include <unordered_set>
 
@@ -10,14 +11,27 @@ std::unordered_set<const AcDbStub*>& liveStubs() {
     static auto& stubs = *new std::unordered_set<const AcDbStub*>;
     return stubs;
 }
+// The stub found live last: an id is usually asked several things in a row (valid, erased, its
+// database, then opened), and each answer looked the stub up again. Forgotten when it goes. Atomic
+// only so that a reader on another thread is no data race (the set itself is the main thread's).
+std::atomic<const AcDbStub*> gLastLiveStub{nullptr};
 } // namespace
 bool isLiveStub(const AcDbStub* stub) {
-    return stub && liveStubs().count(stub) != 0;
+    if (!stub)
+        return false;
+    if (stub == gLastLiveStub.load(std::memory_order_relaxed))
+        return true;
+    if (liveStubs().count(stub) == 0)
+        return false;
+    gLastLiveStub.store(stub, std::memory_order_relaxed);
+    return true;
 }
 void registerStub(AcDbStub* stub) {
     liveStubs().insert(stub);
 }
 void unregisterStub(AcDbStub* stub) {
+    if (stub == gLastLiveStub.load(std::memory_order_relaxed))
+        gLastLiveStub.store(nullptr, std::memory_order_relaxed);
     liveStubs().erase(stub);
 }
 } // namespace cadhost::db
