@@ -11,6 +11,8 @@
 // the host's binary form (`dxf_us`, `dwg_us`, `dxf/dwg`, whose goal is 2 or more), and, where the
 // build found libdime (Debian's libdime-dev), `DrawingForms/peer` reads the same DXF with the host
 // and with libdime's model-building reader (`host_us`, `dime_us`, `host/dime`, goal at most 1.2).
+// Beside the time, each side's page faults per entity (`_faults`), which the machine's load does not
+// move.
 #include "bench_support.h"
 #include "cadhost.h"
 #include "host_api.h"
@@ -156,33 +158,53 @@ void DrawingRead(benchmark::State& state, bool dxf) {
     state.counters["peak_over_file"] = (peak - database) / n / fileBytes;
 }
 
-// What body answers (CPU seconds, negative when it failed), from a child process of its own.
-template <class Body> double secondsFromChild(Body body) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    inChild([&] {
-        close(pipeEnds[0]);
-        const double seconds = body();
-        return write(pipeEnds[1], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds) ? 0 : 2;
-    });
-    close(pipeEnds[1]);
-    double seconds = -1;
-    if (read(pipeEnds[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds))
-        seconds = -1;
-    close(pipeEnds[0]);
-    return seconds;
+// What a side of a comparison cost: CPU seconds (user and system) and the page faults it took (which,
+// unlike time, the machine's load does not move; on a virtual machine each costs microseconds).
+struct Cost {
+    double seconds = -1; // negative: the side failed
+    double faults = 0;
+};
+
+double minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
 }
 
-// The CPU seconds `read` takes in a child process, on a reader that `Reader` makes beforehand and
-// that is taken down after the measurement: the figure is the read's, not the teardown's.
-template <class Reader, class Read> double readSeconds(Read read) {
-    return secondsFromChild([&] {
+// Measures `step` (true when it succeeded) in the calling process.
+template <class Step> Cost measure(Step step) {
+    Cost cost;
+    const double start = cpuSeconds(), startFaults = minorFaults();
+    const bool done = step();
+    cost.seconds = done ? cpuSeconds() - start : -1.0;
+    cost.faults = minorFaults() - startFaults;
+    return cost;
+}
+
+// What body answers, from a child process of its own.
+template <class Body> Cost costFromChild(Body body) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    inChild([&] {
+        close(pipeEnds[0]);
+        const Cost cost = body();
+        return write(pipeEnds[1], &cost, sizeof cost) == static_cast<ssize_t>(sizeof cost) ? 0 : 2;
+    });
+    close(pipeEnds[1]);
+    Cost cost;
+    if (read(pipeEnds[0], &cost, sizeof cost) != static_cast<ssize_t>(sizeof cost))
+        cost = Cost();
+    close(pipeEnds[0]);
+    return cost;
+}
+
+// The cost of `read` in a child process, on a reader that `Reader` makes beforehand and that is
+// taken down after the measurement: the figure is the read's, not the teardown's.
+template <class Reader, class Read> Cost readCost(Read read) {
+    return costFromChild([&] {
         Reader reader;
-        const double start = cpuSeconds();
-        const bool done = read(reader);
-        const double seconds = cpuSeconds() - start;
-        return done ? seconds : -1.0;
+        return measure([&] { return read(reader); });
     });
 }
 
@@ -193,54 +215,58 @@ bool hostReads(AcDbDatabase& db, const std::string& path) {
 struct HostReader : AcDbDatabase {
     HostReader() : AcDbDatabase(false, true) {}
 };
-double hostReadSeconds(const std::string& path) {
-    return readSeconds<HostReader>([&](HostReader& db) { return hostReads(db, path); });
+Cost hostReadCost(const std::string& path) {
+    return readCost<HostReader>([&](HostReader& db) { return hostReads(db, path); });
 }
 
-// Saving: the drawing is read first (not timed), then saved in the form the name gives.
-double hostSaveSeconds(const std::string& from, const std::string& to) {
-    const double seconds = secondsFromChild([&] {
+// Saving: the drawing is read first (not measured), then saved in the form the name gives.
+Cost hostSaveCost(const std::string& from, const std::string& to) {
+    const Cost cost = costFromChild([&] {
         AcDbDatabase db(false, true);
         if (!hostReads(db, from))
-            return -1.0;
-        const double start = cpuSeconds();
-        return db.saveAs(KrsWinFromUtf8(to).c_str()) == Acad::eOk ? cpuSeconds() - start : -1.0;
+            return Cost();
+        return measure([&] { return db.saveAs(KrsWinFromUtf8(to).c_str()) == Acad::eOk; });
     });
     std::remove(to.c_str());
-    return seconds;
+    return cost;
 }
 
-// Two sides per iteration, alternating; counters in microseconds of CPU per entity and their ratio.
+// Two sides per iteration, alternating; counters per entity: microseconds of CPU (`_us`) and page
+// faults (`_faults`), and the ratio of the first side's time to the second's.
 void sideBySide(benchmark::State& state, const char* first, const char* second,
-                const std::function<double()>& firstSide, const std::function<double()>& secondSide) {
+                const std::function<Cost()>& firstSide, const std::function<Cost()>& secondSide) {
     const double entities = double(state.range(0));
-    double a = 0, b = 0;
+    Cost a{0, 0}, b{0, 0};
     for (auto _ : state) {
-        const double x = firstSide(), y = secondSide();
-        if (x < 0 || y < 0) {
+        const Cost x = firstSide(), y = secondSide();
+        if (x.seconds < 0 || y.seconds < 0) {
             state.SkipWithError("a side failed");
             return;
         }
-        state.SetIterationTime(x + y);
-        a += x, b += y;
+        state.SetIterationTime(x.seconds + y.seconds);
+        a.seconds += x.seconds, b.seconds += y.seconds;
+        a.faults += x.faults, b.faults += y.faults;
     }
-    const double n = double(state.iterations());
-    state.counters[std::string(first) + "_us"] = a * 1e6 / n / entities;
-    state.counters[std::string(second) + "_us"] = b * 1e6 / n / entities;
-    state.counters[std::string(first) + "/" + second] = a / b;
+    const double n = double(state.iterations()), per = n * entities;
+    const std::string one(first), two(second);
+    state.counters[one + "_us"] = a.seconds * 1e6 / per;
+    state.counters[two + "_us"] = b.seconds * 1e6 / per;
+    state.counters[one + "/" + two] = a.seconds / b.seconds;
+    state.counters[one + "_faults"] = a.faults / per;
+    state.counters[two + "_faults"] = b.faults / per;
 }
 
 void FormsRead(benchmark::State& state) {
     const std::string dxf = drawingFile(state.range(0), true), dwg = drawingFile(state.range(0), false);
     sideBySide(
-        state, "dxf", "dwg", [&] { return hostReadSeconds(dxf); }, [&] { return hostReadSeconds(dwg); });
+        state, "dxf", "dwg", [&] { return hostReadCost(dxf); }, [&] { return hostReadCost(dwg); });
 }
 
 void FormsWrite(benchmark::State& state) {
     const std::string dwg = drawingFile(state.range(0), false);
     sideBySide(
-        state, "dxf", "dwg", [&] { return hostSaveSeconds(dwg, dwg + ".saved.dxf"); },
-        [&] { return hostSaveSeconds(dwg, dwg + ".saved.dwg"); });
+        state, "dxf", "dwg", [&] { return hostSaveCost(dwg, dwg + ".saved.dxf"); },
+        [&] { return hostSaveCost(dwg, dwg + ".saved.dwg"); });
 }
 
 #if defined(KRS_HAVE_DIME)
@@ -252,9 +278,9 @@ struct DimeReader {
 void FormsPeer(benchmark::State& state) {
     const std::string dxf = drawingFile(state.range(0), true);
     sideBySide(
-        state, "host", "dime", [&] { return hostReadSeconds(dxf); },
+        state, "host", "dime", [&] { return hostReadCost(dxf); },
         [&] {
-            return readSeconds<DimeReader>(
+            return readCost<DimeReader>(
                 [&](DimeReader& dime) { return dime.in.setFile(dxf.c_str()) && dime.model.read(&dime.in); });
         });
 }

@@ -41,6 +41,15 @@ const char* AcDbDwgFiler::kindName(Kind kind) {
     return index < std::size(kNames) ? kNames[index] : "?";
 }
 
+namespace {
+// A new item at the end of the sequence, filled in place (no item is made and moved per value).
+AcDbDwgFiler::Item& appendDwgItem(std::vector<AcDbDwgFiler::Item>& items, Kind kind) {
+    AcDbDwgFiler::Item& item = items.emplace_back();
+    item.kind = kind;
+    return item;
+}
+} // namespace
+
 Acad::ErrorStatus AcDbDwgFiler::put(Item item) {
     items_.push_back(std::move(item));
     return Acad::eOk;
@@ -62,10 +71,9 @@ const AcDbDwgFiler::Item* AcDbDwgFiler::take(Kind kind) {
 
 #define CADHOST_INTEGER_FILING(NAME, TYPE, KIND)                                                             \
     Acad::ErrorStatus AcDbDwgFiler::write##NAME(TYPE value) {                                                \
-        Item item;                                                                                           \
-        item.kind = Kind::KIND;                                                                              \
+        Item& item = appendDwgItem(items_, Kind::KIND);                                                      \
         item.integer = static_cast<int64_t>(value);                                                          \
-        return put(std::move(item));                                                                         \
+        return Acad::eOk;                                                                                    \
     }                                                                                                        \
     Acad::ErrorStatus AcDbDwgFiler::read##NAME(TYPE* value) {                                                \
         const Item* item = take(Kind::KIND);                                                                 \
@@ -82,10 +90,9 @@ CADHOST_INTEGER_FILING(Int64, int64_t, Int64)
 #undef CADHOST_INTEGER_FILING
 
 Acad::ErrorStatus AcDbDwgFiler::writeDouble(double value) {
-    Item item;
-    item.kind = Kind::Double;
+    Item& item = appendDwgItem(items_, Kind::Double);
     item.reals[0] = value;
-    return put(std::move(item));
+    return Acad::eOk;
 }
 Acad::ErrorStatus AcDbDwgFiler::readDouble(double* value) {
     const Item* item = take(Kind::Double);
@@ -95,10 +102,9 @@ Acad::ErrorStatus AcDbDwgFiler::readDouble(double* value) {
 }
 
 Acad::ErrorStatus AcDbDwgFiler::writeString(const ACHAR* value) {
-    Item item;
-    item.kind = Kind::String;
+    Item& item = appendDwgItem(items_, Kind::String);
     item.text = value ? value : L"";
-    return put(std::move(item));
+    return Acad::eOk;
 }
 Acad::ErrorStatus AcDbDwgFiler::readString(std::wstring& value) {
     const Item* item = take(Kind::String);
@@ -114,11 +120,10 @@ Acad::ErrorStatus AcDbDwgFiler::readString(ACHAR** value) {
 }
 
 Acad::ErrorStatus AcDbDwgFiler::writeBytes(const void* data, size_t count) {
-    Item item;
-    item.kind = Kind::Bytes;
+    Item& item = appendDwgItem(items_, Kind::Bytes);
     if (count && data)
         item.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + count);
-    return put(std::move(item));
+    return Acad::eOk;
 }
 Acad::ErrorStatus AcDbDwgFiler::readBytes(void* data, size_t count) {
     const size_t at = position_;
@@ -143,11 +148,10 @@ Acad::ErrorStatus AcDbDwgFiler::readBinaryChunk(std::vector<uint8_t>& data) {
 
 #define CADHOST_TRIPLE_FILING(NAME, TYPE, KIND, N)                                                           \
     Acad::ErrorStatus AcDbDwgFiler::write##NAME(const TYPE& value) {                                         \
-        Item item;                                                                                           \
-        item.kind = Kind::KIND;                                                                              \
+        Item& item = appendDwgItem(items_, Kind::KIND);                                                      \
         for (int i = 0; i < N; ++i)                                                                          \
             item.reals[i] = value[i];                                                                        \
-        return put(std::move(item));                                                                         \
+        return Acad::eOk;                                                                                    \
     }                                                                                                        \
     Acad::ErrorStatus AcDbDwgFiler::read##NAME(TYPE* value) {                                                \
         const Item* item = take(Kind::KIND);                                                                 \
@@ -163,10 +167,9 @@ CADHOST_TRIPLE_FILING(Scale3d, AcGeVector3d, Scale3d, 3)
 #undef CADHOST_TRIPLE_FILING
 
 Acad::ErrorStatus AcDbDwgFiler::writeId(Kind kind, AcDbObjectId id) {
-    Item item;
-    item.kind = kind;
+    Item& item = appendDwgItem(items_, kind);
     item.handle = id.handle();
-    return put(std::move(item));
+    return Acad::eOk;
 }
 Acad::ErrorStatus AcDbDwgFiler::readId(Kind kind, AcDbObjectId* id) {
     const Item* item = take(kind);
@@ -211,10 +214,9 @@ Acad::ErrorStatus AcDbDwgFiler::readSoftPointerId(AcDbObjectId* id) {
 }
 
 Acad::ErrorStatus AcDbDwgFiler::writeAcDbHandle(AcDbHandle handle) {
-    Item item;
-    item.kind = Kind::Handle;
+    Item& item = appendDwgItem(items_, Kind::Handle);
     item.handle = handle;
-    return put(std::move(item));
+    return Acad::eOk;
 }
 Acad::ErrorStatus AcDbDwgFiler::readAcDbHandle(AcDbHandle* handle) {
     const Item* item = take(Kind::Handle);
@@ -281,6 +283,23 @@ struct Reader {
     uint64_t u64() { return little<uint64_t>(); }
     uint32_t u32() { return little<uint32_t>(); }
 };
+// How many items the bytes hold (as far as they are well formed: the reading that follows finds the
+// fault).
+size_t dwgItemsIn(Reader in) {
+    size_t count = 0;
+    while (in.ok && in.at < in.size) {
+        const auto kind = static_cast<Kind>(in.data[in.at++]);
+        ++count;
+        size_t skip = 8;
+        if (const int n = realsOf(kind))
+            skip = size_t(n) * 8;
+        else if (kind == Kind::String || kind == Kind::Bytes)
+            skip = in.u32();
+        if (in.need(skip))
+            in.at += skip;
+    }
+    return count;
+}
 } // namespace
 
 std::string AcDbDwgFiler::toBytes() const {
@@ -329,6 +348,11 @@ Acad::ErrorStatus AcDbDwgFiler::fromBytes(const char* data, size_t size) {
     position_ = 0;
     status_ = Acad::eOk;
     Reader in{reinterpret_cast<const unsigned char*>(data), size};
+    // Room for all the items at once, so that a long record (a block's list of entities) is not moved
+    // item by item at every doubling of the list. Most items take 9 bytes or more: only a record that
+    // may hold more items than there is room for is counted first.
+    if (items_.capacity() < size / 9)
+        items_.reserve(dwgItemsIn(in));
     size_t count = 0;
     while (in.ok && in.at < size) {
         const uint8_t kind = in.data[in.at++];

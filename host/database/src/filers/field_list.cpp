@@ -256,6 +256,8 @@ std::wstring constantsOf(const ACHAR* marker) {
     return std::wstring(L"=") + marker;
 }
 void keepConstants(AcDbObject& object, const ACHAR* marker, DxfGroups constants) {
+    if (constants.empty() && !object.impl()->kept)
+        return; // nothing to keep, nothing kept before (the common case: no name made)
     const std::wstring name = constantsOf(marker);
     if (!constants.empty() || groupsAsRead(object, name.c_str()))
         keepAsRead(object, name.c_str(), std::move(constants));
@@ -420,11 +422,18 @@ Acad::ErrorStatus FieldList::dxfIn(AcDbObject& object, AcDbDxfFiler* filer) cons
             filer->setFilerStatus(Acad::eBadDxfSequence);
             return Acad::eBadDxfSequence;
         }
+        // The subclass's groups, up to the next marker: counted first, so that they are copied once.
         DxfGroups groups;
-        DxfItem item;
-        while (filer->peekItem() && filer->peekItem()->code != AcDb::kDxfSubclass &&
-               filer->readItem(item) == Acad::eOk)
-            groups.push_back(item);
+        const std::vector<DxfItem>& all = filer->items();
+        size_t endOfSubclass = filer->position();
+        while (endOfSubclass < all.size() && all[endOfSubclass].code != AcDb::kDxfSubclass)
+            ++endOfSubclass;
+        groups.reserve(endOfSubclass - filer->position());
+        while (filer->peekItem() && filer->peekItem()->code != AcDb::kDxfSubclass)
+            if (filer->readItem(groups.emplace_back()) != Acad::eOk) {
+                groups.pop_back();
+                break;
+            }
         DxfGroups unmodelled;
         readSubclassRows(object, row + 1, next, groups, filer, unmodelled);
         keepGroups(&object, row->marker, std::move(filedAs), std::move(unmodelled));
@@ -455,6 +464,11 @@ void readReals(AcDbDwgFiler* f, AcGeDoubleArray& reals) {
 }
 
 void fileIds(AcDbDwgFiler* filer, Dwg kind, const AcDbObjectIdArray& ids) {
+    // Room for a long list (a block's entities) at once: the filer's items are not moved at every
+    // doubling of the sequence.
+    std::vector<AcDbDwgFiler::Item>& items = filer->items();
+    if (const size_t needed = items.size() + ids.size() + 1; needed > items.capacity())
+        items.reserve(std::max(needed, 2 * items.capacity()));
     filer->writeInt32(static_cast<int32_t>(ids.size()));
     for (const AcDbObjectId& id : ids)
         writeId(filer, kind, id);

@@ -14,6 +14,7 @@
 #include "db_internal.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace cadhost::db {
 
@@ -286,13 +287,17 @@ template <class T> Field part(int slot, PartOf<T> own) {
     return row;
 }
 
-// The groups of `groups` that `take` takes (called in order), taken out.
+// The groups of `groups` that `take` takes (called in order), taken out; the rest close up in place
+// (moved, not copied: this runs for every entity read).
 template <class Take> void takeGroups(DxfGroups& groups, Take take) {
-    DxfGroups rest;
-    for (const DxfItem& g : groups)
-        if (!take(g))
-            rest.push_back(g);
-    groups.swap(rest);
+    auto rest = groups.begin();
+    for (auto g = groups.begin(); g != groups.end(); ++g)
+        if (!take(std::as_const(*g))) {
+            if (rest != g)
+                *rest = std::move(*g);
+            ++rest;
+        }
+    groups.erase(rest, groups.end());
 }
 
 // Groups a part writes back as read while what they stand for is unchanged (a linetype's elements, a

@@ -105,6 +105,20 @@ struct Reader {
     Records& in;
     std::vector<FileClass> classes;
     std::map<std::wstring, std::vector<Item>> header;
+    // The class that makes the objects of each class name, looked up once per read (classes are not
+    // registered while a drawing is read).
+    std::map<std::wstring, AcRxClass*, std::less<>> making;
+    // The class entry of a record whose type the CLASSES section does not list.
+    FileClass unknown;
+    // The name of the entity being read (kept here: its room serves every record).
+    std::wstring entityName;
+
+    AcRxClass* classMakingOnce(const std::wstring& name) {
+        auto found = making.find(name);
+        if (found == making.end())
+            found = making.emplace(name, classMaking(name)).first;
+        return found->second;
+    }
 
     bool atRecord(const wchar_t* name) const { return in.at(name); }
     std::vector<Item> takeRecord() { return in.take(); }
@@ -134,8 +148,12 @@ struct Reader {
                 break;
             }
         const FileClass* info = classNamed(dxfName);
-        FileClass unknown;
         if (!info) {
+            // One entry refilled for every record without one (its texts keep their room).
+            unknown.name.clear();
+            unknown.appName.clear();
+            unknown.parentName.clear();
+            unknown.proxyFlags = unknown.dwgVersion = unknown.maintenanceVersion = 0;
             unknown.dxfName = dxfName;
             unknown.isEntity = entity;
             unknown.listed = false; // a DXF type without a CLASSES entry gets none
@@ -147,8 +165,9 @@ struct Reader {
         // A proxy saved in DWG form carries its DWG values: it is read as a proxy, and then as its
         // class when that is registered.
         const bool carriesDwg = !className && carriesDwgFields(groups);
-        AcDbObject* object = (className || !info->name.empty()) && !carriesDwg ? makeObject(name, info)
-                                                                               : makeProxy(name, info);
+        AcDbObject* object = (className || !info->name.empty()) && !carriesDwg
+                                 ? makeObject(classMakingOnce(name), name, info)
+                                 : makeProxy(name, info);
         AcDbObjectId existing;
         if (db->getAcDbObjectId(existing, false, handle) == Acad::eOk && existing.isValid()) {
             delete object;
@@ -315,10 +334,10 @@ struct Reader {
 
     // The entity of the current record.
     Acad::ErrorStatus readEntity(AcDbObject*& made) {
-        const std::wstring name = in.name();
+        entityName = in.name();
         std::vector<Item> groups = takeRecord();
-        const wchar_t* className = dxf::classOf(name, groups);
-        return readObject(name, std::move(groups), className, true, made);
+        const wchar_t* className = dxf::classOf(entityName, groups);
+        return readObject(entityName, std::move(groups), className, true, made);
     }
     bool isSubentity(const AcDbEntity* made) const {
         return AcDbSequenceEnd::cast(made) || AcDbVertex::cast(made) || AcDbAttribute::cast(made) ||

@@ -22,12 +22,18 @@ std::string escape(const std::wstring& value) {
     }
     return out;
 }
+// Without the blanks around it. A loop over the characters: find_first_not_of with a set searches the
+// set (a library call) for every character, and every line of a file is trimmed.
+bool isDxfBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 std::string_view trim(std::string_view s) {
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string_view::npos)
-        return {};
-    const size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
+    size_t a = 0, b = s.size();
+    while (a < b && isDxfBlank(s[a]))
+        ++a;
+    while (b > a && isDxfBlank(s[b - 1]))
+        --b;
+    return s.substr(a, b - a);
 }
 bool toReal(std::string_view text, double& value) {
     const std::string_view t = trim(text);

@@ -10,18 +10,57 @@
 #include <memory>
 #include <sstream>
 
+#if __has_include(<sys/mman.h>)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define CADHOST_FILE_MAPPING 1
+#endif
+
 using namespace cadhost::db;
 
 namespace {
 bool isDxfName(const std::wstring& name) {
     return name.size() >= 4 && sameNameCi(name.substr(name.size() - 4), L".dxf");
 }
-// A file's bytes, held once and not cleared before they are read.
+// A file's bytes, held once: mapped read-only where the system can (no copy, no cleared buffer;
+// the pages come from the file cache as the reader reaches them), else read into one buffer.
 struct FileBytes {
     std::unique_ptr<char[]> data;
+    const char* mapped = nullptr;
     size_t size = 0;
-    std::string_view view() const { return {data.get(), size}; }
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() {
+#if defined(CADHOST_FILE_MAPPING)
+        if (mapped)
+            munmap(const_cast<char*>(mapped), size);
+#endif
+    }
+    std::string_view view() const {
+        return {mapped ? mapped : data.get(), size};
+    }
 };
+
+#if defined(CADHOST_FILE_MAPPING)
+// The file mapped whole; false when it cannot be (the caller reads it instead).
+bool mapDrawingFile(const std::string& path, size_t size, FileBytes& bytes) {
+    if (size == 0)
+        return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    close(fd);
+    if (at == MAP_FAILED)
+        return false;
+    madvise(at, size, MADV_SEQUENTIAL);
+    bytes.mapped = static_cast<const char*>(at);
+    bytes.size = size;
+    return true;
+}
+#endif
 
 Acad::ErrorStatus readFile(const ACHAR* fileName, FileBytes& bytes) {
     if (!fileName || !*fileName)
@@ -31,8 +70,14 @@ Acad::ErrorStatus readFile(const ACHAR* fileName, FileBytes& bytes) {
     if (!std::filesystem::is_regular_file(path, error))
         return Acad::eFileNotFound;
     const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return Acad::eFileAccessErr;
+#if defined(CADHOST_FILE_MAPPING)
+    if (mapDrawingFile(path, static_cast<size_t>(size), bytes))
+        return Acad::eOk;
+#endif
     std::ifstream in(path, std::ios::binary);
-    if (!in || error)
+    if (!in)
         return Acad::eFileAccessErr;
     bytes.size = static_cast<size_t>(size);
     bytes.data.reset(new char[bytes.size]);
