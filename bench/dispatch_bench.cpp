@@ -110,7 +110,9 @@ void Dispatch(benchmark::State& state) {
 int main(int argc, char** argv) {
     useLightMemory();
     auto* b = benchmark::RegisterBenchmark("Dispatch/SAMPLE", &Dispatch);
-    for (int64_t n : sizes({10000}, {20}))
+    // KRS_DISPATCH_COMMANDS sets another count (an instruction profile needs fewer than 10k).
+    const char* commands = std::getenv("KRS_DISPATCH_COMMANDS");
+    for (int64_t n : sizes({commands && std::atoi(commands) > 0 ? std::atoi(commands) : 10000}, {20}))
         b->Arg(n);
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     return run(argc, argv);
