@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -45,9 +46,18 @@ void useOwnSettings() {
     setenv("KRS_SETTINGS_FILE", file.c_str(), 1);
 }
 
+// The processor time the calling thread has used, in seconds: on a machine shared with other work the
+// wall time of a side also counts the time it waited for a processor.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Starts the platform with the native gate and the sample, runs the command `count` times and stops;
-// answers the seconds the commands took, or a negative number when a command failed.
-double runCommands(const wchar_t* nativeGate, const wchar_t* command, int count) {
+// answers the seconds the commands took, or a negative number when a command failed, and the
+// processor seconds in `cpu`.
+double runCommands(const wchar_t* nativeGate, const wchar_t* command, int count, double* cpu = nullptr) {
     cadhost::reset();
     krplatform::reset();
     krplatform::setProductId(1); // the product mode in which the gate prefixes its commands with "kr"
@@ -66,13 +76,21 @@ double runCommands(const wchar_t* nativeGate, const wchar_t* command, int count)
         return -1;
     bool failed = false;
     Stopwatch watch;
+    const double cpuStart = threadSeconds();
     watch.start();
     for (int i = 0; i < count && !failed; ++i) {
         failed = cadhost::runCommand(command) != RTNORM;
-        if (i % 256 == 255)
-            cadhost::clearTranscript(); // the command line keeps what it showed: not what is measured
+        if (i % 256 == 255) {
+            // The command line keeps what it showed, and the stand-ins' journals every call made to
+            // them (tests read them; the real host and platform keep none): not what is measured.
+            cadhost::clearTranscript();
+            cadhost::clearJournal();
+            krplatform::clearJournal();
+        }
     }
     const double seconds = watch.stop();
+    if (cpu)
+        *cpu = threadSeconds() - cpuStart;
     krplatform::applicationManager()->ReleaseModules(list, records.data(), 0, hostCallback, 0);
     cadhost::reset();
     krplatform::reset();
@@ -86,17 +104,22 @@ void Dispatch(benchmark::State& state) {
     // process's heap growing to the size both need (the stand-ins' journals of 10k commands).
     runCommands(L"dizEzovUded2013.dll", L"krSAMPLE", count);
     runCommands(L"SampleNativeGate.arx", L"SAMPLE", count);
-    SideBySide both;
+    SideBySide both, cpuBoth;
     for (auto _ : state) {
-        const double gate = runCommands(L"dizEzovUded2013.dll", L"krSAMPLE", count);
-        const double native = runCommands(L"SampleNativeGate.arx", L"SAMPLE", count);
+        double gateCpu = 0, nativeCpu = 0;
+        const double gate = runCommands(L"dizEzovUded2013.dll", L"krSAMPLE", count, &gateCpu);
+        const double native = runCommands(L"SampleNativeGate.arx", L"SAMPLE", count, &nativeCpu);
         if (gate < 0 || native < 0) {
             state.SkipWithError("a command did not run (are the modules on KRS_MODULE_PATH?)");
             return;
         }
         both.add(gate, native);
+        cpuBoth.add(gateCpu, nativeCpu);
         state.SetIterationTime(gate + native);
     }
+    cpuBoth.finish(state, count, "gate/native_cpu");
+    state.counters["gate_cpu_us"] = state.counters["krs_ns"] / 1000;
+    state.counters["native_cpu_us"] = state.counters["std_ns"] / 1000;
     both.finish(state, count, "gate/native");
     // In microseconds per command, as a command is measured.
     state.counters["gate_us"] = state.counters["krs_ns"] / 1000;
@@ -110,7 +133,9 @@ void Dispatch(benchmark::State& state) {
 int main(int argc, char** argv) {
     useLightMemory();
     auto* b = benchmark::RegisterBenchmark("Dispatch/SAMPLE", &Dispatch);
-    for (int64_t n : sizes({10000}, {20}))
+    // KRS_DISPATCH_COMMANDS sets another count (an instruction profile needs fewer than 10k).
+    const char* commands = std::getenv("KRS_DISPATCH_COMMANDS");
+    for (int64_t n : sizes({commands && std::atoi(commands) > 0 ? std::atoi(commands) : 10000}, {20}))
         b->Arg(n);
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     return run(argc, argv);

@@ -108,6 +108,10 @@ void run(benchmark::State& state, Phase phase) {
                 sides[side] = watch.stop();
             if (phase == Phase::Regen) {
                 drawAll(db); // the first drawing builds what later ones keep
+                // The stand-ins' journals (a platform call per drawing) start empty, as the host's does:
+                // their growth is not the drawing's cost.
+                cadhost::clearJournal();
+                krplatform::clearJournal();
                 watch.start();
                 drawAll(db);
                 sides[side] = watch.stop();
@@ -130,6 +134,7 @@ void run(benchmark::State& state, Phase phase) {
         both.add(sides[0], sides[1]);
         state.SetIterationTime(sides[0] + sides[1]);
         cadhost::clearJournal();
+        krplatform::clearJournal();
     }
     std::remove(gatePath.c_str());
     std::remove(hostPath.c_str());

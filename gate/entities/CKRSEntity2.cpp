@@ -1,5 +1,6 @@
 #include "entities/CKRSEntity2.h"
 
+#include "documents/CDbEntityPrototype.h"
 #include "documents/CIdsManager.h"
 #include "documents/KrsCurrentDocumentScope.h"
 #include "entities/KrsFilerIds.h"
@@ -103,6 +104,8 @@ void CKRSEntity2::attach(IKrDbObject* object) {
     }
     if (IKrDbObject* previous = m_pDbObject) {
         m_pDbObject = nullptr;
+        m_pDbEntity = nullptr;
+        m_pPrototype = nullptr;
         if (gpIdsManager && !m_ObjectHostId.isNull())
             gpIdsManager->unbind(previous->getWorkID(), m_ObjectHostId, false);
         if (IKrObjManager* objects = gpKrObjManager)
@@ -110,6 +113,8 @@ void CKRSEntity2::attach(IKrDbObject* object) {
         previous->Release();
     }
     m_pDbObject = object;
+    m_pDbEntity = dynamic_cast<IKrDbEntity*>(object);
+    m_pPrototype = dynamic_cast<CDbEntityPrototype*>(object);
     m_ObjectHostId = object ? objectId() : AcDbObjectId();
 }
 
@@ -118,8 +123,7 @@ IKrEntity* CKRSEntity2::platformEntity() const {
 }
 
 krsWorkID* CKRSEntity2::parentWorkId() const {
-    auto* entity = dynamic_cast<IKrDbEntity*>(m_pDbObject);
-    return entity ? entity->getParentID() : nullptr;
+    return m_pDbEntity ? m_pDbEntity->getParentID() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

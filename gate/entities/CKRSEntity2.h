@@ -21,6 +21,7 @@
 
 class AcDbDwgFiler;
 class AcGiWorldDraw;
+class CDbEntityPrototype;
 class AcGiViewportDraw;
 class IKrsStream;
 class KrGeomPartStateArray;
@@ -128,6 +129,12 @@ protected:
     AcDbObjectId m_ObjectHostId; // the host id the platform object is bound to
 
 private:
+    // The platform object as an entity and as the gate's entity prototype (null where it is not one),
+    // cast once when it is attached: every drawing asks both, and a cross cast through the platform's
+    // interfaces costs more than a line's drawing.
+    IKrDbEntity* m_pDbEntity = nullptr;
+    CDbEntityPrototype* m_pPrototype = nullptr;
+
     HRESULT readObjectStream(IKrsStream* stream, const GUID& type, const char* legacyClassName);
     krsWorkID* parentWorkId() const;
     void writeSymbolReferences(AcDbDwgFiler* filer, AcDbObject* entity);

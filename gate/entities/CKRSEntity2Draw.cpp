@@ -35,8 +35,7 @@ bool isPlainGeometry(IKrEntity* sink) {
     return true;
 }
 
-double scaleOf(IKrDbObject* object) {
-    auto* entity = dynamic_cast<IKrDbEntity*>(object);
+double scaleOf(IKrDbEntity* entity) {
     return entity ? entity->getScale() : 1.0;
 }
 
@@ -83,8 +82,10 @@ bool explodesForHatch(IKrDbObject* object, bool pseudo) {
 
 // The masking outlines of a platform entity that masks (flags word 0x100 of an IKrCdEntity).
 void drawMasks(const KrsDrawTarget& target, IKrEntity* sink) {
+    if (!(sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING))
+        return; // asked first: the cast costs more than most drawings
     auto* masking = dynamic_cast<IKrCdEntity*>(sink);
-    if (!masking || !(sink->m_nFlags & KRS_SINK_VIEWPORT_DRAWING))
+    if (!masking)
         return;
     KrsArray<krsPline3d> outlines;
     if (SUCCEEDED(masking->getMaskingOutlines(outlines)))
@@ -123,8 +124,7 @@ KrsViewParameters viewParametersOf(AcGiViewportDraw* draw) {
 } // namespace
 
 const KrGeomPartStateArray* CKRSEntity2::partStates() const {
-    auto* prototype = dynamic_cast<CDbEntityPrototype*>(m_pDbObject);
-    return prototype ? &prototype->m_PartStates : nullptr;
+    return m_pPrototype ? &m_pPrototype->m_PartStates : nullptr;
 }
 
 HRESULT CKRSEntity2::worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool numbered) {
@@ -154,7 +154,7 @@ HRESULT CKRSEntity2::worldDraw(AcDbEntity* owner, AcGiWorldDraw* worldDraw, bool
     uint32_t flags = commonFlags(sink, m_pDbObject, owner);
     if (!numbered)
         flags &= ~KRS_DRAW_NUMBERED;
-    const double scale = scaleOf(m_pDbObject) / scaleFactorOf(block);
+    const double scale = scaleOf(m_pDbEntity) / scaleFactorOf(block);
     krsGeomEntArray second;
     if ((m_pDbObject->m_lStatus & KRS_OBJECT_CONVERTED) && sink->getSecondGeometry(second) != 0) {
         krsDrawGeometry(worldDraw, sink->m_Geometry, flags | KRS_DRAW_HIGHLIGHT, m_pDbObject->getStandard(),
@@ -189,7 +189,7 @@ HRESULT CKRSEntity2::viewportDraw(AcDbEntity* owner, AcGiViewportDraw* viewportD
     if (m_pDbObject->m_lStatus & KRS_OBJECT_CONVERTED)
         flags |= KRS_DRAW_HIGHLIGHT;
     krsDrawGeometry(viewportDraw, list, flags, m_pDbObject->getStandard(), partStates(), &m_HatchCache, owner,
-                    owner->database(), nullptr, scaleOf(m_pDbObject));
+                    owner->database(), nullptr, scaleOf(m_pDbEntity));
     geometry.popModelTransform();
     return S_OK;
 }
@@ -235,7 +235,7 @@ HRESULT CKRSEntity2::explode(const AcDbEntity* owner, AcDbVoidPtrArray& entities
             }
         krsCreateEntitiesFromGeometries(entities, list, m_pDbObject->getStandard(),
                                         const_cast<AcDbEntity*>(owner), placed ? &block : nullptr,
-                                        partStates(), hatching ? 0.0 : scaleOf(m_pDbObject));
+                                        partStates(), hatching ? 0.0 : scaleOf(m_pDbEntity));
         for (int i = 0; i < codes.GetSize(); ++i)
             list[i].m_lineType = codes[i];
     }

@@ -59,8 +59,10 @@ constexpr int32_t kTrimCommandState = 0x200;
 // The platform's registered command flag: undo recording is off while the command runs.
 constexpr uint32_t kCommandWithoutUndo = 0x800000;
 
+// Case folding maps each character to one character, so names of different lengths never match: most
+// of the names a command is compared with at its start and end are passed by their length alone.
 bool sameName(const std::wstring& name, const wchar_t* other) {
-    return lstrcmpiW(name.c_str(), other) == 0;
+    return std::char_traits<wchar_t>::length(other) == name.size() && lstrcmpiW(name.c_str(), other) == 0;
 }
 
 bool isOneOf(const std::wstring& name, std::initializer_list<const wchar_t*> names) {

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +108,33 @@ TEST_F(Profiles, ReadIntegers) {
         EXPECT_EQ(GetPrivateProfileIntW(L"n", c.key, 99, ini.c_str()), c.expected);
     }
     EXPECT_EQ(GetPrivateProfileIntW(L"N", L"plain", 99, path("missing.ini").c_str()), 99u);
+}
+
+// A file read once and unchanged is read from memory; every change is still seen at the next read: an
+// edit by another writer (a new modification time, also of the same size), a file put in its place, a
+// write through the profile functions, the file removed.
+TEST_F(Profiles, ChangesSeenAfterAnUnchangedFileWasKept) {
+    const std::string name = "kept.ini";
+    const std::string posix = folder + "/" + name;
+    const std::wstring ini = file(name, "[S]\nk=1\n");
+    // Stamped a minute ago, as a settings file is when a session reads it: kept after the first read.
+    const timespec past[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+    auto read = [&ini] { return GetPrivateProfileIntW(L"S", L"k", -1, ini.c_str()); };
+    ASSERT_EQ(utimensat(AT_FDCWD, posix.c_str(), past, 0), 0);
+    EXPECT_EQ(read(), 1u);
+    EXPECT_EQ(read(), 1u);
+    file(name, "[S]\nk=2\n"); // the same size, written in place
+    EXPECT_EQ(read(), 2u);
+    ASSERT_EQ(utimensat(AT_FDCWD, posix.c_str(), past, 0), 0);
+    EXPECT_EQ(read(), 2u);
+    std::ofstream(posix + ".new", std::ios::binary) << "[S]\nk=3\n";
+    ASSERT_EQ(utimensat(AT_FDCWD, (posix + ".new").c_str(), past, 0), 0); // even with the same stamp
+    ASSERT_EQ(std::rename((posix + ".new").c_str(), posix.c_str()), 0);
+    EXPECT_EQ(read(), 3u);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"4", ini.c_str()));
+    EXPECT_EQ(read(), 4u);
+    ASSERT_EQ(std::remove(posix.c_str()), 0);
+    EXPECT_EQ(read(), static_cast<UINT>(-1));
 }
 
 TEST_F(Profiles, ListSectionsAndKeys) {

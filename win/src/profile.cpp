@@ -5,6 +5,11 @@
 // with Windows line ends. Changes go to a temporary file renamed over the original, so a failed
 // write never leaves half a file.
 //
+// Reads keep the last file read as parsed lines and use them again while the file's identity, size and
+// modification time are unchanged and that time lay clearly before the read (a later change by another
+// writer, or by hand, gives a later time or a new file, and is seen at once): a setting asked at every
+// command costs one stat rather than opening, reading and parsing the file.
+//
 // File names are Windows paths converted with KrsWinToPosixPath. Windows looks a name without a
 // full path up in the Windows folder; there is none here, so such a name is refused (reads answer
 // the default, writes fail) rather than read from the current directory.
@@ -17,6 +22,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,11 +58,17 @@ std::wstring trim(const std::wstring& s) {
 }
 
 // The POSIX path of a full Windows-form path; empty when the name is refused.
+// The same file is asked again and again (a setting at every command): its last name and path are kept.
 std::string profilePath(LPCWSTR fileName) {
     if (!fileName || !*fileName)
         return {};
-    std::string path = KrsWinToPosixPath(fileName);
-    return path[0] == '/' ? path : std::string();
+    thread_local std::wstring lastName;
+    thread_local std::string lastPath;
+    if (lastName != fileName) {
+        lastPath = KrsWinToPosixPath(fileName);
+        lastName = fileName;
+    }
+    return lastPath[0] == '/' ? lastPath : std::string();
 }
 
 std::wstring decodeUtf16Le(const std::string& bytes, size_t start) {
@@ -137,6 +149,64 @@ ProfileFile readProfile(const std::string& path) {
         start = end + 1;
     }
     return file;
+}
+
+// What says that a file is the one read before: its identity, size and modification time.
+struct ProfileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const ProfileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+ProfileStamp stampOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+// The last file read, parsed (under profileLock()).
+struct CachedProfile {
+    bool reusable = false;
+    std::string path;
+    ProfileStamp stamp;
+    ProfileFile file;
+};
+CachedProfile& cachedProfile() {
+    static CachedProfile cached;
+    return cached;
+}
+
+// A file's time stamp has the file system's coarse clock (a few milliseconds): a file modified within
+// this margin before it is read could change again with the same stamp, so it is not kept.
+constexpr long long kProfileStampMarginNs = 100'000'000;
+
+bool settledBefore(const timespec& modified, const timespec& now) {
+    const long long age = (static_cast<long long>(now.tv_sec) - modified.tv_sec) * 1'000'000'000LL +
+                          (now.tv_nsec - modified.tv_nsec);
+    return age > kProfileStampMarginNs;
+}
+
+// The file at `path`, from the cache while it is unchanged (called under profileLock(); the answer
+// stays valid until the next call).
+const ProfileFile& readProfileCached(const std::string& path) {
+    CachedProfile& cached = cachedProfile();
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && cached.reusable && cached.path == path &&
+        cached.stamp == stampOf(info))
+        return cached.file;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    cached.file = readProfile(path);
+    cached.path = path;
+    // Kept for the next read only when the file read is the one stat saw and its stamp is settled.
+    struct stat after {};
+    cached.reusable = cached.file.exists && S_ISREG(info.st_mode) && stat(path.c_str(), &after) == 0 &&
+                      stampOf(after) == stampOf(info) && settledBefore(info.st_mtim, now);
+    cached.stamp = stampOf(info);
+    return cached.file;
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -249,7 +319,7 @@ std::optional<std::wstring> lookUp(LPCWSTR section, LPCWSTR key, LPCWSTR fileNam
     if (path.empty() || !section || !key)
         return std::nullopt;
     std::lock_guard guard(profileLock());
-    ProfileFile file = readProfile(path);
+    const ProfileFile& file = readProfileCached(path);
     long header = findSection(file, trim(section));
     std::wstring value;
     if (header < 0 || findKey(file, header, trim(key), &value) < 0)
@@ -293,7 +363,7 @@ std::vector<std::wstring> listNames(LPCWSTR section, LPCWSTR fileName) {
     if (path.empty())
         return names;
     std::lock_guard guard(profileLock());
-    ProfileFile file = readProfile(path);
+    const ProfileFile& file = readProfileCached(path);
     std::wstring name;
     if (!section) {
         for (const auto& line : file.lines)
@@ -386,6 +456,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     }
 
     std::lock_guard guard(profileLock());
+    cachedProfile().reusable = false; // the file changes (or a write fails half-way)
     ProfileFile file = readProfile(path);
     long header = findSection(file, sectionName);
     auto at = [](long index) { return static_cast<std::ptrdiff_t>(index); };

@@ -22,9 +22,21 @@ std::wstring& chosenFile() {
     return file;
 }
 
+// The settings are asked for at every command: the variable's last value and its Windows form are kept
+// (under settingsLock()), and converted again only when the variable changed.
+std::wstring settingsFileOf(const char* file) {
+    static std::string lastValue;
+    static std::wstring lastPath;
+    if (lastValue != file) {
+        lastPath = KrsWinToWindowsPath(file);
+        lastValue = file;
+    }
+    return lastPath;
+}
+
 std::wstring defaultFile() {
     if (const char* file = std::getenv("KRS_SETTINGS_FILE"); file && *file)
-        return KrsWinToWindowsPath(file);
+        return settingsFileOf(file);
     std::string folder;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         folder = config;

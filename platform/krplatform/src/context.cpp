@@ -16,6 +16,7 @@
 namespace krplatform {
 
 using detail::hresultText;
+using detail::JournalEntry;
 using detail::record;
 using detail::utf8;
 
@@ -43,8 +44,9 @@ public:
     }
     int32_t GetInt(const wchar_t* key, int32_t defaultValue) override {
         int32_t value = KrsSettings_GetProfileInt(m_section.c_str(), key, defaultValue, 0);
-        record(prefix() + "GetInt(" + utf8(key) + ", " + std::to_string(defaultValue) +
-               ") = " + std::to_string(value));
+        (JournalEntry("settings(") << m_section.c_str() << ").GetInt(" << key << ", " << defaultValue
+                                   << ") = " << value)
+            .record();
         return value;
     }
     HRESULT SetInt(const wchar_t* key, int32_t value) override {
@@ -153,12 +155,12 @@ HWND CKrContext::GetMainWindow() {
 }
 
 int32_t CKrContext::GetProductId() {
-    record("GetProductId() = " + std::to_string(productId));
+    (JournalEntry("GetProductId() = ") << productId).record();
     return productId;
 }
 
 uint32_t CKrContext::GetFlags() {
-    record("GetFlags() = " + hresultText(static_cast<HRESULT>(flags)));
+    JournalEntry("GetFlags() = ").hex(flags).record();
     return flags;
 }
 
@@ -171,14 +173,14 @@ KrsStringW CKrContext::GetProductString(int index) {
 
 IKrSettingsNode* CKrContext::GetSettingsNode(const wchar_t* section) {
     const bool usable = section && *section;
-    record("GetSettingsNode(" + utf8(section) + ")" + (usable ? "" : " = null"));
+    (JournalEntry("GetSettingsNode(") << section << (usable ? ")" : ") = null")).record();
     return usable ? new CKrSettingsNode(section) : nullptr;
 }
 
 KrsStringW CKrContext::GetText(int index) {
     auto found = texts.find(index);
     std::wstring text = found == texts.end() ? std::wstring() : found->second;
-    record("GetText(" + std::to_string(index) + ") = " + utf8(text));
+    (JournalEntry("GetText(") << index << ") = " << text.c_str()).record();
     return KrsStringW(text.c_str());
 }
 

@@ -18,7 +18,9 @@ namespace krplatform {
 
 using detail::guidText;
 using detail::hresultText;
+using detail::JournalEntry;
 using detail::record;
+using detail::recordWorkIdCall;
 using detail::utf8;
 
 namespace {
@@ -163,7 +165,7 @@ HRESULT CKrObjManager::AddObject(IKrObject* object) {
             ++changeCounter;
         }
     }
-    record("AddObject(" + workIdText(id) + ") = " + hresultText(hr));
+    recordWorkIdCall("AddObject", id, hr);
     return hr;
 }
 
@@ -208,7 +210,7 @@ HRESULT CKrObjManager::GetObject(IKrObject** object, const krsWorkID& id) {
             hr = S_OK;
         }
     }
-    record("GetObject(" + workIdText(id) + ") = " + hresultText(hr));
+    recordWorkIdCall("GetObject", id, hr);
     return hr;
 }
 
@@ -325,12 +327,12 @@ HRESULT CKrObjManager::EndUpdates() {
 }
 
 HRESULT CKrObjManager::notice(const std::string& call) {
-    record(call + " = " + hresultText(S_OK));
+    (JournalEntry(call) << " = ").hex(S_OK).record();
     return S_OK;
 }
 
 uint32_t CKrObjManager::GetState() {
-    record("GetState() = " + hresultText(static_cast<HRESULT>(state)));
+    JournalEntry("GetState() = ").hex(state).record();
     return state;
 }
 

@@ -67,9 +67,30 @@ struct Installation {
 // destroyed before them.
 Installation gInstallation;
 
-std::vector<std::string>& journalStore() {
-    static std::vector<std::string> entries;
+// An entry as text, or a call on a work id kept as its parts and written out when the journal is read:
+// the object manager's look-ups come at every drawing of a platform entity, and formatting their ids
+// cost a third of the drawing.
+struct StoredEntry {
+    std::string text;
+    const char* call = nullptr;
+    krsWorkID id;
+    HRESULT result = S_OK;
+};
+
+std::vector<StoredEntry>& journalStore() {
+    static std::vector<StoredEntry> entries;
     return entries;
+}
+
+std::string textOf(const StoredEntry& entry) {
+    if (!entry.call)
+        return entry.text;
+    detail::JournalEntry text(entry.call);
+    text << "(";
+    text.guid(entry.id.guid);
+    if (entry.id.subIndex != -1)
+        text << ":" << static_cast<int64_t>(entry.id.subIndex);
+    return (text << ") = ").hex(static_cast<uint32_t>(entry.result)).take();
 }
 
 std::vector<std::wstring>& reportStore() {
@@ -82,10 +103,17 @@ std::vector<std::wstring>& reportStore() {
 namespace detail {
 
 void record(std::string entry) {
-    journalStore().push_back(std::move(entry));
+    journalStore().push_back({std::move(entry)});
+}
+void recordWorkIdCall(const char* call, const krsWorkID& id, HRESULT result) {
+    journalStore().push_back({std::string(), call, id, result});
 }
 std::vector<std::string> journalEntries() {
-    return journalStore();
+    std::vector<std::string> texts;
+    texts.reserve(journalStore().size());
+    for (const StoredEntry& entry : journalStore())
+        texts.push_back(textOf(entry));
+    return texts;
 }
 void clearJournalEntries() {
     journalStore().clear();
@@ -96,15 +124,55 @@ std::string utf8(const wchar_t* text) {
 }
 
 std::string guidText(const GUID& id) {
-    wchar_t text[40] = {};
-    StringFromGUID2(id, text, 40);
-    return std::string(text, text + wcslen(text)); // hexadecimal digits and punctuation: ASCII
+    return JournalEntry("").guid(id).take();
 }
 
+JournalEntry& JournalEntry::guid(const GUID& id) {
+    wchar_t text[40] = {};
+    const int length = StringFromGUID2(id, text, 40);
+    char ascii[40]; // hexadecimal digits and punctuation
+    int n = 0;
+    for (; n < length && text[n]; ++n)
+        ascii[n] = static_cast<char>(text[n]);
+    m_text.append(ascii, static_cast<size_t>(n));
+    return *this;
+}
+
+// "0x" and the upper-case hexadecimal digits, as "0x%X" writes them (the journal asks at most calls).
 std::string hresultText(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(hr));
-    return text;
+    return JournalEntry("").hex(static_cast<uint32_t>(hr)).take();
+}
+
+JournalEntry& JournalEntry::operator<<(const wchar_t* text) {
+    if (!text)
+        return *this << "(null)";
+    const wchar_t* c = text;
+    for (; *c && static_cast<uint32_t>(*c) < 0x80; ++c)
+        m_text += static_cast<char>(*c);
+    if (*c)
+        m_text += KrsWinToUtf8(c);
+    return *this;
+}
+
+JournalEntry& JournalEntry::operator<<(int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    m_text.append(digits, result.ptr);
+    return *this;
+}
+
+JournalEntry& JournalEntry::hex(uint32_t value) {
+    char digits[10];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    *--p = 'x';
+    *--p = '0';
+    m_text.append(p, end);
+    return *this;
 }
 
 std::string numberText(double value) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,36 @@ namespace krplatform::detail {
 
 // The journal.
 void record(std::string entry);
+// One journal entry built in one string: the gate asks some answers at every command (the product, its
+// texts, the flags, a setting), and an entry made of temporaries cost more than the answer itself.
+class JournalEntry {
+public:
+    explicit JournalEntry(std::string_view head) {
+        m_text.reserve(64);
+        m_text += head;
+    }
+    JournalEntry& operator<<(std::string_view part) {
+        m_text += part;
+        return *this;
+    }
+    JournalEntry& operator<<(const char* part) { return *this << std::string_view(part); }
+    // UTF-8 of a text ("(null)" for none).
+    JournalEntry& operator<<(const wchar_t* text);
+    JournalEntry& operator<<(int64_t value);
+    JournalEntry& operator<<(int32_t value) { return *this << static_cast<int64_t>(value); }
+    // "0x" and the upper-case hexadecimal digits, as hresultText writes them.
+    JournalEntry& hex(uint32_t value);
+    // The GUID as guidText writes it.
+    JournalEntry& guid(const GUID& id);
+    // Records the entry.
+    void record() { detail::record(std::move(m_text)); }
+    std::string take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+};
+// "<call>(<work id>) = <result>", with `call` a text that outlives the journal (a literal).
+void recordWorkIdCall(const char* call, const krsWorkID& id, HRESULT result);
 std::vector<std::string> journalEntries();
 void clearJournalEntries();
 
