@@ -1,7 +1,8 @@
-// EXPORTEMF: the user selects objects ("Select objects"), the gate's graphics service draws them into an
-// enhanced metafile with the default options (one drawing unit is 10 mm), the command lists the
-// metafile's records as the Windows stand-in reads them back, and saves it to the file named in the
-// save dialog (nothing is saved when the dialog is cancelled).
+// EXPORTEMF: the user selects objects through the native gate, the gate's graphics service draws them
+// into an enhanced metafile with the default options (one drawing unit is 10 mm), the command lists
+// the metafile's records as the Windows stand-in reads them back, and saves it to the file named in
+// the save dialog (nothing is saved when the dialog is cancelled). A cancelled selection leaves the list
+// empty, and the graphics service then asks the platform's object manager for a selection itself.
 #include "export_emf_command.h"
 #include "result_text.h"
 
@@ -30,7 +31,8 @@ void exportEmfCommand(void*) {
         printEmfLine(context, L"No graphics service.");
         return;
     }
-    KrsArray<krsWorkID> objects;
+    krsWorkIDArray objects;
+    gate->SelectObjects(&objects, false, L"Select objects");
     HENHMETAFILE metafile = nullptr;
     const HRESULT hr = graphics->CreateEmf(&metafile, &objects);
     graphics->Release();
