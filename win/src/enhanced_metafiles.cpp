@@ -75,19 +75,19 @@ uintptr_t newMetafileHandle(MetafileStore& m) {
     return handle;
 }
 
-uint32_t floatBits(float value) {
+uint32_t metafileFloatBits(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
 
-float bitsFloat(uint32_t bits) {
+float metafileBitsFloat(uint32_t bits) {
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-void appendRecord(MetafileRecording& r, DWORD type, const std::vector<uint32_t>& parameters) {
+void appendMetafileRecord(MetafileRecording& r, DWORD type, const std::vector<uint32_t>& parameters) {
     r.words.push_back(type);
     r.words.push_back(static_cast<uint32_t>(8 + 4 * parameters.size()));
     r.words.insert(r.words.end(), parameters.begin(), parameters.end());
@@ -95,7 +95,7 @@ void appendRecord(MetafileRecording& r, DWORD type, const std::vector<uint32_t>&
 }
 
 // A logical point (MM_HIMETRIC) widens the device bounds.
-void widenBounds(MetafileRecording& r, LONG x, LONG y) {
+void widenMetafileBounds(MetafileRecording& r, LONG x, LONG y) {
     const LONG dx = x;
     const LONG dy = -y;
     if (!r.drawn) {
@@ -109,12 +109,12 @@ void widenBounds(MetafileRecording& r, LONG x, LONG y) {
     r.bounds.bottom = std::max(r.bounds.bottom, dy);
 }
 
-MetafileRecording* openRecording(MetafileStore& m, HDC dc) {
+MetafileRecording* openMetafileRecording(MetafileStore& m, HDC dc) {
     auto it = m.open.find(reinterpret_cast<uintptr_t>(dc));
     return it == m.open.end() ? nullptr : &it->second;
 }
 
-uint32_t freeIndex(MetafileRecording& r) {
+uint32_t freeMetafileIndex(MetafileRecording& r) {
     for (size_t i = 1; i < r.indexUsed.size(); ++i) {
         if (!r.indexUsed[i]) {
             r.indexUsed[i] = true;
@@ -125,7 +125,7 @@ uint32_t freeIndex(MetafileRecording& r) {
     return static_cast<uint32_t>(r.indexUsed.size() - 1);
 }
 
-void appendUtf16(std::vector<uint16_t>& out, const std::wstring& text) {
+void appendMetafileUtf16(std::vector<uint16_t>& out, const std::wstring& text) {
     for (wchar_t c : text) {
         const auto code = static_cast<uint32_t>(c);
         if (code > 0xFFFF) {
@@ -139,7 +139,7 @@ void appendUtf16(std::vector<uint16_t>& out, const std::wstring& text) {
 
 std::vector<uint8_t> metafileBytes(const MetafileRecording& r) {
     std::vector<uint16_t> description;
-    appendUtf16(description, r.description);
+    appendMetafileUtf16(description, r.description);
     if (!r.description.empty()) {
         description.push_back(0);
         description.push_back(0);
@@ -206,25 +206,25 @@ bool writeMetafileFile(const std::wstring& fileName, const std::vector<uint8_t>&
     return std::fclose(file) == 0 && written;
 }
 
-std::wstring colourWord(uint32_t c) {
+std::wstring metafileColourWord(uint32_t c) {
     wchar_t text[16];
     std::swprintf(text, 16, L"#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     return text;
 }
 
-std::wstring objectWord(uint32_t index) {
+std::wstring metafileObjectWord(uint32_t index) {
     if (index & 0x80000000u)
         return L"STOCK " + std::to_wstring(index & 0x7FFFFFFFu);
     return std::to_wstring(index);
 }
 
-std::wstring angleWord(uint32_t bits) {
+std::wstring metafileAngleWord(uint32_t bits) {
     wchar_t text[32];
-    std::swprintf(text, 32, L"%g", static_cast<double>(bitsFloat(bits)));
+    std::swprintf(text, 32, L"%g", static_cast<double>(metafileBitsFloat(bits)));
     return text;
 }
 
-std::wstring pointsText(const uint32_t* p, uint32_t count) {
+std::wstring metafilePointsText(const uint32_t* p, uint32_t count) {
     std::wstring text;
     for (uint32_t i = 0; i < count; ++i) {
         text += L" " + std::to_wstring(static_cast<int32_t>(p[2 * i])) + L"," +
@@ -262,9 +262,9 @@ std::wstring describeMetafileRecord(uint32_t type, const uint32_t* p, size_t wor
     case kEmfSetMapMode:
         return need(1) ? L"SETMAPMODE " + i(0) : L"SETMAPMODE";
     case krswin::kEmrSetBkColor:
-        return need(1) ? L"SETBKCOLOR " + colourWord(p[0]) : L"SETBKCOLOR";
+        return need(1) ? L"SETBKCOLOR " + metafileColourWord(p[0]) : L"SETBKCOLOR";
     case krswin::kEmrSetTextColor:
-        return need(1) ? L"SETTEXTCOLOR " + colourWord(p[0]) : L"SETTEXTCOLOR";
+        return need(1) ? L"SETTEXTCOLOR " + metafileColourWord(p[0]) : L"SETTEXTCOLOR";
     case krswin::kEmrMoveToEx:
         return need(2) ? L"MOVETOEX " + i(0) + L" " + i(1) : L"MOVETOEX";
     case krswin::kEmrLineTo:
@@ -274,27 +274,28 @@ std::wstring describeMetafileRecord(uint32_t type, const uint32_t* p, size_t wor
     case krswin::kEmrRestoreDc:
         return need(1) ? L"RESTOREDC " + i(0) : L"RESTOREDC";
     case kEmfSelectObject:
-        return need(1) ? L"SELECTOBJECT " + objectWord(p[0]) : L"SELECTOBJECT";
+        return need(1) ? L"SELECTOBJECT " + metafileObjectWord(p[0]) : L"SELECTOBJECT";
     case kEmfDeleteObject:
-        return need(1) ? L"DELETEOBJECT " + objectWord(p[0]) : L"DELETEOBJECT";
+        return need(1) ? L"DELETEOBJECT " + metafileObjectWord(p[0]) : L"DELETEOBJECT";
     case kEmfCreatePen:
         if (need(5)) {
             return L"CREATEPEN " + i(0) + (p[1] == PS_SOLID ? L" PS_SOLID " : L" STYLE " + i(1) + L" ") +
-                   i(2) + L" " + colourWord(p[4]);
+                   i(2) + L" " + metafileColourWord(p[4]);
         }
         break;
     case kEmfCreateBrush:
-        return need(3) ? L"CREATEBRUSH " + i(0) + L" SOLID " + colourWord(p[2]) : L"CREATEBRUSH";
+        return need(3) ? L"CREATEBRUSH " + i(0) + L" SOLID " + metafileColourWord(p[2]) : L"CREATEBRUSH";
     case kEmfAngleArc:
         if (need(5)) {
-            return L"ANGLEARC " + i(0) + L" " + i(1) + L" " + i(2) + L" " + angleWord(p[3]) + L" " +
-                   angleWord(p[4]);
+            return L"ANGLEARC " + i(0) + L" " + i(1) + L" " + i(2) + L" " + metafileAngleWord(p[3]) + L" " +
+                   metafileAngleWord(p[4]);
         }
         break;
     case kEmfPolyline:
     case kEmfPolygon:
         if (need(5) && words >= 5 + 2 * static_cast<size_t>(p[4])) {
-            return std::wstring(type == kEmfPolyline ? L"POLYLINE" : L"POLYGON") + pointsText(p + 5, p[4]);
+            return std::wstring(type == kEmfPolyline ? L"POLYLINE" : L"POLYGON") +
+                   metafilePointsText(p + 5, p[4]);
         }
         break;
     default:
@@ -310,7 +311,7 @@ std::wstring describeMetafileRecord(uint32_t type, const uint32_t* p, size_t wor
 void krswin::metafileRecord(HDC dc, DWORD type, std::initializer_list<uint32_t> parameters) {
     MetafileStore& m = metafileStore();
     std::lock_guard guard(m.lock);
-    MetafileRecording* r = openRecording(m, dc);
+    MetafileRecording* r = openMetafileRecording(m, dc);
     if (!r)
         return;
     const std::vector<uint32_t> values(parameters);
@@ -318,12 +319,12 @@ void krswin::metafileRecord(HDC dc, DWORD type, std::initializer_list<uint32_t> 
         const auto x = static_cast<LONG>(values[0]);
         const auto y = static_cast<LONG>(values[1]);
         if (type == kEmrLineTo) {
-            widenBounds(*r, r->position.x, r->position.y);
-            widenBounds(*r, x, y);
+            widenMetafileBounds(*r, r->position.x, r->position.y);
+            widenMetafileBounds(*r, x, y);
         }
         r->position = POINT{x, y};
     }
-    appendRecord(*r, type, values);
+    appendMetafileRecord(*r, type, values);
 }
 
 BOOL krswin::metafileObjectDeleted(HGDIOBJ object) {
@@ -334,7 +335,7 @@ BOOL krswin::metafileObjectDeleted(HGDIOBJ object) {
         auto it = r.objectIndex.find(key);
         if (it == r.objectIndex.end())
             continue;
-        appendRecord(r, kEmfDeleteObject, {it->second});
+        appendMetafileRecord(r, kEmfDeleteObject, {it->second});
         r.indexUsed[it->second] = false;
         r.objectIndex.erase(it);
         for (auto& [kind, chosen] : r.selected) {
@@ -504,13 +505,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     const bool stock = key == kStockPenHandle || key == kStockBrushHandle;
     if (!isBrush && !stock && pen == m.pens.end())
         return nullptr;
-    MetafileRecording* r = openRecording(m, dc);
+    MetafileRecording* r = openMetafileRecording(m, dc);
     if (!r)
         return nullptr; // a plain recording context keeps its own pen colour (SetDCPenColor)
     if (stock) {
         // The black pen (7) and the white brush (0) of the stock objects.
         const bool stockBrush = key == kStockBrushHandle;
-        appendRecord(*r, kEmfSelectObject, {0x80000000u | (stockBrush ? 0u : 7u)});
+        appendMetafileRecord(*r, kEmfSelectObject, {0x80000000u | (stockBrush ? 0u : 7u)});
         return reinterpret_cast<HGDIOBJ>(std::exchange(r->selected[stockBrush ? 2 : 1], key));
     }
     auto known = r->objectIndex.find(key);
@@ -518,17 +519,17 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (known != r->objectIndex.end()) {
         index = known->second;
     } else {
-        index = freeIndex(*r);
+        index = freeMetafileIndex(*r);
         r->objectIndex[key] = index;
         if (isBrush) {
-            appendRecord(*r, kEmfCreateBrush, {index, 0, brush, 0});
+            appendMetafileRecord(*r, kEmfCreateBrush, {index, 0, brush, 0});
         } else {
-            appendRecord(*r, kEmfCreatePen,
-                         {index, static_cast<uint32_t>(pen->second.style),
-                          static_cast<uint32_t>(pen->second.width), 0, pen->second.color});
+            appendMetafileRecord(*r, kEmfCreatePen,
+                                 {index, static_cast<uint32_t>(pen->second.style),
+                                  static_cast<uint32_t>(pen->second.width), 0, pen->second.color});
         }
     }
-    appendRecord(*r, kEmfSelectObject, {index});
+    appendMetafileRecord(*r, kEmfSelectObject, {index});
     uintptr_t& slot = r->selected[isBrush ? 2 : 1];
     const uintptr_t previous = std::exchange(slot, key);
     // The first selection answers the stock object the context starts with.
@@ -541,14 +542,14 @@ BOOL AngleArc(HDC dc, int x, int y, DWORD radius, float startAngle, float sweepA
     {
         MetafileStore& m = metafileStore();
         std::lock_guard guard(m.lock);
-        if (MetafileRecording* r = openRecording(m, dc)) {
+        if (MetafileRecording* r = openMetafileRecording(m, dc)) {
             const auto reach =
                 static_cast<LONG>(std::min<DWORD>(radius, std::numeric_limits<LONG>::max() / 2));
-            widenBounds(*r, x - reach, y - reach);
-            widenBounds(*r, x + reach, y + reach);
-            appendRecord(*r, kEmfAngleArc,
-                         {static_cast<uint32_t>(x), static_cast<uint32_t>(y), radius, floatBits(startAngle),
-                          floatBits(sweepAngle)});
+            widenMetafileBounds(*r, x - reach, y - reach);
+            widenMetafileBounds(*r, x + reach, y + reach);
+            appendMetafileRecord(*r, kEmfAngleArc,
+                                 {static_cast<uint32_t>(x), static_cast<uint32_t>(y), radius,
+                                  metafileFloatBits(startAngle), metafileFloatBits(sweepAngle)});
         }
     }
     return TRUE;
@@ -563,12 +564,12 @@ BOOL recordPointList(HDC dc, DWORD type, const POINT* points, int count) {
         return FALSE;
     MetafileStore& m = metafileStore();
     std::lock_guard guard(m.lock);
-    MetafileRecording* r = openRecording(m, dc);
+    MetafileRecording* r = openMetafileRecording(m, dc);
     if (!r)
         return TRUE;
     LONG left = points[0].x, right = points[0].x, top = -points[0].y, bottom = -points[0].y;
     for (int k = 0; k < count; ++k) {
-        widenBounds(*r, points[k].x, points[k].y);
+        widenMetafileBounds(*r, points[k].x, points[k].y);
         left = std::min<LONG>(left, points[k].x);
         right = std::max<LONG>(right, points[k].x);
         top = std::min<LONG>(top, -points[k].y);
@@ -581,7 +582,7 @@ BOOL recordPointList(HDC dc, DWORD type, const POINT* points, int count) {
         parameters.push_back(static_cast<uint32_t>(points[k].x));
         parameters.push_back(static_cast<uint32_t>(points[k].y));
     }
-    appendRecord(*r, type, parameters);
+    appendMetafileRecord(*r, type, parameters);
     return TRUE;
 }
 
