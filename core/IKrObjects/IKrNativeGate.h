@@ -33,6 +33,7 @@ class IKrTabManager;        // the tab manager of the palettes subsystem
 struct KrJointPlacement;    // a connection path and its joints (the part insertion)
 struct KrMTextFragment;     // one fragment of a multiline text (the text services)
 struct KrsDwgExportOptions; // what a drawing export writes and how (KrsDwgExportOptions.h)
+struct KrEmfOptions;        // how a metafile export draws (KrEmfOptions.h)
 
 // The caller's test of the ids an interactive selection found (slot 20): true keeps the id.
 class IKrNativeGateFilter {
@@ -190,18 +191,22 @@ public:
     }
     // 26
     virtual HRESULT RegisterProperty(void* /*property*/) { return E_NOTIMPL; }
-    // 27: metafiles of objects (three forms)
-    virtual HRESULT createEmf(const krsWorkIDArray& /*ids*/, const wchar_t* /*fileName*/) {
+    // 27-29: enhanced metafiles of host entities drawn with the options (KrEmfOptions.h); the caller
+    // owns the metafile (DeleteEnhMetaFile), which is null whenever the answer is a failure.
+    // 27: the user's selection, or the entities inside a window of the current space.
+    virtual HRESULT createEmf(HENHMETAFILE* /*metafile*/, const KrEmfOptions* /*options*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"createEmf");
         return E_NOTIMPL;
     }
-    // 28
-    virtual HRESULT createEmf(const krsWorkIDArray& /*ids*/, HDC /*dc*/) {
+    // 28: the platform objects of the list; an empty list lets the user select them first.
+    virtual HRESULT createEmf(HENHMETAFILE* /*metafile*/, KrsArray<krsWorkID>* /*ids*/,
+                              const KrEmfOptions* /*options*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"createEmf");
         return E_NOTIMPL;
     }
-    // 29
-    virtual HRESULT createEmf(const krsWorkIDArray& /*ids*/, void** /*metafile*/) {
+    // 29: every entity of a platform document (a layout, the model space or a block).
+    virtual HRESULT createEmf(HENHMETAFILE* /*metafile*/, const krsWorkID& /*document*/,
+                              const KrEmfOptions* /*options*/) {
         KRS_NATIVE_GATE_NOT_IMPLEMENTED(L"createEmf");
         return E_NOTIMPL;
     }

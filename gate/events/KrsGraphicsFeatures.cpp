@@ -5,7 +5,9 @@
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrObjects.h"
 #include "IKrObjects/IKrObjManager.h"
+#include "IKrObjects/IKrNativeGate.h"
 #include "IKrObjects/IKrStdObject.h"
+#include "IKrObjects/KrEmfOptions.h"
 #include "IKrObjects/IKrsGraphics.h"
 #include "geometry/KrsPickedGeometry.h"
 #include "KRSTypes/KrsFailure.h"
@@ -172,7 +174,11 @@ HRESULT krsRunFeaturePick(IUniEntMonitorSink* sink, const wchar_t* prompt, IEnti
     return hr;
 }
 
-HRESULT krsCreateGraphicsEmf(HENHMETAFILE* /*metafile*/, KrsArray<krsWorkID>* /*objects*/) {
-    // The metafile export belongs to the palettes and plotting subsystem.
-    return E_NOTIMPL;
+HRESULT krsCreateGraphicsEmf(HENHMETAFILE* metafile, KrsArray<krsWorkID>* objects) {
+    // The native gate's metafile export of the object list, with the default options.
+    IKrNativeGate* gate = gpKrNativeGate;
+    if (!gate)
+        return E_UNEXPECTED;
+    const KrEmfOptions options;
+    return gate->createEmf(metafile, objects, &options);
 }

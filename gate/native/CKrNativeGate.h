@@ -45,6 +45,11 @@ public:
     IKrObject* QueryObject(const krsWorkID& id) override;
     // 41: the work id of a raw host id, made and bound when missing; E_FAIL for an invalid id.
     HRESULT GetIdFromNativeId(intptr_t nativeId, krsWorkID* id) override;
+    // 27-29: metafiles of host entities, drawn by the metafile export (KrsNativeMetafiles.cpp).
+    HRESULT createEmf(HENHMETAFILE* metafile, const KrEmfOptions* options) override;
+    HRESULT createEmf(HENHMETAFILE* metafile, KrsArray<krsWorkID>* ids, const KrEmfOptions* options) override;
+    HRESULT createEmf(HENHMETAFILE* metafile, const krsWorkID& document,
+                      const KrEmfOptions* options) override;
     // 30: queues the work id of a native curve that is to become a pseudo entity at the next
     // drawing-open pass or notification 14 (KrsNativeCrossedObjects.cpp); S_OK.
     HRESULT crossedObject(const krsWorkID& id) override;

@@ -48,6 +48,7 @@
 #include "entity_views_commands.h"
 #include "shape_row_entity.h"
 #include "export_frame_command.h"
+#include "export_emf_command.h"
 
 #include <vector>
 
@@ -176,6 +177,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT KRSInit() {
     registerEntityViewsCommands(context, objects);
     registerShapeRowEntity(context, objects);
     registerExportFrameCommand(context);
+    registerExportEmfCommand(context);
     return S_OK;
 }
 

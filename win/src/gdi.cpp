@@ -2,6 +2,7 @@
 // a test sees what an owner-drawn control drew. Brushes are solid colours; text is measured with
 // the fixed character cell.
 #include "krs_win_ui.h"
+#include "metafile_recording.h"
 #include "window_registry.h"
 #include "wincontrols.h"
 #include "wingdi.h"
@@ -119,6 +120,7 @@ BOOL DeleteDC(HDC dc) {
 }
 
 int SaveDC(HDC dc) {
+    krswin::metafileRecord(dc, krswin::kEmrSaveDc, {});
     return withDc(dc, 0, [](RecordingDc& d) {
         d.saved.push_back(d.state);
         const int level = static_cast<int>(d.saved.size());
@@ -128,6 +130,7 @@ int SaveDC(HDC dc) {
 }
 
 BOOL RestoreDC(HDC dc, int savedLevel) {
+    krswin::metafileRecord(dc, krswin::kEmrRestoreDc, {static_cast<uint32_t>(savedLevel)});
     return withDc(dc, FALSE, [savedLevel](RecordingDc& d) {
         const int count = static_cast<int>(d.saved.size());
         const int level = savedLevel < 0 ? count + 1 + savedLevel : savedLevel;
@@ -141,10 +144,12 @@ BOOL RestoreDC(HDC dc, int savedLevel) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
+    krswin::metafileRecord(dc, krswin::kEmrSetTextColor, {color});
     return withDc(dc, CLR_INVALID, [color](RecordingDc& d) { return std::exchange(d.state.text, color); });
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
+    krswin::metafileRecord(dc, krswin::kEmrSetBkColor, {color});
     return withDc(dc, CLR_INVALID,
                   [color](RecordingDc& d) { return std::exchange(d.state.background, color); });
 }
@@ -164,9 +169,31 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 } // extern "C"
 
 BOOL krswin::deleteBrush(HGDIOBJ object) {
+    bool brush = false;
+    {
+        Gdi& g = gdi();
+        std::lock_guard guard(g.lock);
+        brush = g.brushes.erase(reinterpret_cast<uintptr_t>(object)) != 0;
+    }
+    // Pens, and the metafiles that created the object, are the metafile recorder's.
+    const BOOL pen = krswin::metafileObjectDeleted(object);
+    return brush || pen ? TRUE : FALSE;
+}
+
+bool krswin::brushColor(HGDIOBJ brush, COLORREF* color) {
     Gdi& g = gdi();
     std::lock_guard guard(g.lock);
-    return g.brushes.erase(reinterpret_cast<uintptr_t>(object)) ? TRUE : FALSE;
+    auto it = g.brushes.find(reinterpret_cast<uintptr_t>(brush));
+    if (it == g.brushes.end())
+        return false;
+    *color = it->second;
+    return true;
+}
+
+bool krswin::isDeviceContext(HDC dc) {
+    Gdi& g = gdi();
+    std::lock_guard guard(g.lock);
+    return g.dcs.count(reinterpret_cast<uintptr_t>(dc)) != 0;
 }
 
 extern "C" {
@@ -188,6 +215,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
+    krswin::metafileRecord(dc, krswin::kEmrMoveToEx, {static_cast<uint32_t>(x), static_cast<uint32_t>(y)});
     return withDc(dc, FALSE, [&](RecordingDc& d) {
         if (previous)
             *previous = d.state.position;
@@ -197,6 +225,7 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
+    krswin::metafileRecord(dc, krswin::kEmrLineTo, {static_cast<uint32_t>(x), static_cast<uint32_t>(y)});
     return withDc(dc, FALSE, [&](RecordingDc& d) {
         const RECT line{d.state.position.x, d.state.position.y, x, y};
         d.records.push_back(L"line " + rectText(line) + L" " + colorText(d.state.pen));

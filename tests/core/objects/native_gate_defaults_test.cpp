@@ -100,10 +100,16 @@ TEST(IKrNativeGate, DefaultsAnswerByKindAndTraceWhatIsNotImplemented) {
              return std::to_string(hr) + " " + std::to_string(ucs.isEqualTo(KrGeMatrix3d()));
          },
          "0 1", nullptr},
-        {"createEmf(file)",
-         vtableSlot(static_cast<HRESULT (IKrNativeGate::*)(const krsWorkIDArray&, const wchar_t*)>(
+        {"createEmf(options)",
+         vtableSlot(static_cast<HRESULT (IKrNativeGate::*)(HENHMETAFILE*, const KrEmfOptions*)>(
              &IKrNativeGate::createEmf)),
-         27, [&] { return std::to_string(gate.createEmf(krsWorkIDArray(), L"a.emf")); },
+         27, [&] { return std::to_string(gate.createEmf(static_cast<HENHMETAFILE*>(nullptr), nullptr)); },
+         std::to_string(E_NOTIMPL), L"createEmf"},
+        {"createEmf(document)",
+         vtableSlot(
+             static_cast<HRESULT (IKrNativeGate::*)(HENHMETAFILE*, const krsWorkID&, const KrEmfOptions*)>(
+                 &IKrNativeGate::createEmf)),
+         29, [&] { return std::to_string(gate.createEmf(nullptr, krsWorkID(), nullptr)); },
          std::to_string(E_NOTIMPL), L"createEmf"},
         {"GetDistanceToHatch", vtableSlot(&IKrNativeGate::GetDistanceToHatch), 39,
          [&] { return std::to_string(gate.GetDistanceToHatch(krsHatch(), KrGePoint3d()) == 1.7e307); }, "1",

@@ -473,13 +473,17 @@ TEST_F(RolloverTest, CtrlClickOnATableEditsTheCellInPlaceWhenTheTableSaysSo) {
 }
 
 // A target the view already shows: the zoom frames the sheet format around it, without a margin; without
-// a format a target without height leaves the view as it is. (The first view shows the window's pixels
-// as drawing units: a line across most of it is already shown.)
+// a format a target without height leaves the view as it is. The view is zoomed away from the first
+// one before: what the view shows is read in the display coordinates of the view as it is now.
 TEST_F(RolloverTest, ZoomOnATargetAlreadyShownFramesItsFormat) {
-    auto* wide = new HoverLine(KrGePoint3d(40, 400, 0), KrGePoint3d(1240, 400, 0));
+    auto* wide = new HoverLine(KrGePoint3d(1300, 900, 0), KrGePoint3d(1900, 900, 0));
     AcDbObjectId id;
     ASSERT_EQ(krsAppendPlatformObject(wide, document->database(), &id), S_OK);
     wide->Release();
+    // The view framed on the line with its margin, about 1600,900 and 660 wide (read as the window's
+    // pixels it would be 0,0 to 1280,800, and the line not shown).
+    cadhost::typeScript("ZOOM\nW\n1270,700\n1930,1100\n");
+    cadhost::runPendingInput();
     const auto zoomToWideLine = [&] {
         move("200,200"); // the view as it is now
         gZoomIds.Add(gpIdsManager->getKrsIdByAcadId(id, true));

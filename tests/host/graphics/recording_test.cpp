@@ -267,8 +267,8 @@ TEST_F(RecordingGraphics, TheViewportDrawingAsksTheViewWhatItShows) {
     EXPECT_EQ(seen.up, AcGeVector3d::kYAxis);
     EXPECT_DOUBLE_EQ(seen.pixels.x, 80);
     EXPECT_DOUBLE_EQ(seen.pixels.y, 80);
-    EXPECT_EQ(seen.lowerLeft, AcGePoint2d(0, 800));
-    EXPECT_EQ(seen.upperRight, AcGePoint2d(1280, 0));
+    EXPECT_EQ(seen.lowerLeft, AcGePoint2d(-8, -5)); // display coordinates of the view's corners
+    EXPECT_EQ(seen.upperRight, AcGePoint2d(8, 5));
     EXPECT_EQ(seen.modelToEye * AcGePoint3d::kOrigin, AcGePoint3d(1, 2, 3));
     EXPECT_DOUBLE_EQ(seen.deviation, 1.0 / 160);
     EXPECT_TRUE(seen.dragging);
@@ -396,6 +396,49 @@ TEST_F(RecordingGraphics, ContextsThatAreNotTheHostsDrawNothing) {
     EXPECT_EQ(context.regenType(), kAcGiStandardDisplay);
     EXPECT_TRUE(cadhost::graphicsJournal().empty());
     delete circle;
+}
+
+} // namespace
+} // namespace krs::test
+
+namespace krs::test {
+namespace {
+
+// The view's corners in display coordinates are where acedTrans takes DCS from: converted to the world
+// they are the world points at the window's corners, in the first view and after zooms and in a
+// viewport's view alike.
+TEST_F(RecordingGraphics, ViewportDcCornersAreTheDisplayCoordinatesAcedTransConverts) {
+    const struct {
+        const char* what;
+        std::string script;
+    } rows[] = {{"the first view", ""},
+                {"a window zoomed to", "ZOOM\nW\n100,40\n140,50\n"},
+                {"a centre and height", "ZOOM\nC\n-30,7\n2\n"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.script.empty())
+            ASSERT_TRUE(run(row.script));
+        AcGePoint2d lowerLeft, upperRight;
+        ScriptedDrawable drawable;
+        drawable.world = [](AcGiWorldDraw*) { return false; };
+        drawable.perViewport = [&](AcGiViewportDraw* vd) {
+            vd->viewport().getViewportDcCorners(lowerLeft, upperRight);
+        };
+        drawOnce(drawable);
+        resbuf display{}, world{};
+        display.restype = world.restype = RTSHORT;
+        display.resval.rint = 2;
+        world.resval.rint = 0;
+        const ads_point corners[2] = {{lowerLeft.x, lowerLeft.y, 0}, {upperRight.x, upperRight.y, 0}};
+        const POINT pixels[2] = {{0, 800}, {1280, 0}};
+        for (int i = 0; i < 2; ++i) {
+            ads_point converted{}, expected{};
+            ASSERT_EQ(acedTrans(corners[i], &display, &world, 0, converted), RTNORM);
+            ASSERT_TRUE(acedCoordFromPixelToWorld(0, pixels[i], expected));
+            EXPECT_NEAR(converted[0], expected[0], 1e-9);
+            EXPECT_NEAR(converted[1], expected[1], 1e-9);
+        }
+    }
 }
 
 } // namespace

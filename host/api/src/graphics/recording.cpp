@@ -51,8 +51,13 @@ void GiViewportImpl::getCameraLocation(AcGePoint3d& location) const {
     location = view_.target + view_.direction.normal() * view_.lens;
 }
 void GiViewportImpl::getViewportDcCorners(AcGePoint2d& lowerLeft, AcGePoint2d& upperRight) const {
-    lowerLeft = view_.lowerLeft;
-    upperRight = view_.upperRight;
+    // The view's corners in its display coordinates (DCS: the view coordinates, origin at the target),
+    // the system acedTrans converts from with RTSHORT 2.
+    const AcGeMatrix3d deviceToEye = view_.eyeToDevice.inverse();
+    const AcGePoint3d low = deviceToEye * AcGePoint3d(view_.lowerLeft.x, view_.lowerLeft.y, 0);
+    const AcGePoint3d high = deviceToEye * AcGePoint3d(view_.upperRight.x, view_.upperRight.y, 0);
+    lowerLeft.set(low.x, low.y);
+    upperRight.set(high.x, high.y);
 }
 bool GiViewportImpl::getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front,
                                                double& back) const {

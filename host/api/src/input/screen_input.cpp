@@ -21,7 +21,18 @@ bool toWorld(const resbuf* system, AcGeMatrix3d& matrix) {
     case RTSHORT:
         if (system->resval.rint == 1)
             return acedGetCurrentUCS(matrix) == Acad::eOk;
-        return system->resval.rint >= 0 && system->resval.rint <= 3;
+        if (system->resval.rint == 2) {
+            // DCS: the view coordinates of the current view (of the viewport the model is seen through).
+            matrix = cadhost::detail::currentViewFrame();
+            return true;
+        }
+        if (system->resval.rint == 3) {
+            // PSDCS: the view coordinates of the paper view the window shows.
+            const cadhost::detail::ViewState paper = cadhost::detail::windowViewState();
+            matrix = acdbViewToWorld(paper.target, paper.direction, paper.twist);
+            return true;
+        }
+        return system->resval.rint == 0;
     case RT3DPOINT: {
         const AcGeVector3d normal(system->resval.rpoint[0], system->resval.rpoint[1],
                                   system->resval.rpoint[2]);
