@@ -385,11 +385,13 @@ template <class TYPE, class ARG_TYPE> inline int KrsArray<TYPE, ARG_TYPE>::Add(A
     if (nIndex < m_nMaxSize && !mayBeOwnElement(newElement)) [[likely]] {
         TYPE* slot = m_pData + nIndex;
         if constexpr (std::is_trivially_copyable_v<TYPE> && std::is_convertible_v<ARG_TYPE, const TYPE&>) {
-            // A plain value replaces every byte of the zero fill (the optimiser may leave the fill out
-            // as a dead store); its assignment cannot throw, so the element is in place before it is
-            // counted. The argument is not one of the array's elements (tested above).
+            // A plain value replaces every byte of the zero fill, which the optimiser leaves out as a
+            // dead store once it knows the value is not read from the slot: so the value is read
+            // first (an argument may lie anywhere past the elements, the new slot included). Its
+            // assignment cannot throw, so the element is in place before it is counted.
+            const TYPE value = newElement;
             KrsConstructElements(slot, 1);
-            *slot = newElement;
+            *slot = value;
             m_nSize = nIndex + 1;
         } else {
             KrsConstructElements(slot, 1);
