@@ -259,6 +259,9 @@ def build(release):
     door.add_attdef("NUMBER", (0.5, 1), dxfattribs={"height": 0.25, "prompt": "Door number?"})
     ref = msp.add_blockref("DOOR", (20, 10), dxfattribs={"xscale": 2, "rotation": 90})
     ref.add_attrib("NUMBER", "D17", (20.5, 11), dxfattribs={"height": 0.25})
+    # Left-aligned, with the alignment point a CAD program writes all the same.
+    ref.add_attrib("NOTE", "left", (21, 12), dxfattribs={"height": 0.25, "align_point": (21, 12)})
+    door.add_attdef("NOTE", (0.5, 1.5), dxfattribs={"height": 0.25, "align_point": (0.5, 1.5)})
     grid = msp.add_blockref("DOOR", (40, 10))
     grid.grid(size=(2, 3), spacing=(5, 4))
     msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(10, 0)).render()
@@ -268,6 +271,7 @@ def build(release):
     msp.add_xline((0, 0, 0), (0, 1, 0))
     msp.add_leader([(0, 0), (1, 1), (2, 1)])
     msp.add_wipeout([(30, 0), (34, 0), (34, 4), (30, 4)])
+    msp.add_wipeout([(40, 0), (44, 3)])  # a rectangle of two corners (boundary type 1)
     image_def = doc.add_image_def(filename="picture.png", size_in_pixel=(640, 480))
     msp.add_image(image_def, insert=(50, 0), size_in_units=(6.4, 4.8))
     layout = doc.layout("Layout1")
@@ -276,9 +280,16 @@ def build(release):
                                    view_height=50)
     viewport.frozen_layers = ["Frozen"]
     layout.add_circle((100, 100), 50)
-    doc.rootdict.add_new_dict("SAMPLE_OWNED", hard_owned=True)
+    owned = doc.rootdict.add_new_dict("SAMPLE_OWNED", hard_owned=True)
+    owned.dxf.cloning = 3
+    owned.add_new_dict("INNER", hard_owned=True)
+    doc.rootdict.add_new_dict("SAMPLE_SOFT", hard_owned=False)
     xrecord = doc.rootdict.add_xrecord("SAMPLE_DATA")
     xrecord.reset([(1, "extension data"), (70, 3), (40, 1.25)])
+    xrecord.dxf.cloning = 0
+    kept = owned.add_xrecord("SAMPLE_KEPT")
+    kept.dxf.cloning = 4
+    kept.reset([(1, "kept")])
     return doc
 
 

@@ -7,6 +7,7 @@
 // handles) and its geometry (counts, then doubles, texts as UTF-8 with their length).
 #include "graphics/recording.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace cadhost::db;
@@ -294,6 +295,89 @@ bool drawProxyGraphics(const std::string& bytes, AcGiWorldDraw* worldDraw, AcDbD
         if (replay(p, worldDraw, database))
             break; // the regeneration was aborted
     return true;
+}
+
+namespace {
+// Another program's graphics record: its byte count and the count of entries, then each entry's byte
+// count, its kind and its data. What tells where it reaches: the extents entry (two corners), circles
+// (centre and radius) and polylines and polygons (a count and the points).
+enum ForeignProxyKind : uint32_t {
+    kForeignExtents = 1,
+    kForeignCircle = 2,
+    kForeignPolyline = 6,
+    kForeignPolygon = 7
+};
+
+bool foreignProxyExtents(const std::string& bytes, AcDbExtents& extents) {
+    AcDbExtents found;
+    bool any = false;
+    size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        uint32_t size = 0, kind = 0;
+        std::memcpy(&size, bytes.data() + at, 4);
+        std::memcpy(&kind, bytes.data() + at + 4, 4);
+        if (size < 8 || size > bytes.size() - at)
+            break;
+        const std::string entry = bytes.substr(at + 8, size - 8);
+        Reader r(entry);
+        AcGePoint3d a, b;
+        double radius = 0;
+        uint32_t count = 0;
+        if (kind == kForeignExtents && r.point(a) && r.point(b)) {
+            extents = AcDbExtents();
+            extents.addPoint(a);
+            extents.addPoint(b);
+            return true; // the record says where it reaches
+        }
+        if (kind == kForeignCircle && r.point(a) && r.get(radius) && std::isfinite(radius)) {
+            const AcGeVector3d reach(radius, radius, radius);
+            found.addPoint(a - reach);
+            found.addPoint(a + reach);
+            any = true;
+        } else if ((kind == kForeignPolyline || kind == kForeignPolygon) && r.get(count) &&
+                   uint64_t(count) * 24 <= size) {
+            for (uint32_t i = 0; i < count && r.point(a); ++i)
+                found.addPoint(a), any = true;
+        }
+        at += size;
+    }
+    if (any)
+        extents = found;
+    return any;
+}
+} // namespace
+
+bool proxyGraphicsExtents(const std::string& bytes, AcDbExtents& extents) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return foreignProxyExtents(bytes, extents);
+    Reader r(bytes);
+    char magic[4];
+    uint32_t version = 0, count = 0;
+    for (char& c : magic)
+        r.get(c);
+    if (!r.get(version) || version != kVersion || !r.count(count) || uint64_t(count) * 64 > bytes.size())
+        return false;
+    AcDbExtents found;
+    bool any = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        Saved saved;
+        if (!readPrimitive(r, saved))
+            return false;
+        const GiPrimitive& p = saved.p;
+        const AcGeVector3d reach(p.radius, p.radius, p.radius);
+        for (const AcGePoint3d& point : p.points) {
+            if (p.radius > 0 && std::isfinite(p.radius)) {
+                found.addPoint(point - reach);
+                found.addPoint(point + reach);
+            } else {
+                found.addPoint(point);
+            }
+            any = true;
+        }
+    }
+    if (any)
+        extents = found;
+    return any;
 }
 
 } // namespace cadhost::detail

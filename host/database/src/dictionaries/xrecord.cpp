@@ -1,9 +1,14 @@
 // Xrecords: a chain of groups kept with the drawing, filed as they are.
-#include "db_internal.h"
+#include "filers/field_list.h"
 
 using namespace cadhost::db;
 
 CADHOST_RX_DEFINE_MEMBERS(AcDbXrecord)
+
+namespace {
+// The kept group of an xrecord's cloning flag (280) other than the usual 1, written back as read.
+constexpr const wchar_t* kXrecordCloning = L"#xrecord cloning";
+} // namespace
 
 AcDbXrecord::AcDbXrecord() : data_(new Data) {}
 AcDbXrecord::~AcDbXrecord() {
@@ -49,7 +54,9 @@ Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
 Acad::ErrorStatus AcDbXrecord::dxfOutFields(AcDbDxfFiler* f) const {
     AcDbObject::dxfOutFields(f);
     f->writeSubclass(L"AcDbXrecord");
-    f->writeInt16(280, 1);
+    // The cloning flag as the file gave it (1, keep existing, when none was read).
+    const DxfGroups* cloning = groupsAsRead(*this, kXrecordCloning);
+    f->writeInt16(280, cloning && cloning->size() == 1 ? static_cast<int16_t>(cloning->front().integer) : 1);
     writeGroups(f, data_->items);
     return f->filerStatus();
 }
@@ -61,8 +68,11 @@ Acad::ErrorStatus AcDbXrecord::dxfInFields(AcDbDxfFiler* f) {
         return f->setFilerStatus(Acad::eBadDxfSequence), Acad::eBadDxfSequence;
     XData items;
     AcDbDxfFiler::Item i;
-    if (f->peekItem() && f->peekItem()->code == 280)
+    if (f->peekItem() && f->peekItem()->code == 280) {
         f->readItem(i);
+        if (i.integer != 1)
+            keepAsRead(*this, kXrecordCloning, {i});
+    }
     while (f->readItem(i) == Acad::eOk)
         items.push_back(itemOfGroup(i));
     data_->items = std::move(items);

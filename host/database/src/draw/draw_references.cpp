@@ -7,19 +7,6 @@
 using namespace cadhost::db;
 
 namespace {
-// The bytes of a binary chunk's hexadecimal text; false for text that is not.
-bool appendHex(const std::wstring& text, std::string& bytes) {
-    if (text.size() % 2 != 0)
-        return false;
-    for (size_t k = 0; k < text.size(); k += 2) {
-        const int high = hexDigit(text[k]), low = hexDigit(text[k + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes.push_back(static_cast<char>(high * 16 + low));
-    }
-    return true;
-}
-
 // References nested deeper than this (a block that holds a reference to itself, in a damaged drawing)
 // draw nothing more.
 constexpr int kMostNesting = 64;
@@ -58,14 +45,7 @@ bool AcDbViewport::subWorldDraw(AcGiWorldDraw* wd) {
 // (DXF groups 92 and 310 of the object's AcDbEntity part) in the host's own form.
 bool AcDbProxyEntity::subWorldDraw(AcGiWorldDraw* wd) {
     std::string bytes;
-    int part = 0; // 1 in the AcDbEntity part, 2 past it
-    for (const AcDbDxfFiler::Item& group : kept().dxfAll) {
-        if (group.code == AcDb::kDxfSubclass)
-            part = group.text == L"AcDbEntity" ? 1 : part == 1 ? 2 : part;
-        else if (part == 1 && group.code == 310 && !appendHex(group.text, bytes))
-            return true; // a damaged chunk: nothing is drawn
-    }
-    if (!bytes.empty())
+    if (keptProxyGraphics(kept(), bytes) && !bytes.empty())
         cadhost::detail::drawProxyGraphics(bytes, wd, database());
     return true;
 }

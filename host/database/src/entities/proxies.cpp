@@ -51,6 +51,26 @@ bool carriesDwgFields(const std::vector<AcDbDxfFiler::Item>& groups) {
     return false;
 }
 
+bool keptProxyGraphics(const AcDbProxyEntity::Kept& kept, std::string& bytes) {
+    bytes.clear();
+    int part = 0; // 1 in the AcDbEntity part, 2 past it
+    for (const AcDbDxfFiler::Item& group : kept.dxfAll) {
+        if (group.code == AcDb::kDxfSubclass) {
+            part = group.text == L"AcDbEntity" ? 1 : part == 1 ? 2 : part;
+        } else if (part == 1 && group.code == 310) {
+            if (group.text.size() % 2 != 0)
+                return false;
+            for (size_t k = 0; k < group.text.size(); k += 2) {
+                const int high = hexDigit(group.text[k]), low = hexDigit(group.text[k + 1]);
+                if (high < 0 || low < 0)
+                    return false;
+                bytes.push_back(static_cast<char>(high * 16 + low));
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace cadhost::db
 
 int cadhost::db::hexDigit(wchar_t c) {

@@ -131,7 +131,8 @@ Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& m) {
 }
 // The subclass marker comes again after the fields, with the vertical mode (texts only: attributes
 // file that mode in their own subclass). Thickness, oblique angle, horizontal mode and alignment
-// point go to DXF when set. Modes out of range read as left and base.
+// point (for left-aligned text, one other than the origin) go to DXF when set. Modes out of range read as
+// left and base.
 template <> const FieldList& FieldsOf<AcDbText>::list() {
     using T = AcDbText;
     const auto plainText = [](const T& t) { return t.isA() == AcDbText::desc(); };
@@ -156,7 +157,9 @@ template <> const FieldList& FieldsOf<AcDbText>::list() {
                                                             ? AcDb::TextHorzMode(m)
                                                             : AcDb::kTextLeft;
                                     }))),
-        writtenWhen<T>(aligned, point(11, 8, &T::alignment_)),
+        // A left-aligned text keeps the alignment point its file gave it (CAD programs write one).
+        writtenWhen<T>([=](const T& t) { return aligned(t) || t.alignment_ != AcGePoint3d::kOrigin; },
+                       point(11, 8, &T::alignment_)),
         vector(210, 6, &T::normal_),
         writtenWhen<T>(plainText, optionalMarker(L"AcDbText")),
         writtenWhen<T>([=](const T& t) { return plainText(t) && t.vertical_ != AcDb::kTextBase; },

@@ -232,8 +232,20 @@ private:
     std::map<std::string, Resolved, std::less<>> resolved_;
 };
 
+// Whether a record whose class the drawing does not list holds an entity: its owner (the record's
+// first value) is a block record already read. Its class is then kept as an entity's.
+bool dwgRecordOwnedByBlock(const AcDbDwgFiler& filer, const AcDbDwgFiler::HandleIds& handleIds) {
+    const auto& items = filer.items();
+    if (items.empty() || items.front().kind != AcDbDwgFiler::Kind::SoftPointerId)
+        return false;
+    const auto owner = handleIds.find(items.front().handle.value());
+    return owner != handleIds.end() && owner->second.isDerivedFrom(AcDbBlockTableRecord::desc());
+}
+
 // One object record: its class is made and reads its fields; a class that answers eMakeMeProxy is
-// kept as a proxy. The filer is the reader's own, refilled for each record.
+// kept as a proxy. The filer is the reader's own, refilled for each record. A proxy is an entity's
+// when the classes section says so, when the object that refused its record is an entity, or (for a
+// class the section does not list) when the record is owned by a block.
 Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags,
                              const RecordClasses::Resolved& cls, AcDbDwgFiler& filer,
                              const AcDbDwgFiler::HandleIds& handleIds, std::string_view record) {
@@ -252,6 +264,12 @@ Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags
     if (existing.isValid())
         return Acad::eDwgCorrupt; // two records of one handle
     const bool erased = flags & kErased, carriesDxf = flags & kCarriesDxf;
+    FileClass unlisted;
+    if (!info) {
+        unlisted.name = className;
+        unlisted.isEntity = dwgRecordOwnedByBlock(filer, handleIds);
+        info = &unlisted;
+    }
     AcDbObject* object = carriesDxf ? makeProxy(className, info) : makeObject(cls.cls, className, info);
     if (carriesDxf)
         keptOf(object)->fromDxf = true;
@@ -267,8 +285,10 @@ Acad::ErrorStatus readObject(AcDbDatabase* db, AcDbHandle handle, uint64_t flags
         AcDbStub* stub = object->impl()->stub;
         stub->object = nullptr;
         object->impl()->stub = nullptr;
+        FileClass refused = *info;
+        refused.isEntity = refused.isEntity || object->isKindOf(AcDbEntity::desc());
         delete object;
-        object = makeProxy(className, info);
+        object = makeProxy(className, &refused);
         attach(db, object, {}, handle);
         object->impl()->stub->erased = erased;
         filer.rewind();

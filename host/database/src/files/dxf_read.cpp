@@ -180,8 +180,11 @@ struct Reader {
         if (status == Acad::eMakeMeProxy && !object->isAProxy()) {
             object->impl()->stub->object = nullptr;
             object->impl()->stub = nullptr;
+            // The proxy is an entity's when the object that refused its record is an entity.
+            FileClass refused = *info;
+            refused.isEntity = refused.isEntity || object->isKindOf(AcDbEntity::desc());
             delete object;
-            object = makeProxy(name, info);
+            object = makeProxy(name, &refused);
             attach(db, object, {}, handle);
             filer.rewind();
             status = object->dxfInFields(&filer);

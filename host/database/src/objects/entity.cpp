@@ -1,4 +1,5 @@
 // The entity base: common properties, extents, transformation, and colours and extents.
+#include "entities/proxies.h"
 #include "filers/field_list.h"
 
 #include <algorithm>
@@ -257,8 +258,10 @@ bool AcDbEntity::subWorldDraw(AcGiWorldDraw*) {
 }
 void AcDbEntity::subViewportDraw(AcGiViewportDraw*) {}
 
-Acad::ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents&) const {
-    return Acad::eInvalidExtents;
+// A proxy reaches as far as its record tells (entities/proxy_extents.cpp); other classes say themselves.
+Acad::ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents& extents) const {
+    const auto* proxy = AcDbProxyEntity::cast(this);
+    return proxy && proxyExtents(*proxy, extents) ? Acad::eOk : Acad::eInvalidExtents;
 }
 Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) {
     return Acad::eNotApplicable;

@@ -2,7 +2,7 @@
 // entities (at the block's position), lists its kind, measurement, text, style and block, and has its
 // definition points and text position as grips. An image explodes into nothing, lists its definition,
 // size, placement, clip and display values, and has the corners of its frame as grips.
-#include "protocol/native.h"
+#include "protocol/list_geometry.h"
 
 namespace cadhost::db::protocol {
 
@@ -44,6 +44,7 @@ public:
         listLine(L"    " + std::wstring(d.isA()->name()) + L", measurement " + number(value) + L", text \"" +
                  text + L"\", style " + recordName(d.dimensionStyle()) + L", block " +
                  recordName(d.dimBlockId()));
+        listDimensionPoints(d);
     }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
         plane.set(dimensionOf(entity).definitionPoint(), dimensionOf(entity).normal());

@@ -6,7 +6,7 @@
 // block's entities transformed by it (circles and arcs scaled unevenly become ellipses; entities
 // that cannot be scaled so are left out); the block's attribute definitions come with them, the
 // reference's attributes do not.
-#include "protocol/native.h"
+#include "protocol/list_geometry.h"
 
 #include <memory>
 
@@ -129,6 +129,7 @@ public:
         listLine(L"    block " + name + L" at " + pointText(reference.position()) + L", scale " +
                  number(scale.x) + L"," + number(scale.y) + L"," + number(scale.z) + L", rotation " +
                  degrees(reference.rotation()));
+        listReferenceAttributes(reference);
     }
     bool plane(const AcDbEntity& entity, AcGePlane& plane, AcDb::Planarity& planarity) const override {
         plane.set(referenceOf(entity).position(), referenceOf(entity).normal());
