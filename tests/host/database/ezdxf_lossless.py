@@ -15,6 +15,7 @@ import ezdxf
 from ezdxf.lldxf.tagger import ascii_tags_loader, tag_compiler
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ezdxf_member_cases import add_member_cases  # noqa: E402
 from ezdxf_round_trip import run_console  # noqa: E402
 
 RELEASES = ["R2000", "R2010", "R2018"]
@@ -279,6 +280,7 @@ def build(release):
     doc.rootdict.add_new_dict("SAMPLE_OWNED", hard_owned=True)
     xrecord = doc.rootdict.add_xrecord("SAMPLE_DATA")
     xrecord.reset([(1, "extension data"), (70, 3), (40, 1.25)])
+    add_member_cases(doc, release)  # ezdxf_member_cases.py
     return doc
 
 
