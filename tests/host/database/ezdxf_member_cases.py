@@ -20,7 +20,8 @@ def add_member_cases(doc, release):
 def member_drawing(path):
     """The console scenario's drawing: a layer with a transparency, a style with a big font and
     generation flags, an MText with a background and line spacing, static columns, a MINSERT, a page
-    setup and a viewport with a frozen layer and a render mode."""
+    setup and a viewport with a render mode (the library writes no frozen-layer groups: the unit tests
+    cover those)."""
     import ezdxf
     doc = ezdxf.new("R2018", setup=False)
     msp = doc.modelspace()
