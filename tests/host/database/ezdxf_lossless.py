@@ -38,10 +38,7 @@ EQUIVALENT = [
 
 
 # Losses not mended yet, each with its reason: reported with the result, not counted as failures.
-KNOWN_LOSSES = [
-    ("via DWG", "STYLE", 71, "a text style's generation flags have no place in the host's DWG form (a new "
-     "value would change the form's version, which the drawings already saved in it would not read)"),
-]
+KNOWN_LOSSES = []
 
 
 def known_loss(label, record, code):
