@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cwchar>
+#include <optional>
 
 namespace cadhost::db {
 
@@ -384,17 +385,25 @@ CarriedInKept::~CarriedInKept() {
 }
 
 DxfGroups FieldList::carriedGroups(const AcDbObject& object, const CarriedSubclass& subclass) const {
-    AcDbDxfFiler out(AcDb::kFileFiler, object.database());
+    // Most objects carry nothing: the filer is made for the first value carried.
+    std::optional<AcDbDxfFiler> out;
+    const auto filer = [&] {
+        if (!out)
+            out.emplace(AcDb::kFileFiler, object.database());
+        return &*out;
+    };
     for (const Field* row : subclass.rows) {
         if (row->carryWhen && !row->carryWhen(object))
             continue;
-        if (row->part && row->part->dxfOut)
-            row->part->dxfOut(object, &out);
-        else if ((!row->writtenWhen || row->writtenWhen(object)) &&
-                 (!row->unlessDefault || !sameValue(row->access.get(object), *row->unlessDefault)))
-            writeDxf(&out, *row, row->access.get(object));
+        if (row->part && row->part->dxfOut) {
+            row->part->dxfOut(object, filer());
+        } else if (!row->writtenWhen || row->writtenWhen(object)) {
+            const Value v = row->access.get(object);
+            if (!row->unlessDefault || !sameValue(v, *row->unlessDefault))
+                writeDxf(filer(), *row, v);
+        }
     }
-    return std::move(out.items());
+    return out ? std::move(out->items()) : DxfGroups();
 }
 
 void FieldList::takeCarried(AcDbObject& object, const CarriedSubclass& subclass, DxfGroups& groups,
