@@ -13,10 +13,6 @@ namespace cadhost::db {
 struct DimensionAccess;
 }
 
-namespace AcDb {
-enum LineSpacingStyle : int { kAtLeast = 1, kExactly = 2 };
-} // namespace AcDb
-
 class AcDbDimension : public AcDbEntity {
 public:
     CADHOST_RX_DECLARE_MEMBERS(AcDbDimension)

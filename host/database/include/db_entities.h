@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace AcDb {
+enum LineSpacingStyle : int { kAtLeast = 1, kExactly = 2 };
+} // namespace AcDb
+
 #define CADHOST_ENTITY_FILING(CLASS)                                                                         \
     CADHOST_FILED_FROM_LIST(CLASS)                                                                           \
     bool subWorldDraw(AcGiWorldDraw* worldDraw) override;                                                    \
@@ -751,9 +755,59 @@ public:
     void explodeFragments(AcDbMTextEnum enumerator, void* param, AcGiWorldDraw* context = nullptr) const;
     // The text without its formatting codes (paragraphs as line feeds).
     std::wstring text() const;
+
+    // ---- background fill (DXF 90, 63/421, 45, 441) ----
+    Acad::ErrorStatus setBackgroundFill(bool enable);
+    bool backgroundFillOn() const { return (fill_ & kFillOn) != 0; }
+    Acad::ErrorStatus getBackgroundFillColor(AcCmColor& color) const;
+    Acad::ErrorStatus setBackgroundFillColor(const AcCmColor& color);
+    // The margin around the text: 1 (tight) to 5 times the text height.
+    Acad::ErrorStatus getBackgroundScaleFactor(double& factor) const;
+    Acad::ErrorStatus setBackgroundScaleFactor(double factor);
+    Acad::ErrorStatus getBackgroundTransparency(AcCmTransparency& transparency) const;
+    Acad::ErrorStatus setBackgroundTransparency(const AcCmTransparency& transparency);
+    // The fill in the drawing's background colour rather than its own.
+    bool useBackgroundColorOn() const { return (fill_ & kFillBackground) != 0; }
+    Acad::ErrorStatus setUseBackgroundColor(bool enable);
+
+    // ---- line spacing (DXF 73, 44) ----
+    AcDb::LineSpacingStyle lineSpacingStyle() const { return spacingStyle_; }
+    Acad::ErrorStatus setLineSpacingStyle(AcDb::LineSpacingStyle style);
+    double lineSpacingFactor() const { return spacingFactor_; }
+    Acad::ErrorStatus setLineSpacingFactor(double factor); // 0.25 to 4
+
+    // ---- columns (DXF 75, 76, 48, 49, 78, 79, 50) ----
+    enum ColumnType { kNoColumns = 0, kStaticColumns = 1, kDynamicColumns = 2 };
+    Acad::ErrorStatus getColumnType(ColumnType& type) const;
+    Acad::ErrorStatus setColumnType(ColumnType type);
+    Acad::ErrorStatus getColumnCount(int& count) const;
+    Acad::ErrorStatus setColumnCount(int count); // 0 to 100
+    Acad::ErrorStatus getColumnWidth(double& width) const;
+    Acad::ErrorStatus setColumnWidth(double width);
+    Acad::ErrorStatus getColumnGutterWidth(double& width) const;
+    Acad::ErrorStatus setColumnGutterWidth(double width);
+    Acad::ErrorStatus getColumnAutoHeight(bool& autoHeight) const;
+    Acad::ErrorStatus setColumnAutoHeight(bool autoHeight);
+    Acad::ErrorStatus getColumnFlowReversed(bool& reversed) const;
+    Acad::ErrorStatus setColumnFlowReversed(bool reversed);
+    // The height of column `index` (static columns without auto height): eOutOfRange out of range.
+    Acad::ErrorStatus getColumnHeight(int index, double& height) const;
+    Acad::ErrorStatus setColumnHeight(int index, double height);
     CADHOST_ENTITY_FILING(AcDbMText)
 
 private:
+    enum : int { kFillOn = 1, kFillBackground = 2 };
+    int fill_ = 0;        // DXF 90
+    AcCmColor fillColor_; // DXF 63, 421
+    double fillScale_ = 1.5;
+    uint32_t fillTransparency_ = 0;
+    AcDb::LineSpacingStyle spacingStyle_ = AcDb::kAtLeast;
+    double spacingFactor_ = 1;
+    ColumnType columnType_ = kNoColumns;
+    int columnCount_ = 0;
+    double columnWidth_ = 0, gutter_ = 0;
+    bool autoHeight_ = false, flowReversed_ = false;
+    std::vector<double> columnHeights_;
     AcGePoint3d location_;
     std::wstring contents_;
     double height_ = 0.2, width_ = 0;
@@ -797,6 +851,28 @@ private:
     AcGeVector3d scale_{1, 1, 1}, normal_{0, 0, 1};
     double rotation_ = 0;
     AcDbOwnedSequence attributes_;
+};
+
+// A block reference repeated in rows and columns (DXF "INSERT" with the subclass "AcDbMInsertBlock").
+class AcDbMInsertBlock : public AcDbBlockReference {
+public:
+    CADHOST_RX_DECLARE_MEMBERS(AcDbMInsertBlock)
+    AcDbMInsertBlock() = default;
+    AcDbMInsertBlock(const AcGePoint3d& position, AcDbObjectId block, int columns, int rows,
+                     double columnSpacing, double rowSpacing);
+    int columns() const { return columns_; }
+    Acad::ErrorStatus setColumns(int columns); // at least 1
+    int rows() const { return rows_; }
+    Acad::ErrorStatus setRows(int rows); // at least 1
+    double columnSpacing() const { return columnSpacing_; }
+    Acad::ErrorStatus setColumnSpacing(double spacing);
+    double rowSpacing() const { return rowSpacing_; }
+    Acad::ErrorStatus setRowSpacing(double spacing);
+    CADHOST_FILED_FROM_LIST(AcDbMInsertBlock)
+
+private:
+    int columns_ = 1, rows_ = 1;
+    double columnSpacing_ = 0, rowSpacing_ = 0;
 };
 
 class AcDbPoint : public AcDbEntity {

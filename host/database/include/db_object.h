@@ -18,6 +18,7 @@ class AcDbIdMapping;
 class AcDbField;
 
 class AcDbEntity;
+class AcCmTransparency;
 namespace cadhost::db {
 template <class T> struct FieldsOf;
 void noteDrawn(AcDbEntity* entity);
@@ -235,6 +236,9 @@ public:
     virtual Acad::ErrorStatus setColor(const AcCmColor& color, bool doSubents = true);
     int colorIndex() const;
     virtual Acad::ErrorStatus setColorIndex(int index, bool doSubents = true);
+    // By layer (the default), by block or an alpha value (AcCmTransparency, db_transparency.h).
+    AcCmTransparency transparency() const;
+    virtual Acad::ErrorStatus setTransparency(const AcCmTransparency& transparency, bool doSubents = true);
     // Layer and linetype by name need a database (the entity's, else the working one).
     std::wstring layer() const;
     AcDbObjectId layerId() const;

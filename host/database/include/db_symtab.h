@@ -221,6 +221,10 @@ public:
     void setIsLocked(bool locked);
     bool isPlottable() const { return plottable_; }
     Acad::ErrorStatus setIsPlottable(bool plottable);
+    // Kept, as other programs keep it, in the layer's extended data of the application
+    // "AcCmTransparency" (1071); a layer without it is opaque. Setting needs the layer in a database.
+    AcCmTransparency transparency() const;
+    Acad::ErrorStatus setTransparency(const AcCmTransparency& transparency);
 
     CADHOST_FILED_FROM_LIST(AcDbLayerTableRecord)
 
@@ -275,7 +279,10 @@ public:
     }
     Acad::ErrorStatus fileName(std::wstring& name) const;
     Acad::ErrorStatus setFileName(const ACHAR* name);
-    // The text generation flags: 2 backward, 4 upside down (DXF group 71; not in the binary form).
+    // The big font file of Asian characters ("" for none; DXF group 4).
+    Acad::ErrorStatus bigFontFileName(std::wstring& name) const;
+    Acad::ErrorStatus setBigFontFileName(const ACHAR* name);
+    // The text generation flags: 2 backward, 4 upside down (DXF group 71).
     uint8_t flagBits() const { return flagBits_; }
     void setFlagBits(uint8_t flags);
     // A TrueType font by its typeface; the font file becomes "<typeface>.ttf", which is what the
@@ -294,6 +301,7 @@ private:
     bool vertical_ = false;
     uint8_t flagBits_ = 0;
     std::wstring file_ = L"txt";
+    std::wstring bigFont_;
     std::wstring typeface_;
     bool bold_ = false, italic_ = false;
     int charset_ = 0, pitch_ = 0;

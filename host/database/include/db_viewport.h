@@ -59,6 +59,41 @@ public:
     // The viewport's number in its layout while it is on (2, 3, ... in the layout's order), else -1.
     int number() const;
 
+    // ---- layers frozen in this viewport only (DXF 341) ----
+    Acad::ErrorStatus freezeLayersInViewport(const AcDbObjectIdArray& layers);
+    Acad::ErrorStatus thawLayersInViewport(const AcDbObjectIdArray& layers);
+    Acad::ErrorStatus thawAllLayersInViewport();
+    bool isLayerFrozenInViewport(AcDbObjectId layer) const;
+    Acad::ErrorStatus getFrozenLayerList(AcDbObjectIdArray& layers) const;
+
+    // ---- display (DXF 281 and the status bits of 90) ----
+    enum RenderMode {
+        k2DOptimized = 0,
+        kWireframe,
+        kHiddenLine,
+        kFlatShaded,
+        kGouraudShaded,
+        kFlatShadedWithWireframe,
+        kGouraudShadedWithWireframe
+    };
+    RenderMode renderMode() const { return renderMode_; }
+    Acad::ErrorStatus setRenderMode(RenderMode mode);
+    bool isUcsIconVisible() const { return (status_ & 0x20) != 0; }
+    Acad::ErrorStatus setUcsIconVisible();
+    Acad::ErrorStatus setUcsIconInvisible();
+    bool isGridOn() const { return (status_ & 0x200) != 0; }
+    Acad::ErrorStatus setGridOn();
+    Acad::ErrorStatus setGridOff();
+    bool isSnapOn() const { return (status_ & 0x100) != 0; }
+    Acad::ErrorStatus setSnapOn();
+    Acad::ErrorStatus setSnapOff();
+    bool isFastZoomOn() const { return (status_ & 0x80) != 0; }
+    bool isFrontClipOn() const { return (status_ & 0x2) != 0; }
+    bool isBackClipOn() const { return (status_ & 0x4) != 0; }
+    bool isUcsFollowModeOn() const { return (status_ & 0x8) != 0; }
+    // The status bits as filed (DXF 90), those with members of their own included.
+    int statusFlags() const;
+
     // From paper coordinates to model coordinates through this viewport's view, and back.
     AcGeMatrix3d paperToModel() const;
 
@@ -75,6 +110,9 @@ private:
     bool perspective_ = false, on_ = false, locked_ = false, clipOn_ = false;
     StandardScaleType standardScale_ = kCustomScale;
     AcDbObjectId clipEntity_;
+    int status_ = 0x8000; // the status bits without members of their own (this one is always set)
+    RenderMode renderMode_ = k2DOptimized;
+    AcDbObjectIdArray frozenLayers_;
 };
 
 // The frame of a view (view coordinates to world): view direction `direction` towards the target,

@@ -149,6 +149,9 @@ struct AcDbEntity::Props {
     AcDb::LineWeight weight = AcDb::kLnWtByLayer;
     AcDb::Visibility visibility = AcDb::kVisible;
     int draws = 0;
+    // The transparency as filed (DXF 440), kNotFiled while by layer and never filed.
+    static constexpr int64_t kNotFiled = -1;
+    int64_t transparency = kNotFiled;
 };
 
 // What a proxy keeps of its object: the class, and its data in the form it was read in. An object

@@ -15,6 +15,7 @@ import ezdxf
 from ezdxf.lldxf.tagger import ascii_tags_loader, tag_compiler
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ezdxf_member_cases import add_member_cases  # noqa: E402
 from ezdxf_round_trip import run_console  # noqa: E402
 
 RELEASES = ["R2000", "R2010", "R2018"]
@@ -37,10 +38,7 @@ EQUIVALENT = [
 
 
 # Losses not mended yet, each with its reason: reported with the result, not counted as failures.
-KNOWN_LOSSES = [
-    ("via DWG", "STYLE", 71, "a text style's generation flags have no place in the host's DWG form (a new "
-     "value would change the form's version, which the drawings already saved in it would not read)"),
-]
+KNOWN_LOSSES = []
 
 
 def known_loss(label, record, code):
@@ -290,6 +288,7 @@ def build(release):
     kept = owned.add_xrecord("SAMPLE_KEPT")
     kept.dxf.cloning = 4
     kept.reset([(1, "kept")])
+    add_member_cases(doc, release)  # ezdxf_member_cases.py
     return doc
 
 

@@ -257,7 +257,7 @@ TEST_F(DatabaseTables, TextGenerationFlagsAndTrueTypeFacesOfTextStyles) {
     EXPECT_TRUE(style.isBackward());
     EXPECT_TRUE(style.isUpsideDown());
     EXPECT_FALSE(style.isShapeFont());
-    // DXF keeps the flags and the face (by its font file); the binary form keeps the face.
+    // Both forms keep the flags and the face (by its font file).
     std::string dwg, dxf;
     ASSERT_EQ(db->writeDwgBytes(dwg), Acad::eOk);
     ASSERT_EQ(db->writeDxfText(dxf), Acad::eOk);
@@ -269,7 +269,7 @@ TEST_F(DatabaseTables, TextGenerationFlagsAndTrueTypeFacesOfTextStyles) {
         ASSERT_EQ(copy.getSymbolTable(styles, AcDb::kForRead), Acad::eOk);
         AcDbTextStyleTableRecord* record = nullptr;
         ASSERT_EQ(styles->getAt(L"Mirror", record, AcDb::kForRead), Acad::eOk);
-        EXPECT_EQ(record->flagBits(), fromDxf ? 6 : 0);
+        EXPECT_EQ(record->flagBits(), 6);
         ASSERT_EQ(record->font(typeface, bold, italic, charset, pitch), Acad::eOk);
         EXPECT_EQ(typeface, L"Verdana");
         record->close();

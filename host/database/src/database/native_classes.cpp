@@ -28,6 +28,7 @@ const NativeClass kNatives[] = {
     {L"AcDbText", make<AcDbText>},
     {L"AcDbMText", make<AcDbMText>},
     {L"AcDbBlockReference", make<AcDbBlockReference>},
+    {L"AcDbMInsertBlock", make<AcDbMInsertBlock>},
     {L"AcDbPoint", make<AcDbPoint>},
     {L"AcDbSpline", make<AcDbSpline>},
     {L"AcDb2dPolyline", make<AcDb2dPolyline>},

@@ -268,12 +268,78 @@ Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& m) {
     width_ *= m.scale();
     return Acad::eOk;
 }
+// The columns of a file of R2018 and later: an embedded object at the end of the record (101
+// "Embedded Object" and the groups after it), which repeats the direction (10), the location (11) and
+// the sizes. The host reads the columns from it and writes it back as read while they are unchanged.
+namespace {
+constexpr const wchar_t* kMTextEmbedded = L"#embedded object";
+
+struct MTextColumnsRead {
+    int type = 0, count = 0;
+    double width = 0, gutter = 0;
+    bool autoHeight = false, reversed = false;
+    std::vector<double> heights;
+};
+MTextColumnsRead mtextColumnsOf(const DxfGroups& embedded) {
+    MTextColumnsRead c;
+    for (const DxfItem& g : embedded) {
+        switch (g.code) {
+        case 71:
+            c.type = static_cast<int>(g.integer);
+            break;
+        case 72:
+            c.count = static_cast<int>(g.integer);
+            break;
+        case 44:
+            c.width = g.reals[0];
+            break;
+        case 45:
+            c.gutter = g.reals[0];
+            break;
+        case 73:
+            c.autoHeight = g.integer != 0;
+            break;
+        case 74:
+            c.reversed = g.integer != 0;
+            break;
+        case 46:
+            c.heights.push_back(g.reals[0]);
+            break;
+        default:
+            break;
+        }
+    }
+    return c;
+}
+} // namespace
+
 // Attachment and flow direction out of range read as top left and left to right. Long contents go
 // to DXF in pieces of 250 characters: group 3 for all but the last, group 1 last.
 template <> const FieldList& FieldsOf<AcDbMText>::list() {
     using M = AcDbMText;
+    // The embedded object: taken out of the record's groups first, so that its groups do not reach
+    // the rows of the same codes; the columns are read from it.
+    static void (*const takeEmbedded)(M&, DxfGroups&, AcDbDxfFiler*) = [](M& m, DxfGroups& groups,
+                                                                          AcDbDxfFiler*) {
+        auto at = std::find_if(groups.begin(), groups.end(), [](const DxfItem& g) { return g.code == 101; });
+        if (at == groups.end())
+            return;
+        DxfGroups embedded(at, groups.end());
+        groups.erase(at, groups.end());
+        const MTextColumnsRead c = mtextColumnsOf(embedded);
+        m.columnType_ =
+            c.type >= M::kNoColumns && c.type <= M::kDynamicColumns ? M::ColumnType(c.type) : M::kNoColumns;
+        m.columnCount_ = c.count;
+        m.columnWidth_ = c.width;
+        m.gutter_ = c.gutter;
+        m.autoHeight_ = c.autoHeight;
+        m.flowReversed_ = c.reversed;
+        m.columnHeights_ = c.heights;
+        keepAsRead(m, kMTextEmbedded, std::move(embedded));
+    };
     static const FieldList fields({
         marker(L"AcDbMText"),
+        part<M>(kNotInDwg, {.dxfIn = takeEmbedded}),
         point(10, 0, &M::location_),
         real(40, 2, &M::height_),
         real(41, 3, &M::width_),
@@ -334,6 +400,91 @@ template <> const FieldList& FieldsOf<AcDbMText>::list() {
                             if (!direction)
                                 m.direction_.set(std::cos(rotation), std::sin(rotation), 0);
                         }}),
+        carried(unlessDefault(AcDb::kAtLeast, field(73, Dxf::Int16, kNotInDwg, Dwg::None,
+                                                    via<M>([](const M& m) { return int(m.spacingStyle_); },
+                                                           [](M& m, int s) {
+                                                               m.spacingStyle_ = s == AcDb::kExactly
+                                                                                     ? AcDb::kExactly
+                                                                                     : AcDb::kAtLeast;
+                                                           })))),
+        carried(unlessDefault(1.0, field(44, Dxf::Real, kNotInDwg, Dwg::None,
+                                         via<M>([](const M& m) { return m.spacingFactor_; },
+                                                [](M& m, double f) {
+                                                    if (f > 0)
+                                                        m.spacingFactor_ = f;
+                                                })))),
+        carried(unlessDefault(0, field(90, Dxf::Int32, kNotInDwg, Dwg::None, &M::fill_))),
+        // The fill colour: an index (63) and the RGB of a true colour (421).
+        carried(part<M>(kNotInDwg,
+                        {.dxfOut =
+                             [](const M& m, AcDbDxfFiler* f) {
+                                 if (m.fill_ != 0 || m.fillColor_ != AcCmColor()) {
+                                     f->writeInt16(63, static_cast<int16_t>(m.fillColor_.colorIndex()));
+                                     if (m.fillColor_.colorMethod() == AcCmColor::kByColor)
+                                         f->writeInt32(421, static_cast<int32_t>(m.fillColor_.rgb()));
+                                 }
+                             },
+                         .dxfIn =
+                             [](M& m, DxfGroups& groups, AcDbDxfFiler*) {
+                                 int index = -1;
+                                 int64_t rgb = -1;
+                                 takeGroups(groups, [&](const DxfItem& g) {
+                                     if (g.code == 63)
+                                         index = static_cast<int>(g.integer);
+                                     else if (g.code == 421)
+                                         rgb = g.integer;
+                                     return g.code == 63 || g.code == 421;
+                                 });
+                                 if (rgb >= 0)
+                                     m.fillColor_.setFiled(AcCmColor::kByColor, index < 0 ? 7 : index,
+                                                           static_cast<uint32_t>(rgb));
+                                 else if (index >= 0)
+                                     m.fillColor_.setFiled(AcCmColor::kByACI, index, 0);
+                             }})),
+        carried(unlessDefault(1.5, field(45, Dxf::Real, kNotInDwg, Dwg::None, &M::fillScale_))),
+        carried(unlessDefault(0, field(441, Dxf::Int32, kNotInDwg, Dwg::None,
+                                       via<M>([](const M& m) { return int64_t(m.fillTransparency_); },
+                                              [](M& m, int64_t t) { m.fillTransparency_ = uint32_t(t); })))),
+        // The embedded object last, as read while the columns are unchanged.
+        carried(writtenLast(part<M>(kNotInDwg,
+                                    {.dxfOut =
+                                         [](const M& m, AcDbDxfFiler* f) {
+                                             const DxfGroups* read = groupsAsRead(m, kMTextEmbedded);
+                                             const MTextColumnsRead c =
+                                                 read ? mtextColumnsOf(*read) : MTextColumnsRead();
+                                             const bool same =
+                                                 c.type == m.columnType_ && c.count == m.columnCount_ &&
+                                                 c.width == m.columnWidth_ && c.gutter == m.gutter_ &&
+                                                 c.autoHeight == m.autoHeight_ &&
+                                                 c.reversed == m.flowReversed_ &&
+                                                 c.heights == m.columnHeights_;
+                                             if (read && same) {
+                                                 for (const DxfItem& g : *read)
+                                                     f->writeItem(g);
+                                                 return;
+                                             }
+                                             if (m.columnType_ == M::kNoColumns)
+                                                 return;
+                                             f->writeString(101, L"Embedded Object");
+                                             f->writeInt16(70, 1);
+                                             f->writeVector3d(10, m.direction_);
+                                             f->writePoint3d(11, m.location_);
+                                             f->writeDouble(40, m.width_);
+                                             f->writeDouble(41, 0.0);
+                                             const double total = m.columnWidth_ * m.columnCount_ +
+                                                                  m.gutter_ * std::max(0, m.columnCount_ - 1);
+                                             f->writeDouble(42, total);
+                                             f->writeDouble(43, 0.0);
+                                             f->writeInt16(71, static_cast<int16_t>(m.columnType_));
+                                             f->writeInt16(72, static_cast<int16_t>(m.columnCount_));
+                                             f->writeDouble(44, m.columnWidth_);
+                                             f->writeDouble(45, m.gutter_);
+                                             f->writeInt16(73, m.autoHeight_ ? 1 : 0);
+                                             f->writeInt16(74, m.flowReversed_ ? 1 : 0);
+                                             for (double h : m.columnHeights_)
+                                                 f->writeDouble(46, h);
+                                         },
+                                     .dxfIn = takeEmbedded}))),
     });
     return fields;
 }

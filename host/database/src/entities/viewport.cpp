@@ -178,9 +178,8 @@ Acad::ErrorStatus AcDbViewport::subTransformBy(const AcGeMatrix3d& matrix) {
 
 // ---- filing ----------------------------------------------------------------------------------------------
 namespace {
-constexpr int kPerspective = 0x1, kLocked = 0x4000, kAlways = 0x8000, kClip = 0x10000, kOff = 0x20000;
+constexpr int kPerspective = 0x1, kLocked = 0x4000, kClip = 0x10000, kOff = 0x20000;
 constexpr const wchar_t* kNumberAsRead = L"#number";
-constexpr const wchar_t* kStatusAsRead = L"#status";
 
 // A value read kept with the viewport (an integer group), and the value kept (`otherwise` when none).
 void keepViewportValue(AcDbViewport& v, const wchar_t* name, int code, int value) {
@@ -239,17 +238,11 @@ template <> const FieldList& FieldsOf<AcDbViewport>::list() {
         angle(51, 8, &T::twist_),
         field(90, Dxf::Int32, 9, Dwg::Int32,
               via<T>(
-                  // The bits the viewport does not model keep the values a file gave them.
-                  [](const T& v) {
-                      const int modelled = kPerspective | kLocked | kClip | kOff;
-                      const int others = viewportValue(v, kStatusAsRead, kAlways) & ~modelled;
-                      return (v.perspective_ ? kPerspective : 0) | (v.locked_ ? kLocked : 0) | others |
-                             (v.clipOn_ ? kClip : 0) | (v.on_ ? 0 : kOff);
-                  },
+                  // The bits without members of their own are the status member's.
+                  [](const T& v) { return v.statusFlags(); },
                   [](T& v, int flags) {
                       const int modelled = kPerspective | kLocked | kClip | kOff;
-                      if ((flags & ~modelled) != kAlways || groupsAsRead(v, kStatusAsRead))
-                          keepViewportValue(v, kStatusAsRead, 90, flags);
+                      v.status_ = flags & ~modelled;
                       v.perspective_ = flags & kPerspective;
                       v.locked_ = flags & kLocked;
                       v.clipOn_ = flags & kClip;
@@ -264,6 +257,31 @@ template <> const FieldList& FieldsOf<AcDbViewport>::list() {
                                                 ? static_cast<T::StandardScaleType>(scale)
                                                 : T::kCustomScale;
                      })),
+        // The layers frozen in this viewport (341 each).
+        carried(part<T>(kNotInDwg, {.dxfOut =
+                                        [](const T& v, AcDbDxfFiler* f) {
+                                            for (const AcDbObjectId& layer : v.frozenLayers_)
+                                                f->writeObjectId(341, layer);
+                                        },
+                                    .dxfIn =
+                                        [](T& v, DxfGroups& groups, AcDbDxfFiler* f) {
+                                            v.frozenLayers_.clear();
+                                            takeGroups(groups, [&](const DxfItem& g) {
+                                                if (g.code != 341)
+                                                    return false;
+                                                const AcDbObjectId layer = f->idOf(g);
+                                                if (!layer.isNull())
+                                                    v.frozenLayers_.append(layer);
+                                                return true;
+                                            });
+                                        }})),
+        carried(unlessDefault(0, field(281, Dxf::Int16, kNotInDwg, Dwg::None,
+                                       via<T>([](const T& v) { return int(v.renderMode_); },
+                                              [](T& v, int mode) {
+                                                  ifValid(mode >= T::k2DOptimized &&
+                                                              mode <= T::kGouraudShadedWithWireframe,
+                                                          v.renderMode_, T::RenderMode(mode));
+                                              })))),
     });
     return fields;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cwchar>
+#include <optional>
 
 namespace cadhost::db {
 
@@ -179,6 +180,11 @@ void writeDxf(AcDbDxfFiler* filer, const Field& row, const Value& v) {
     }
 }
 
+bool sameValue(const Value& a, const Value& b) {
+    return a.integer == b.integer && a.reals[0] == b.reals[0] && a.reals[1] == b.reals[1] &&
+           a.reals[2] == b.reals[2] && a.text == b.text && a.id == b.id;
+}
+
 bool takes(const Field& row, int code) {
     if (row.dxf == Dxf::None || !row.access.set)
         return false;
@@ -241,6 +247,24 @@ void readDxf(AcDbObject& object, const Field& row, const DxfItem& group, AcDbDxf
     row.access.set(object, v);
 }
 
+// Whether a group holds a member's default value (its row writes nothing for it then).
+bool givesDefault(const Field& row, const DxfItem& group) {
+    if (!row.unlessDefault)
+        return false;
+    const Value& d = *row.unlessDefault;
+    switch (row.dxf) {
+    case Dxf::Int16:
+    case Dxf::Int32:
+        return group.integer == d.integer;
+    case Dxf::Real:
+        return group.reals[0] == d.reals[0];
+    case Dxf::Text:
+        return group.text == d.text;
+    default:
+        return false;
+    }
+}
+
 // The name a file gave the record of a group, when in another case than the record's own.
 const DxfItem* nameAsRead(const AcDbObject& object, int code, const std::wstring& name) {
     const DxfGroups* read = object.impl()->kept ? groupsAsRead(object, kNamesAsRead) : nullptr;
@@ -287,6 +311,8 @@ void readSubclassRows(AcDbObject& object, const Field* first, const Field* last,
         bool modelled = false;
         for (const Field* row = first; row != last && !modelled; ++row) {
             if (takes(*row, group.code)) {
+                if (givesDefault(*row, group))
+                    break; // kept as read
                 readDxf(object, *row, group, filer);
                 modelled = true;
             } else if (models(*row, group.code)) {
@@ -332,12 +358,86 @@ void writeKept(const AcDbObject& object, const ACHAR* marker, AcDbDxfFiler* file
 void writeMarker(const AcDbObject& object, const ACHAR* marker, AcDbDxfFiler* filer) {
     const KeptGroups* kept = object.impl()->kept.get();
     const KeptGroups::Subclass* subclass = kept ? kept->find(marker) : nullptr;
-    filer->writeSubclass(subclass && !subclass->filedAs.empty() ? subclass->filedAs.c_str() : marker);
+    if (subclass && !subclass->filedAs.empty())
+        filer->writeSubclass(subclass->filedAs.c_str());
+    else if (std::wcscmp(marker, L"AcDbBlockReference") == 0 && AcDbMInsertBlock::cast(&object))
+        filer->writeSubclass(L"AcDbMInsertBlock"); // a reference in rows and columns
+    else
+        filer->writeSubclass(marker);
 }
+
+// The record being filed to or read from a drawing file, whose carried members go with its kept groups.
+thread_local const CarriedInKept* carriedInKeptNow = nullptr;
 
 } // namespace
 
+KeptGroups* CarriedInKept::keptFor(const AcDbDwgFiler* filer) {
+    for (const CarriedInKept* c = carriedInKeptNow; c; c = c->outer_)
+        if (c->filer_ == filer)
+            return c->kept_;
+    return nullptr;
+}
+
+CarriedInKept::CarriedInKept(const AcDbDwgFiler* filer, KeptGroups* kept)
+    : filer_(filer), kept_(kept), outer_(carriedInKeptNow) {
+    carriedInKeptNow = this;
+}
+CarriedInKept::~CarriedInKept() {
+    carriedInKeptNow = outer_;
+}
+
+DxfGroups FieldList::carriedGroups(const AcDbObject& object, const CarriedSubclass& subclass) const {
+    // Most objects carry nothing: the filer is made for the first value carried.
+    std::optional<AcDbDxfFiler> out;
+    const auto filer = [&] {
+        if (!out)
+            out.emplace(AcDb::kFileFiler, object.database());
+        return &*out;
+    };
+    for (const Field* row : subclass.rows) {
+        if (row->carryWhen && !row->carryWhen(object))
+            continue;
+        if (row->part && row->part->dxfOut) {
+            row->part->dxfOut(object, filer());
+        } else if (!row->writtenWhen || row->writtenWhen(object)) {
+            const Value v = row->access.get(object);
+            if (!row->unlessDefault || !sameValue(v, *row->unlessDefault))
+                writeDxf(filer(), *row, v);
+        }
+    }
+    return out ? std::move(out->items()) : DxfGroups();
+}
+
+void FieldList::takeCarried(AcDbObject& object, const CarriedSubclass& subclass, DxfGroups& groups,
+                            AcDbDatabase* db) const {
+    AcDbDxfFiler in(AcDb::kFileFiler, db ? db : object.database());
+    for (const Field* row : subclass.rows)
+        if (row->part && row->part->dxfIn)
+            row->part->dxfIn(object, groups, &in);
+    takeGroups(groups, [&](const DxfItem& group) {
+        for (const Field* row : subclass.rows)
+            if (!row->part && takes(*row, group.code)) {
+                if (givesDefault(*row, group))
+                    return false; // a file's group of the default stays kept, as DXF reading keeps it
+                readDxf(object, *row, group, &in);
+                return true;
+            }
+        return false;
+    });
+}
+
 FieldList::FieldList(std::vector<Field> rows) : rows_(std::move(rows)) {
+    const ACHAR* subclass = nullptr;
+    for (const Field& row : rows_) {
+        if (row.marker)
+            subclass = row.marker;
+        if (!row.carried)
+            continue;
+        assert(subclass && row.slot == kNotInDwg && "carried members are DXF rows of a subclass");
+        if (carried_.empty() || carried_.back().marker != subclass)
+            carried_.push_back({subclass, {}});
+        carried_.back().rows.push_back(&row);
+    }
     for (const Field& row : rows_)
         if (row.slot != kNotInDwg)
             dwgOrder_.push_back(&row);
@@ -354,6 +454,16 @@ Acad::ErrorStatus FieldList::dwgOut(const AcDbObject& object, AcDbDwgFiler* file
         else
             writeDwg(filer, row->dwg, row->access.get(object));
     }
+    KeptGroups* kept = carried_.empty() ? nullptr : CarriedInKept::keptFor(filer);
+    for (const CarriedSubclass& subclass : carried_) {
+        DxfGroups groups = carriedGroups(object, subclass);
+        if (!kept) {
+            fileDxfGroups(filer, groups);
+        } else if (!groups.empty()) {
+            DxfGroups& into = kept->of(subclass.marker).groups;
+            into.insert(into.begin(), groups.begin(), groups.end());
+        }
+    }
     return filer->filerStatus();
 }
 
@@ -365,6 +475,26 @@ Acad::ErrorStatus FieldList::dwgIn(AcDbObject& object, AcDbDwgFiler* filer) cons
         else if (readDwg(filer, row->dwg, v))
             row->access.set(object, v);
     }
+    KeptGroups* kept = carried_.empty() ? nullptr : CarriedInKept::keptFor(filer);
+    for (const CarriedSubclass& subclass : carried_) {
+        if (!kept) {
+            DxfGroups groups;
+            if (readDxfGroups(filer, groups) != Acad::eOk)
+                break;
+            takeCarried(object, subclass, groups, filer->database());
+            continue;
+        }
+        // Drawings saved before a value was a member kept it with the subclass's groups, or with
+        // its constant groups' values as read when it was one of those.
+        for (const std::wstring& name : {constantsOf(subclass.marker), std::wstring(subclass.marker)}) {
+            auto found = std::find_if(kept->subclasses.begin(), kept->subclasses.end(),
+                                      [&](const KeptGroups::Subclass& s) { return s.marker == name; });
+            if (found == kept->subclasses.end())
+                continue;
+            // The subclass stays (empty or not), so that the record is written again as it was read.
+            takeCarried(object, subclass, found->groups, filer->database());
+        }
+    }
     return filer->filerStatus();
 }
 
@@ -372,9 +502,20 @@ Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* file
     const ACHAR* subclass = nullptr;
     const DxfGroups* constants = nullptr; // the file's values of the subclass's constant groups
     std::vector<bool> used;
+    std::vector<const Field*> afterKept; // parts written after the subclass's kept groups
+    const auto endSubclass = [&] {
+        writeKept(object, subclass, filer);
+        for (const Field* row : afterKept)
+            row->part->dxfOut(object, filer);
+        afterKept.clear();
+    };
     for (const Field& row : rows_) {
+        if (row.part && row.part->dxfOut && row.afterKept) {
+            afterKept.push_back(&row);
+            continue;
+        }
         if (row.marker) {
-            writeKept(object, subclass, filer);
+            endSubclass();
             subclass = row.marker;
             constants = object.impl()->kept ? groupsAsRead(object, constantsOf(row.marker).c_str()) : nullptr;
             used.assign(constants ? constants->size() : 0, false);
@@ -382,7 +523,8 @@ Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* file
                 writeMarker(object, row.marker, filer);
         } else if (row.part && row.part->dxfOut) {
             row.part->dxfOut(object, filer);
-        } else if (row.dxf != Dxf::None && (!row.writtenWhen || row.writtenWhen(object))) {
+        } else if (row.dxf != Dxf::None && (!row.writtenWhen || row.writtenWhen(object)) &&
+                   (!row.unlessDefault || !sameValue(row.access.get(object), *row.unlessDefault))) {
             // A constant the file gave a value of its own is written back as read.
             size_t read = constants && row.constant ? 0 : used.size();
             while (read < used.size() && (used[read] || (*constants)[read].code != row.code))
@@ -402,7 +544,7 @@ Acad::ErrorStatus FieldList::dxfOut(const AcDbObject& object, AcDbDxfFiler* file
             }
         }
     }
-    writeKept(object, subclass, filer);
+    endSubclass();
     return filer->filerStatus();
 }
 

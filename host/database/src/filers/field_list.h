@@ -80,6 +80,9 @@ inline Value toValue(AcDbObjectId id) {
 inline void fromValue(const Value& value, bool& v) {
     v = value.integer != 0;
 }
+inline void fromValue(const Value& value, int64_t& v) {
+    v = value.integer;
+}
 inline void fromValue(const Value& value, int& v) {
     v = static_cast<int>(value.integer);
 }
@@ -200,6 +203,13 @@ struct Field {
     std::function<bool(const AcDbObject&)> writtenWhen; // DXF only (groups and markers): empty is always
     std::shared_ptr<const Part> part;
     bool constant = false; // the same value for every object: a file's own value is written back as read
+    // A member the DWG form carries as its DXF groups (see `carried`), when `carryWhen` holds (empty:
+    // always).
+    bool carried = false;
+    std::function<bool(const AcDbObject&)> carryWhen;
+    // A member written only when not at its default; a file's group of the default value is kept as read.
+    std::shared_ptr<const Value> unlessDefault;
+    bool afterKept = false; // a part DXF writes after the subclass's kept groups (it ends the record)
 };
 
 inline Field marker(const ACHAR* name) {
@@ -261,6 +271,50 @@ template <class T, class When> Field writtenWhen(When when, Field f) {
     return f;
 }
 
+// A member that the host's DWG form carries as its DXF groups: in a drawing file with the groups the
+// record keeps (so drawings saved before it was a member read the same, their kept groups now reaching
+// the member), in other filers (undo, copies) after the record's values. `f` is a DXF row or a part
+// with DXF functions; the groups are carried when `when` holds (the member is not at its default).
+inline Field carried(Field f) {
+    f.carried = true;
+    return f;
+}
+template <class T, class When> Field carried(When when, Field f) {
+    f.carried = true;
+    f.carryWhen = [when](const AcDbObject& o) { return when(static_cast<const T&>(o)); };
+    return f;
+}
+
+// A member written only when it is not `value` (its default); a file that gives the default is
+// written back as it was (its group kept), so that no group is added or lost.
+template <class V> Field unlessDefault(V value, Field f) {
+    f.unlessDefault = std::make_shared<const Value>(toValue(value));
+    return f;
+}
+
+// A part that DXF writes last in its subclass, after the subclass's kept groups.
+inline Field writtenLast(Field f) {
+    f.afterKept = true;
+    return f;
+}
+
+// While a drawing file's record of `filer` is filed, its carried members go to and come from `kept`
+// (the record's kept groups) rather than the record's values.
+class CarriedInKept {
+public:
+    CarriedInKept(const AcDbDwgFiler* filer, KeptGroups* kept);
+    ~CarriedInKept();
+    CarriedInKept(const CarriedInKept&) = delete;
+    CarriedInKept& operator=(const CarriedInKept&) = delete;
+    // The kept groups of the record `filer` files now (null: the filer is no drawing file's).
+    static KeptGroups* keptFor(const AcDbDwgFiler* filer);
+
+private:
+    const AcDbDwgFiler* filer_;
+    KeptGroups* kept_;
+    const CarriedInKept* outer_;
+};
+
 // A part in the class's own terms.
 template <class T> struct PartOf {
     void (*dwgOut)(const T&, AcDbDwgFiler*) = nullptr;
@@ -320,8 +374,17 @@ public:
     Acad::ErrorStatus dxfIn(AcDbObject& object, AcDbDxfFiler* filer) const;
 
 private:
+    // The rows of a subclass that has carried members: its marker and its rows.
+    struct CarriedSubclass {
+        const ACHAR* marker;
+        std::vector<const Field*> rows;
+    };
+    DxfGroups carriedGroups(const AcDbObject& object, const CarriedSubclass& subclass) const;
+    void takeCarried(AcDbObject& object, const CarriedSubclass& subclass, DxfGroups& groups,
+                     AcDbDatabase* db) const;
     std::vector<Field> rows_;
     std::vector<const Field*> dwgOrder_;
+    std::vector<CarriedSubclass> carried_;
 };
 
 // The field list of host class T, defined beside the class (a friend of it).

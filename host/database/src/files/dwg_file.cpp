@@ -2,6 +2,7 @@
 // sections; the object section holds one record per object with its handle, class name and length,
 // so that objects of unknown classes are kept as proxies.
 #include "file_common.h"
+#include "filers/field_list.h"
 #include "header_fields.h"
 
 #include "blocks/block_ends.h"
@@ -204,6 +205,20 @@ uint8_t recordFlags(const AcDbObject* object) {
     return object->impl()->kept ? kKeepsGroups : 0;
 }
 
+// The groups a record keeps with its carried members (`carried`, which takes them) after the others
+// of their subclass (a carried part may take all that follows a group of its own).
+const KeptGroups& withCarried(const KeptGroups* kept, KeptGroups& carried) {
+    if (!kept)
+        return carried;
+    KeptGroups merged = *kept;
+    for (KeptGroups::Subclass& subclass : carried.subclasses) {
+        KeptGroups::Subclass& into = merged.of(subclass.marker);
+        into.groups.insert(into.groups.end(), subclass.groups.begin(), subclass.groups.end());
+    }
+    carried = std::move(merged);
+    return carried;
+}
+
 // The classes records name, each resolved once per read: its name as the host spells it and the
 // drawing's entry for it (null for the host's own).
 class RecordClasses {
@@ -322,18 +337,34 @@ Acad::ErrorStatus readObjects(AcDbDatabase* db, Cursor& in, const std::vector<Fi
         const std::string_view keptBytes = flags & kKeepsGroups ? in.bytes(in.number(4)) : std::string_view();
         if (!in.ok || name.empty())
             return Acad::eDwgCorrupt;
-        if (Acad::ErrorStatus s =
-                readObject(db, handle, flags, recordClasses.of(name), filer, handleIds, record);
-            s != Acad::eOk)
-            return s;
+        // The kept groups are read first: the record's carried members come from them.
+        KeptGroups keptGroups;
         if (flags & kKeepsGroups) {
+            AcDbDwgFiler kept(AcDb::kFileFiler, db);
+            if (kept.fromBytes(keptBytes.data(), keptBytes.size()) != Acad::eOk ||
+                readKeptGroups(&kept, keptGroups) != Acad::eOk || kept.position() != kept.items().size())
+                return Acad::eDwgCorrupt;
+        }
+        {
+            CarriedInKept carried(&filer, &keptGroups);
+            if (Acad::ErrorStatus s =
+                    readObject(db, handle, flags, recordClasses.of(name), filer, handleIds, record);
+                s != Acad::eOk)
+                return s;
+        }
+        if (!keptGroups.subclasses.empty() || !keptGroups.rest.empty()) {
             AcDbObjectId id;
             db->getAcDbObjectId(id, false, handle);
-            AcDbDwgFiler kept(AcDb::kFileFiler, db);
-            if (!id.isValid() || kept.fromBytes(keptBytes.data(), keptBytes.size()) != Acad::eOk ||
-                readKeptGroups(&kept, keptGroupsOf(id.stub()->object)) != Acad::eOk ||
-                kept.position() != kept.items().size())
+            if (!id.isValid())
                 return Acad::eDwgCorrupt;
+            // Merged with what the object kept while it read its record (values as read).
+            KeptGroups& into = keptGroupsOf(id.stub()->object);
+            for (KeptGroups::Subclass& subclass : keptGroups.subclasses) {
+                KeptGroups::Subclass& s = into.of(subclass.marker);
+                s.filedAs = std::move(subclass.filedAs);
+                s.groups = std::move(subclass.groups);
+            }
+            into.rest = std::move(keptGroups.rest);
         }
     }
     return Acad::eOk;
@@ -374,9 +405,16 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
         progress.at(written++);
         const AcDbObject* object = id.stub()->object;
         filer.items().clear();
-        object->dwgOutFields(&filer);
+        KeptGroups carriedGroups; // the record's carried members
+        {
+            CarriedInKept carried(&filer, &carriedGroups);
+            object->dwgOutFields(&filer);
+        }
         if (filer.filerStatus() != Acad::eOk)
             return filer.filerStatus();
+        const KeptGroups* keptGroups = keptOf(object) ? nullptr : object->impl()->kept.get();
+        if (!carriedGroups.subclasses.empty())
+            keptGroups = &withCarried(keptGroups, carriedGroups);
         // A proxy files under the class it keeps; other objects under their class's name.
         std::string proxyName;
         const std::string* name = &proxyName;
@@ -390,7 +428,8 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
         }
         const size_t before = out.size();
         putU64(out, id.handle().value());
-        out.push_back(static_cast<char>((id.isErased() ? 1 : 0) | recordFlags(object)));
+        const uint8_t flags = recordFlags(object) | (keptGroups ? kKeepsGroups : 0);
+        out.push_back(static_cast<char>((id.isErased() ? 1 : 0) | flags));
         putU32(out, static_cast<uint32_t>(name->size()));
         out += *name;
         const size_t recordLengthAt = out.size();
@@ -399,9 +438,9 @@ Acad::ErrorStatus writeDwg(const AcDbDatabase* db, std::ostream& stream) {
         const uint64_t recordLength = out.size() - recordLengthAt - 4;
         for (int b = 0; b < 4; ++b)
             out[recordLengthAt + size_t(b)] = static_cast<char>(recordLength >> (8 * b));
-        if (recordFlags(object) & kKeepsGroups) {
+        if (flags & kKeepsGroups) {
             AcDbDwgFiler kept(AcDb::kFileFiler, const_cast<AcDbDatabase*>(db));
-            fileKeptGroups(&kept, *object->impl()->kept);
+            fileKeptGroups(&kept, *keptGroups);
             const std::string bytes = kept.toBytes();
             putU32(out, static_cast<uint32_t>(bytes.size()));
             out += bytes;

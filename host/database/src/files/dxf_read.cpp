@@ -11,6 +11,7 @@
 #include "filers/field_list.h"
 #include "filers/missing_layers.h"
 
+#include <algorithm>
 #include <map>
 
 namespace cadhost::db {
@@ -162,6 +163,11 @@ struct Reader {
         std::wstring name = className ? className : info->name;
         if (name.empty())
             name = dxfName;
+        // A block reference in rows and columns says so by its subclass.
+        if (name == L"AcDbBlockReference" && std::any_of(groups.begin(), groups.end(), [](const Item& g) {
+                return g.code == AcDb::kDxfSubclass && g.text == L"AcDbMInsertBlock";
+            }))
+            name = L"AcDbMInsertBlock";
         // A proxy saved in DWG form carries its DWG values: it is read as a proxy, and then as its
         // class when that is registered.
         const bool carriesDwg = !className && carriesDwgFields(groups);

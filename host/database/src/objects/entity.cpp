@@ -105,6 +105,23 @@ Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool) {
     props_->color = color;
     return Acad::eOk;
 }
+AcCmTransparency AcDbEntity::transparency() const {
+    AcCmTransparency transparency;
+    if (props_->transparency != Props::kNotFiled)
+        transparency.serializeIn(static_cast<uint32_t>(props_->transparency));
+    return transparency;
+}
+Acad::ErrorStatus AcDbEntity::setTransparency(const AcCmTransparency& transparency, bool) {
+    if (transparency.isInvalid())
+        return Acad::eInvalidInput;
+    if (Acad::ErrorStatus s = assertWriteEnabled(); s != Acad::eOk)
+        return s;
+    // By layer is not filed unless the entity had a filed value (written back as it now is).
+    props_->transparency = transparency.isByLayer() && props_->transparency == Props::kNotFiled
+                               ? Props::kNotFiled
+                               : int64_t(transparency.serializeOut());
+    return Acad::eOk;
+}
 int AcDbEntity::colorIndex() const {
     return props_->color.colorIndex();
 }
@@ -321,6 +338,10 @@ template <> const FieldList& FieldsOf<AcDbEntity>::list() {
         int16(60, 5,
               via<E>([](const E& e) { return int(e.props_->visibility); },
                      [](E& e, int v) { e.props_->visibility = v ? AcDb::kInvisible : AcDb::kVisible; })),
+        carried(writtenWhen<E>([](const E& e) { return e.props_->transparency != E::Props::kNotFiled; },
+                               field(440, Dxf::Int32, kNotInDwg, Dwg::None,
+                                     via<E>([](const E& e) { return e.props_->transparency; },
+                                            [](E& e, int64_t value) { e.props_->transparency = value; })))),
         part<E>(kNotInDwg, {.dxfOut = writeProxyGraphics}),
     });
     return fields;

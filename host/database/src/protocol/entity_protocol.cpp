@@ -363,6 +363,7 @@ void AcDbEntity::subList() const {
         native->list(*this);
     else
         listCurveEnds(this);
+    listMemberLines(*this);
 }
 
 // The class id of an entity's automation object: the host's own numbers, made from its class name.

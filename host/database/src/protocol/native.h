@@ -140,5 +140,7 @@ std::wstring degrees(double radians);
 std::wstring handleText(AcDbObjectId id);
 // One line of LIST output.
 void listLine(const std::wstring& text);
+// LIST's lines for the members other programs' drawings carry (member_list.cpp).
+void listMemberLines(const AcDbEntity& entity);
 
 } // namespace cadhost::db::protocol

@@ -269,9 +269,10 @@ template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
         real(40, 0, &T::size_),
         real(41, 1, &T::xScale_),
         angle(50, 2, &T::oblique_),
-        field(71, Dxf::Int16, kNotInDwg, Dwg::None,
-              via<T>([](const T& t) { return int(t.flagBits_); },
-                     [](T& t, int flags) { t.flagBits_ = flags & 6; })),
+        carried<T>([](const T& t) { return t.flagBits_ != 0; },
+                   field(71, Dxf::Int16, kNotInDwg, Dwg::None,
+                         via<T>([](const T& t) { return int(t.flagBits_); },
+                                [](T& t, int flags) { t.flagBits_ = flags & 6; }))),
         // The last height a file gave a style of no fixed size is written back as read.
         part<T>(kNotInDwg, {.dxfOut =
                                 [](const T& t, AcDbDxfFiler* f) {
@@ -293,7 +294,8 @@ template <> const FieldList& FieldsOf<AcDbTextStyleTableRecord>::list() {
                                         keepAsRead(t, kLastHeight, std::move(last));
                                 }}),
         text(3, 4, &T::file_),
-        constant(4, L""),
+        carried<T>([](const T& t) { return !t.bigFont_.empty(); },
+                   field(4, Dxf::Text, kNotInDwg, Dwg::None, &T::bigFont_)),
         field(kNotInDxf, Dxf::None, 3, Dwg::Bool, &T::vertical_),
     });
     return fields;
