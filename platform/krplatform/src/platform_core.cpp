@@ -103,7 +103,9 @@ std::vector<std::wstring>& reportStore() {
 namespace detail {
 
 void record(std::string entry) {
-    journalStore().push_back({std::move(entry)});
+    StoredEntry stored;
+    stored.text = std::move(entry);
+    journalStore().push_back(std::move(stored));
 }
 void recordWorkIdCall(const char* call, const krsWorkID& id, HRESULT result) {
     journalStore().push_back({std::string(), call, id, result});
