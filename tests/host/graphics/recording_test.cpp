@@ -416,8 +416,9 @@ TEST_F(RecordingGraphics, ViewportDcCornersAreTheDisplayCoordinatesAcedTransConv
                 {"a centre and height", "ZOOM\nC\n-30,7\n2\n"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        if (!row.script.empty())
+        if (!row.script.empty()) {
             ASSERT_TRUE(run(row.script));
+        }
         AcGePoint2d lowerLeft, upperRight;
         ScriptedDrawable drawable;
         drawable.world = [](AcGiWorldDraw*) { return false; };
