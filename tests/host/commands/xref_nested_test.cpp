@@ -3,6 +3,7 @@
 // the nested reference along; overlays of a referenced drawing, missing nested files and circular
 // references are not loaded.
 #include "common/host_fixture.h"
+#include "drawing_records.h"
 #include "db_xref_overlay.h"
 #include "xref_graph.h"
 
@@ -14,6 +15,7 @@
 
 namespace {
 
+using krs::test::DrawingRecords;
 using krs::test::HostTest;
 
 struct NestedRef {
@@ -22,7 +24,7 @@ struct NestedRef {
     bool overlay = false;
 };
 
-class NestedReferences : public HostTest {
+class NestedReferences : public HostTest, protected DrawingRecords {
 protected:
     void SetUp() override {
         HostTest::SetUp();
@@ -84,32 +86,6 @@ protected:
         ASSERT_EQ(drawing.saveAs(file.c_str()), Acad::eOk);
     }
 
-    template <class Table> AcDbObjectId recordId(const wchar_t* name) const {
-        Table* table = nullptr;
-        AcDbObjectId id;
-        if (db->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
-            table->getAt(name, id);
-            table->close();
-        }
-        return id;
-    }
-    template <class T> static T* peek(AcDbObjectId id) {
-        T* object = nullptr;
-        if (id.isNull() || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-            return nullptr;
-        object->close();
-        return object;
-    }
-    AcDbBlockTableRecord* block(const wchar_t* name) const {
-        return peek<AcDbBlockTableRecord>(recordId<AcDbBlockTable>(name));
-    }
-    static std::vector<AcDbObjectId> liveEntities(const AcDbBlockTableRecord* record) {
-        std::vector<AcDbObjectId> live;
-        for (const AcDbObjectId& id : record->entityIds())
-            if (!id.isErased())
-                live.push_back(id);
-        return live;
-    }
     // Whether `owner` shows a reference to the block `target`.
     static bool refersTo(const AcDbBlockTableRecord* owner, const AcDbBlockTableRecord* target) {
         for (const AcDbObjectId& id : liveEntities(owner))
@@ -118,12 +94,10 @@ protected:
                 return true;
         return false;
     }
-    bool hasLayer(const wchar_t* name) const { return !recordId<AcDbLayerTable>(name).isNull(); }
     std::string handleOf(const wchar_t* name) const {
         return std::to_string(block(name)->objectId().handle().value());
     }
 
-    AcDbDatabase* db = nullptr;
     std::filesystem::path folder_;
 };
 

@@ -1,6 +1,7 @@
 // External references: attach, reload, unload, bind (both kinds), detach, the editor reactors' events
 // of each in the host's order, a missing file, and a drawing whose reference is missing when it opens.
 #include "common/host_fixture.h"
+#include "drawing_records.h"
 
 #include <unistd.h>
 
@@ -9,9 +10,10 @@
 
 namespace {
 
+using krs::test::DrawingRecords;
 using krs::test::HostTest;
 
-class ExternalReferences : public HostTest {
+class ExternalReferences : public HostTest, protected DrawingRecords {
 protected:
     void SetUp() override {
         HostTest::SetUp();
@@ -62,37 +64,6 @@ protected:
         ASSERT_EQ(part.saveAs(file.c_str()), Acad::eOk);
     }
 
-    // Records looked at without holding them open (the host's objects stay resident).
-    template <class Table> AcDbObjectId recordId(const wchar_t* name) const {
-        Table* table = nullptr;
-        AcDbObjectId id;
-        if (db->getSymbolTable(table, AcDb::kForRead) == Acad::eOk) {
-            table->getAt(name, id);
-            table->close();
-        }
-        return id;
-    }
-    template <class T> static T* peek(AcDbObjectId id) {
-        T* object = nullptr;
-        if (id.isNull() || acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
-            return nullptr;
-        object->close();
-        return object;
-    }
-    AcDbBlockTableRecord* block(const wchar_t* name) const {
-        return peek<AcDbBlockTableRecord>(recordId<AcDbBlockTable>(name));
-    }
-    // The entities a block shows (erased ones stay in its list until the drawing is saved).
-    static int liveEntities(const AcDbBlockTableRecord* record) {
-        int live = 0;
-        for (const AcDbObjectId& id : record->entityIds())
-            live += id.isErased() ? 0 : 1;
-        return live;
-    }
-    AcDbObjectId layerId(const wchar_t* name) const { return recordId<AcDbLayerTable>(name); }
-    bool hasLayer(const wchar_t* name) const { return !layerId(name).isNull(); }
-
-    AcDbDatabase* db = nullptr;
     std::filesystem::path folder_;
 };
 
@@ -113,7 +84,7 @@ TEST_F(ExternalReferences, AttachLoadsTheFileWithItsRecordsDependentOnTheReferen
     EXPECT_TRUE(part->isResolved());
     ASSERT_TRUE(part->xrefDatabase());
     EXPECT_EQ(part->xrefDatabase()->xrefBlockId(), blockId);
-    EXPECT_EQ(liveEntities(part), 2);
+    EXPECT_EQ(liveCount(part), 2);
     EXPECT_TRUE(hasLayer(L"part|Walls"));
     EXPECT_FALSE(hasLayer(L"Walls"));
     ASSERT_TRUE(block(L"part|Door"));
@@ -139,12 +110,12 @@ TEST_F(ExternalReferences, ReloadUnloadBindAndDetachInTheHostsOrder) {
                     "endRestore(Drawing1.dwg)",
                     "xrefSubcommandReloadItem(Drawing1.dwg, 1, " +
                         std::to_string(block(L"part")->objectId().handle().value()) + ")"});
-    EXPECT_EQ(liveEntities(block(L"part")), 2);
+    EXPECT_EQ(liveCount(block(L"part")), 2);
 
     ASSERT_EQ(acedXrefUnload(L"part"), Acad::eOk);
     EXPECT_TRUE(block(L"part")->isUnloaded());
     EXPECT_FALSE(block(L"part")->xrefDatabase());
-    EXPECT_EQ(liveEntities(block(L"part")), 0);
+    EXPECT_EQ(liveCount(block(L"part")), 0);
     EXPECT_EQ(acedXrefBind(L"part"), Acad::eFileNotFound); // an unloaded reference cannot be bound
     ASSERT_EQ(acedXrefReload(L"part"), Acad::eOk);
     EXPECT_TRUE(block(L"part")->isResolved());
@@ -152,7 +123,7 @@ TEST_F(ExternalReferences, ReloadUnloadBindAndDetachInTheHostsOrder) {
     // Bind: the block is the drawing's own, its records renamed "part$0$..."
     ASSERT_EQ(acedXrefBind(L"part"), Acad::eOk);
     EXPECT_FALSE(block(L"part")->isFromExternalReference());
-    EXPECT_EQ(liveEntities(block(L"part")), 2);
+    EXPECT_EQ(liveCount(block(L"part")), 2);
     EXPECT_TRUE(hasLayer(L"part$0$Walls"));
     EXPECT_FALSE(hasLayer(L"part|Walls"));
     EXPECT_TRUE(block(L"part$0$Door"));
@@ -213,7 +184,7 @@ TEST_F(ExternalReferences, ADrawingWhoseReferenceIsMissingOpensWithItUnresolved)
     ASSERT_TRUE(cadhost::openDrawing(path("host.dxf")));
     db = acdbHostApplicationServices()->workingDatabase();
     EXPECT_TRUE(block(L"part")->isResolved()); // loaded again from its file
-    EXPECT_EQ(liveEntities(block(L"part")), 2);
+    EXPECT_EQ(liveCount(block(L"part")), 2);
 
     std::filesystem::remove(folder_ / "part.dxf");
     cadhost::clearTranscript();
@@ -221,7 +192,7 @@ TEST_F(ExternalReferences, ADrawingWhoseReferenceIsMissingOpensWithItUnresolved)
     db = acdbHostApplicationServices()->workingDatabase();
     ASSERT_TRUE(block(L"part"));
     EXPECT_EQ(block(L"part")->xrefStatus(), AcDb::kXrfFileNotFound);
-    EXPECT_EQ(liveEntities(block(L"part")), 0);
+    EXPECT_EQ(liveCount(block(L"part")), 0);
     EXPECT_NE(cadhost::transcript().find(L"was not found; the reference is unresolved"), std::wstring::npos);
 }
 
@@ -236,7 +207,7 @@ TEST_F(ExternalReferences, TheHostsDwgKeepsTheReferencesPath) {
     part->pathName(kept);
     EXPECT_EQ(std::wstring(kept), path("part.dxf"));
     EXPECT_TRUE(part->isResolved());
-    EXPECT_EQ(liveEntities(part), 2); // the saved copy replaced by the file's
+    EXPECT_EQ(liveCount(part), 2); // the saved copy replaced by the file's
     EXPECT_TRUE(peek<AcDbLayerTableRecord>(layerId(L"part|Walls"))->isDependent());
     const ACHAR* none = L"x"; // a block without a path reads as before
     block(L"*Model_Space")->pathName(none);
