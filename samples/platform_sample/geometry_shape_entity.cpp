@@ -232,12 +232,8 @@ krsCmd gGeometryShapeCommand(geometryShapeCommand, L"GEOSHAPE");
 } // namespace
 
 void registerGeometryShapeEntity(IKrContext* context, IKrObjManager* objects) {
-    objects->RegisterClass(kShapeType, createShape, L"Geometry shape", -1, 0, 0);
-    // A host class of its own, so that the drawing's DXF form names the type (a gate without host
-    // classes for platform types keeps shapes in plain platform entities).
-    if (IKrNativeGate* gate = gpKrNativeGate)
-        gate->RegisterNativeClass(kShapeType, L"GeoShape", nullptr);
-    context->RegisterCommand(&gGeometryShapeCommand);
+    registerSampleType(context, objects, kShapeType, createShape, L"Geometry shape", L"GeoShape",
+                       &gGeometryShapeCommand);
 }
 
 void unregisterGeometryShapeEntity(IKrObjManager* objects) {

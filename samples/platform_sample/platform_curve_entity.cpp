@@ -156,10 +156,8 @@ krsCmd gPlatformCurveCommand(platformCurveCommand, L"PCURVE");
 } // namespace
 
 void registerPlatformCurveEntity(IKrContext* context, IKrObjManager* objects) {
-    objects->RegisterClass(kPlatformCurveType, createPlatformCurve, L"Platform curve", -1, 0, 0);
-    if (IKrNativeGate* gate = gpKrNativeGate)
-        gate->RegisterNativeClass(kPlatformCurveType, L"PlatformCurve", nullptr);
-    context->RegisterCommand(&gPlatformCurveCommand);
+    registerSampleType(context, objects, kPlatformCurveType, createPlatformCurve, L"Platform curve",
+                       L"PlatformCurve", &gPlatformCurveCommand);
 }
 
 void unregisterPlatformCurveEntity(IKrObjManager* objects) {

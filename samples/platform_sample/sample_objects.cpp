@@ -3,7 +3,9 @@
 
 #include "IKrObjects/IKrContext.h"
 #include "IKrObjects/IKrDocument.h"
+#include "IKrObjects/IKrNativeGate.h"
 #include "IKrObjects/IKrObjManager.h"
+#include "KRSTypes/krsCmd.h"
 #include "KrTypGlobals.h"
 
 void printSampleMessage(const wchar_t* text) {
@@ -28,4 +30,12 @@ void addSampleObject(const GUID& type, const std::function<void(IKrObject*)>& pl
     KrsStringW text;
     text.Format(L"addObject: %s.", static_cast<const wchar_t*>(resultText(hr)));
     printSampleMessage(text);
+}
+
+void registerSampleType(IKrContext* context, IKrObjManager* objects, const GUID& type, KrsClassFactory create,
+                        const wchar_t* displayName, const wchar_t* hostClassName, krsCmd* command) {
+    objects->RegisterClass(type, create, displayName, -1, 0, 0);
+    if (IKrNativeGate* gate = gpKrNativeGate)
+        gate->RegisterNativeClass(type, hostClassName, nullptr);
+    context->RegisterCommand(command);
 }

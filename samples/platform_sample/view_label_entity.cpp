@@ -183,10 +183,8 @@ krsCmd gViewLabelCommand(viewLabelCommand, L"VIEWLABEL");
 } // namespace
 
 void registerViewLabelEntity(IKrContext* context, IKrObjManager* objects) {
-    objects->RegisterClass(kViewLabelType, createViewLabel, L"View label", -1, 0, 0);
-    if (IKrNativeGate* gate = gpKrNativeGate)
-        gate->RegisterNativeClass(kViewLabelType, L"ViewLabel", nullptr);
-    context->RegisterCommand(&gViewLabelCommand);
+    registerSampleType(context, objects, kViewLabelType, createViewLabel, L"View label", L"ViewLabel",
+                       &gViewLabelCommand);
 }
 
 void unregisterViewLabelEntity(IKrObjManager* objects) {
